@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds vorn and runs it: with no arguments on the shipped example, otherwise with the given arguments.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/release --target vorn >/dev/null
+if [ $# -eq 0 ]; then
+  exec build/release/vorn
+fi
+exec build/release/vorn "$@"

@@ -1,0 +1,14 @@
+#ifndef VORN_BASE_SHA256_H_
+#define VORN_BASE_SHA256_H_
+
+#include <string>
+#include <string_view>
+
+namespace vorn::base {
+
+/// SHA-256 of `data`, as 64 lower-case hexadecimal digits.
+std::string sha256Hex(std::string_view data);
+
+}  // namespace vorn::base
+
+#endif  // VORN_BASE_SHA256_H_

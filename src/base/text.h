@@ -1,0 +1,80 @@
+#ifndef VORN_BASE_TEXT_H_
+#define VORN_BASE_TEXT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorn::base {
+
+/// The replacement character an invalid byte decodes to.
+inline constexpr char32_t kReplacementChar = 0xFFFD;
+
+/// One decoded code point and the number of bytes it took; each invalid byte decodes alone
+/// as U+FFFD with width 1.
+struct DecodedRune {
+  char32_t rune;
+  size_t width;
+};
+
+/// Decodes the code point that starts at `pos` (pos < s.size()).
+DecodedRune decodeRune(std::string_view s, size_t pos);
+
+/// Whether `width` bytes at `pos` were a valid encoding (and not a lone invalid byte).
+bool isValidRuneAt(std::string_view s, size_t pos, DecodedRune r);
+
+/// Appends the UTF-8 encoding of `r` (surrogates and values past U+10FFFF as U+FFFD).
+void appendRune(std::string& out, char32_t r);
+
+/// Whether `s` is valid UTF-8 throughout.
+bool isValidUTF8(std::string_view s);
+
+/// Number of code points (each invalid byte counts as one).
+size_t runeCount(std::string_view s);
+
+/// Unicode classes, from the character database.
+bool isSpace(char32_t r);  ///< White_Space property
+bool isLetter(char32_t r);  ///< general category L
+bool isLower(char32_t r);   ///< general category Ll
+bool isUpper(char32_t r);   ///< general category Lu
+bool isDigit(char32_t r);   ///< general category Nd
+bool isPrintable(char32_t r);  ///< categories L, M, N, P, S, and U+0020
+
+/// Simple (one-to-one) case mappings.
+char32_t toLowerRune(char32_t r);
+char32_t toUpperRune(char32_t r);
+char32_t foldRune(char32_t r);
+
+/// Removes leading and trailing White_Space.
+std::string_view trimSpace(std::string_view s);
+/// Unicode simple lower / upper case of every code point; invalid bytes are kept as they are.
+std::string toLower(std::string_view s);
+std::string toUpper(std::string_view s);
+/// Trimmed and lower-cased, the canonical form of most tokens.
+std::string lowerTrim(std::string_view s);
+/// Case-insensitive equality by simple case folding.
+bool equalFold(std::string_view a, std::string_view b);
+
+/// Left-justifies `s` to `width` code points with spaces (no truncation).
+std::string padRight(std::string_view s, size_t width);
+/// Right-justifies `s` to `width` code points with spaces (no truncation).
+std::string padLeft(std::string_view s, size_t width);
+
+/// Splits on every occurrence of `sep` (empty parts kept).
+std::vector<std::string_view> split(std::string_view s, std::string_view sep);
+/// Splits around runs of White_Space (no empty parts).
+std::vector<std::string_view> fields(std::string_view s);
+/// Joins parts with `sep`.
+std::string join(const std::vector<std::string>& parts, std::string_view sep);
+
+bool startsWith(std::string_view s, std::string_view prefix);
+bool endsWith(std::string_view s, std::string_view suffix);
+bool contains(std::string_view s, std::string_view part);
+/// Replaces every non-overlapping occurrence of `from` (non-empty) by `to`.
+std::string replaceAll(std::string_view s, std::string_view from, std::string_view to);
+
+}  // namespace vorn::base
+
+#endif  // VORN_BASE_TEXT_H_
