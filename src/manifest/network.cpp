@@ -1,0 +1,121 @@
+#include "manifest/network.h"
+
+namespace vorn::manifest {
+
+base::Json recordToJson(const PortRange& r) {
+  base::JsonObject o;
+  o.field("start", r.Start);
+  o.field("end", r.End);
+  return o.done();
+}
+
+base::Json recordToJson(const ACLSpec& r) {
+  base::JsonObject o;
+  o.field("to_cidrs", r.ToCIDRs);
+  o.optField("from_cidrs", r.FromCIDRs);
+  o.optField("except_to_cidrs", r.ExceptToCIDRs);
+  o.optField("proto", r.Proto);
+  o.optField("ports", r.Ports);
+  o.optField("port_ranges", r.PortRanges);
+  o.optField("action", r.Action);
+  o.optField("to_fqdns", r.ToFQDNs);
+  o.optField("dns_patterns", r.DNSPatterns);
+  o.optField("sni", r.SNI);
+  o.optField("alpn", r.ALPN);
+  o.optField("method", r.Method);
+  o.optField("path", r.Path);
+  o.optField("labels", r.Labels);
+  o.optField("namespaces", r.Namespaces);
+  o.optField("policy_id", r.PolicyID);
+  return o.done();
+}
+
+base::Json recordToJson(const ExposureSpec& r) {
+  base::JsonObject o;
+  o.field("nat_required", r.NATRequired);
+  o.field("gossip_scope", r.GossipScope);
+  o.field("allowed_peers", r.AllowedPeers);
+  return o.done();
+}
+
+base::Json recordToJson(const NATRule& r) {
+  base::JsonObject o;
+  o.field("type", r.Type);
+  o.field("src_ip4", r.SrcIP4);
+  o.field("dst_ip4", r.DstIP4);
+  o.field("src_port", r.SrcPort);
+  o.field("dst_port", r.DstPort);
+  o.field("exposure", r.Exposure);
+  o.field("ttl_seconds", r.TTLSeconds);
+  return o.done();
+}
+
+base::Json recordToJson(const NetworkTopologySpec& r) {
+  base::JsonObject o;
+  o.optField("locality", r.Locality);
+  o.optField("vcn", r.VCN);
+  o.optField("vpc", r.VPC);
+  o.optField("labels", r.Labels);
+  o.optField("subnets", r.Subnets);
+  return o.done();
+}
+
+base::Json recordToJson(const CIDRPolicySpec& r) {
+  base::JsonObject o;
+  o.optField("ingress_allow", r.IngressAllow);
+  o.optField("egress_allow", r.EgressAllow);
+  o.optField("deny", r.Deny);
+  o.optField("default_egress", r.DefaultEgress);
+  return o.done();
+}
+
+base::Json recordToJson(const NetworkACLSection& r) {
+  base::JsonObject o;
+  o.optField("allow", r.Allow);
+  o.optField("deny", r.Deny);
+  return o.done();
+}
+
+base::Json recordToJson(const NetworkL7Spec& r) {
+  base::JsonObject o;
+  o.optField("sni_allow", r.SNIAllow);
+  o.optField("http_path_allow", r.HTTPPathAllow);
+  o.optField("dns_allow", r.DNSAllow);
+  return o.done();
+}
+
+base::Json recordToJson(const RouteIntentSpec& r) {
+  base::JsonObject o;
+  o.optField("destination", r.Destination);
+  o.optField("mode", r.Mode);
+  o.optField("expected_next_hops", r.ExpectedNextHops);
+  o.optField("preferred_path_set", r.PreferredPathSet);
+  o.optField("backup_path_set", r.BackupPathSet);
+  o.optField("max_ecmp_width", r.MaxECMPWidth);
+  o.optField("asymmetry_tolerance_pct", r.AsymmetryTolerancePct);
+  return o.done();
+}
+
+base::Json recordToJson(const BGPExpectationSpec& r) {
+  base::JsonObject o;
+  o.optField("local_asn", r.LocalASN);
+  o.optField("peer_asn", r.PeerASN);
+  o.optField("accepted_communities", r.AcceptedCommunities);
+  o.optField("required_community", r.RequiredCommunity);
+  o.optField("reject_communities", r.RejectCommunities);
+  o.optField("max_route_change_rate_per_min", r.MaxRouteChangeRatePerMin);
+  return o.done();
+}
+
+base::Json recordToJson(const NetworkSpec& r) {
+  base::JsonObject o;
+  o.optField("topology", r.Topology);
+  o.optField("cidr_policy", r.CIDRPolicy);
+  o.optField("acl", r.ACL);
+  o.optField("l7", r.L7);
+  o.optField("route_intent", r.RouteIntent);
+  o.optField("bgp_expectation", r.BGPExpectation);
+  return o.done();
+}
+
+}  // namespace vorn::manifest

@@ -1,0 +1,95 @@
+#ifndef VORN_MANIFEST_REFLEX_SECTION_H_
+#define VORN_MANIFEST_REFLEX_SECTION_H_
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/json.h"
+
+namespace vorn::manifest {
+
+/// A demonstration operation run on a timer.
+struct ReflexTimerOp {
+  std::string Every;
+  std::string Do;
+
+  bool operator==(const ReflexTimerOp&) const = default;
+};
+
+/// Demonstration commands and timers.
+struct ReflexDemoSpec {
+  std::vector<std::string> OnCommand;
+  std::vector<ReflexTimerOp> OnTimer;
+
+  bool operator==(const ReflexDemoSpec&) const = default;
+};
+
+/// What a reflex rule does: its action verb and parameters.
+struct ReflexActionSpec {
+  std::string Action;
+  std::map<std::string, std::string> Params;
+
+  bool operator==(const ReflexActionSpec&) const = default;
+};
+
+/// One reflex rule as the manifest records it.
+struct ReflexRuleSpec {
+  std::string ID;
+  std::string When;
+  std::string For;
+  std::string And;
+  ReflexActionSpec Then;
+  std::map<std::string, std::string> Meta;
+
+  bool operator==(const ReflexRuleSpec&) const = default;
+};
+
+/// The guards around reflex evaluation.
+struct ReflexSafetySpec {
+  std::optional<bool> RequireFreshEvidence;
+  std::string MaxEvaluationLag;
+  std::optional<bool> StopOnOscillation;
+  std::string FreezeOnUnresolvedDrift;
+
+  bool operator==(const ReflexSafetySpec&) const = default;
+};
+
+/// The reflex section of the manifest.
+struct ReflexSection {
+  std::vector<std::string> TelemetryHooks;
+  std::vector<std::string> ReflexConditions;
+  bool EnableReroute = false;
+  bool EnableClone = false;
+  bool EnableDecay = false;
+  bool EnableMigrate = false;
+  bool EnableGC = false;
+  bool EnableReplay = false;
+  std::map<std::string, int64_t> Thresholds;
+  int64_t IntervalSec = 0;
+  std::optional<ReflexDemoSpec> Demo;
+  std::vector<ReflexRuleSpec> Rules;
+  std::map<std::string, std::string> Labels;
+  std::optional<ReflexSafetySpec> Safety;
+
+  bool operator==(const ReflexSection&) const = default;
+};
+
+/// Serialised form of a timer operation.
+base::Json recordToJson(const ReflexTimerOp& r);
+/// Serialised form of the demonstration commands and timers.
+base::Json recordToJson(const ReflexDemoSpec& r);
+/// Serialised form of a rule's action.
+base::Json recordToJson(const ReflexActionSpec& r);
+/// Serialised form of a reflex rule.
+base::Json recordToJson(const ReflexRuleSpec& r);
+/// Serialised form of the reflex safety guards.
+base::Json recordToJson(const ReflexSafetySpec& r);
+/// Serialised form of the reflex section.
+base::Json recordToJson(const ReflexSection& r);
+
+}  // namespace vorn::manifest
+
+#endif  // VORN_MANIFEST_REFLEX_SECTION_H_

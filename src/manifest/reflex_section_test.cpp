@@ -1,0 +1,64 @@
+#include "manifest/reflex_section.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vorn::manifest {
+namespace {
+
+std::string encoded(const base::Json& j) {
+  auto bytes = base::writeJson(j);
+  if (!bytes.ok()) return "error: " + bytes.error().message();
+  return *bytes;
+}
+
+TEST(ReflexSectionJson, EmptyRecords) {
+  struct Case {
+    const char* name;
+    base::Json json;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"section", recordToJson(ReflexSection{}), R"({})"},
+      {"rule", recordToJson(ReflexRuleSpec{}), R"({"id":"","when":"","then":{"action":""}})"},
+      {"timer", recordToJson(ReflexTimerOp{}), R"({"every":"","do":""})"},
+      {"demo", recordToJson(ReflexDemoSpec{}), R"({})"},
+      {"safety", recordToJson(ReflexSafetySpec{}), R"({})"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(encoded(c.json), c.want) << c.name;
+}
+
+TEST(ReflexSectionJson, FullyPopulatedSectionKeepsDeclarationOrder) {
+  ReflexSection s;
+  s.TelemetryHooks = {"gpu_util"};
+  s.ReflexConditions = {"gpu_util > 90"};
+  s.EnableReroute = true;
+  s.EnableClone = true;
+  s.EnableDecay = true;
+  s.EnableMigrate = true;
+  s.EnableGC = true;
+  s.EnableReplay = true;
+  s.Thresholds = {{"util", 90}, {"lag", -1}};
+  s.IntervalSec = 15;
+  s.Demo = ReflexDemoSpec{{"clone api"}, {ReflexTimerOp{"30s", "decay api"}}};
+  s.Rules = {ReflexRuleSpec{"hot", "gpu_util > 90", "2m", "queue_depth > 10",
+                            ReflexActionSpec{"clone", {{"target", "api"}}}, {{"class", "movement"}}}};
+  s.Labels = {{"owner", "ml"}};
+  s.Safety = ReflexSafetySpec{false, "5s", true, "freeze"};
+  EXPECT_EQ(encoded(recordToJson(s)),
+            R"({"telemetry_hooks":["gpu_util"],"reflex_conditions":["gpu_util \u003e 90"],)"
+            R"("enable_reroute":true,"enable_clone":true,"enable_decay":true,"enable_migrate":true,)"
+            R"("enable_gc":true,"enable_replay":true,"thresholds":{"lag":-1,"util":90},)"
+            R"("interval_sec":15,)"
+            R"("demo":{"on_command":["clone api"],"on_timer":[{"every":"30s","do":"decay api"}]},)"
+            R"("rules":[{"id":"hot","when":"gpu_util \u003e 90","for":"2m",)"
+            R"("and":"queue_depth \u003e 10","then":{"action":"clone","params":{"target":"api"}},)"
+            R"("meta":{"class":"movement"}}],)"
+            R"("labels":{"owner":"ml"},)"
+            R"("safety":{"require_fresh_evidence":false,"max_evaluation_lag":"5s",)"
+            R"("stop_on_oscillation":true,"freeze_on_unresolved_drift":"freeze"}})");
+}
+
+}  // namespace
+}  // namespace vorn::manifest
