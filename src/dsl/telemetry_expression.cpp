@@ -1,0 +1,341 @@
+#include "dsl/telemetry_expression.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <tuple>
+
+#include "base/duration.h"
+#include "base/format.h"
+#include "base/text.h"
+#include "dsl/contract_reader.h"
+#include "dsl/value_ops.h"
+#include "dsl/value_readers.h"
+
+namespace vorn::dsl {
+namespace {
+
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool isHexDigit(char c) {
+  return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalsAsciiFold(std::string_view s, std::string_view lowerWord) {
+  if (s.size() != lowerWord.size()) return false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (asciiLower(s[i]) != lowerWord[i]) return false;
+  }
+  return true;
+}
+
+// The exact tokens of a condition and their canonical text; nullopt when the lower-cased
+// token is not one of them.
+std::optional<std::string> exactTelemetryToken(const std::string& lower, std::string_view trimmed) {
+  if (lower == "or") return std::string("OR");
+  if (lower == "and") return std::string("AND");
+  if (lower == "not") return std::string("NOT");
+  if (lower == "for" || lower == "per" || lower == "true" || lower == "false" || lower == "cycle" ||
+      lower == "cycles") {
+    return lower;
+  }
+  if (lower == "(" || lower == ")" || lower == "<" || lower == ">" || lower == "==" || lower == "!=" ||
+      lower == "<=" || lower == ">=") {
+    return std::string(trimmed);
+  }
+  return std::nullopt;
+}
+
+bool isOpeningBracket(char c) { return c == '(' || c == '[' || c == '{'; }
+bool isClosingPunctuation(char c) { return c == ')' || c == ']' || c == ',' || c == ';' || c == '}'; }
+
+// Scans `digits` (decimal or hexadecimal) with an optional point; returns the end position
+// and the count of digits, plus the power (of the digit base) of the leading non-zero digit,
+// which tells an overflow from an underflow.
+struct Mantissa {
+  size_t end = 0;
+  size_t digits = 0;
+  int64_t leadingPower = 0;
+  bool nonZero = false;
+};
+
+Mantissa scanMantissa(std::string_view s, size_t pos, bool hex) {
+  Mantissa m;
+  int64_t intDigits = 0;
+  int64_t fracZeros = 0;
+  bool seenPoint = false;
+  bool seenNonZero = false;
+  size_t i = pos;
+  for (; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == '.') {
+      if (seenPoint) break;
+      seenPoint = true;
+      continue;
+    }
+    if (!(hex ? isHexDigit(c) : isAsciiDigit(c))) break;
+    ++m.digits;
+    if (c != '0') seenNonZero = true;
+    if (!seenPoint) {
+      if (seenNonZero) ++intDigits;
+    } else if (!seenNonZero) {
+      ++fracZeros;
+    }
+  }
+  m.end = i;
+  m.nonZero = seenNonZero;
+  m.leadingPower = intDigits > 0 ? intDigits : -fracZeros;
+  return m;
+}
+
+}  // namespace
+
+std::optional<double> parseTelemetryFloat(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  size_t pos = 0;
+  bool negative = false;
+  bool signedText = false;
+  if (text[0] == '+' || text[0] == '-') {
+    negative = text[0] == '-';
+    signedText = true;
+    pos = 1;
+  }
+  std::string_view rest = text.substr(pos);
+  if (equalsAsciiFold(rest, "inf") || equalsAsciiFold(rest, "infinity")) {
+    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+  }
+  if (!signedText && equalsAsciiFold(rest, "nan")) return std::numeric_limits<double>::quiet_NaN();
+
+  bool hex = rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X');
+  size_t start = hex ? 2 : 0;
+  Mantissa m = scanMantissa(rest, start, hex);
+  if (m.digits == 0) return std::nullopt;
+  size_t i = m.end;
+  int64_t exponent = 0;
+  if (i < rest.size()) {
+    char e = asciiLower(rest[i]);
+    if (e != (hex ? 'p' : 'e')) return std::nullopt;
+    ++i;
+    bool expNegative = false;
+    if (i < rest.size() && (rest[i] == '+' || rest[i] == '-')) {
+      expNegative = rest[i] == '-';
+      ++i;
+    }
+    size_t expStart = i;
+    for (; i < rest.size() && isAsciiDigit(rest[i]); ++i) {
+      if (exponent < 100000) exponent = exponent * 10 + (rest[i] - '0');
+    }
+    if (i == expStart || i != rest.size()) return std::nullopt;
+    if (expNegative) exponent = -exponent;
+  }
+
+  std::string_view body = rest.substr(start);
+  double value = 0;
+  auto [ptr, ec] = std::from_chars(body.data(), body.data() + body.size(), value,
+                                   hex ? std::chars_format::hex : std::chars_format::general);
+  if (ec == std::errc::result_out_of_range) {
+    // Too large is no number at all; too small rounds to zero.
+    int64_t magnitude = hex ? m.leadingPower * 4 + exponent : m.leadingPower + exponent;
+    if (m.nonZero && magnitude > 0) return std::nullopt;
+    value = 0;
+  } else if (ec != std::errc() || ptr != body.data() + body.size()) {
+    return std::nullopt;
+  }
+  return negative ? -value : value;
+}
+
+bool telemetryHasLeadingNumber(std::string_view text) {
+  std::string_view t = base::trimSpace(text);
+  if (t.empty()) return false;
+  char c = t[0];
+  return isAsciiDigit(c) || c == '+' || c == '-' || c == '.';
+}
+
+bool parseThresholdMaybe(std::string_view token) {
+  std::string t = base::lowerTrim(token);
+  if (t.empty()) return false;
+  std::string_view view = t;
+  if (base::endsWith(view, "%") || base::endsWith(view, "c")) {
+    return parseTelemetryFloat(view.substr(0, view.size() - 1)).has_value();
+  }
+  return base::parseDurationNanos(view).ok() || parseTelemetryFloat(view).has_value();
+}
+
+bool telemetryTokenLooksLikeLiteral(std::string_view token) {
+  std::string t = base::lowerTrim(token);
+  if (t.empty()) return false;
+  if (t == "nil" || t == "null" || t == "true" || t == "false") return true;
+  if (telemetryHasLeadingNumber(t)) return true;
+  return parseThresholdMaybe(t);
+}
+
+bool isTelemetryExpressionKeyword(std::string_view token) {
+  std::string t = base::lowerTrim(token);
+  return t == "or" || t == "and" || t == "not" || t == "for" || t == "per" || t == "true" ||
+         t == "false" || t == "cycle" || t == "cycles";
+}
+
+bool isTelemetryIdentifier(std::string_view text) {
+  std::string_view t = base::trimSpace(text);
+  if (t.empty()) return false;
+  for (char c : t) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isAsciiDigit(c) || c == '_' ||
+              c == '-' || c == '.' || c == ':';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+TelemetryTokenParts splitTelemetryTokenPunctuation(std::string_view token) {
+  std::string_view t = base::trimSpace(token);
+  size_t prefixEnd = 0;
+  while (prefixEnd < t.size() && isOpeningBracket(t[prefixEnd])) ++prefixEnd;
+  size_t suffixStart = t.size();
+  while (suffixStart > prefixEnd && isClosingPunctuation(t[suffixStart - 1])) --suffixStart;
+  return TelemetryTokenParts{t.substr(0, prefixEnd), t.substr(prefixEnd, suffixStart - prefixEnd),
+                             t.substr(suffixStart)};
+}
+
+std::string canonicalizeTelemetryExpressionToken(std::string_view token) {
+  std::string_view t = base::trimSpace(token);
+  if (t.empty()) return std::string();
+  std::string lower = base::toLower(t);
+  if (auto exact = exactTelemetryToken(lower, t)) return *exact;
+  if (telemetryTokenLooksLikeLiteral(t)) return std::string(t);
+  TelemetryTokenParts parts = splitTelemetryTokenPunctuation(t);
+  if (parts.Core.empty() || isTelemetryExpressionKeyword(parts.Core) ||
+      telemetryTokenLooksLikeLiteral(parts.Core)) {
+    return std::string(t);
+  }
+  if (isTelemetryIdentifier(parts.Core)) {
+    std::string out;
+    std::string name = canonicalObservableName(parts.Core);
+    out.reserve(parts.Prefix.size() + name.size() + parts.Suffix.size());
+    out.append(parts.Prefix).append(name).append(parts.Suffix);
+    return out;
+  }
+  return std::string(t);
+}
+
+std::string CanonicalizeTelemetryExpression(std::string_view expression) {
+  std::string_view trimmed = base::trimSpace(expression);
+  if (trimmed.empty()) return std::string();
+  std::string replaced = normalizeOperatorGlyphs(trimmed);
+  std::string out;
+  out.reserve(replaced.size());
+  for (std::string_view token : base::fields(replaced)) {
+    std::string canonical = canonicalizeTelemetryExpressionToken(token);
+    if (!out.empty()) out.push_back(' ');
+    out.append(canonical);
+  }
+  return out;
+}
+
+std::vector<std::string> telemetryExpressionObservableNames(std::string_view expression) {
+  std::string canonical = CanonicalizeTelemetryExpression(expression);
+  if (canonical.empty()) return {};
+  TelemetryNameSet names;
+  for (std::string_view token : base::split(canonical, " ")) {
+    std::string_view core = base::trimSpace(splitTelemetryTokenPunctuation(token).Core);
+    if (core.empty() || isTelemetryExpressionKeyword(core) || telemetryTokenLooksLikeLiteral(core) ||
+        !isTelemetryIdentifier(core)) {
+      continue;
+    }
+    std::string name = canonicalObservableName(core);
+    if (!name.empty()) names.insert(std::move(name));
+  }
+  return sortedTelemetryNameSet(names);
+}
+
+std::vector<std::string> sortedTelemetryNameSet(const TelemetryNameSet& names) {
+  std::vector<std::string> out;
+  out.reserve(names.size());
+  for (const std::string& name : names) {
+    std::string canonical = canonicalObservableName(name);
+    if (!canonical.empty()) out.push_back(std::move(canonical));
+  }
+  // Canonicalising again can map two members onto one name.
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+std::vector<std::string> RuleReferencedObservableNames(const reflexspec::CompiledRule& rule) {
+  TelemetryNameSet names;
+  const std::string& kind = rule.When.Kind;
+  if (kind == "boolean" || kind == "threshold") {
+    std::string name = canonicalObservableName(rule.When.Metric);
+    if (!name.empty()) names.insert(std::move(name));
+  } else if (kind == "expression") {
+    for (std::string& name : telemetryExpressionObservableNames(rule.When.ExprRaw)) {
+      names.insert(std::move(name));
+    }
+  }
+  return sortedTelemetryNameSet(names);
+}
+
+void CanonicalizeCompiledRuleTelemetry(reflexspec::CompiledRule* rule) {
+  if (rule == nullptr) return;
+  const std::string& kind = rule->When.Kind;
+  if (kind == "expression") {
+    rule->When.ExprRaw = CanonicalizeTelemetryExpression(rule->When.ExprRaw);
+  } else if (kind == "threshold" || kind == "boolean") {
+    rule->When.Metric = canonicalObservableName(rule->When.Metric);
+  }
+}
+
+void CanonicalizeProgramTelemetryReferences(reflexspec::Program* program) {
+  if (program == nullptr) return;
+  for (reflexspec::Signal& s : program->Signals) {
+    s.Name = canonicalObservableName(s.Name);
+    s.Kind = normalizeTelemetryKind(s.Kind);
+    s.Source = std::string(base::trimSpace(s.Source));
+    s.Scope = std::string(base::trimSpace(s.Scope));
+    s.Domain = std::string(base::trimSpace(s.Domain));
+  }
+  for (reflexspec::Baseline& b : program->Baselines) {
+    b.Signal = canonicalObservableName(b.Signal);
+    b.Expect = std::string(base::trimSpace(b.Expect));
+  }
+  for (reflexspec::Drift& d : program->Drifts) {
+    d.Name = canonicalObservableName(d.Name);
+    d.When = CanonicalizeTelemetryExpression(d.When);
+    d.Severity = std::string(base::trimSpace(d.Severity));
+    d.Domain = std::string(base::trimSpace(d.Domain));
+  }
+  for (reflexspec::CompiledRule& rule : program->Rules) CanonicalizeCompiledRuleTelemetry(&rule);
+}
+
+std::vector<TelemetryContractIssue> VerifyRuleObservableContract(const reflexspec::Program* program,
+                                                                 const TelemetryContract& contract) {
+  std::vector<TelemetryContractIssue> issues;
+  if (program == nullptr) {
+    issues.push_back(TelemetryContractIssue{"", "", std::string(TelemetryIssueUndeclaredRuleReference),
+                                            "reflex program is nil"});
+    return issues;
+  }
+  TelemetryNameSet declared = contract.AllObservableNames();
+  for (const reflexspec::CompiledRule& rule : program->Rules) {
+    for (std::string& name : RuleReferencedObservableNames(rule)) {
+      if (declared.count(name) != 0) continue;
+      std::string message = base::format(
+          "rule references %q but telemetry does not declare it as a metric, signal, or drift output", name);
+      issues.push_back(TelemetryContractIssue{rule.ID, std::move(name),
+                                              std::string(TelemetryIssueUndeclaredRuleReference),
+                                              std::move(message)});
+    }
+  }
+  sortTelemetryContractIssues(issues);
+  return issues;
+}
+
+void sortTelemetryContractIssues(std::vector<TelemetryContractIssue>& issues) {
+  std::stable_sort(issues.begin(), issues.end(),
+                   [](const TelemetryContractIssue& a, const TelemetryContractIssue& b) {
+                     return std::tie(a.RuleID, a.Name, a.Kind, a.Message) <
+                            std::tie(b.RuleID, b.Name, b.Kind, b.Message);
+                   });
+}
+
+}  // namespace vorn::dsl

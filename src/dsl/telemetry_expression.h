@@ -1,0 +1,64 @@
+#ifndef VORN_DSL_TELEMETRY_EXPRESSION_H_
+#define VORN_DSL_TELEMETRY_EXPRESSION_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dsl/telemetry_contract.h"
+#include "reflexspec/program.h"
+
+namespace vorn::dsl {
+
+/// The three parts of a token: leading "([{" run, the core, trailing ")],;}" run.
+struct TelemetryTokenParts {
+  std::string_view Prefix;
+  std::string_view Core;
+  std::string_view Suffix;
+};
+
+/// Kind of every issue of the rule and observable check.
+inline constexpr std::string_view TelemetryIssueUndeclaredRuleReference = "undeclared_rule_reference";
+
+/// One canonical text for a condition: single spaces, ASCII operators, OR/AND/NOT upper case,
+/// other keywords lower case, literals as written, identifiers as canonical observable names.
+std::string CanonicalizeTelemetryExpression(std::string_view expression);
+/// The canonical text of one token of a condition.
+std::string canonicalizeTelemetryExpressionToken(std::string_view token);
+/// Splits the trimmed token into bracket prefix, core and bracket/comma suffix.
+TelemetryTokenParts splitTelemetryTokenPunctuation(std::string_view token);
+/// Whether a token is a literal (nil, null, true, false, a number, a threshold).
+bool telemetryTokenLooksLikeLiteral(std::string_view token);
+/// Whether the trimmed text begins with a digit, "+", "-" or ".".
+bool telemetryHasLeadingNumber(std::string_view text);
+/// Whether a token reads as a threshold: a number, optionally followed by "%" or "c", or a duration.
+bool parseThresholdMaybe(std::string_view token);
+/// Whether a token is one of the condition words (or, and, not, for, per, true, false, cycle, cycles).
+bool isTelemetryExpressionKeyword(std::string_view token);
+/// Whether the trimmed text is non-empty and made only of ASCII letters, digits, "_", "-", "." and ":".
+bool isTelemetryIdentifier(std::string_view text);
+/// Reads decimal or hexadecimal floating-point text, or inf/infinity/nan in any case.
+std::optional<double> parseTelemetryFloat(std::string_view text);
+
+/// The distinct canonical observable names an expression reads, in byte order.
+std::vector<std::string> telemetryExpressionObservableNames(std::string_view expression);
+/// The members canonicalised again, empty ones dropped, distinct, in byte order.
+std::vector<std::string> sortedTelemetryNameSet(const TelemetryNameSet& names);
+/// The distinct canonical observable names a compiled rule's condition reads, in byte order.
+std::vector<std::string> RuleReferencedObservableNames(const reflexspec::CompiledRule& rule);
+/// Rewrites a compiled rule's condition references into canonical form; null is ignored.
+void CanonicalizeCompiledRuleTelemetry(reflexspec::CompiledRule* rule);
+/// Rewrites a program's signals, baselines, drifts and rule conditions into canonical form;
+/// null is ignored.
+void CanonicalizeProgramTelemetryReferences(reflexspec::Program* program);
+/// Every rule reference to an observable the contract does not declare, sorted; a null
+/// program gives the single issue "reflex program is nil".
+std::vector<TelemetryContractIssue> VerifyRuleObservableContract(const reflexspec::Program* program,
+                                                                 const TelemetryContract& contract);
+/// Stable sort by rule identifier, name, kind, then message, each by bytes.
+void sortTelemetryContractIssues(std::vector<TelemetryContractIssue>& issues);
+
+}  // namespace vorn::dsl
+
+#endif  // VORN_DSL_TELEMETRY_EXPRESSION_H_
