@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
-# Builds vorn and runs it: with no arguments on the shipped example, otherwise with the given arguments.
+# Builds vorn and runs it with the given arguments; with none it prints the root help.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release --target vorn >/dev/null
-if [ $# -eq 0 ]; then
-  exec build/release/vorn
-fi
 exec build/release/vorn "$@"

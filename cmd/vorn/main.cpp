@@ -1,1 +1,12 @@
-int main() { return 0; }
+#include <string>
+#include <vector>
+
+#include "app.h"
+
+int main(int argc, char** argv) {
+  vorn::app::FdWriter out(1, "standard output");
+  vorn::app::FdWriter err(2, "standard error");
+  const vorn::app::App app = vorn::app::NewApp(out, err);
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  return app.Run(vorn::app::Context{}, args);
+}

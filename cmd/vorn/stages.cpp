@@ -1,0 +1,64 @@
+#include "stages.h"
+
+namespace vorn::app::stage {
+
+base::Result<std::unique_ptr<CompileResult>> CompileFile(const std::string&) {
+  return base::Error("dsl compile is not built yet");
+}
+
+const Manifest* compiledManifest(const CompileResult&) { return nullptr; }
+const ReflexProgram* compiledReflexProgram(const CompileResult&) { return nullptr; }
+const VornLifecycle* compiledVornLifecycle(const CompileResult&) { return nullptr; }
+
+base::Result<std::unique_ptr<VornExecutionProjection>> BuildVornExecutionProjection(
+    const Manifest&, const ReflexProgram&, const VornLifecycle&) {
+  return base::Error("projection build is not built yet");
+}
+
+base::Result<std::unique_ptr<TraversalPlan>> BuildTraversalPlan(
+    const VornExecutionProjection&, const projection::TraversalRequest&) {
+  return base::Error("projection traversal plan is not built yet");
+}
+
+base::Result<std::unique_ptr<Model>> BuildModel(const VornExecutionProjection&,
+                                               const TraversalPlan&) {
+  return base::Error("presentation build is not built yet");
+}
+
+base::Result<std::unique_ptr<RenderInput>> NewRenderInput(const Model&) {
+  return base::Error("presentation render is not built yet");
+}
+
+base::Result<std::string> RenderLifeText(const RenderInput&) {
+  return base::Error("presentation life render is not built yet");
+}
+base::Result<std::string> RenderFocusedText(const RenderInput&) {
+  return base::Error("presentation focused render is not built yet");
+}
+base::Result<std::string> RenderSemanticText(const RenderInput&) {
+  return base::Error("presentation semantic render is not built yet");
+}
+base::Result<std::string> RenderLifecycleText(const RenderInput&) {
+  return base::Error("presentation lifecycle render is not built yet");
+}
+base::Result<std::string> RenderAdaptationText(const RenderInput&) {
+  return base::Error("presentation adaptation render is not built yet");
+}
+base::Result<std::string> RenderRelationshipsText(const RenderInput&) {
+  return base::Error("presentation relationships render is not built yet");
+}
+
+// Until the rich terminal lands, accepted text passes through unstyled.
+std::string RenderRichTerminal(const std::string& text, bool, int) { return text; }
+
+base::Result<std::string> RenderLifeSVG(const RenderInput&) {
+  return base::Error("presentation life svg is not built yet");
+}
+base::Result<std::string> RenderLifeHTML(const RenderInput&) {
+  return base::Error("presentation life html is not built yet");
+}
+base::Result<std::string> RenderLifeVideo(const RenderInput&) {
+  return base::Error("presentation life video is not built yet");
+}
+
+}  // namespace vorn::app::stage
