@@ -1,0 +1,459 @@
+#include "dsl/contract_reader.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "base/text.h"
+
+namespace vorn::dsl {
+namespace {
+
+using base::List;
+using base::Mapping;
+using base::Value;
+using Meta = std::map<std::string, std::string>;
+
+Mapping mapOf(std::initializer_list<std::pair<std::string, Value>> entries) {
+  Mapping m;
+  for (const auto& [k, v] : entries) m.set(k, v);
+  return m;
+}
+
+std::vector<std::string> keysOf(const Mapping& m) {
+  std::vector<std::string> keys;
+  for (const auto& entry : m.entries()) keys.push_back(entry.first);
+  return keys;
+}
+
+const Mapping& mapIn(const Mapping& m, std::string_view key) {
+  const Value* v = m.find(key);
+  EXPECT_NE(v, nullptr) << key;
+  EXPECT_TRUE(v != nullptr && v->isMap()) << key;
+  return v->asMap();
+}
+
+base::Time midnight(int32_t year, uint8_t month, uint8_t day) {
+  base::Time t;
+  t.year = year;
+  t.month = month;
+  t.day = day;
+  t.dateOnly = true;
+  return t;
+}
+
+// ---- Tables ----
+
+TEST(ContractTables, TopLevelKeysAndAliases) {
+  for (std::string_view key :
+       {"vorn", "intent", "zone", "role", "lineage", "datacenter", "continuity", "objectives",
+        "lifecycle", "operations", "identity", "placement", "bindings", "workloads", "resources",
+        "network", "security", "reflex", "telemetry", "policies", "policy", "policy_set",
+        "metadata", "fabric", "roce", "drops", "drop_accounting", "rules", "demo", "on_command",
+        "on_timer", "on_condition_file"}) {
+    EXPECT_TRUE(isTopLevelKey(key)) << key;
+  }
+  for (std::string_view key : {"vorn_id", "meta", "Intent", "", "domain", "to_fqdns"}) {
+    EXPECT_FALSE(isTopLevelKey(key)) << key;
+  }
+  EXPECT_EQ(keyAliases().size(), 25u);
+  EXPECT_EQ(telemetryNameAliases().size(), 6u);
+  EXPECT_EQ(continuityAliases().size(), 3u);
+  for (std::string_view name :
+       {"peer_intent_mismatch", "drift_missing_membrane", "drop_packets", "drop_bytes"}) {
+    EXPECT_TRUE(isBuiltinDerivedName(name)) << name;
+  }
+  EXPECT_FALSE(isBuiltinDerivedName("gpu_utilization"));
+}
+
+TEST(CanonicalizeToken, TrimLowerAndDictionary) {
+  struct Case {
+    std::string_view token;
+    const TokenDictionary* dictionary;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"  MBB ", &continuityAliases(), "make_before_break"},
+      {"Disruptive", &continuityAliases(), "disruptive"},
+      {"Snapshot_And_Restore", &continuityAliases(), "snapshot_and_restore"},
+      {"   ", &continuityAliases(), ""},
+      {"GPU", &telemetryNameAliases(), "gpu_utilization"},
+      {"Idle_Time", &telemetryNameAliases(), "idle"},
+      {"GPU", nullptr, "gpu"},
+      {"\xC3\x89TAT", nullptr, "\xC3\xA9tat"},  // Unicode lower case
+      {"cg", &keyAliases(), "cgroup_path"},
+      {"Host", &keyAliases(), "to_fqdns"},
+      {"Drop", &keyAliases(), "deny"},
+      {"Permit", &keyAliases(), "allow"},
+      {"drops", &keyAliases(), "drops"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CanonicalizeToken(c.token, c.dictionary), c.want) << c.token;
+  EXPECT_EQ(canonicalObservableName(" Throughput "), "bandwidth");
+}
+
+TEST(ToString, TextForms) {
+  base::Time withFraction;
+  withFraction.year = 2024;
+  withFraction.month = 1;
+  withFraction.day = 15;
+  withFraction.hour = 10;
+  withFraction.minute = 30;
+  withFraction.nanos = 500000000;
+  withFraction.zone = base::Time::Zone::UTC;
+  struct Case {
+    Value value;
+    std::string want;
+  };
+  const Case cases[] = {
+      {Value("  as written "), "  as written "},
+      {Value(-42), "-42"},
+      {Value(true), "true"},
+      {Value(1.5), "1.5"},
+      {Value(3.0), "3"},
+      {Value(1e21), "1000000000000000000000"},
+      {Value(0.00001), "0.00001"},
+      {Value(std::nan("")), "NaN"},
+      {Value(HUGE_VAL), "+Inf"},
+      {Value(-HUGE_VAL), "-Inf"},
+      {Value(nullptr), "null"},
+      {Value(base::Uint{18446744073709551615u}), "18446744073709551615"},
+      {Value(List{Value("a"), Value("b")}), R"(["a","b"])"},
+      {Value(mapOf({{"z", 1}, {"a", "x<y&z>"}})), R"({"a":"x\u003cy\u0026z\u003e","z":1})"},
+      {Value(midnight(2024, 1, 15)), R"("2024-01-15T00:00:00Z")"},
+      {Value(withFraction), R"("2024-01-15T10:30:00.5Z")"},
+      {Value(base::AnyMap{{Value(1), Value("a")}}), ""},
+      {Value(List{Value(base::AnyMap{{Value(1), Value("a")}})}), ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ToString(c.value), c.want) << c.want;
+}
+
+// ---- Normalize ----
+
+TEST(Normalize, TopLevelKeysAndUnknownKeysAsMeta) {
+  const Mapping document = mapOf({
+      {"Intent", "serve"},
+      {"  zone ", "eu-1"},
+      {"meta", mapOf({{"Owner", "team"}})},
+      {"domain", "example.com"},
+      {"vorn_id", "v-1"},
+      {"label", "  text kept  "},
+      {"ratio", 1.5},
+      {"tags", List{Value("a"), Value("b")}},
+      {"extra", mapOf({{"z", 1}, {"a", "b"}})},
+      {"released", midnight(2024, 1, 15)},
+      {"nothing", nullptr},
+  });
+  NormalizeResult got = Normalize(document);
+  EXPECT_EQ(keysOf(got.Canon), (std::vector<std::string>{"intent", "zone", "metadata"}));
+  EXPECT_EQ(got.Canon.find("intent")->asString(), "serve");
+  EXPECT_EQ(got.Canon.find("zone")->asString(), "eu-1");
+  EXPECT_EQ(mapIn(got.Canon, "metadata"), mapOf({{"owner", "team"}}));
+  EXPECT_EQ(got.Meta, (Meta{
+                          {"dsl.to_fqdns", "example.com"},
+                          {"dsl.vorn_id", "v-1"},
+                          {"dsl.label", "  text kept  "},
+                          {"dsl.ratio", "1.5"},
+                          {"dsl.tags", R"(["a","b"])"},
+                          {"dsl.extra", R"({"a":"b","z":1})"},
+                          {"dsl.released", R"("2024-01-15T00:00:00Z")"},
+                          {"dsl.nothing", "null"},
+                      }));
+}
+
+TEST(Normalize, KeysSharingACanonicalFormKeepTheFirst) {
+  const Mapping document = mapOf({
+      {"Zone", "first"},
+      {"zone", "second"},
+      {"Owner", "first owner"},
+      {"owner", "second owner"},
+      {"network", mapOf({
+                      {"cidr", List{Value("10.0.0.0/8")}},
+                      {"subnet", List{Value("192.168.0.0/16")}},
+                      {"Name", "first"},
+                      {"name", "second"},
+                  })},
+      {"workloads", List{Value(mapOf({{"tcp_ports", List{Value(80)}},
+                                      {"udp_ports", List{Value(53)}},
+                                      {"cg", "/a"},
+                                      {"cgroup", "/b"}}))}},
+  });
+  NormalizeResult got = Normalize(document);
+  EXPECT_EQ(got.Canon.find("zone")->asString(), "first");
+  EXPECT_EQ(got.Meta.at("dsl.owner"), "first owner");
+  EXPECT_EQ(mapIn(got.Canon, "network"),
+            mapOf({{"to_cidrs", List{Value("10.0.0.0/8")}}, {"name", "first"}}));
+  const Mapping& workload = got.Canon.find("workloads")->asList()[0].asMap();
+  EXPECT_EQ(workload, mapOf({{"ports", List{Value(80)}}, {"cgroup_path", "/a"}}));
+}
+
+TEST(Normalize, AliasesAtDepthAndDomainUnderTelemetry) {
+  const Mapping document = mapOf({
+      {"telemetry", mapOf({
+                        {"Domain", "t"},
+                        {"metrics", List{Value(mapOf({{"name", "x"}, {"Domain", "gpu"}, {"meta", Mapping{}}}))}},
+                        {"drift", mapOf({{"gpu_idle", mapOf({{"domain", "d"}})}})},
+                    })},
+      {"network", mapOf({{"Domain", "example.com"}, {"iface", "eth0"}})},
+      {"security", mapOf({{"domain", "a.example"}, {"Block", List{}}, {"permit", List{}}})},
+      {"workloads", List{Value(List{Value(mapOf({{"devices", List{Value(0)}}, {"QPS", 4}}))})}},
+      {"resources", base::AnyMap{{Value(1), Value(mapOf({{"host", "kept"}}))}}},
+  });
+  NormalizeResult got = Normalize(document);
+  const Mapping& telemetry = mapIn(got.Canon, "telemetry");
+  EXPECT_EQ(keysOf(telemetry), (std::vector<std::string>{"domain", "metrics", "drift"}));
+  EXPECT_EQ(keysOf(telemetry.find("metrics")->asList()[0].asMap()),
+            (std::vector<std::string>{"name", "domain", "metadata"}));
+  EXPECT_EQ(mapIn(mapIn(telemetry, "drift"), "gpu_idle"), mapOf({{"domain", "d"}}));
+  EXPECT_EQ(keysOf(mapIn(got.Canon, "network")), (std::vector<std::string>{"to_fqdns", "interface"}));
+  EXPECT_EQ(keysOf(mapIn(got.Canon, "security")),
+            (std::vector<std::string>{"to_fqdns", "deny", "allow"}));
+  const Mapping& nested = got.Canon.find("workloads")->asList()[0].asList()[0].asMap();
+  EXPECT_EQ(keysOf(nested), (std::vector<std::string>{"device_ids", "qp_count"}));
+  // A mapping with keys of other kinds is carried over untouched.
+  EXPECT_EQ(*got.Canon.find("resources"), Value(base::AnyMap{{Value(1), Value(mapOf({{"host", "kept"}}))}}));
+  EXPECT_TRUE(got.Meta.empty());
+}
+
+TEST(Normalize, TelemetryMetricNamesAndDerivedKind) {
+  const Mapping document = mapOf({{"telemetry", mapOf({
+      {"metrics", List{
+          Value(mapOf({{"name", "GPU_Util"}})),
+          Value(mapOf({{"name", "drop_packets"}})),
+          Value(mapOf({{"name", " Drop_Bytes "}, {"kind", "  "}})),
+          Value(mapOf({{"name", "drop_packets"}, {"kind", "Gauge"}})),
+          Value(mapOf({{"name", "peer_intent_mismatch"}, {"kind", 5}})),
+          Value(mapOf({{"name", 42}, {"kind", "x"}})),
+          Value(mapOf({{"name", "   "}})),
+          Value("not a mapping"),
+      }},
+      {"signals", List{Value(mapOf({{"name", "GPU_Util"}}))}},
+  })}});
+  NormalizeResult got = Normalize(document);
+  const Mapping& telemetry = mapIn(got.Canon, "telemetry");
+  const List& metrics = telemetry.find("metrics")->asList();
+  const List want{
+      Value(mapOf({{"name", "gpu_utilization"}})),
+      Value(mapOf({{"name", "drop_packets"}, {"kind", "derived"}})),
+      Value(mapOf({{"name", "drop_bytes"}, {"kind", "derived"}})),
+      Value(mapOf({{"name", "drop_packets"}, {"kind", "Gauge"}})),
+      Value(mapOf({{"name", "peer_intent_mismatch"}, {"kind", "derived"}})),
+      Value(mapOf({{"name", 42}, {"kind", "x"}})),
+      Value(mapOf({{"name", "   "}})),
+      Value("not a mapping"),
+  };
+  EXPECT_EQ(metrics, want);
+  EXPECT_EQ(telemetry.find("signals")->asList()[0], Value(mapOf({{"name", "GPU_Util"}})));
+}
+
+TEST(Normalize, ReflexContinuityFacts) {
+  struct Case {
+    Value continuity;
+    Meta want;
+  };
+  const Case cases[] = {
+      {Value("MBB"), {{"dsl.reflex.continuity", "make_before_break"}}},
+      {Value(" make_before_break "), {{"dsl.reflex.continuity", "make_before_break"}}},
+      {Value("snapshot_and_restore"), {{"dsl.reflex.continuity", "snapshot_and_restore"}}},
+      {Value("   "), {{"dsl.reflex.continuity_raw", ""}}},
+      {Value(5), {}},
+      {Value(nullptr), {}},
+  };
+  for (const Case& c : cases) {
+    NormalizeResult got = Normalize(mapOf({{"reflex", mapOf({{"continuity", c.continuity}})}}));
+    EXPECT_EQ(got.Meta, c.want) << base::defaultText(c.continuity);
+  }
+
+  const Mapping rules = mapOf({{"reflex", mapOf({{"rules", List{
+      Value(mapOf({{"id", "a"}, {"meta", mapOf({{"continuity", "mbb"}})}})),
+      Value("not a rule"),
+      Value(mapOf({{"id", "c"}, {"Metadata", mapOf({{"Continuity", "Disruptive"}})}})),
+      Value(mapOf({{"id", "d"}, {"meta", mapOf({{"continuity", "  "}})}})),
+      Value(mapOf({{"id", "e"}, {"meta", mapOf({{"continuity", true}})}})),
+      Value(mapOf({{"id", "f"}, {"continuity", "mbb"}})),
+  }}})}});
+  EXPECT_EQ(Normalize(rules).Meta, (Meta{{"dsl.reflex.rules.0.continuity", "make_before_break"},
+                                         {"dsl.reflex.rules.2.continuity", "disruptive"}}));
+}
+
+TEST(Normalize, SecurityFacts) {
+  const Mapping document = mapOf({{"security", mapOf({
+      {"enforce", true},
+      {"drops", List{
+          Value(mapOf({{"name", " Telnet "}, {"match", " tcp dport 23 "}})),
+          Value(mapOf({{"name", "blank"}, {"match", "  "}})),
+          Value(mapOf({{"name", 5}, {"match", "number name"}})),
+          Value(mapOf({{"name", "ssh"}})),
+          Value("not a drop"),
+          Value(mapOf({{"name", "Telnet"}, {"match", "later"}})),
+      }},
+  })}});
+  EXPECT_EQ(Normalize(document).Meta, (Meta{{"dsl.security.enforce", "true"},
+                                            {"dsl.security.drops.Telnet.match", "later"}}));
+  for (const Value& notTrue : {Value("true"), Value(false), Value(1)}) {
+    const Mapping m = mapOf({{"security", mapOf({{"enforce", notTrue}})}});
+    EXPECT_TRUE(Normalize(m).Meta.empty()) << base::defaultText(notTrue);
+  }
+  // A fact overwrites an unknown top-level key that happens to share its meta key.
+  const Mapping clash = mapOf({{"security.enforce", "no"}, {"security", mapOf({{"enforce", true}})}});
+  EXPECT_EQ(Normalize(clash).Meta, (Meta{{"dsl.security.enforce", "true"}}));
+}
+
+// ---- Parse ----
+
+std::string errorOf(std::string_view yaml) {
+  auto got = ParseBytes(yaml);
+  return got.ok() ? std::string("<ok>") : got.error().message();
+}
+
+TEST(ParseBytes, DocumentRules) {
+  struct Case {
+    std::string_view yaml;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"", "dsl: parse yaml: EOF"},
+      {"# only a comment\n\n   \n", "dsl: parse yaml: EOF"},
+      {"---\n", "dsl: empty document"},
+      {"~\n", "dsl: empty document"},
+      {"null\n", "dsl: empty document"},
+      {"a: 1\n---\nb: 2\n", "dsl: multiple YAML documents are not allowed"},
+      {"a: 1\n---\n", "dsl: multiple YAML documents are not allowed"},
+      {"a: 1\n--- ~\n", "dsl: multiple YAML documents are not allowed"},
+      {"- a\n- b\n", "dsl: parse yaml: yaml: line 1: cannot decode !!seq into a mapping"},
+      {"# c\n---\nhello\n", "dsl: parse yaml: yaml: line 3: cannot decode !!str into a mapping"},
+      {"--- 42\n", "dsl: parse yaml: yaml: line 1: cannot decode !!int into a mapping"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(errorOf(c.yaml), c.want) << c.yaml;
+
+  // The reader's own wording follows the prefix.
+  for (std::string_view bad : {"a: 1\na: 2\n", "a: [\n", "zone: eu\n  bad indent: x\n"}) {
+    EXPECT_TRUE(base::startsWith(errorOf(bad), "dsl: parse yaml: ")) << bad << errorOf(bad);
+  }
+  EXPECT_TRUE(base::startsWith(errorOf("a: 1\n---\nb: [\n"), "dsl: parse yaml (extra doc): "))
+      << errorOf("a: 1\n---\nb: [\n");
+}
+
+TEST(ParseBytes, AcceptedDocuments) {
+  auto empty = ParseBytes("{}\n");
+  ASSERT_TRUE(empty.ok()) << empty.error().message();
+  EXPECT_TRUE(empty->Canon.empty());
+  EXPECT_TRUE(empty->Meta.empty());
+
+  auto got = ParseBytes(
+      "# contract\n"
+      "Intent: serve\n"
+      "\" zone \": eu-1\n"
+      "ratio: 1.50\n"
+      "released: 2024-01-15\n"
+      "quoted: \"2024-01-15\"\n"
+      "tags: [a, b]\n"
+      "nothing: null\n"
+      "telemetry:\n"
+      "  metrics:\n"
+      "    - name: GPU_Util\n"
+      "      Domain: gpu\n"
+      "reflex:\n"
+      "  continuity: MBB\n");
+  ASSERT_TRUE(got.ok()) << got.error().message();
+  EXPECT_EQ(keysOf(got->Canon), (std::vector<std::string>{"intent", "zone", "telemetry", "reflex"}));
+  EXPECT_EQ(got->Meta, (Meta{{"dsl.ratio", "1.5"},
+                             {"dsl.released", R"("2024-01-15T00:00:00Z")"},
+                             {"dsl.quoted", "2024-01-15"},
+                             {"dsl.tags", R"(["a","b"])"},
+                             {"dsl.nothing", "null"},
+                             {"dsl.reflex.continuity", "make_before_break"}}));
+  const Mapping& metric = mapIn(got->Canon, "telemetry").find("metrics")->asList()[0].asMap();
+  EXPECT_EQ(metric, mapOf({{"name", "gpu_utilization"}, {"domain", "gpu"}}));
+
+  // Top-level keys written as other scalars read as their text.
+  auto numericKey = ParseBytes("1: one\nzone: z\n");
+  ASSERT_TRUE(numericKey.ok()) << numericKey.error().message();
+  EXPECT_EQ(numericKey->Meta, (Meta{{"dsl.1", "one"}}));
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = ::testing::TempDir() + "contract_reader_XXXXXX";
+    char* made = mkdtemp(pattern.data());
+    EXPECT_NE(made, nullptr);
+    path_ = pattern;
+  }
+  ~TempDir() {
+    for (const std::string& f : files_) std::remove(f.c_str());
+    for (const std::string& d : dirs_) rmdir(d.c_str());
+    rmdir(path_.c_str());
+  }
+  std::string write(std::string_view name, std::string_view bytes) {
+    std::string p = path_ + "/" + std::string(name);
+    FILE* f = std::fopen(p.c_str(), "wb");
+    EXPECT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    files_.push_back(p);
+    return p;
+  }
+  std::string mkdir(std::string_view name) {
+    std::string p = path_ + "/" + std::string(name);
+    EXPECT_EQ(::mkdir(p.c_str(), 0700), 0);
+    dirs_.push_back(p);
+    return p;
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::vector<std::string> files_;
+  std::vector<std::string> dirs_;
+};
+
+TEST(Parse, ReadsFilesAndReportsReadFailures) {
+  TempDir dir;
+  const std::string good = dir.write("good.vorn", "zone: eu\nowner: me\n");
+  auto got = Parse(good);
+  ASSERT_TRUE(got.ok()) << got.error().message();
+  EXPECT_EQ(got->Canon.find("zone")->asString(), "eu");
+  EXPECT_EQ(got->Meta, (Meta{{"dsl.owner", "me"}}));
+
+  // Larger than one read chunk.
+  std::string big = "zone: eu\nnote: \"";
+  big.append(200000, 'x');
+  big.append("\"\n");
+  auto large = Parse(dir.write("big.vorn", big));
+  ASSERT_TRUE(large.ok()) << large.error().message();
+  EXPECT_EQ(large->Meta.at("dsl.note").size(), 200000u);
+
+  const std::string missing = dir.path() + "/missing.vorn";
+  auto absent = Parse(missing);
+  ASSERT_FALSE(absent.ok());
+  EXPECT_EQ(absent.error().message(), "dsl: read file: open " + missing + ": no such file or directory");
+
+  const std::string folder = dir.mkdir("folder.vorn");
+  auto directory = Parse(folder);
+  ASSERT_FALSE(directory.ok());
+  EXPECT_EQ(directory.error().message(), "dsl: read file: read " + folder + ": is a directory");
+
+  auto notDir = Parse(good + "/inner.vorn");
+  ASSERT_FALSE(notDir.ok());
+  EXPECT_EQ(notDir.error().message(),
+            "dsl: read file: open " + good + "/inner.vorn: not a directory");
+
+  const std::string withNul("a\0b", 3);
+  auto nul = Parse(withNul);
+  ASSERT_FALSE(nul.ok());
+  EXPECT_EQ(nul.error().message(), "dsl: read file: open " + withNul + ": invalid argument");
+
+  auto twoDocs = Parse(dir.write("two.vorn", "zone: a\n---\n"));
+  ASSERT_FALSE(twoDocs.ok());
+  EXPECT_EQ(twoDocs.error().message(), "dsl: multiple YAML documents are not allowed");
+}
+
+}  // namespace
+}  // namespace vorn::dsl
