@@ -1,0 +1,264 @@
+#include "dsl/reflex_compile.h"
+
+#include <utility>
+#include <vector>
+
+#include "base/duration.h"
+#include "base/format.h"
+#include "base/text.h"
+#include "dsl/telemetry_contract.h"
+#include "dsl/telemetry_expression.h"
+#include "dsl/telemetry_projection.h"
+#include "dsl/value_ops.h"
+#include "dsl/value_readers.h"
+
+namespace vorn::dsl {
+
+using base::Mapping;
+using base::Result;
+using base::Value;
+using reflexspec::MetaMap;
+using reflexspec::Program;
+
+namespace {
+
+constexpr int64_t kNanosPerSecond = 1000000000;
+
+std::string trimmedStringAny(const Mapping* m, std::initializer_list<std::string_view> keys) {
+  return std::string(base::trimSpace(getStringAny(m, keys)));
+}
+
+// The verbs whose semantics are recorded: throttle, and the snapshot-restore family (those
+// with an expansion); `applies` is false for every other verb and for a blank one.
+struct VerbSemantic {
+  bool applies = false;
+  std::string authored;
+  std::string verb;
+  bool expanded = false;
+  bool throttle = false;
+};
+
+VerbSemantic verbSemantic(std::string_view authored, std::string_view verb,
+                          std::string_view expansion) {
+  VerbSemantic s;
+  s.authored = base::lowerTrim(authored);
+  s.verb = base::lowerTrim(verb);
+  s.expanded = !base::lowerTrim(expansion).empty();
+  s.throttle = s.authored == "throttle";
+  s.applies = (!s.authored.empty() || !s.verb.empty()) && (s.throttle || s.expanded);
+  return s;
+}
+
+// Writes the semantic keys the same way into a rule's metadata and a program entry.
+template <typename Setter>
+void writeVerbSemantic(const VerbSemantic& s, Setter set) {
+  if (s.expanded) {
+    set("semantic_verb", s.authored);
+    set("effective_execution_verb", s.verb);
+  }
+  if (s.throttle) {
+    set("semantic_verb", "throttle");
+    set("effective_execution_verb", "reroute");
+    set("execution_profile", "low");
+  }
+}
+
+// The authored metadata of a rule element: the first of meta and metadata that is present,
+// deep-copied when it is a mapping.
+MetaMap authoredRuleMeta(const Mapping& element) {
+  for (std::string_view key : {std::string_view("meta"), std::string_view("metadata")}) {
+    const Value* value = element.find(key);
+    if (value == nullptr) continue;
+    std::optional<Mapping> mapping = toStringAnyMap(value);
+    return programMetaFromMapping(mapping ? &*mapping : nullptr);
+  }
+  return {};
+}
+
+std::string commandWord(std::string_view command) {
+  return base::toLower(base::replaceAll(base::trimSpace(command), " ", "_"));
+}
+
+base::Status compileDemo(const Mapping& demo, Program& program) {
+  if (const base::List* commands = listAt(&demo, "on_command")) {
+    for (const Value& element : *commands) {
+      const std::string text(base::trimSpace(base::defaultText(element)));
+      if (text.empty()) continue;
+      reflexspec::NormalizedVerb verb = reflexspec::NormalizeVerb(text);
+      mergeProgramVerbSemantic(program.Meta, text, verb.Verb, verb.Expansion);
+      program.Demo.OnCommand.push_back(std::move(verb.Verb));
+    }
+  }
+
+  if (const base::List* rules = listAt(&demo, "on_command_rules")) {
+    for (size_t i = 0; i < rules->size(); ++i) {
+      std::optional<Mapping> element = toStringAnyMap(&(*rules)[i]);
+      if (!element) continue;
+      const std::string command = trimmedStringAny(&*element, {"command"});
+      if (command.empty()) {
+        return base::errorf("dsl reflex.demo.on_command_rules[%d]: missing command", i);
+      }
+      std::string authored = trimmedStringAny(&*element, {"do"});
+      if (authored.empty()) authored = command;
+      reflexspec::NormalizedVerb verb = reflexspec::NormalizeVerb(authored);
+      reflexspec::CommandRule rule;
+      rule.ID = trimmedStringAny(&*element, {"id"});
+      rule.Command = commandWord(command);
+      rule.Do = verb.Verb;
+      rule.Meta = authoredRuleMeta(*element);
+      weldRuleVerbSemantic(rule.Meta, authored, verb.Verb, verb.Expansion);
+      program.Demo.OnCommandRules.push_back(std::move(rule));
+      mergeProgramVerbSemantic(program.Meta, authored, verb.Verb, verb.Expansion);
+    }
+  }
+
+  if (const base::List* timers = listAt(&demo, "on_timer")) {
+    for (size_t i = 0; i < timers->size(); ++i) {
+      std::optional<Mapping> element = toStringAnyMap(&(*timers)[i]);
+      if (!element) continue;
+      const std::string every = trimmedStringAny(&*element, {"every"});
+      if (every.empty()) return base::errorf("dsl reflex.demo.on_timer[%d]: missing every", i);
+      Result<int64_t> nanos = base::parseDurationNanos(every);
+      if (!nanos.ok()) {
+        return base::errorf("dsl reflex.demo.on_timer[%d]: invalid every=%q: %v", i, every,
+                            nanos.error().message());
+      }
+      if (*nanos <= 0) return base::errorf("dsl reflex.demo.on_timer[%d]: every must be > 0", i);
+      const std::string authored = trimmedStringAny(&*element, {"do"});
+      if (authored.empty()) return base::errorf("dsl reflex.demo.on_timer[%d]: missing do", i);
+      reflexspec::NormalizedVerb verb = reflexspec::NormalizeVerb(authored);
+      reflexspec::TimerRule timer;
+      timer.ID = trimmedStringAny(&*element, {"id"});
+      // Truncated toward zero: a period under one second becomes 0, which validation rejects.
+      timer.EverySec = *nanos / kNanosPerSecond;
+      timer.Do = verb.Verb;
+      timer.Meta = authoredRuleMeta(*element);
+      weldRuleVerbSemantic(timer.Meta, authored, verb.Verb, verb.Expansion);
+      program.Demo.OnTimer.push_back(std::move(timer));
+      mergeProgramVerbSemantic(program.Meta, authored, verb.Verb, verb.Expansion);
+    }
+  }
+  return base::Ok();
+}
+
+base::Status compileRules(const base::List& rules, Program& program) {
+  program.Rules = {};
+  program.Rules.reserve(rules.size());
+  for (size_t i = 0; i < rules.size(); ++i) {
+    std::optional<Mapping> element = toStringAnyMap(&rules[i]);
+    if (!element) continue;
+    const std::string id = trimmedStringAny(&*element, {"id"});
+    if (id.empty()) return base::errorf("dsl reflex.rules[%d]: missing id", i);
+    const std::string when = trimmedStringAny(&*element, {"when"});
+    if (when.empty()) return base::errorf("dsl reflex.rules[%d] id=%q: missing when", i, id);
+
+    std::string authored = trimmedStringAny(&*element, {"do"});
+    std::optional<Mapping> params;
+    if (std::optional<Mapping> then = toStringAnyMap(element->find("then"))) {
+      if (authored.empty()) authored = trimmedStringAny(&*then, {"action", "do"});
+      params = toStringAnyMap(then->find("params"));
+    }
+    if (authored.empty()) {
+      return base::errorf("dsl reflex.rules[%d] id=%q: missing do/then.action", i, id);
+    }
+    reflexspec::NormalizedVerb verb = reflexspec::NormalizeVerb(authored);
+
+    const std::string andText = trimmedStringAny(&*element, {"and"});
+    const std::string forText = trimmedStringAny(&*element, {"for"});
+    auto condition = compileRuleWhen(when, andText, forText);
+    if (!condition.ok()) {
+      return base::errorf("dsl reflex.rules[%d] id=%q: %w", i, id, condition.error());
+    }
+
+    reflexspec::CompiledRule rule;
+    rule.ID = id;
+    rule.When = std::move(condition).value();
+    rule.Do = verb.Verb;
+    rule.Meta = authoredRuleMeta(*element);
+    if (params && !params->empty()) {
+      rule.Meta["action_params"] = Value(*cloneAnyMap(&*params));
+      // Authored metadata keys win over parameters of the same name.
+      for (const auto& [key, value] : params->entries()) rule.Meta.emplace(key, cloneAny(value));
+    }
+    weldRuleVerbSemantic(rule.Meta, authored, verb.Verb, verb.Expansion);
+    mergeProgramVerbSemantic(program.Meta, authored, verb.Verb, verb.Expansion);
+    CanonicalizeCompiledRuleTelemetry(&rule);
+    program.Rules.push_back(std::move(rule));
+  }
+  return base::Ok();
+}
+
+}  // namespace
+
+void weldRuleVerbSemantic(MetaMap& ruleMeta, std::string_view authored, std::string_view verb,
+                          std::string_view expansion) {
+  const VerbSemantic s = verbSemantic(authored, verb, expansion);
+  if (!s.applies) return;
+  ruleMeta.erase("verb_semantic");
+  writeVerbSemantic(s, [&](std::string_view key, std::string_view value) {
+    ruleMeta.insert_or_assign(std::string(key), Value(value));
+  });
+}
+
+void mergeProgramVerbSemantic(MetaMap& programMeta, std::string_view authored, std::string_view verb,
+                              std::string_view expansion) {
+  const VerbSemantic s = verbSemantic(authored, verb, expansion);
+  if (!s.applies) return;
+  Value& semantics = programMeta["verb_semantics"];
+  if (!semantics.isMap()) semantics = Value(Mapping());
+  Mapping& byVerb = semantics.asMap();
+  const std::string key = s.authored.empty() ? s.verb : s.authored;
+  Value* entry = byVerb.find(key);
+  if (entry == nullptr || !entry->isMap()) {
+    byVerb.set(key, Value(Mapping()));
+    entry = byVerb.find(key);
+  }
+  Mapping& fields = entry->asMap();
+  writeVerbSemantic(s, [&](std::string_view field, std::string_view value) {
+    fields.set(std::string(field), Value(value));
+  });
+}
+
+Result<Program> finalizeReflexProgram(Program program) {
+  CanonicalizeProgramTelemetryReferences(&program);
+  base::Status valid = program.Validate();
+  if (!valid.ok()) return base::errorf("dsl reflex compile: validate program: %w", valid.error());
+  base::Status hashed = program.ComputeHash();
+  if (!hashed.ok()) {
+    return base::errorf("dsl reflex compile: compute program hash: %w", hashed.error());
+  }
+  return program;
+}
+
+Result<Program> BuildReflexProgram(const Mapping& canon,
+                                   const std::map<std::string, std::string>& meta) {
+  auto contract = ExtractTelemetryContract(canon, meta);
+  if (!contract.ok()) {
+    return base::errorf("dsl reflex compile: extract telemetry contract: %w", contract.error());
+  }
+
+  Program program;
+  program.Version = 1;
+  base::Status applied = ApplyToReflexProgram(*contract, &program);
+  if (!applied.ok()) {
+    return base::errorf("dsl reflex compile: apply telemetry contract: %w", applied.error());
+  }
+
+  base::StringMap reflexFacts;  // the meta map is ordered, so this stays in byte order
+  for (const auto& [key, value] : meta) {
+    if (base::startsWith(key, "dsl.reflex.")) reflexFacts.emplace_back(key, value);
+  }
+  if (!reflexFacts.empty()) program.Meta["dsl_reflex_meta"] = Value(std::move(reflexFacts));
+
+  if (std::optional<Mapping> reflex = toStringAnyMap(canon.find("reflex"))) {
+    if (std::optional<Mapping> demo = toStringAnyMap(reflex->find("demo"))) {
+      VORN_CHECK(compileDemo(*demo, program));
+    }
+    if (const base::List* rules = listAt(&*reflex, "rules"); rules != nullptr && !rules->empty()) {
+      VORN_CHECK(compileRules(*rules, program));
+    }
+  }
+  return finalizeReflexProgram(std::move(program));
+}
+
+}  // namespace vorn::dsl
