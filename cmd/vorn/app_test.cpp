@@ -313,7 +313,8 @@ TEST(ExecuteLifeTest, StopsAtTheFirstFailure) {
   auto compiled = App::executeLife(Context{}, request);
   ASSERT_FALSE(compiled.ok());
   EXPECT_EQ(compiled.error().message(),
-            R"(compile "tests/none.vorn": dsl compile is not built yet)");
+            R"(compile "tests/none.vorn": dsl compile: parse "tests/none.vorn": )"
+            R"(dsl: read file: open tests/none.vorn: no such file or directory)");
 }
 
 TEST(FdWriterTest, ReportsTheSystemReason) {

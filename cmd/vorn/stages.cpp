@@ -2,13 +2,18 @@
 
 namespace vorn::app::stage {
 
-base::Result<std::unique_ptr<CompileResult>> CompileFile(const std::string&) {
-  return base::Error("dsl compile is not built yet");
+base::Result<std::unique_ptr<CompileResult>> CompileFile(const std::string& path) {
+  VORN_TRY(CompileResult compiled, dsl::CompileFile(path));
+  return std::make_unique<CompileResult>(std::move(compiled));
 }
 
-const Manifest* compiledManifest(const CompileResult&) { return nullptr; }
-const ReflexProgram* compiledReflexProgram(const CompileResult&) { return nullptr; }
-const VornLifecycle* compiledVornLifecycle(const CompileResult&) { return nullptr; }
+const Manifest* compiledManifest(const CompileResult& compiled) { return &compiled.Manifest; }
+const ReflexProgram* compiledReflexProgram(const CompileResult& compiled) {
+  return &compiled.Program;
+}
+const VornLifecycle* compiledVornLifecycle(const CompileResult& compiled) {
+  return &compiled.Vorn;
+}
 
 base::Result<std::unique_ptr<VornExecutionProjection>> BuildVornExecutionProjection(
     const Manifest&, const ReflexProgram&, const VornLifecycle&) {

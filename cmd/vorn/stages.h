@@ -10,18 +10,19 @@
 #include <string>
 
 #include "base/result.h"
+#include "dsl/compile.h"
 #include "projection/traversal_request.h"
 
 namespace vorn::app::stage {
 
 /// The compiled contract (manifest, reflex program, lifecycle semantics).
-struct CompileResult {};
+using CompileResult = dsl::CompileResult;
 /// The compiled manifest.
-struct Manifest {};
+using Manifest = manifest::Manifest;
 /// The compiled reflex program.
-struct ReflexProgram {};
+using ReflexProgram = reflexspec::Program;
 /// The Vorn's compiled lifecycle semantics.
-struct VornLifecycle {};
+using VornLifecycle = decltype(dsl::CompileResult::Vorn);
 /// The accepted execution projection.
 struct VornExecutionProjection {};
 /// The traversal of one perspective.

@@ -5,6 +5,8 @@
 #include "base/format.h"
 #include "base/text.h"
 #include "dsl/emit_manifest.h"
+#include "dsl/reflex_compile.h"
+#include "dsl/telemetry_projection.h"
 
 namespace vorn::dsl {
 
@@ -26,9 +28,7 @@ Result<TelemetryContract> extractTelemetryContractStep(const Mapping& canon, con
 }
 
 Result<manifest::Manifest> emitManifestStep(const Mapping& canon, const Meta& meta) {
-  // The telemetry projection into the manifest joins here once it is built; until then the
-  // manifest's telemetry section stays empty and the telemetry projection check reports it.
-  return EmitManifest(canon, meta, ManifestTelemetryProjection());
+  return EmitManifest(canon, meta, ToManifestTelemetry);
 }
 
 Status verifyManifestSemanticProjectionStep(const Mapping& /*canon*/, const Meta& /*meta*/,
@@ -36,9 +36,8 @@ Status verifyManifestSemanticProjectionStep(const Mapping& /*canon*/, const Meta
   return Error("verify manifest semantic projection is not built yet");
 }
 
-Result<reflexspec::Program> buildReflexProgramStep(const Mapping& /*canon*/,
-                                                   const Meta& /*meta*/) {
-  return Error("build reflex program is not built yet");
+Result<reflexspec::Program> buildReflexProgramStep(const Mapping& canon, const Meta& meta) {
+  return BuildReflexProgram(canon, meta);
 }
 
 Status verifyTelemetryProjectionsStep(const reflexspec::Program& /*program*/,
