@@ -27,16 +27,19 @@ struct Time {
 /// A list of decoded values, in document order.
 using List = std::vector<Value>;
 
-/// A mapping with text keys. Entries keep document order; lookups go through a key index
-/// sorted by bytes, which also gives the byte-order walk the contract's keyed forms need.
+/// A mapping with text keys. Entries keep document order; lookups go through a hashed key
+/// index (linear search while small), and `sorted()` gives the byte-order walk the
+/// contract's keyed forms need.
 class Mapping {
  public:
   using Entry = std::pair<std::string, Value>;
 
   Mapping() = default;
 
-  size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
+  size_t size() const;
+  bool empty() const;
+  /// Makes room for `n` entries ahead of a bulk build.
+  void reserve(size_t n);
 
   /// The value under `key`, or nullptr.
   const Value* find(std::string_view key) const;
@@ -55,13 +58,20 @@ class Mapping {
   const std::vector<Entry>& entries() const { return entries_; }
   /// Entries in byte order of their keys.
   std::vector<const Entry*> sorted() const;
+  /// Moves the entries out in document order, leaving the mapping empty.
+  std::vector<Entry> takeEntries();
 
   friend bool operator==(const Mapping& a, const Mapping& b);
 
  private:
-  size_t lowerBound(std::string_view key) const;
+  size_t position(std::string_view key) const;  // entries_ position, or npos
+  void rebuildIndex();
+  void indexInsert(uint32_t pos);
   std::vector<Entry> entries_;
-  std::vector<uint32_t> index_;  // positions in entries_, ordered by key bytes
+  // Open-addressed table of entries_ positions + 1 (0 = free slot); empty while the mapping
+  // is small enough for a linear search. Keeps inserts and lookups O(1) in mappings of any
+  // size, so building a mapping key by key never turns quadratic.
+  std::vector<uint32_t> index_;
 };
 
 /// A mapping from text to text, in byte order of keys.
@@ -125,6 +135,7 @@ class Value {
 
   /// The text if this is text, else nullptr.
   const std::string* stringIf() const { return std::get_if<std::string>(&v_); }
+  std::string* stringIf() { return std::get_if<std::string>(&v_); }
   /// The mapping if this is a mapping with text keys, else nullptr.
   const Mapping* mapIf() const { return std::get_if<Mapping>(&v_); }
   Mapping* mapIf() { return std::get_if<Mapping>(&v_); }
@@ -140,6 +151,11 @@ class Value {
                StringMap, AnyMap>
       v_;
 };
+
+// Defined here, where Value is complete (some compilers instantiate these eagerly).
+inline size_t Mapping::size() const { return entries_.size(); }
+inline bool Mapping::empty() const { return entries_.empty(); }
+inline void Mapping::reserve(size_t n) { entries_.reserve(n); }
 
 /// The fixed name of each kind, as "%T" prints it in messages.
 std::string_view kindName(Value::Kind kind);

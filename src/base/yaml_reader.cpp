@@ -1,2 +1,746 @@
-// placeholder
-namespace vorn {}
+#include "base/yaml_reader.h"
+
+#include <yaml.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/format.h"
+
+namespace vorn::base {
+
+namespace {
+
+// Bounds that keep a hostile document from exhausting time, memory or the call stack of
+// whoever walks the decoded tree.
+constexpr size_t kMaxDepth = 1000;
+constexpr uint64_t kAliasBudgetPerEvent = 100;
+constexpr uint64_t kAliasBudgetBase = 10000;
+
+constexpr uint32_t kNoFrame = std::numeric_limits<uint32_t>::max();
+constexpr std::string_view kStandardTagPrefix = "tag:yaml.org,2002:";
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// ---- Scalar resolution ----
+
+enum class Tag { None, NonSpecific, Str, Int, Float, Bool, Null, Timestamp, Map, Seq, Other };
+
+Tag classifyTag(std::string_view tag) {
+  if (tag.empty()) return Tag::None;
+  if (tag == "!") return Tag::NonSpecific;
+  if (tag.substr(0, kStandardTagPrefix.size()) != kStandardTagPrefix) return Tag::Other;
+  std::string_view name = tag.substr(kStandardTagPrefix.size());
+  if (name == "str") return Tag::Str;
+  if (name == "int") return Tag::Int;
+  if (name == "float") return Tag::Float;
+  if (name == "bool") return Tag::Bool;
+  if (name == "null") return Tag::Null;
+  if (name == "timestamp") return Tag::Timestamp;
+  if (name == "map") return Tag::Map;
+  if (name == "seq") return Tag::Seq;
+  return Tag::Other;
+}
+
+// "!!int" for the standard tags, the tag as written otherwise.
+std::string shortTag(std::string_view tag) {
+  if (tag.substr(0, kStandardTagPrefix.size()) == kStandardTagPrefix) {
+    return "!!" + std::string(tag.substr(kStandardTagPrefix.size()));
+  }
+  return std::string(tag);
+}
+
+std::string_view tagOfKind(const Value& v) {
+  switch (v.kind()) {
+    case Value::Kind::Null: return "!!null";
+    case Value::Kind::Bool: return "!!bool";
+    case Value::Kind::Int:
+    case Value::Kind::Uint: return "!!int";
+    case Value::Kind::Float: return "!!float";
+    case Value::Kind::Time: return "!!timestamp";
+    default: return "!!str";
+  }
+}
+
+bool isLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int daysInMonth(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// Reads 1..maxDigits decimal digits at s[i]; false when there is none.
+bool readDigits(std::string_view s, size_t& i, size_t minDigits, size_t maxDigits, int& out) {
+  size_t start = i;
+  int v = 0;
+  while (i < s.size() && isDigit(s[i]) && i - start < maxDigits) {
+    v = v * 10 + (s[i] - '0');
+    ++i;
+  }
+  if (i - start < minDigits) return false;
+  out = v;
+  return true;
+}
+
+// A date "2024-01-15" or a date and time "2024-01-15T10:00:00.5+01:00" ("t" or blanks may
+// stand for the "T"; blanks may precede the zone) that names a real calendar moment.
+std::optional<Time> parseTimestamp(std::string_view s) {
+  if (s.size() < 8 || s.size() > 64) return std::nullopt;
+  size_t i = 0;
+  int year = 0, month = 0, day = 0;
+  if (!readDigits(s, i, 4, 4, year) || i >= s.size() || s[i] != '-') return std::nullopt;
+  ++i;
+  if (!readDigits(s, i, 1, 2, month) || i >= s.size() || s[i] != '-') return std::nullopt;
+  ++i;
+  if (!readDigits(s, i, 1, 2, day)) return std::nullopt;
+  if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return std::nullopt;
+  Time t;
+  t.year = year;
+  t.month = static_cast<uint8_t>(month);
+  t.day = static_cast<uint8_t>(day);
+  if (i == s.size()) {
+    t.dateOnly = true;
+    return t;
+  }
+  if (s[i] == 'T' || s[i] == 't') {
+    ++i;
+  } else if (s[i] == ' ' || s[i] == '\t') {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  } else {
+    return std::nullopt;
+  }
+  int hour = 0, minute = 0, second = 0;
+  if (!readDigits(s, i, 1, 2, hour) || i >= s.size() || s[i] != ':') return std::nullopt;
+  ++i;
+  if (!readDigits(s, i, 2, 2, minute) || i >= s.size() || s[i] != ':') return std::nullopt;
+  ++i;
+  if (!readDigits(s, i, 2, 2, second)) return std::nullopt;
+  if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
+  t.hour = static_cast<uint8_t>(hour);
+  t.minute = static_cast<uint8_t>(minute);
+  t.second = static_cast<uint8_t>(second);
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    size_t start = i;
+    uint32_t nanos = 0;
+    while (i < s.size() && isDigit(s[i])) {
+      // Digits past the ninth are below a nanosecond and are dropped.
+      if (i - start < 9) nanos = nanos * 10 + static_cast<uint32_t>(s[i] - '0');
+      ++i;
+    }
+    if (i == start) return std::nullopt;
+    for (size_t n = i - start; n < 9; ++n) nanos *= 10;
+    t.nanos = nanos;
+  }
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  if (i == s.size()) {
+    // Blanks after the time that lead to no zone are not part of a timestamp.
+    if (s.back() == ' ' || s.back() == '\t') return std::nullopt;
+    return t;
+  }
+  if (s[i] == 'Z') {
+    ++i;
+    t.zone = Time::Zone::UTC;
+  } else if (s[i] == '+' || s[i] == '-') {
+    const bool negative = s[i] == '-';
+    ++i;
+    int oh = 0, om = 0;
+    if (!readDigits(s, i, 1, 2, oh)) return std::nullopt;
+    if (i < s.size() && s[i] == ':') {
+      ++i;
+      if (!readDigits(s, i, 2, 2, om)) return std::nullopt;
+    }
+    if (oh > 23 || om > 59) return std::nullopt;
+    const int32_t offset = (oh * 3600 + om * 60) * (negative ? -1 : 1);
+    if (offset == 0) {
+      t.zone = Time::Zone::UTC;
+    } else {
+      t.zone = Time::Zone::Offset;
+      t.offsetSeconds = offset;
+    }
+  } else {
+    return std::nullopt;
+  }
+  if (i != s.size()) return std::nullopt;
+  return t;
+}
+
+// "[-+]?[0-9]+", "0o[0-7]+", "0x[0-9a-fA-F]+": signed 64-bit when it fits, else unsigned
+// 64-bit; a decimal beyond both is left to the float reading.
+std::optional<Value> parseInteger(std::string_view s) {
+  if (s.size() > 2 && s[0] == '0' && (s[1] == 'o' || s[1] == 'x')) {
+    const int base = s[1] == 'o' ? 8 : 16;
+    uint64_t u = 0;
+    auto [ptr, ec] = std::from_chars(s.data() + 2, s.data() + s.size(), u, base);
+    if (ec != std::errc() || ptr != s.data() + s.size()) return std::nullopt;
+    if (u <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return Value(static_cast<int64_t>(u));
+    return Value(Uint{u});
+  }
+  size_t start = (s[0] == '+' || s[0] == '-') ? 1 : 0;
+  if (start == s.size()) return std::nullopt;
+  for (size_t i = start; i < s.size(); ++i) {
+    if (!isDigit(s[i])) return std::nullopt;
+  }
+  // from_chars takes a leading '-' but not a '+'.
+  const char* first = s.data() + (s[0] == '+' ? 1 : 0);
+  const char* last = s.data() + s.size();
+  int64_t i = 0;
+  auto [ptr, ec] = std::from_chars(first, last, i);
+  if (ec == std::errc() && ptr == last) return Value(i);
+  if (s[0] != '-') {
+    uint64_t u = 0;
+    auto [uptr, uec] = std::from_chars(s.data() + start, last, u);
+    if (uec == std::errc() && uptr == last) return Value(Uint{u});
+  }
+  return std::nullopt;
+}
+
+// Whether |x| >= 1 for the well-formed decimal float text `s` (used to tell an overflow
+// from an underflow when the number does not fit).
+bool magnitudeAtLeastOne(std::string_view s) {
+  size_t i = (s[0] == '+' || s[0] == '-') ? 1 : 0;
+  int64_t position = 0;  // digits before the point, counted from the first non-zero digit
+  bool seenNonZero = false, afterPoint = false;
+  for (; i < s.size() && s[i] != 'e' && s[i] != 'E'; ++i) {
+    if (s[i] == '.') {
+      afterPoint = true;
+      continue;
+    }
+    if (!seenNonZero && s[i] != '0') {
+      seenNonZero = true;
+      if (afterPoint) break;
+    }
+    if (seenNonZero && !afterPoint) ++position;
+    if (!seenNonZero && afterPoint) --position;
+  }
+  if (!seenNonZero) return false;
+  while (i < s.size() && s[i] != 'e' && s[i] != 'E') ++i;
+  int64_t exponent = 0;
+  if (i < s.size()) {
+    ++i;
+    bool negative = false;
+    if (s[i] == '+' || s[i] == '-') negative = s[i++] == '-';
+    for (; i < s.size(); ++i) {
+      if (exponent < 1000000000) exponent = exponent * 10 + (s[i] - '0');
+    }
+    if (negative) exponent = -exponent;
+  }
+  return position + exponent > 0;
+}
+
+// "[-+]?(\.[0-9]+|[0-9]+(\.[0-9]*)?)([eE][-+]?[0-9]+)?", ".inf" and ".nan" forms.
+std::optional<double> parseFloat(std::string_view s) {
+  size_t i = 0;
+  bool negative = false;
+  if (s[0] == '+' || s[0] == '-') {
+    negative = s[0] == '-';
+    ++i;
+  }
+  std::string_view rest = s.substr(i);
+  if (rest == ".inf" || rest == ".Inf" || rest == ".INF") {
+    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+  }
+  if (i == 0 && (rest == ".nan" || rest == ".NaN" || rest == ".NAN")) {
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+  size_t intDigits = 0, fracDigits = 0;
+  while (i < s.size() && isDigit(s[i])) ++i, ++intDigits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && isDigit(s[i])) ++i, ++fracDigits;
+    if (intDigits == 0 && fracDigits == 0) return std::nullopt;
+  } else if (intDigits == 0) {
+    return std::nullopt;
+  }
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    size_t expDigits = 0;
+    while (i < s.size() && isDigit(s[i])) ++i, ++expDigits;
+    if (expDigits == 0) return std::nullopt;
+  }
+  if (i != s.size()) return std::nullopt;
+  const char* first = s.data() + (s[0] == '+' ? 1 : 0);
+  double d = 0;
+  auto [ptr, ec] = std::from_chars(first, s.data() + s.size(), d);
+  if (ec == std::errc::result_out_of_range) {
+    // Too large to hold is not a number at all; too small rounds to zero.
+    if (magnitudeAtLeastOne(s)) return std::nullopt;
+    return negative ? -0.0 : 0.0;
+  }
+  if (ec != std::errc() || ptr != s.data() + s.size()) return std::nullopt;
+  return d;
+}
+
+// The value of an unquoted, untagged scalar.
+Value resolvePlain(std::string&& s) {
+  if (s.empty()) return Value();
+  switch (s[0]) {
+    case '~':
+    case 'n':
+    case 'N':
+      if (s == "~" || s == "null" || s == "Null" || s == "NULL") return Value();
+      break;
+    case 't':
+    case 'T':
+      if (s == "true" || s == "True" || s == "TRUE") return Value(true);
+      break;
+    case 'f':
+    case 'F':
+      if (s == "false" || s == "False" || s == "FALSE") return Value(false);
+      break;
+    case '.':
+    case '+':
+    case '-':
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9': {
+      if (isDigit(s[0])) {
+        if (auto t = parseTimestamp(s)) return Value(*t);
+      }
+      if (s[0] != '.') {
+        if (auto i = parseInteger(s)) return std::move(*i);
+      }
+      if (auto d = parseFloat(s)) return Value(*d);
+      break;
+    }
+    default:
+      break;
+  }
+  return Value(std::move(s));
+}
+
+// ---- Composition ----
+
+// One open collection.
+struct Frame {
+  bool isMap = false;
+  bool anyKeys = false;  // a key that is not text has been seen: entries move to `anyEntries`
+  uint32_t id = 0;
+  uint32_t line = 0;
+  std::string anchor;
+  List items;
+  Mapping textEntries;
+  AnyMap anyEntries;
+  std::unordered_map<std::string, uint32_t> keyPositions;  // by key code, once `anyKeys`
+  std::vector<uint32_t> keyLines;
+  std::optional<Value> pendingKey;
+  uint32_t pendingKeyLine = 0;
+  uint64_t nodes = 1;    // nodes in this subtree, aliases expanded
+  uint32_t height = 1;   // collection levels in this subtree, aliases expanded
+
+  size_t mapSize() const { return anyKeys ? anyEntries.size() : textEntries.size(); }
+  const Value& valueAt(size_t i) const {
+    if (!isMap) return items[i];
+    return anyKeys ? anyEntries[i].second : textEntries.entries()[i].second;
+  }
+  Value keyAt(size_t i) const {
+    if (i == mapSize()) return *pendingKey;
+    return anyKeys ? anyEntries[i].first : Value(textEntries.entries()[i].first);
+  }
+};
+
+// Where a node sits: the collection that holds it and its place there.
+struct Place {
+  uint32_t frame = kNoFrame;
+  uint32_t index = 0;
+  bool isKey = false;
+};
+
+struct Anchor {
+  bool complete = false;
+  Place place;
+  uint64_t nodes = 0;
+  uint32_t height = 0;
+};
+
+// A byte string that equal scalar keys share and unequal ones do not.
+std::string keyCode(const Value& v) {
+  std::string out(1, static_cast<char>(v.kind()));
+  if (v.isFloat()) {
+    double d = v.asFloat();
+    char bits[sizeof d];
+    std::memcpy(bits, &d, sizeof d);
+    out.append(bits, sizeof bits);
+  } else if (!v.isNull()) {
+    appendDefaultText(out, v);
+  }
+  return out;
+}
+
+class Event {
+ public:
+  Event() { std::memset(&event_, 0, sizeof event_); }
+  ~Event() { yaml_event_delete(&event_); }
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
+  yaml_event_t* get() { return &event_; }
+  const yaml_event_t& operator*() const { return event_; }
+
+ private:
+  yaml_event_t event_;
+};
+
+std::string_view text(const yaml_char_t* s) {
+  return s == nullptr ? std::string_view() : std::string_view(reinterpret_cast<const char*>(s));
+}
+
+}  // namespace
+
+struct YamlDecoder::Impl {
+  explicit Impl(std::string_view in) : bytes(in) {
+    yaml_parser_initialize(&parser);
+    yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  }
+  ~Impl() { yaml_parser_delete(&parser); }
+
+  Result<std::optional<Value>> readDocument();
+
+ private:
+  Error parserError() const;
+  Error lineError(uint32_t line, std::string_view problem) const;
+  Status beginCollection(const yaml_event_t& e, bool isMap);
+  Status endCollection();
+  Status scalar(const yaml_event_t& e);
+  Status alias(const yaml_event_t& e);
+  Status deliver(Value v, uint64_t nodes, uint32_t height, uint32_t line, std::string_view anchor,
+                 uint32_t closedFrame);
+  Status checkKey(Frame& f, const Value& key, uint32_t line);
+  const Value* closedValue(uint32_t frame);
+  Value copyAt(const Place& p);
+  bool isOpen(uint32_t frame) const { return frame < openPos.size() && openPos[frame] >= 0; }
+
+ public:
+  std::string_view bytes;
+  yaml_parser_t parser;
+  bool ended = false;
+  std::optional<Error> failure;
+
+ private:
+  // State of the document being composed.
+  std::vector<Frame> stack;
+  std::optional<Value> root;
+  std::unordered_map<std::string, Anchor> anchors;
+  std::vector<Place> closedPlace;        // by frame id: where the finished collection went
+  std::vector<int32_t> openPos;          // by frame id: position on the stack, or -1
+  std::vector<const Value*> closedMemo;  // by frame id: the finished value, once its parent is finished
+  std::vector<uint32_t> chain;
+  uint64_t events = 0;
+  uint64_t expanded = 0;
+};
+
+Error YamlDecoder::Impl::lineError(uint32_t line, std::string_view problem) const {
+  return errorf("yaml: line %d: %s", line, problem);
+}
+
+Error YamlDecoder::Impl::parserError() const {
+  std::string_view problem = parser.problem != nullptr ? std::string_view(parser.problem)
+                                                       : std::string_view("unknown problem parsing YAML content");
+  if (parser.error == YAML_MEMORY_ERROR) return Error("yaml: out of memory");
+  uint64_t line = 0;
+  if (parser.error == YAML_READER_ERROR) {
+    // Reader problems carry a byte offset rather than a position.
+    const size_t end = std::min(bytes.size(), parser.problem_offset);
+    line = 1 + static_cast<uint64_t>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+  } else {
+    line = parser.problem_mark.line + 1;
+  }
+  return errorf("yaml: line %d: %s", line, problem);
+}
+
+Result<std::optional<Value>> YamlDecoder::Impl::readDocument() {
+  bool inDocument = false;
+  while (true) {
+    Event ev;
+    if (!yaml_parser_parse(&parser, ev.get())) return parserError();
+    const yaml_event_t& e = *ev;
+    if (inDocument) ++events;
+    switch (e.type) {
+      case YAML_STREAM_START_EVENT:
+      case YAML_NO_EVENT:
+        break;
+      case YAML_STREAM_END_EVENT:
+        ended = true;
+        return std::optional<Value>();
+      case YAML_DOCUMENT_START_EVENT:
+        inDocument = true;
+        stack.clear();
+        root.reset();
+        anchors.clear();
+        closedPlace.clear();
+        openPos.clear();
+        closedMemo.clear();
+        events = 1;
+        expanded = 0;
+        break;
+      case YAML_DOCUMENT_END_EVENT: {
+        inDocument = false;
+        Value out = root ? std::move(*root) : Value();
+        root.reset();
+        anchors.clear();
+        return std::optional<Value>(std::move(out));
+      }
+      case YAML_SCALAR_EVENT:
+        VORN_CHECK(scalar(e));
+        break;
+      case YAML_ALIAS_EVENT:
+        VORN_CHECK(alias(e));
+        break;
+      case YAML_SEQUENCE_START_EVENT:
+        VORN_CHECK(beginCollection(e, false));
+        break;
+      case YAML_MAPPING_START_EVENT:
+        VORN_CHECK(beginCollection(e, true));
+        break;
+      case YAML_SEQUENCE_END_EVENT:
+      case YAML_MAPPING_END_EVENT:
+        VORN_CHECK(endCollection());
+        break;
+    }
+  }
+}
+
+Status YamlDecoder::Impl::beginCollection(const yaml_event_t& e, bool isMap) {
+  const uint32_t line = static_cast<uint32_t>(e.start_mark.line + 1);
+  if (stack.size() >= kMaxDepth) return lineError(line, "exceeded max depth of 1000");
+  std::string_view tag = isMap ? text(e.data.mapping_start.tag) : text(e.data.sequence_start.tag);
+  std::string_view anchor = isMap ? text(e.data.mapping_start.anchor) : text(e.data.sequence_start.anchor);
+  Tag t = classifyTag(tag);
+  if (t != Tag::None && t != Tag::NonSpecific && t != (isMap ? Tag::Map : Tag::Seq)) {
+    if (t == Tag::Other) return lineError(line, "unsupported tag " + shortTag(tag));
+    return lineError(line, format("cannot decode %s as a %s", isMap ? "!!map" : "!!seq", shortTag(tag)));
+  }
+  ++expanded;
+  Frame f;
+  f.isMap = isMap;
+  f.id = static_cast<uint32_t>(closedPlace.size());
+  f.line = line;
+  f.anchor = std::string(anchor);
+  closedPlace.emplace_back();
+  closedMemo.push_back(nullptr);
+  openPos.push_back(static_cast<int32_t>(stack.size()));
+  if (!anchor.empty()) anchors[f.anchor] = Anchor{};  // in progress: an alias to it is a cycle
+  stack.push_back(std::move(f));
+  return Ok();
+}
+
+Status YamlDecoder::Impl::checkKey(Frame& f, const Value& key, uint32_t line) {
+  std::optional<size_t> first;
+  if (!f.anyKeys && key.isString()) {
+    if (f.textEntries.contains(key.asString())) {
+      size_t i = 0;
+      while (f.textEntries.entries()[i].first != key.asString()) ++i;
+      first = i;
+    }
+  } else {
+    if (!f.anyKeys) {
+      // The first key that is not text: the mapping keeps its keys as decoded from here on.
+      f.anyKeys = true;
+      std::vector<Mapping::Entry> entries = f.textEntries.takeEntries();
+      f.anyEntries.reserve(entries.size() + 1);
+      f.keyPositions.reserve(entries.size() + 1);
+      for (auto& [k, v] : entries) {
+        Value kv(std::move(k));
+        f.keyPositions.emplace(keyCode(kv), static_cast<uint32_t>(f.anyEntries.size()));
+        f.anyEntries.emplace_back(std::move(kv), std::move(v));
+      }
+    }
+    auto it = f.keyPositions.find(keyCode(key));
+    if (it != f.keyPositions.end()) first = it->second;
+  }
+  if (first) {
+    return lineError(line, format("mapping key %q already defined at line %d", defaultText(key), f.keyLines[*first]));
+  }
+  return Ok();
+}
+
+Status YamlDecoder::Impl::endCollection() {
+  Frame f = std::move(stack.back());
+  stack.pop_back();
+  openPos[f.id] = -1;
+  Value v;
+  if (!f.isMap) {
+    v = Value(std::move(f.items));
+  } else if (f.anyKeys) {
+    v = Value(std::move(f.anyEntries));
+  } else {
+    v = Value(std::move(f.textEntries));
+  }
+  return deliver(std::move(v), f.nodes, f.height, f.line, f.anchor, f.id);
+}
+
+Status YamlDecoder::Impl::scalar(const yaml_event_t& e) {
+  const uint32_t line = static_cast<uint32_t>(e.start_mark.line + 1);
+  std::string raw(reinterpret_cast<const char*>(e.data.scalar.value), e.data.scalar.length);
+  std::string_view tag = text(e.data.scalar.tag);
+  const Tag t = classifyTag(tag);
+  ++expanded;
+  Value v;
+  switch (t) {
+    case Tag::None:
+      v = e.data.scalar.style == YAML_PLAIN_SCALAR_STYLE ? resolvePlain(std::move(raw)) : Value(std::move(raw));
+      break;
+    case Tag::NonSpecific:
+    case Tag::Str:
+      v = Value(std::move(raw));
+      break;
+    case Tag::Other:
+      return lineError(line, "unsupported tag " + shortTag(tag));
+    default: {
+      std::string written = raw;
+      Value r = resolvePlain(std::move(raw));
+      bool fits = false;
+      switch (t) {
+        case Tag::Int: fits = r.isInt() || r.isUint(); break;
+        case Tag::Float:
+          fits = r.isFloat() || r.isInt() || r.isUint();
+          if (r.isInt()) r = Value(static_cast<double>(r.asInt()));
+          if (r.isUint()) r = Value(static_cast<double>(r.asUint()));
+          break;
+        case Tag::Bool: fits = r.isBool(); break;
+        case Tag::Null: fits = r.isNull(); break;
+        case Tag::Timestamp: fits = r.isTime(); break;
+        default: fits = false; break;
+      }
+      if (!fits) {
+        return lineError(line, format("cannot decode %s `%s` as a %s", tagOfKind(r), written, shortTag(tag)));
+      }
+      v = std::move(r);
+      break;
+    }
+  }
+  return deliver(std::move(v), 1, 0, line, text(e.data.scalar.anchor), kNoFrame);
+}
+
+const Value* YamlDecoder::Impl::closedValue(uint32_t frame) {
+  // Climb to a collection whose place is known for good: one already resolved, or one held
+  // by a collection that is still open. Values inside a finished collection never move again,
+  // so what is resolved here is remembered and each collection is climbed through once.
+  chain.clear();
+  uint32_t f = frame;
+  while (closedMemo[f] == nullptr) {
+    const Place& p = closedPlace[f];
+    if (p.frame == kNoFrame) return nullptr;
+    if (isOpen(p.frame)) break;
+    chain.push_back(f);
+    f = p.frame;
+  }
+  const Value* cur = closedMemo[f];
+  if (cur == nullptr) {
+    const Place& p = closedPlace[f];
+    cur = &stack[static_cast<size_t>(openPos[p.frame])].valueAt(p.index);
+  }
+  while (!chain.empty()) {
+    const uint32_t child = chain.back();
+    chain.pop_back();
+    const uint32_t index = closedPlace[child].index;
+    if (cur->isList()) {
+      cur = &cur->asList()[index];
+    } else if (cur->isMap()) {
+      cur = &cur->asMap().entries()[index].second;
+    } else {
+      cur = &cur->asAnyMap()[index].second;
+    }
+    closedMemo[child] = cur;
+  }
+  return cur;
+}
+
+Value YamlDecoder::Impl::copyAt(const Place& p) {
+  if (isOpen(p.frame)) {
+    const Frame& holder = stack[static_cast<size_t>(openPos[p.frame])];
+    return p.isKey ? holder.keyAt(p.index) : holder.valueAt(p.index);
+  }
+  const Value* c = closedValue(p.frame);
+  if (c == nullptr) return Value();
+  if (c->isList()) return c->asList()[p.index];
+  if (c->isMap()) {
+    const auto& entry = c->asMap().entries()[p.index];
+    return p.isKey ? Value(entry.first) : entry.second;
+  }
+  const auto& entry = c->asAnyMap()[p.index];
+  return p.isKey ? entry.first : entry.second;
+}
+
+Status YamlDecoder::Impl::alias(const yaml_event_t& e) {
+  const uint32_t line = static_cast<uint32_t>(e.start_mark.line + 1);
+  std::string_view name = text(e.data.alias.anchor);
+  auto it = anchors.find(std::string(name));
+  if (it == anchors.end()) return lineError(line, format("unknown anchor '%s' referenced", name));
+  const Anchor& a = it->second;
+  if (!a.complete) return lineError(line, format("anchor '%s' value contains itself", name));
+  if (stack.size() + a.height > kMaxDepth) return lineError(line, "exceeded max depth of 1000");
+  // Count before copying, so a document built to multiply itself through aliases fails
+  // before the copies are made.
+  expanded += a.nodes;
+  if (expanded > kAliasBudgetPerEvent * events + kAliasBudgetBase) {
+    return Error("yaml: document is too large after expanding aliases");
+  }
+  return deliver(copyAt(a.place), a.nodes, a.height, line, std::string_view(), kNoFrame);
+}
+
+Status YamlDecoder::Impl::deliver(Value v, uint64_t nodes, uint32_t height, uint32_t line,
+                                  std::string_view anchor, uint32_t closedFrame) {
+  Place place;
+  if (stack.empty()) {
+    root = std::move(v);
+  } else {
+    Frame& top = stack.back();
+    place.frame = top.id;
+    top.nodes += nodes;
+    top.height = std::max(top.height, height + 1);
+    if (!top.isMap) {
+      place.index = static_cast<uint32_t>(top.items.size());
+      top.items.push_back(std::move(v));
+    } else if (!top.pendingKey) {
+      if (v.isList() || v.isMap() || v.isStringMap() || v.isAnyMap()) {
+        return lineError(line, format("invalid map key: %s", kindName(v)));
+      }
+      VORN_CHECK(checkKey(top, v, line));
+      place.index = static_cast<uint32_t>(top.mapSize());
+      place.isKey = true;
+      top.pendingKey = std::move(v);
+      top.pendingKeyLine = line;
+    } else {
+      place.index = static_cast<uint32_t>(top.mapSize());
+      if (top.anyKeys) {
+        top.keyPositions.emplace(keyCode(*top.pendingKey), place.index);
+        top.anyEntries.emplace_back(std::move(*top.pendingKey), std::move(v));
+      } else {
+        top.textEntries.insertIfAbsent(std::move(*top.pendingKey->stringIf()), std::move(v));
+      }
+      top.keyLines.push_back(top.pendingKeyLine);
+      top.pendingKey.reset();
+    }
+  }
+  if (closedFrame != kNoFrame) closedPlace[closedFrame] = place;
+  if (!anchor.empty()) anchors[std::string(anchor)] = Anchor{true, place, nodes, height};
+  return Ok();
+}
+
+YamlDecoder::YamlDecoder(std::string_view bytes) : impl_(std::make_unique<Impl>(bytes)) {}
+
+YamlDecoder::~YamlDecoder() = default;
+
+Result<std::optional<Value>> YamlDecoder::next() {
+  if (impl_->failure) return *impl_->failure;
+  if (impl_->ended) return std::optional<Value>();
+  auto r = impl_->readDocument();
+  if (!r.ok()) impl_->failure = r.error();
+  return r;
+}
+
+}  // namespace vorn::base
