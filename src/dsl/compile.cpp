@@ -7,6 +7,10 @@
 #include "dsl/emit_manifest.h"
 #include "dsl/reflex_compile.h"
 #include "dsl/telemetry_projection.h"
+#include "dsl/verify_cross_reference.h"
+#include "dsl/verify_reflex.h"
+#include "dsl/verify_semantic.h"
+#include "dsl/verify_telemetry.h"
 
 namespace vorn::dsl {
 
@@ -31,41 +35,42 @@ Result<manifest::Manifest> emitManifestStep(const Mapping& canon, const Meta& me
   return EmitManifest(canon, meta, ToManifestTelemetry);
 }
 
-Status verifyManifestSemanticProjectionStep(const Mapping& /*canon*/, const Meta& /*meta*/,
-                                            const manifest::Manifest& /*manifest*/) {
-  return Error("verify manifest semantic projection is not built yet");
+Status verifyManifestSemanticProjectionStep(const Mapping& canon, const Meta& meta,
+                                            const manifest::Manifest& manifest) {
+  return VerifyManifestSemanticProjection(&canon, meta, &manifest);
 }
 
 Result<reflexspec::Program> buildReflexProgramStep(const Mapping& canon, const Meta& meta) {
   return BuildReflexProgram(canon, meta);
 }
 
-Status verifyTelemetryProjectionsStep(const reflexspec::Program& /*program*/,
-                                      const TelemetryContract& /*telemetry*/,
-                                      const manifest::TelemetrySpec& /*manifestTelemetry*/) {
-  return Error("verify telemetry projections is not built yet");
+Status verifyTelemetryProjectionsStep(const reflexspec::Program& program,
+                                      const TelemetryContract& telemetry,
+                                      const manifest::TelemetrySpec& manifestTelemetry) {
+  return VerifyManifestProgramTelemetry(&program, telemetry, manifestTelemetry);
 }
 
-Status verifyReflexProjectionsStep(const manifest::ReflexSection* /*manifestReflex*/,
-                                   const reflexspec::Program& /*program*/) {
-  return Error("verify reflex projections is not built yet");
+Status verifyReflexProjectionsStep(const manifest::ReflexSection* manifestReflex,
+                                   const reflexspec::Program& program) {
+  return VerifyManifestProgramReflex(manifestReflex, &program);
 }
 
-Status verifyCrossReferenceIntegrityStep(const manifest::Manifest& /*manifest*/,
-                                         const reflexspec::Program& /*program*/,
-                                         const TelemetryContract& /*telemetry*/) {
-  return Error("verify cross-reference integrity is not built yet");
+Status verifyCrossReferenceIntegrityStep(const manifest::Manifest& manifest,
+                                         const reflexspec::Program& program,
+                                         const TelemetryContract& telemetry) {
+  return VerifyManifestCrossReferences(&manifest, &program, telemetry.Metrics, telemetry.Signals,
+                                       telemetry.Baselines, telemetry.Drifts);
 }
 
-Result<pending::WorkloadLifecycleSet> buildWorkloadLifecycleSemanticsStep(
-    const manifest::Manifest& /*manifest*/, const reflexspec::Program& /*program*/) {
-  return Error("build workload lifecycle semantics is not built yet");
+Result<WorkloadLifecycleSet> buildWorkloadLifecycleSemanticsStep(
+    const manifest::Manifest& manifest, const reflexspec::Program& program) {
+  return BuildWorkloadLifecycleSemantics(&manifest, &program);
 }
 
-Result<pending::VornLifecycleSemantics> buildVornLifecycleSemanticsStep(
-    const manifest::Manifest& /*manifest*/, const TelemetryContract& /*telemetry*/,
-    const reflexspec::Program& /*program*/, const pending::WorkloadLifecycleSet& /*workloads*/) {
-  return Error("build vorn lifecycle semantics is not built yet");
+Result<VornLifecycleSemantics> buildVornLifecycleSemanticsStep(
+    const manifest::Manifest& manifest, const TelemetryContract& telemetry,
+    const reflexspec::Program& program, const WorkloadLifecycleSet& workloads) {
+  return BuildVornLifecycleSemantics(&manifest, &telemetry, &program, &workloads);
 }
 
 }  // namespace
@@ -90,10 +95,10 @@ Result<CompileResult> CompileNormalized(NormalizeResult normalized) {
                  .wrapError("verify reflex projections"));
   VORN_CHECK(verifyCrossReferenceIntegrityStep(manifest, program, telemetry)
                  .wrapError("verify cross-reference integrity"));
-  VORN_TRY(pending::WorkloadLifecycleSet workloads,
+  VORN_TRY(WorkloadLifecycleSet workloads,
            buildWorkloadLifecycleSemanticsStep(manifest, program)
                .wrapError("build workload lifecycle semantics"));
-  VORN_TRY(pending::VornLifecycleSemantics vorn,
+  VORN_TRY(VornLifecycleSemantics vorn,
            buildVornLifecycleSemanticsStep(manifest, telemetry, program, workloads)
                .wrapError("build vorn lifecycle semantics"));
 

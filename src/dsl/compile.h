@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/result.h"
-#include "dsl/compile_products.h"
+#include "dsl/vorn_lifecycle.h"
 #include "dsl/contract_reader.h"
 #include "dsl/telemetry_contract.h"
 #include "manifest/manifest.h"
@@ -19,8 +19,8 @@ struct CompileResult {
   TelemetryContract Telemetry;
   manifest::Manifest Manifest;
   reflexspec::Program Program;
-  pending::VornLifecycleSemantics Vorn;
-  pending::WorkloadLifecycleSet Workloads;
+  VornLifecycleSemantics Vorn;
+  WorkloadLifecycleSet Workloads;
 };
 
 /// Reads, normalises and compiles the contract file at `path`.

@@ -176,7 +176,19 @@ base::Status compileRules(const base::List& rules, Program& program) {
     rule.Do = verb.Verb;
     rule.Meta = authoredRuleMeta(*element);
     if (params && !params->empty()) {
-      rule.Meta["action_params"] = Value(*cloneAnyMap(&*params));
+      // The manifest carries the union of then.params and metadata.action_params (then.params
+      // winning); the program keeps the same union so the two never disagree on a valid rule.
+      base::Mapping merged = *cloneAnyMap(&*params);
+      if (auto it = rule.Meta.find("action_params"); it != rule.Meta.end()) {
+        if (auto authoredParams = toStringAnyMap(&it->second)) {
+          for (const auto& [key, value] : authoredParams->entries()) {
+            std::string trimmed(base::trimSpace(key));
+            if (trimmed.empty() || merged.contains(trimmed)) continue;
+            merged.set(std::move(trimmed), cloneAny(value));
+          }
+        }
+      }
+      rule.Meta["action_params"] = Value(std::move(merged));
       // Authored metadata keys win over parameters of the same name.
       for (const auto& [key, value] : params->entries()) rule.Meta.emplace(key, cloneAny(value));
     }

@@ -1,0 +1,175 @@
+#include "dsl/emit_sections.h"
+
+#include <string>
+#include <utility>
+
+#include "base/format.h"
+#include "base/text.h"
+#include "dsl/value_ops.h"
+#include "dsl/value_readers.h"
+
+namespace vorn::dsl {
+namespace {
+
+std::string scalarText(const base::Mapping* m, std::string_view key) { return getScalarStringAny(m, {key}); }
+
+bool isMappingKind(const base::Value& v) { return v.isMap() || v.isStringMap() || v.isAnyMap(); }
+
+}  // namespace
+
+std::optional<manifest::ObjectiveSpec> buildManifestObjectives(const base::Mapping* objectives) {
+  if (objectives == nullptr) return std::nullopt;
+  manifest::ObjectiveSpec spec;
+  // mapAt yields nullptr for a group that is not a mapping, so its fields stay blank.
+  const base::Mapping* availability = mapAt(objectives, "availability");
+  const base::Mapping* latency = mapAt(objectives, "latency");
+  const base::Mapping* economics = mapAt(objectives, "economics");
+  const base::Mapping* utilization = mapAt(objectives, "utilization");
+  const base::Mapping* continuity = mapAt(objectives, "continuity");
+  const base::Mapping* recovery = mapAt(objectives, "recovery");
+  spec.Availability.Minimum = scalarText(availability, "minimum");
+  spec.Latency.InferenceP99 = scalarText(latency, "inference_p99");
+  spec.Latency.EmbeddingP99 = scalarText(latency, "embedding_p99");
+  spec.Economics.MinimumGPURoi = scalarText(economics, "minimum_gpu_roi");
+  spec.Economics.MaximumCostPerRequest = scalarText(economics, "maximum_cost_per_request");
+  spec.Utilization.MinimumGPUUtilization = scalarText(utilization, "minimum_gpu_utilization");
+  spec.Continuity.Mode = scalarText(continuity, "mode");
+  spec.Recovery.CheckpointRestore = scalarText(recovery, "checkpoint_restore");
+  if (spec == manifest::ObjectiveSpec{}) return std::nullopt;
+  return spec;
+}
+
+base::Result<std::optional<manifest::LifecycleSpec>> buildManifestLifecycle(const base::Mapping* lifecycle) {
+  if (lifecycle == nullptr) return std::optional<manifest::LifecycleSpec>();
+  manifest::LifecycleSpec spec;
+  if (const base::Mapping* continuity = mapAt(lifecycle, "continuity")) {
+    spec.Continuity.Mode = scalarText(continuity, "mode");
+  }
+  if (const base::Mapping* decay = mapAt(lifecycle, "decay")) {
+    VORN_TRY(spec.Decay.Enabled, getOptionalBool(decay, {"enabled"}));
+    spec.Decay.StabilizeBeforeDecay = scalarText(decay, "stabilize_before_decay");
+    VORN_TRY(spec.Decay.RemoveUnusedClones, getOptionalBool(decay, {"remove_unused_clones"}));
+    VORN_TRY(spec.Decay.PreservePrimary, getOptionalBool(decay, {"preserve_primary"}));
+  }
+  if (spec == manifest::LifecycleSpec{}) return std::optional<manifest::LifecycleSpec>();
+  return std::optional<manifest::LifecycleSpec>(std::move(spec));
+}
+
+base::Result<std::optional<manifest::OperationsSpec>> buildManifestOperations(
+    const base::Mapping* operations) {
+  const base::Mapping* control = mapAt(operations, "control");
+  if (control == nullptr) return std::optional<manifest::OperationsSpec>();
+  manifest::OperationsSpec spec;
+  manifest::OperationsControlSpec& c = spec.Control;
+  VORN_TRY(c.AdaptationEnabled, getOptionalBool(control, {"adaptation_enabled"}));
+  VORN_TRY(c.EconomicsEnabled, getOptionalBool(control, {"economics_enabled"}));
+  VORN_TRY(c.ProfileRebindingEnabled, getOptionalBool(control, {"profile_rebinding_enabled"}));
+  VORN_TRY(c.FreezeReflex, getOptionalBool(control, {"freeze_reflex"}));
+  VORN_TRY(c.FreezeProfileRebind, getOptionalBool(control, {"freeze_profile_rebind"}));
+  VORN_TRY(c.FreezePreemption, getOptionalBool(control, {"freeze_preemption"}));
+  VORN_TRY(c.FreezeOvercommit, getOptionalBool(control, {"freeze_overcommit"}));
+  VORN_TRY(c.FreezeOnUnresolvedDrift, getOptionalBool(control, {"freeze_on_unresolved_drift"}));
+  if (spec == manifest::OperationsSpec{}) return std::optional<manifest::OperationsSpec>();
+  return std::optional<manifest::OperationsSpec>(std::move(spec));
+}
+
+base::Result<std::optional<manifest::ReflexSafetySpec>> buildManifestReflexSafety(
+    const base::Mapping* safety) {
+  if (safety == nullptr) return std::optional<manifest::ReflexSafetySpec>();
+  manifest::ReflexSafetySpec spec;
+  auto fresh = getOptionalBool(safety, {"require_fresh_evidence"});
+  if (!fresh.ok()) return base::errorf("reflex.safety: %w", fresh.error());
+  spec.RequireFreshEvidence = *fresh;
+  auto oscillation = getOptionalBool(safety, {"stop_on_oscillation"});
+  if (!oscillation.ok()) return base::errorf("reflex.safety: %w", oscillation.error());
+  spec.StopOnOscillation = *oscillation;
+  spec.MaxEvaluationLag = scalarText(safety, "max_evaluation_lag");
+  spec.FreezeOnUnresolvedDrift = scalarText(safety, "freeze_on_unresolved_drift");
+  if (spec == manifest::ReflexSafetySpec{}) return std::optional<manifest::ReflexSafetySpec>();
+  return std::optional<manifest::ReflexSafetySpec>(std::move(spec));
+}
+
+namespace {
+
+// One element of reflex.rules; none when it lacks an id, a condition or an action.
+std::optional<manifest::ReflexRuleSpec> buildReflexRule(const base::Mapping& entry) {
+  std::string id = getString(&entry, {"id"});
+  std::string when = getString(&entry, {"when"});
+  if (id.empty() || when.empty()) return std::nullopt;
+  std::string action = getString(&entry, {"do"});
+  std::map<std::string, std::string> params;
+  if (const base::Mapping* then = mapAt(&entry, "then")) {
+    if (action.empty()) action = getString(then, {"action", "do"});
+    if (auto authored = toStringMap(then->find("params"))) params = std::move(*authored);
+  }
+  if (action.empty()) return std::nullopt;
+
+  std::map<std::string, std::string> meta;
+  const base::Mapping* metadata = mapAt(&entry, "metadata");
+  if (metadata != nullptr && !metadata->empty()) {
+    for (const auto& [rawKey, value] : metadata->entries()) {
+      std::string_view key = base::trimSpace(rawKey);
+      if (key.empty() || key == "action_params" || isMappingKind(value) || value.isList()) continue;
+      std::string full = base::defaultText(value);
+      std::string_view text = base::trimSpace(full);
+      if (!text.empty()) meta[std::string(key)] = std::string(text);
+    }
+    if (auto actionParams = toStringAnyMap(metadata->find("action_params"))) {
+      // Parameters under then.params win over those under metadata.action_params.
+      for (const auto& [rawKey, value] : actionParams->entries()) {
+        std::string_view key = base::trimSpace(rawKey);
+        if (key.empty() || params.count(std::string(key)) != 0) continue;
+        std::string text(base::trimSpace(base::defaultText(value)));
+        if (!text.empty()) params.emplace(std::string(key), std::move(text));
+      }
+    }
+  }
+
+  manifest::ReflexRuleSpec rule;
+  rule.ID = std::move(id);
+  rule.When = std::move(when);
+  rule.For = getString(&entry, {"for"});
+  rule.And = getString(&entry, {"and"});
+  rule.Then.Action = std::move(action);
+  rule.Then.Params = std::move(params);
+  rule.Meta = std::move(meta);
+  return rule;
+}
+
+}  // namespace
+
+base::Result<std::optional<manifest::ReflexSection>> buildManifestReflex(const base::Mapping* reflex) {
+  if (reflex == nullptr) return std::optional<manifest::ReflexSection>();
+  manifest::ReflexSection section;
+  if (auto labels = toStringMap(reflex->find("labels"))) section.Labels = std::move(*labels);
+  if (const base::Mapping* safety = mapAt(reflex, "safety")) {
+    VORN_TRY(section.Safety, buildManifestReflexSafety(safety));
+  }
+  if (const base::Mapping* demo = mapAt(reflex, "demo")) {
+    manifest::ReflexDemoSpec spec;
+    if (auto onCommand = toStringSliceAny(demo->find("on_command"))) spec.OnCommand = std::move(*onCommand);
+    if (const base::List* timers = listAt(demo, "on_timer")) {
+      for (const base::Value& element : *timers) {
+        const base::Mapping* timer = element.mapIf();
+        if (timer == nullptr) continue;
+        std::string every = getString(timer, {"every"});
+        std::string action = getString(timer, {"do"});
+        if (!every.empty() && !action.empty()) spec.OnTimer.push_back({std::move(every), std::move(action)});
+      }
+    }
+    if (!spec.OnCommand.empty() || !spec.OnTimer.empty()) section.Demo = std::move(spec);
+  }
+  if (const base::List* rules = listAt(reflex, "rules")) {
+    for (const base::Value& element : *rules) {
+      const base::Mapping* entry = element.mapIf();
+      if (entry == nullptr) continue;
+      if (auto rule = buildReflexRule(*entry)) section.Rules.push_back(std::move(*rule));
+    }
+  }
+  if (!section.Demo && section.Rules.empty() && section.Labels.empty() && !section.Safety) {
+    return std::optional<manifest::ReflexSection>();
+  }
+  return std::optional<manifest::ReflexSection>(std::move(section));
+}
+
+}  // namespace vorn::dsl

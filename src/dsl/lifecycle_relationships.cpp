@@ -1,0 +1,390 @@
+#include "dsl/lifecycle_relationships.h"
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "base/format.h"
+#include "base/text.h"
+#include "dsl/contract_reader.h"
+#include "dsl/telemetry_expression.h"
+
+namespace vorn::dsl {
+namespace {
+
+using NameSet = std::unordered_set<std::string>;
+using Relationships = std::vector<VornLifecycleRelationship>;
+
+std::string trimmed(std::string_view s) { return std::string(base::trimSpace(s)); }
+
+bool has(const NameSet& set, const std::string& name) { return set.find(name) != set.end(); }
+bool has(const TelemetryNameSet& set, const std::string& name) { return set.find(name) != set.end(); }
+
+void appendRelationship(Relationships& out, std::string_view fromKind, std::string from, std::string_view relation,
+                        std::string_view toKind, std::string to) {
+  out.push_back(VornLifecycleRelationship{std::string(fromKind), std::move(from), std::string(relation),
+                                          std::string(toKind), std::move(to)});
+}
+
+// The trimmed, non-blank names of the manifest's telemetry metrics, signals and drifts.
+struct ManifestTelemetryNames {
+  NameSet metrics;
+  NameSet signals;
+  NameSet drifts;
+};
+
+ManifestTelemetryNames manifestTelemetryNames(const manifest::TelemetrySpec& telemetry) {
+  ManifestTelemetryNames names;
+  auto add = [](NameSet& set, std::string_view name) {
+    std::string n = trimmed(name);
+    if (!n.empty()) set.insert(std::move(n));
+  };
+  for (const auto& metric : telemetry.Metrics) add(names.metrics, metric.Name);
+  for (const auto& signal : telemetry.Signals) add(names.signals, signal.Name);
+  for (const auto& drift : telemetry.Drift) add(names.drifts, drift.Name);
+  return names;
+}
+
+// "signal" or "metric" for a manifest observable (a name that is both is a signal); else blank.
+std::string_view lifecycleEvidenceKind(std::string_view name, const ManifestTelemetryNames& names) {
+  std::string n = trimmed(name);
+  if (n.empty()) return {};
+  if (has(names.signals, n)) return "signal";
+  if (has(names.metrics, n)) return "metric";
+  return {};
+}
+
+std::string_view driftOrDerivedKind(const std::string& name, const ManifestTelemetryNames& names) {
+  return has(names.drifts, trimmed(name)) ? "drift" : "derived";
+}
+
+void projectEvidenceBaselineRelationships(Relationships& out, const manifest::Manifest& manifest,
+                                          const ManifestTelemetryNames& names) {
+  for (const manifest::TelemetryBaseline& baseline : manifest.Telemetry.Baselines) {
+    std::string signal = trimmed(baseline.Signal);
+    if (signal.empty()) continue;
+    std::string_view kind = lifecycleEvidenceKind(signal, names);
+    if (kind.empty()) continue;
+    appendRelationship(out, kind, signal, "bounded_by", "baseline", signal);
+  }
+}
+
+void projectEvidenceDriftRelationships(Relationships& out, const TelemetryContract& telemetry,
+                                       const TelemetryNameSet& direct, const TelemetryNameSet& derived,
+                                       const ManifestTelemetryNames& names) {
+  // A drift's condition is the one of the first drift bearing its canonical name; the index
+  // keeps that lookup constant-time however many drifts there are.
+  std::unordered_map<std::string, size_t> firstDrift;
+  std::vector<std::string> canonical;
+  canonical.reserve(telemetry.Drifts.size());
+  for (size_t i = 0; i < telemetry.Drifts.size(); ++i) {
+    canonical.push_back(canonicalObservableName(telemetry.Drifts[i].Name));
+    if (!canonical.back().empty()) firstDrift.emplace(canonical.back(), i);
+  }
+  for (size_t i = 0; i < telemetry.Drifts.size(); ++i) {
+    const std::string& drift = canonical[i];
+    if (drift.empty() || !has(derived, drift)) continue;
+    const std::string& condition = telemetry.Drifts[firstDrift.at(drift)].When;
+    for (const std::string& reference : telemetryExpressionObservableNames(condition)) {
+      std::string name = canonicalObservableName(reference);
+      if (name.empty() || name == drift) continue;
+      std::string_view kind;
+      if (has(direct, name)) {
+        kind = lifecycleEvidenceKind(name, names);
+        if (kind.empty()) continue;
+      } else if (has(derived, name)) {
+        kind = driftOrDerivedKind(name, names);
+      } else {
+        continue;
+      }
+      appendRelationship(out, kind, name, "contributes_to", "drift", drift);
+    }
+  }
+}
+
+void projectObservableReflexRelationships(Relationships& out, const reflexspec::Program& program,
+                                          const TelemetryNameSet& direct, const TelemetryNameSet& derived,
+                                          const ManifestTelemetryNames& names) {
+  for (const reflexspec::CompiledRule& rule : program.Rules) {
+    std::string id = trimmed(rule.ID);
+    if (id.empty()) continue;
+    for (const std::string& reference : RuleReferencedObservableNames(rule)) {
+      std::string name = canonicalObservableName(reference);
+      if (name.empty()) continue;
+      // Opposite precedence to the drift evidence: a trigger that is also derived reads as
+      // the drift (or derived truth) it stands for.
+      std::string_view kind;
+      if (has(derived, name)) {
+        kind = driftOrDerivedKind(name, names);
+      } else if (has(direct, name)) {
+        kind = lifecycleEvidenceKind(name, names);
+        if (kind.empty()) continue;
+      } else {
+        continue;
+      }
+      appendRelationship(out, kind, name, "triggers", "reflex", id);
+    }
+  }
+}
+
+void projectReflexWorkloadRelationships(Relationships& out, const WorkloadLifecycleSet& workloads) {
+  for (const WorkloadLifecycleSemantics& workload : workloads.Workloads) {
+    std::string name = trimmed(workload.Name);
+    if (name.empty()) continue;
+    const WorkloadReflexRelationships& r = workload.Reflexes;
+    for (const auto* list : {&r.Scoped, &r.Movement, &r.Decay, &r.Unclassified}) {
+      for (const WorkloadLifecycleRule& rule : *list) {
+        std::string id = trimmed(rule.ID);
+        if (!id.empty()) appendRelationship(out, "reflex", std::move(id), "targets", "workload", name);
+      }
+    }
+  }
+}
+
+void projectReflexContinuityRelationships(Relationships& out, const VornLifecycleReflexes& reflexes) {
+  for (const auto* list : {&reflexes.Scoped, &reflexes.Movement, &reflexes.Decay, &reflexes.Unclassified}) {
+    for (const VornLifecycleRule& rule : *list) {
+      std::string continuity = trimmed(rule.EffectiveContinuity);
+      if (continuity.empty()) continue;
+      appendRelationship(out, "reflex", rule.ID, "preserves_continuity", "continuity", std::move(continuity));
+    }
+  }
+}
+
+void projectDecayClosureRelationships(Relationships& out, const VornLifecycleReflexes& reflexes,
+                                      const VornLifecycleContinuity& continuity) {
+  if (!continuity.Decay.Present) return;
+  for (const VornLifecycleRule& rule : reflexes.Decay) {
+    if (base::trimSpace(rule.ID).empty()) continue;
+    appendRelationship(out, "reflex", rule.ID, "closes_with", "lifecycle", "decay");
+  }
+}
+
+// Calls `visit(key, transition)` for each authored switch that bounds a transition, in the
+// fixed row order.
+template <typename Visit>
+void forEachLifecycleBound(const VornLifecycleBounds& bounds, Visit visit) {
+  const VornLifecycleSafety& safety = bounds.Safety;
+  if (safety.Present) {
+    if (safety.RequireFreshEvidence) visit("reflex.safety.require_fresh_evidence", "adaptation");
+    if (!base::trimSpace(safety.MaxEvaluationLag).empty()) visit("reflex.safety.max_evaluation_lag", "adaptation");
+    if (safety.StopOnOscillation) visit("reflex.safety.stop_on_oscillation", "adaptation");
+    if (!base::trimSpace(safety.FreezeOnUnresolvedDrift).empty()) {
+      visit("reflex.safety.freeze_on_unresolved_drift", "adaptation");
+    }
+  }
+  const VornLifecycleOperations& ops = bounds.Operations;
+  if (ops.Present) {
+    if (ops.AdaptationEnabled) visit("operations.control.adaptation_enabled", "adaptation");
+    if (ops.EconomicsEnabled) visit("operations.control.economics_enabled", "economic_adaptation");
+    if (ops.ProfileRebindingEnabled) visit("operations.control.profile_rebinding_enabled", "profile_rebinding");
+    if (ops.FreezeReflex) visit("operations.control.freeze_reflex", "adaptation");
+    if (ops.FreezeProfileRebind) visit("operations.control.freeze_profile_rebind", "profile_rebinding");
+    if (ops.FreezePreemption) visit("operations.control.freeze_preemption", "preemption");
+    if (ops.FreezeOvercommit) visit("operations.control.freeze_overcommit", "overcommit");
+    if (ops.FreezeOnUnresolvedDrift) visit("operations.control.freeze_on_unresolved_drift", "adaptation");
+  }
+}
+
+void appendLifecycleBoundRelationship(Relationships& out, std::string_view key, std::string_view transition) {
+  std::string k = trimmed(key);
+  std::string t = trimmed(transition);
+  if (k.empty() || t.empty()) return;
+  appendRelationship(out, "bound", std::move(k), "bounds", "transition", std::move(t));
+}
+
+void projectTransitionBoundRelationships(Relationships& out, const VornLifecycleBounds& bounds) {
+  forEachLifecycleBound(bounds, [&out](std::string_view key, std::string_view transition) {
+    appendLifecycleBoundRelationship(out, key, transition);
+  });
+}
+
+void sortRelationshipList(Relationships& list) {
+  if (list.size() < 2) return;
+  std::vector<std::string> keys;
+  keys.reserve(list.size());
+  for (const VornLifecycleRelationship& r : list) {
+    std::string key;
+    key.reserve(r.FromKind.size() + r.From.size() + r.Relation.size() + r.ToKind.size() + r.To.size() + 4);
+    key.append(r.FromKind).push_back('\0');
+    key.append(r.From).push_back('\0');
+    key.append(r.Relation).push_back('\0');
+    key.append(r.ToKind).push_back('\0');
+    key.append(r.To);
+    keys.push_back(std::move(key));
+  }
+  std::vector<size_t> order(list.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
+  Relationships sorted;
+  sorted.reserve(list.size());
+  for (size_t i : order) sorted.push_back(std::move(list[i]));
+  list = std::move(sorted);
+}
+
+// The names each endpoint kind resolves against, and whether its values compare canonical.
+struct LifecycleIdentitySets {
+  NameSet bound, transition, metric, signal, drift, baseline, derived, reflex, workload, lifecycle, continuity;
+};
+
+void insertNonBlank(NameSet& set, std::string value) {
+  if (!value.empty()) set.insert(std::move(value));
+}
+
+LifecycleIdentitySets lifecycleIdentitySets(const VornLifecycleSemantics& semantics,
+                                            const TelemetryContract& telemetry, const reflexspec::Program& program,
+                                            const WorkloadLifecycleSet& workloads) {
+  LifecycleIdentitySets sets;
+  forEachLifecycleBound(semantics.Bounds, [&sets](std::string_view key, std::string_view transition) {
+    insertNonBlank(sets.bound, trimmed(key));
+    insertNonBlank(sets.transition, trimmed(transition));
+  });
+  for (const TelemetryObservable& metric : telemetry.Metrics) {
+    insertNonBlank(sets.metric, canonicalObservableName(metric.Name));
+  }
+  for (const TelemetryObservable& signal : telemetry.Signals) {
+    insertNonBlank(sets.signal, canonicalObservableName(signal.Name));
+  }
+  for (const TelemetryDriftContract& drift : telemetry.Drifts) {
+    insertNonBlank(sets.drift, canonicalObservableName(drift.Name));
+  }
+  for (const TelemetryBaselineContract& baseline : telemetry.Baselines) {
+    insertNonBlank(sets.baseline, canonicalObservableName(baseline.Signal));
+  }
+  for (const std::string& name : telemetry.DerivedObservableNames()) insertNonBlank(sets.derived, name);
+  for (const reflexspec::CompiledRule& rule : program.Rules) insertNonBlank(sets.reflex, trimmed(rule.ID));
+  for (const WorkloadLifecycleSemantics& workload : workloads.Workloads) {
+    insertNonBlank(sets.workload, trimmed(workload.Name));
+  }
+  const VornLifecycleContinuity& continuity = semantics.Continuity;
+  if (continuity.Decay.Present) sets.lifecycle.insert("decay");
+  insertNonBlank(sets.continuity, trimmed(continuity.AuthoredMode));
+  insertNonBlank(sets.continuity, trimmed(continuity.LifecycleMode));
+  if (continuity.RuleContinuities) {
+    for (const std::string& mode : *continuity.RuleContinuities) insertNonBlank(sets.continuity, trimmed(mode));
+  }
+  return sets;
+}
+
+bool lifecycleEndpointResolves(const LifecycleIdentitySets& sets, const std::string& kind, const std::string& value) {
+  if (kind.empty() || value.empty()) return false;
+  struct KindSet {
+    std::string_view kind;
+    const NameSet* set;
+    bool canonical;
+  };
+  const KindSet table[] = {
+      {"bound", &sets.bound, false},       {"transition", &sets.transition, false},
+      {"metric", &sets.metric, true},      {"signal", &sets.signal, true},
+      {"drift", &sets.drift, true},        {"baseline", &sets.baseline, true},
+      {"derived", &sets.derived, true},    {"reflex", &sets.reflex, false},
+      {"workload", &sets.workload, false}, {"lifecycle", &sets.lifecycle, false},
+      {"continuity", &sets.continuity, false},
+  };
+  for (const KindSet& entry : table) {
+    if (entry.kind != kind) continue;
+    return has(*entry.set, entry.canonical ? canonicalObservableName(value) : value);
+  }
+  return false;
+}
+
+}  // namespace
+
+void projectLifecycleRelationships(VornLifecycleRelationships* relationships, const manifest::Manifest* manifest,
+                                   const TelemetryContract* telemetry, const reflexspec::Program* program,
+                                   const WorkloadLifecycleSet* workloads, const VornLifecycleReflexes* reflexes,
+                                   const VornLifecycleBounds* bounds, const VornLifecycleContinuity* continuity) {
+  if (relationships == nullptr || manifest == nullptr || telemetry == nullptr || program == nullptr ||
+      workloads == nullptr || reflexes == nullptr || bounds == nullptr || continuity == nullptr) {
+    return;
+  }
+  ManifestTelemetryNames names = manifestTelemetryNames(manifest->Telemetry);
+  TelemetryNameSet direct = telemetry->DirectObservableNames();
+  TelemetryNameSet derived = telemetry->DerivedObservableNames();
+  projectEvidenceBaselineRelationships(relationships->EvidenceBaseline, *manifest, names);
+  projectEvidenceDriftRelationships(relationships->EvidenceDrift, *telemetry, direct, derived, names);
+  projectObservableReflexRelationships(relationships->DriftReflex, *program, direct, derived, names);
+  projectReflexWorkloadRelationships(relationships->ReflexWorkload, *workloads);
+  projectReflexContinuityRelationships(relationships->ReflexContinuity, *reflexes);
+  projectDecayClosureRelationships(relationships->DecayClosure, *reflexes, *continuity);
+  projectTransitionBoundRelationships(relationships->TransitionBounds, *bounds);
+  sortLifecycleRelationships(relationships);
+}
+
+void sortLifecycleRelationships(VornLifecycleRelationships* relationships) {
+  if (relationships == nullptr) return;
+  VornLifecycleRelationships& r = *relationships;
+  for (Relationships* list : {&r.ObjectiveEvidence, &r.EvidenceBaseline, &r.EvidenceDrift, &r.DriftReflex,
+                              &r.ReflexWorkload, &r.ReflexContinuity, &r.DecayClosure, &r.TransitionBounds}) {
+    sortRelationshipList(*list);
+  }
+}
+
+std::set<std::string> lifecycleBoundIdentitySet(const VornLifecycleBounds* bounds) {
+  std::set<std::string> out;
+  if (bounds == nullptr) return out;
+  forEachLifecycleBound(*bounds, [&out](std::string_view key, std::string_view) {
+    std::string k = trimmed(key);
+    if (!k.empty()) out.insert(std::move(k));
+  });
+  return out;
+}
+
+std::set<std::string> lifecycleTransitionIdentitySet(const VornLifecycleBounds* bounds) {
+  std::set<std::string> out;
+  if (bounds == nullptr) return out;
+  forEachLifecycleBound(*bounds, [&out](std::string_view, std::string_view transition) {
+    std::string t = trimmed(transition);
+    if (!t.empty()) out.insert(std::move(t));
+  });
+  return out;
+}
+
+base::Status validateVornLifecycleSemanticClosure(const VornLifecycleSemantics* semantics,
+                                                  const TelemetryContract* telemetry,
+                                                  const reflexspec::Program* program,
+                                                  const WorkloadLifecycleSet* workloads) {
+  if (semantics == nullptr) return vornLifecycleBuildError("semantic closure validation: lifecycle is nil");
+  if (telemetry == nullptr) return vornLifecycleBuildError("semantic closure validation: telemetry contract is nil");
+  if (program == nullptr) return vornLifecycleBuildError("semantic closure validation: reflex program is nil");
+  if (workloads == nullptr) return vornLifecycleBuildError("semantic closure validation: workload lifecycle is nil");
+
+  LifecycleIdentitySets sets = lifecycleIdentitySets(*semantics, *telemetry, *program, *workloads);
+  const VornLifecycleRelationships& r = semantics->Relationships;
+  const std::pair<std::string_view, const Relationships*> families[] = {
+      {"objective_evidence", &r.ObjectiveEvidence}, {"evidence_baseline", &r.EvidenceBaseline},
+      {"evidence_drift", &r.EvidenceDrift},         {"observable_reflex", &r.DriftReflex},
+      {"reflex_workload", &r.ReflexWorkload},       {"reflex_continuity", &r.ReflexContinuity},
+      {"decay_closure", &r.DecayClosure},           {"transition_bounds", &r.TransitionBounds},
+  };
+  for (const auto& [family, list] : families) {
+    for (const VornLifecycleRelationship& relationship : *list) {
+      std::string fromKind = trimmed(relationship.FromKind);
+      std::string from = trimmed(relationship.From);
+      std::string toKind = trimmed(relationship.ToKind);
+      std::string to = trimmed(relationship.To);
+      if (!lifecycleEndpointResolves(sets, fromKind, from)) {
+        return base::errorf("vorn lifecycle: semantic closure validation: %s relationship has unresolved source %s:%s",
+                            family, fromKind, from);
+      }
+      if (!lifecycleEndpointResolves(sets, toKind, to)) {
+        return base::errorf("vorn lifecycle: semantic closure validation: %s relationship has unresolved target %s:%s",
+                            family, toKind, to);
+      }
+      if (base::trimSpace(relationship.Relation).empty()) {
+        return base::errorf(
+            "vorn lifecycle: semantic closure validation: %s relationship %s:%s -> %s:%s has empty relation", family,
+            fromKind, from, toKind, to);
+      }
+    }
+  }
+  return base::Ok();
+}
+
+}  // namespace vorn::dsl

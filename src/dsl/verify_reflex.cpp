@@ -1,0 +1,196 @@
+#include "dsl/verify_reflex.h"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "base/format.h"
+#include "base/text.h"
+#include "base/value.h"
+#include "dsl/contract_reader.h"
+#include "dsl/reflex_compile.h"
+#include "dsl/telemetry_expression.h"
+#include "dsl/value_ops.h"
+
+namespace vorn::dsl {
+
+using base::Error;
+using base::Status;
+using base::Value;
+
+namespace {
+
+constexpr std::string_view kPrefix = "dsl reflex E2 verification";
+
+// Rule positions by trimmed identifier; fails on a blank or repeated identifier.
+template <typename Rule>
+base::Result<std::unordered_map<std::string, size_t>> indexRulesByID(const std::vector<Rule>& rules,
+                                                                     std::string_view side,
+                                                                     std::string Rule::*id) {
+  std::unordered_map<std::string, size_t> index;
+  index.reserve(rules.size());
+  for (size_t i = 0; i < rules.size(); ++i) {
+    std::string key(base::trimSpace(rules[i].*id));
+    if (key.empty()) return base::errorf("%s: %s rule[%d] has empty id", kPrefix, side, i);
+    if (index.count(key) != 0) return base::errorf("%s: duplicate %s rule id %q", kPrefix, side, key);
+    index.emplace(std::move(key), i);
+  }
+  return index;
+}
+
+bool isComparableScalar(const Value& v) {
+  switch (v.kind()) {
+    case Value::Kind::Bool:
+    case Value::Kind::Int:
+    case Value::Kind::Uint:
+    case Value::Kind::Float:
+    case Value::Kind::String:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::string canonicalCompiledWhenView(const reflexspec::CompiledWhen& when) {
+  std::string out;
+  out.append(base::trimSpace(when.Kind)).push_back('|');
+  out.append(CanonicalizeToken(when.Metric, &telemetryNameAliases())).push_back('|');
+  out.append(base::trimSpace(when.Op)).push_back('|');
+  out.append(base::trimSpace(when.Value)).push_back('|');
+  base::appendInt(out, when.WindowSec);
+  out.push_back('|');
+  if (when.BoolValue.has_value()) out.append(*when.BoolValue ? "true" : "false");
+  out.push_back('|');
+  out.append(CanonicalizeTelemetryExpression(when.ExprRaw));
+  return out;
+}
+
+CanonicalStringMap canonicalStringMap(const std::map<std::string, std::string>& values) {
+  std::map<std::string, std::string> out;
+  for (const auto& [key, value] : values) {
+    const std::string_view k = base::trimSpace(key);
+    const std::string_view v = base::trimSpace(value);
+    if (k.empty() || v.empty()) continue;
+    out.insert_or_assign(std::string(k), std::string(v));
+  }
+  if (out.empty()) return std::nullopt;
+  return out;
+}
+
+CanonicalStringMap canonicalRuleActionParams(const reflexspec::MetaMap& meta) {
+  const auto found = meta.find("action_params");
+  if (found == meta.end()) return std::nullopt;
+  const std::optional<base::Mapping> params = toStringAnyMap(&found->second);
+  if (!params.has_value()) return std::nullopt;
+  std::map<std::string, std::string> out;
+  for (const auto& [key, value] : params->entries()) {
+    const std::string_view k = base::trimSpace(key);
+    std::string text(base::trimSpace(base::defaultText(value)));
+    if (k.empty() || text.empty()) continue;
+    out.insert_or_assign(std::string(k), std::move(text));
+  }
+  if (out.empty()) return std::nullopt;
+  return out;
+}
+
+std::string canonicalStringMapView(const CanonicalStringMap& values) {
+  std::string out = "[";
+  if (values.has_value()) {
+    bool first = true;
+    for (const auto& [key, value] : *values) {
+      if (!first) out.push_back(';');
+      first = false;
+      out.append(key).push_back('=');
+      out.append(value);
+    }
+  }
+  out.push_back(']');
+  return out;
+}
+
+Status verifyManifestRuleScalarMeta(const std::map<std::string, std::string>& manifestMeta,
+                                    const reflexspec::MetaMap& programMeta) {
+  for (const auto& [rawKey, rawValue] : manifestMeta) {
+    const std::string key(base::trimSpace(rawKey));
+    if (key.empty() || key == "action_params") continue;
+    const auto found = programMeta.find(key);
+    if (found == programMeta.end()) {
+      return base::errorf("metadata key %q is present in manifest but missing from reflex program", key);
+    }
+    if (!isComparableScalar(found->second)) continue;
+    const std::string_view manifestText = base::trimSpace(rawValue);
+    const std::string programText(base::trimSpace(base::defaultText(found->second)));
+    if (manifestText != programText) {
+      return base::errorf("metadata mismatch for %q: manifest=%q program=%q", key, manifestText, programText);
+    }
+  }
+  return base::Ok();
+}
+
+Status verifyManifestProgramRule(const manifest::ReflexRuleSpec& manifestRule,
+                                 const reflexspec::CompiledRule& programRule) {
+  auto compiled = compileRuleWhen(base::trimSpace(manifestRule.When), base::trimSpace(manifestRule.And),
+                                  base::trimSpace(manifestRule.For));
+  if (!compiled.ok()) return std::move(compiled).error().wrap("compile manifest condition");
+
+  // Both sides are put into canonical form on copies; the program is never changed.
+  reflexspec::CompiledRule manifestSide;
+  manifestSide.When = std::move(compiled).value();
+  CanonicalizeCompiledRuleTelemetry(&manifestSide);
+  reflexspec::CompiledRule programSide = programRule;
+  CanonicalizeCompiledRuleTelemetry(&programSide);
+  const std::string manifestView = canonicalCompiledWhenView(manifestSide.When);
+  const std::string programView = canonicalCompiledWhenView(programSide.When);
+  if (manifestView != programView) {
+    return base::errorf("condition mismatch: manifest=%s program=%s", manifestView, programView);
+  }
+
+  const std::string manifestVerb = reflexspec::NormalizeVerb(base::trimSpace(manifestRule.Then.Action)).Verb;
+  if (manifestVerb.empty()) return Error("manifest action is empty or invalid");
+  const std::string_view programVerb = base::trimSpace(programRule.Do);
+  if (manifestVerb != programVerb) {
+    return base::errorf("action mismatch: manifest=%q program=%q", manifestVerb, programVerb);
+  }
+
+  const std::string manifestParams = canonicalStringMapView(canonicalStringMap(manifestRule.Then.Params));
+  const std::string programParams = canonicalStringMapView(canonicalRuleActionParams(programRule.Meta));
+  if (manifestParams != programParams) {
+    return base::errorf("action parameter mismatch: manifest=%s program=%s", manifestParams, programParams);
+  }
+
+  return verifyManifestRuleScalarMeta(manifestRule.Meta, programRule.Meta);
+}
+
+Status VerifyManifestProgramReflex(const manifest::ReflexSection* section, const reflexspec::Program* program) {
+  if (program == nullptr) return base::errorf("%s: reflex program is nil", kPrefix);
+  static const std::vector<manifest::ReflexRuleSpec> kNoRules;
+  const std::vector<manifest::ReflexRuleSpec>& manifestRules = section != nullptr ? section->Rules : kNoRules;
+  if (manifestRules.size() != program->Rules.size()) {
+    return base::errorf("%s: rule count mismatch: manifest=%d program=%d", kPrefix, manifestRules.size(),
+                        program->Rules.size());
+  }
+  VORN_TRY(const auto manifestIndex, indexRulesByID(manifestRules, "manifest", &manifest::ReflexRuleSpec::ID));
+  VORN_TRY(const auto programIndex, indexRulesByID(program->Rules, "program", &reflexspec::CompiledRule::ID));
+
+  // Identifiers in byte order, so the same contract always reports the same rule first.
+  std::vector<const std::string*> ids;
+  ids.reserve(manifestIndex.size());
+  for (const auto& entry : manifestIndex) ids.push_back(&entry.first);
+  std::sort(ids.begin(), ids.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+
+  for (const std::string* id : ids) {
+    const auto match = programIndex.find(*id);
+    if (match == programIndex.end()) {
+      return base::errorf("%s: manifest rule %q is missing from reflex program", kPrefix, *id);
+    }
+    Status st = verifyManifestProgramRule(manifestRules[manifestIndex.at(*id)], program->Rules[match->second]);
+    if (!st.ok()) return base::errorf("%s: rule %q: %w", kPrefix, *id, st.error());
+  }
+  return base::Ok();
+}
+
+}  // namespace vorn::dsl

@@ -1,0 +1,153 @@
+#include "dsl/verify_telemetry.h"
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/format.h"
+#include "base/text.h"
+#include "dsl/contract_reader.h"
+#include "dsl/telemetry_expression.h"
+#include "dsl/telemetry_projection.h"
+#include "dsl/value_readers.h"
+
+namespace vorn::dsl {
+
+using base::Error;
+using base::Status;
+
+namespace {
+
+// One view line: the tag, then fields separated by "|".
+class ViewLine {
+ public:
+  explicit ViewLine(std::string_view tag) { line_.append(tag); }
+  ViewLine& name(std::string_view observable) { return text(canonicalObservableName(observable)); }
+  ViewLine& kind(std::string_view kind) { return text(normalizeTelemetryKind(kind)); }
+  ViewLine& condition(std::string_view expression) { return text(CanonicalizeTelemetryExpression(expression)); }
+  ViewLine& trimmed(std::string_view value) { return text(base::trimSpace(value)); }
+  ViewLine& number(int64_t value) {
+    separate();
+    base::appendInt(line_, value);
+    return *this;
+  }
+  std::string done() { return std::move(line_); }
+
+ private:
+  ViewLine& text(std::string_view value) {
+    separate();
+    line_.append(value);
+    return *this;
+  }
+  // The tag ends in "|" already, so the first field follows it directly.
+  void separate() {
+    if (!first_) line_.push_back('|');
+    first_ = false;
+  }
+  std::string line_;
+  bool first_ = true;
+};
+
+std::string joinView(std::vector<std::string> lines) {
+  std::sort(lines.begin(), lines.end());
+  size_t size = 2;
+  for (const std::string& line : lines) size += line.size() + 1;
+  std::string out;
+  out.reserve(size);
+  out.push_back('[');
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) out.push_back(';');
+    out.append(lines[i]);
+  }
+  out.push_back(']');
+  return out;
+}
+
+Status compareViews(const std::string& expected, const std::string& actual) {
+  if (expected == actual) return base::Ok();
+  return base::errorf("expected %s; actual %s", expected, actual);
+}
+
+}  // namespace
+
+std::string canonicalManifestTelemetryView(const manifest::TelemetrySpec& spec) {
+  std::vector<std::string> lines;
+  lines.reserve(spec.Metrics.size() + spec.Signals.size() + spec.Baselines.size() + spec.Drift.size());
+  for (const manifest::TelemetryMetric& m : spec.Metrics) {
+    lines.push_back(ViewLine("M|").name(m.Name).number(m.ID).kind(m.Kind).done());
+  }
+  for (const manifest::TelemetrySignal& s : spec.Signals) {
+    lines.push_back(ViewLine("S|")
+                        .name(s.Name)
+                        .number(s.ID)
+                        .kind(s.Kind)
+                        .trimmed(s.Source)
+                        .trimmed(s.Scope)
+                        .trimmed(s.Domain)
+                        .done());
+  }
+  for (const manifest::TelemetryBaseline& b : spec.Baselines) {
+    lines.push_back(ViewLine("B|").name(b.Signal).trimmed(b.Expect).done());
+  }
+  for (const manifest::TelemetryDrift& d : spec.Drift) {
+    lines.push_back(ViewLine("D|").name(d.Name).condition(d.When).done());
+  }
+  return joinView(std::move(lines));
+}
+
+std::string canonicalProgramTelemetryView(const reflexspec::Program* program) {
+  if (program == nullptr) return "[]";
+  std::vector<std::string> lines;
+  lines.reserve(program->Signals.size() + program->Baselines.size() + program->Drifts.size());
+  for (const reflexspec::Signal& s : program->Signals) {
+    lines.push_back(ViewLine("O|")
+                        .name(s.Name)
+                        .number(s.ID)
+                        .kind(s.Kind)
+                        .trimmed(s.Source)
+                        .trimmed(s.Scope)
+                        .trimmed(s.Domain)
+                        .done());
+  }
+  for (const reflexspec::Baseline& b : program->Baselines) {
+    lines.push_back(ViewLine("B|").name(b.Signal).trimmed(b.Expect).done());
+  }
+  for (const reflexspec::Drift& d : program->Drifts) {
+    lines.push_back(ViewLine("D|")
+                        .name(d.Name)
+                        .condition(d.When)
+                        .number(d.ForSec)
+                        .trimmed(d.Severity)
+                        .trimmed(d.Domain)
+                        .done());
+  }
+  return joinView(std::move(lines));
+}
+
+Status compareManifestTelemetry(const manifest::TelemetrySpec& expected, const manifest::TelemetrySpec& actual) {
+  return compareViews(canonicalManifestTelemetryView(expected), canonicalManifestTelemetryView(actual));
+}
+
+Status compareProgramTelemetry(const reflexspec::Program& expected, const reflexspec::Program& actual) {
+  return compareViews(canonicalProgramTelemetryView(&expected), canonicalProgramTelemetryView(&actual));
+}
+
+Status VerifyManifestProgramTelemetry(const reflexspec::Program* program, const TelemetryContract& contract,
+                                      const manifest::TelemetrySpec& manifestTelemetry) {
+  if (program == nullptr) return Error("dsl telemetry E2 verification: reflex program is nil");
+  const manifest::TelemetrySpec expectedManifest = ToManifestTelemetry(contract);
+  reflexspec::Program expectedProgram;
+  if (Status st = ApplyToReflexProgram(contract, &expectedProgram); !st.ok()) {
+    return std::move(st).error().wrap("dsl telemetry E2 verification: project expected program telemetry");
+  }
+  if (Status st = compareManifestTelemetry(expectedManifest, manifestTelemetry); !st.ok()) {
+    return std::move(st).error().wrap("dsl telemetry E2 verification: manifest drift");
+  }
+  if (Status st = compareProgramTelemetry(expectedProgram, *program); !st.ok()) {
+    return std::move(st).error().wrap("dsl telemetry E2 verification: reflex program drift");
+  }
+  return base::Ok();
+}
+
+}  // namespace vorn::dsl

@@ -1,0 +1,373 @@
+#include "dsl/workload_lifecycle.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "base/format.h"
+#include "base/text.h"
+
+namespace vorn::dsl {
+namespace {
+
+using base::Json;
+using base::JsonObject;
+
+WorkloadGPUClaim copyWorkloadGPUClaim(const manifest::GPUWorkloadClaimSpec& claim) {
+  WorkloadGPUClaim out;
+  out.Count = claim.Count;
+  out.PreferredProfile = std::string(base::trimSpace(claim.PreferredProfile));
+  out.AcceptableProfiles = claim.AcceptableProfiles;
+  out.Priority = claim.Priority;
+  out.Reclaimable = claim.Reclaimable;
+  out.MinimumProductiveUtilizationPct = claim.MinimumProductiveUtilizationPct;
+  out.MaximumCostPerSuccessfulRequest = std::string(base::trimSpace(claim.MaximumCostPerSuccessfulRequest));
+  out.MaximumInferenceLatencyP99MS = claim.MaximumInferenceLatencyP99MS;
+  out.MaximumEmbeddingLatencyP99MS = claim.MaximumEmbeddingLatencyP99MS;
+  if (!claim.Labels.empty()) out.Labels = claim.Labels;
+  return out;
+}
+
+WorkloadPolicyRelationship workloadPolicyRelationship(const manifest::PolicyRule& rule) {
+  WorkloadPolicyRelationship out;
+  out.Kind = std::string(base::trimSpace(rule.Kind));
+  out.Target = std::string(base::trimSpace(rule.Target));
+  out.Action = std::string(base::trimSpace(rule.Action));
+  if (!rule.Params.empty()) out.Params = rule.Params;
+  return out;
+}
+
+WorkloadLifecycleRule workloadLifecycleRule(const reflexspec::CompiledRule& rule,
+                                            std::optional<std::map<std::string, std::string>> params) {
+  WorkloadLifecycleRule out;
+  out.ID = std::string(base::trimSpace(rule.ID));
+  out.AuthoredVerb = base::lowerTrim(rule.Do);
+  out.EffectiveVerb = normalizeEffectiveVerb(rule.Do);
+  out.Condition = lifecycleRuleCondition(rule);
+  out.AuthoredContinuity = lifecycleRuleMetaString(rule.Meta, "continuity");
+  out.EffectiveContinuity = continuityHintForRule(rule);
+  out.IntentType = lifecycleRuleMetaString(rule.Meta, "intent.type");
+  out.IntentScope = lifecycleRuleMetaString(rule.Meta, "intent.scope");
+  out.IntentTarget = lifecycleRuleMetaString(rule.Meta, "intent.target");
+  out.IntentAction = lifecycleRuleMetaString(rule.Meta, "intent.action");
+  out.Reason = lifecycleRuleMetaString(rule.Meta, "reason");
+  out.ActionParams = std::move(params);
+  return out;
+}
+
+void appendByClass(WorkloadReflexRelationships& reflexes, WorkloadLifecycleRule rule) {
+  std::string cls = workloadLifecycleRuleClass(rule);
+  if (cls == LifecycleResponseClassScoped) {
+    reflexes.Scoped.push_back(std::move(rule));
+  } else if (cls == LifecycleResponseClassMovement) {
+    reflexes.Movement.push_back(std::move(rule));
+  } else if (cls == LifecycleResponseClassDecay) {
+    reflexes.Decay.push_back(std::move(rule));
+  } else {
+    reflexes.Unclassified.push_back(std::move(rule));
+  }
+}
+
+// The trimmed "workload" action parameter of a rule, or blank.
+std::string ruleTargetWorkload(const std::optional<std::map<std::string, std::string>>& params) {
+  if (!params) return {};
+  auto it = params->find("workload");
+  if (it == params->end()) return {};
+  return std::string(base::trimSpace(it->second));
+}
+
+// Puts `value` under `key`; a later key that trims to the same text replaces the earlier one.
+void putParam(std::map<std::string, std::string>& out, std::string_view key, std::string value) {
+  std::string k(base::trimSpace(key));
+  if (k.empty()) return;
+  out.insert_or_assign(std::move(k), std::move(value));
+}
+
+// One pass over the manifest and program: each workload name's first GPU claim, its policies
+// and its rules, so the build stays linear in workloads plus rules.
+struct WorkloadLifecycleIndex {
+  std::unordered_map<std::string, size_t> firstClaim;
+  std::unordered_map<std::string, std::vector<size_t>> policies;
+  // The rules already converted, in program order, grouped by the workload they target.
+  std::unordered_map<std::string, std::vector<WorkloadLifecycleRule>> rules;
+};
+
+WorkloadLifecycleIndex buildWorkloadLifecycleIndex(const manifest::Manifest& manifest,
+                                                   const reflexspec::Program& program) {
+  WorkloadLifecycleIndex index;
+  if (manifest.GPU) {
+    const auto& claims = manifest.GPU->Claims;
+    for (size_t i = 0; i < claims.size(); ++i) {
+      index.firstClaim.emplace(std::string(base::trimSpace(claims[i].Workload)), i);
+    }
+  }
+  if (manifest.Policies) {
+    const auto& policies = *manifest.Policies;
+    for (size_t i = 0; i < policies.size(); ++i) {
+      for (const std::string& entry : policies[i].Workloads) {
+        std::string name(base::trimSpace(entry));
+        if (name.empty()) continue;
+        std::vector<size_t>& list = index.policies[name];
+        // A policy that lists a name twice still names it once.
+        if (list.empty() || list.back() != i) list.push_back(i);
+      }
+    }
+  }
+  for (const reflexspec::CompiledRule& rule : program.Rules) {
+    auto params = workloadRuleActionParams(rule.Meta);
+    std::string target = ruleTargetWorkload(params);
+    if (target.empty()) continue;
+    index.rules[target].push_back(workloadLifecycleRule(rule, std::move(params)));
+  }
+  return index;
+}
+
+}  // namespace
+
+base::Result<WorkloadLifecycleSet> BuildWorkloadLifecycleSemantics(const manifest::Manifest* manifest,
+                                                                   const reflexspec::Program* program) {
+  if (manifest == nullptr) return base::Error("workload lifecycle: manifest is nil");
+  if (program == nullptr) return base::Error("workload lifecycle: reflex program is nil");
+
+  for (const manifest::ManifestWorkload& workload : manifest->Workloads) {
+    if (base::trimSpace(workload.Name).empty()) {
+      return base::Error("workload lifecycle: manifest workload has empty name");
+    }
+  }
+
+  WorkloadLifecycleIndex index = buildWorkloadLifecycleIndex(*manifest, *program);
+  WorkloadLifecycleSet set;
+  set.Workloads.reserve(manifest->Workloads.size());
+  for (const manifest::ManifestWorkload& workload : manifest->Workloads) {
+    WorkloadLifecycleSemantics entry;
+    entry.Name = std::string(base::trimSpace(workload.Name));
+    entry.Kind = workload.Kind;
+    if (auto claim = index.firstClaim.find(entry.Name); claim != index.firstClaim.end()) {
+      entry.GPUClaim = copyWorkloadGPUClaim(manifest->GPU->Claims[claim->second]);
+    }
+    if (auto policies = index.policies.find(entry.Name); policies != index.policies.end()) {
+      entry.Policies.reserve(policies->second.size());
+      for (size_t i : policies->second) entry.Policies.push_back(workloadPolicyRelationship((*manifest->Policies)[i]));
+    }
+    if (auto rules = index.rules.find(entry.Name); rules != index.rules.end()) {
+      for (const WorkloadLifecycleRule& rule : rules->second) appendByClass(entry.Reflexes, rule);
+    }
+    set.Workloads.push_back(std::move(entry));
+  }
+  return set;
+}
+
+std::optional<WorkloadGPUClaim> projectWorkloadGPUClaim(std::string_view workloadName,
+                                                        const manifest::GPUProfile* gpu) {
+  if (gpu == nullptr) return std::nullopt;
+  std::string_view name = base::trimSpace(workloadName);
+  for (const manifest::GPUWorkloadClaimSpec& claim : gpu->Claims) {
+    if (base::trimSpace(claim.Workload) == name) return copyWorkloadGPUClaim(claim);
+  }
+  return std::nullopt;
+}
+
+std::vector<WorkloadPolicyRelationship> projectWorkloadPolicies(std::string_view workloadName,
+                                                                const std::vector<manifest::PolicyRule>* policies) {
+  std::vector<WorkloadPolicyRelationship> out;
+  if (policies == nullptr) return out;
+  for (const manifest::PolicyRule& rule : *policies) {
+    if (workloadNameInPolicy(workloadName, rule.Workloads)) out.push_back(workloadPolicyRelationship(rule));
+  }
+  return out;
+}
+
+bool workloadNameInPolicy(std::string_view workloadName, const std::vector<std::string>& names) {
+  std::string_view name = base::trimSpace(workloadName);
+  if (name.empty()) return false;
+  for (const std::string& entry : names) {
+    if (base::trimSpace(entry) == name) return true;
+  }
+  return false;
+}
+
+WorkloadReflexRelationships projectWorkloadReflexes(std::string_view workloadName,
+                                                    const reflexspec::Program* program) {
+  WorkloadReflexRelationships out;
+  if (program == nullptr) return out;
+  std::string_view name = base::trimSpace(workloadName);
+  for (const reflexspec::CompiledRule& rule : program->Rules) {
+    auto params = workloadRuleActionParams(rule.Meta);
+    if (!params) continue;
+    auto it = params->find("workload");
+    if (it == params->end() || base::trimSpace(it->second) != name) continue;
+    appendByClass(out, workloadLifecycleRule(rule, std::move(params)));
+  }
+  return out;
+}
+
+std::optional<std::map<std::string, std::string>> workloadRuleActionParams(const reflexspec::MetaMap& meta) {
+  auto found = meta.find("action_params");
+  if (found == meta.end() || found->second.isNull()) return std::nullopt;
+  const base::Value& value = found->second;
+  std::map<std::string, std::string> out;
+  // Keys are visited in byte order so that two keys trimming to the same text always resolve
+  // the same way: the later one in byte order wins.
+  if (value.isStringMap()) {
+    for (const auto& [key, text] : value.asStringMap()) {
+      putParam(out, key, std::string(base::trimSpace(text)));
+    }
+  } else if (const base::Mapping* m = value.mapIf()) {
+    for (const base::Mapping::Entry* entry : m->sorted()) {
+      std::optional<std::string> text = workloadScalarString(entry->second);
+      if (text) putParam(out, entry->first, std::move(*text));
+    }
+  }
+  if (out.empty()) return std::nullopt;
+  return out;
+}
+
+std::optional<std::string> workloadScalarString(const base::Value& value) {
+  std::string out;
+  switch (value.kind()) {
+    case base::Value::Kind::Int:
+      base::appendInt(out, value.asInt());
+      return out;
+    case base::Value::Kind::Bool:
+      return std::string(value.asBool() ? "true" : "false");
+    case base::Value::Kind::Float:
+      base::appendFloatPlain(out, value.asFloat());
+      return out;
+    case base::Value::Kind::String:
+      return std::string(base::trimSpace(value.asString()));
+    default:
+      return std::nullopt;
+  }
+}
+
+std::string normalizeEffectiveVerb(std::string_view verb) {
+  std::string v = base::lowerTrim(verb);
+  if (v == "throttle") return "reroute";
+  return v;
+}
+
+std::string continuityHintForRule(const reflexspec::CompiledRule& rule) {
+  std::string mode = base::lowerTrim(lifecycleRuleMetaString(rule.Meta, "continuity"));
+  if (mode == "mbb" || mode == "make_before_break") return "make_before_break";
+  if (mode == "disruptive") return "disruptive";
+  if (mode == "snapshot_and_restore") {
+    if (normalizeEffectiveVerb(rule.Do) == "decay") return {};
+    return "make_before_break";
+  }
+  return {};
+}
+
+std::string lifecycleResponseClass(std::string_view intentType, std::string_view effectiveVerb) {
+  std::string type = base::lowerTrim(intentType);
+  if (type == LifecycleResponseClassScoped || type == LifecycleResponseClassMovement ||
+      type == LifecycleResponseClassDecay) {
+    return type;
+  }
+  std::string verb = base::lowerTrim(effectiveVerb);
+  if (verb == "clone" || verb == "migrate" || verb == "reroute") return std::string(LifecycleResponseClassMovement);
+  if (verb == "decay") return std::string(LifecycleResponseClassDecay);
+  return {};
+}
+
+std::string workloadLifecycleRuleClass(const WorkloadLifecycleRule& rule) {
+  return lifecycleResponseClass(rule.IntentType, rule.EffectiveVerb);
+}
+
+std::string lifecycleRuleCondition(const reflexspec::CompiledRule& rule) {
+  const reflexspec::CompiledWhen& when = rule.When;
+  std::string out;
+  if (when.Kind == "boolean") {
+    std::string_view metric = base::trimSpace(when.Metric);
+    if (metric.empty() || !when.BoolValue) return out;
+    std::string_view op = base::trimSpace(when.Op);
+    if (op.empty()) op = "==";
+    out.reserve(metric.size() + op.size() + 8);
+    out.append(metric).append(" ").append(op).append(" ").append(*when.BoolValue ? "true" : "false");
+    return out;
+  }
+  if (when.Kind == "threshold") {
+    for (std::string_view part : {base::trimSpace(when.Metric), base::trimSpace(when.Op), base::trimSpace(when.Value)}) {
+      if (part.empty()) continue;
+      if (!out.empty()) out.push_back(' ');
+      out.append(part);
+    }
+    return out;
+  }
+  return std::string(base::trimSpace(when.ExprRaw));
+}
+
+std::string lifecycleRuleMetaString(const reflexspec::MetaMap& meta, std::string_view key) {
+  auto found = meta.find(std::string(key));
+  if (found == meta.end()) return {};
+  const std::string* text = found->second.stringIf();
+  if (text == nullptr) return {};
+  return std::string(base::trimSpace(*text));
+}
+
+Json recordToJson(const WorkloadGPUClaim& r) {
+  return JsonObject()
+      .field("Count", r.Count)
+      .field("PreferredProfile", r.PreferredProfile)
+      .field("AcceptableProfiles", r.AcceptableProfiles)
+      .field("Priority", r.Priority)
+      .field("Reclaimable", r.Reclaimable)
+      .field("MinimumProductiveUtilizationPct", r.MinimumProductiveUtilizationPct)
+      .field("MaximumCostPerSuccessfulRequest", r.MaximumCostPerSuccessfulRequest)
+      .field("MaximumInferenceLatencyP99MS", r.MaximumInferenceLatencyP99MS)
+      .field("MaximumEmbeddingLatencyP99MS", r.MaximumEmbeddingLatencyP99MS)
+      .field("Labels", r.Labels)
+      .done();
+}
+
+Json recordToJson(const WorkloadPolicyRelationship& r) {
+  return JsonObject()
+      .field("Kind", r.Kind)
+      .field("Target", r.Target)
+      .field("Action", r.Action)
+      .field("Params", r.Params)
+      .done();
+}
+
+Json recordToJson(const WorkloadLifecycleRule& r) {
+  return JsonObject()
+      .field("ID", r.ID)
+      .field("AuthoredVerb", r.AuthoredVerb)
+      .field("EffectiveVerb", r.EffectiveVerb)
+      .field("Condition", r.Condition)
+      .field("AuthoredContinuity", r.AuthoredContinuity)
+      .field("EffectiveContinuity", r.EffectiveContinuity)
+      .field("IntentType", r.IntentType)
+      .field("IntentScope", r.IntentScope)
+      .field("IntentTarget", r.IntentTarget)
+      .field("IntentAction", r.IntentAction)
+      .field("Reason", r.Reason)
+      .field("ActionParams", r.ActionParams)
+      .done();
+}
+
+Json recordToJson(const WorkloadReflexRelationships& r) {
+  return JsonObject()
+      .field("Scoped", r.Scoped)
+      .field("Movement", r.Movement)
+      .field("Decay", r.Decay)
+      .field("Unclassified", r.Unclassified)
+      .done();
+}
+
+Json recordToJson(const WorkloadLifecycleSemantics& r) {
+  return JsonObject()
+      .field("Name", r.Name)
+      .field("Kind", manifest::recordToJson(r.Kind))
+      .field("GPUClaim", r.GPUClaim)
+      .field("Policies", r.Policies)
+      .field("Reflexes", r.Reflexes)
+      .done();
+}
+
+Json recordToJson(const WorkloadLifecycleSet& r) {
+  return JsonObject().field("Workloads", r.Workloads).done();
+}
+
+}  // namespace vorn::dsl
