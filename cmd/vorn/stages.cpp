@@ -1,5 +1,7 @@
 #include "stages.h"
 
+#include "presentation/rich/rich_terminal.h"
+
 namespace vorn::app::stage {
 
 base::Result<std::unique_ptr<CompileResult>> CompileFile(const std::string& path) {
@@ -54,7 +56,9 @@ base::Result<std::string> RenderRelationshipsText(const RenderInput&) {
 }
 
 // Until the rich terminal lands, accepted text passes through unstyled.
-std::string RenderRichTerminal(const std::string& text, bool, int) { return text; }
+std::string RenderRichTerminal(const std::string& text, bool passThrough, int width) {
+  return presentation::RenderRichTerminal(text, passThrough, width);
+}
 
 base::Result<std::string> RenderLifeSVG(const RenderInput&) {
   return base::Error("presentation life svg is not built yet");
