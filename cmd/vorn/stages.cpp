@@ -1,6 +1,7 @@
 #include "stages.h"
 
 #include "presentation/rich/rich_terminal.h"
+#include "projection/build.h"
 
 namespace vorn::app::stage {
 
@@ -18,8 +19,10 @@ const VornLifecycle* compiledVornLifecycle(const CompileResult& compiled) {
 }
 
 base::Result<std::unique_ptr<VornExecutionProjection>> BuildVornExecutionProjection(
-    const Manifest&, const ReflexProgram&, const VornLifecycle&) {
-  return base::Error("projection build is not built yet");
+    const Manifest& manifest, const ReflexProgram& program, const VornLifecycle& lifecycle) {
+  VORN_TRY(VornExecutionProjection built,
+           projection::BuildVornExecutionProjection(&manifest, &program, &lifecycle));
+  return std::make_unique<VornExecutionProjection>(std::move(built));
 }
 
 base::Result<std::unique_ptr<TraversalPlan>> BuildTraversalPlan(

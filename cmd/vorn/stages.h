@@ -11,6 +11,7 @@
 
 #include "base/result.h"
 #include "dsl/compile.h"
+#include "projection/projection.h"
 #include "projection/traversal_request.h"
 
 namespace vorn::app::stage {
@@ -24,7 +25,7 @@ using ReflexProgram = reflexspec::Program;
 /// The Vorn's compiled lifecycle semantics.
 using VornLifecycle = decltype(dsl::CompileResult::Vorn);
 /// The accepted execution projection.
-struct VornExecutionProjection {};
+using VornExecutionProjection = projection::VornExecutionProjection;
 /// The traversal of one perspective.
 struct TraversalPlan {};
 /// The presentation model of one perspective.

@@ -1,0 +1,181 @@
+#include "projection/build.h"
+
+#include <string>
+#include <utility>
+
+#include "base/format.h"
+#include "base/text.h"
+#include "projection/audit.h"
+#include "projection/enrich.h"
+#include "projection/integrity.h"
+
+namespace vorn::projection {
+
+namespace {
+
+Proof manifestProof(std::string sourcePath) {
+  return Proof{kProofLevelManifestProjected, kAuthorityManifest, std::move(sourcePath)};
+}
+
+Node spineNode(std::string id, std::string_view kind, std::string_view name, std::string_view summary,
+               std::string sourcePath) {
+  Node node;
+  node.ID = std::move(id);
+  node.Kind = kind;
+  node.Name = name;
+  node.Summary = summary;
+  node.Proof = manifestProof(std::move(sourcePath));
+  return node;
+}
+
+Relationship spineRelationship(std::string_view from, std::string_view word, std::string_view to,
+                               std::string_view relationshipClass, std::string_view kind, std::string_view summary,
+                               std::string sourcePath) {
+  Relationship relationship;
+  relationship.ID = projectionID("relationship", {from, word, to});
+  relationship.Class = relationshipClass;
+  relationship.Kind = kind;
+  relationship.From = from;
+  relationship.To = to;
+  relationship.Summary = summary;
+  relationship.Proof = manifestProof(std::move(sourcePath));
+  return relationship;
+}
+
+}  // namespace
+
+base::Result<VornExecutionProjection> BuildVornExecutionProjection(const manifest::Manifest* manifest,
+                                                                   const reflexspec::Program* program,
+                                                                   const dsl::VornLifecycleSemantics* lifecycle) {
+  if (manifest == nullptr) return base::Error("projection build: manifest is nil");
+  if (program == nullptr) return base::Error("projection build: reflex program is nil");
+  if (lifecycle == nullptr) return base::Error("projection build: vorn lifecycle semantics is nil");
+
+  VORN_TRY(VornExecutionProjection projection,
+           BuildVornSemanticSpine(manifest).wrapError("projection build: vorn semantic spine"));
+  VORN_CHECK(EnrichWorkloadExecutionTopology(&projection, manifest, program)
+                 .wrapError("projection build: workload execution topology"));
+  VORN_CHECK(EnrichAdaptationTopology(&projection, lifecycle).wrapError("projection build: adaptation topology"));
+  VORN_CHECK(EnrichLifecycleTopology(&projection, lifecycle).wrapError("projection build: lifecycle topology"));
+  VORN_CHECK(EnrichAdaptiveExecutionClosure(&projection, lifecycle)
+                 .wrapError("projection build: adaptive execution closure"));
+  VORN_CHECK(EnrichSemanticPreservation(&projection, manifest, program, lifecycle)
+                 .wrapError("projection build: semantic preservation"));
+  VORN_CHECK(ValidateCrossPerspectiveIntegrity(&projection).wrapError("projection build: cross-perspective integrity"));
+  VORN_CHECK(AuditPhase3Acceptance(&projection).wrapError("projection build: Phase-3 acceptance"));
+  return projection;
+}
+
+base::Result<VornExecutionProjection> BuildVornSemanticSpine(const manifest::Manifest* manifest) {
+  if (manifest == nullptr) return base::Error("projection: manifest is nil");
+  std::string_view name = base::trimSpace(manifest->Name);
+  if (name.empty()) return base::Error("projection: manifest vorn name is empty");
+
+  VornExecutionProjection projection;
+  projection.Vorn = ProjectionVorn{
+      std::string(name),
+      std::string(base::trimSpace(manifest->Intent)),
+      std::string(base::trimSpace(manifest->Zone)),
+      std::string(base::trimSpace(manifest->Role)),
+      std::string(base::trimSpace(manifest->Lineage)),
+      std::string(base::trimSpace(manifest->Continuity)),
+  };
+  const ProjectionVorn& vorn = projection.Vorn;
+  projection.Nodes.reserve(manifest->Workloads.size() + 16);
+  projection.SemanticOrder.reserve(manifest->Workloads.size() + 16);
+  projection.Relationships.reserve(manifest->Workloads.size() + 16);
+
+  std::string vornID = projectionID("vorn", {vorn.Name});
+  appendProjectionNode(&projection, spineNode(vornID, kNodeKindVorn, vorn.Name, vorn.Role, "Manifest.Name"));
+
+  if (!vorn.Intent.empty()) {
+    std::string intentID = projectionID("intent", {vorn.Intent});
+    appendProjectionNode(&projection, spineNode(intentID, kNodeKindIntent, vorn.Intent,
+                                                "authored Vorn execution intent", "Manifest.Intent"));
+    appendProjectionRelationship(
+        &projection, spineRelationship(vornID, "preserves", intentID, kRelationshipClassStructural,
+                                       kRelationshipKindPreserves, "Vorn execution preserves its authored intent",
+                                       "Manifest.Intent"));
+  }
+
+  appendManifestObjectiveNodes(&projection, vornID, manifest->Objectives ? &*manifest->Objectives : nullptr);
+
+  if (!vorn.Lineage.empty()) {
+    std::string lineageID = projectionID("lineage", {vorn.Lineage});
+    appendProjectionNode(&projection, spineNode(lineageID, kNodeKindLineage, vorn.Lineage, "Vorn continuity lineage",
+                                                "Manifest.Lineage"));
+    appendProjectionRelationship(
+        &projection,
+        spineRelationship(vornID, "preserves-lineage", lineageID, kRelationshipClassContinuity,
+                          kRelationshipKindPreservesLineage, "Vorn execution remains attached to authored lineage",
+                          "Manifest.Lineage"));
+  }
+
+  if (!vorn.Continuity.empty()) {
+    std::string continuityID = projectionID("continuity", {vorn.Continuity});
+    appendProjectionNode(&projection, spineNode(continuityID, kNodeKindContinuityState, vorn.Continuity,
+                                                "authored Vorn continuity mode", "Manifest.Continuity"));
+    appendProjectionRelationship(
+        &projection,
+        spineRelationship(vornID, "constrained-by", continuityID, kRelationshipClassContinuity,
+                          kRelationshipKindConstrainedBy, "Vorn adaptation is bounded by authored continuity",
+                          "Manifest.Continuity"));
+  }
+
+  for (size_t i = 0; i < manifest->Workloads.size(); ++i) {
+    const auto& workload = manifest->Workloads[i];
+    std::string_view workloadName = base::trimSpace(workload.Name);
+    if (workloadName.empty()) continue;
+    std::string sourcePath = base::format("Manifest.Workloads[%d]", i);
+    std::string workloadID = projectionID("workload", {workloadName});
+    appendProjectionNode(&projection,
+                         spineNode(workloadID, kNodeKindWorkload, workloadName,
+                                   base::trimSpace(manifest::workloadKindText(workload.Kind)), sourcePath));
+    appendProjectionRelationship(
+        &projection, spineRelationship(workloadID, "participates-in", vornID, kRelationshipClassStructural,
+                                       kRelationshipKindParticipatesIn, "workload participates in the authored Vorn",
+                                       std::move(sourcePath)));
+  }
+  return projection;
+}
+
+void appendManifestObjectiveNodes(VornExecutionProjection* projection, std::string_view vornID,
+                                  const manifest::ObjectiveSpec* objectives) {
+  if (projection == nullptr || objectives == nullptr) return;
+  struct Objective {
+    std::string_view key;
+    std::string_view label;
+    const std::string& value;
+    std::string_view sourcePath;
+  };
+  const Objective authored[] = {
+      {"availability.minimum", "availability", objectives->Availability.Minimum,
+       "Manifest.Objectives.Availability.Minimum"},
+      {"latency.inference-p99", "inference latency p99", objectives->Latency.InferenceP99,
+       "Manifest.Objectives.Latency.InferenceP99"},
+      {"latency.embedding-p99", "embedding latency p99", objectives->Latency.EmbeddingP99,
+       "Manifest.Objectives.Latency.EmbeddingP99"},
+      {"economics.minimum-gpu-roi", "minimum GPU ROI", objectives->Economics.MinimumGPURoi,
+       "Manifest.Objectives.Economics.MinimumGPURoi"},
+      {"economics.maximum-cost-per-request", "maximum cost per request", objectives->Economics.MaximumCostPerRequest,
+       "Manifest.Objectives.Economics.MaximumCostPerRequest"},
+      {"utilization.minimum-gpu-utilization", "minimum GPU utilization",
+       objectives->Utilization.MinimumGPUUtilization, "Manifest.Objectives.Utilization.MinimumGPUUtilization"},
+      {"continuity.mode", "continuity", objectives->Continuity.Mode, "Manifest.Objectives.Continuity.Mode"},
+      {"recovery.checkpoint-restore", "checkpoint restore", objectives->Recovery.CheckpointRestore,
+       "Manifest.Objectives.Recovery.CheckpointRestore"},
+  };
+  for (const auto& objective : authored) {
+    std::string_view value = base::trimSpace(objective.value);
+    if (value.empty()) continue;
+    std::string objectiveID = projectionID("objective", {objective.key});
+    appendProjectionNode(projection, spineNode(objectiveID, kNodeKindObjective, objective.label, value,
+                                               std::string(objective.sourcePath)));
+    appendProjectionRelationship(
+        projection, spineRelationship(vornID, "preserves", objectiveID, kRelationshipClassStructural,
+                                      kRelationshipKindPreserves, "Vorn execution preserves authored objective",
+                                      std::string(objective.sourcePath)));
+  }
+}
+
+}  // namespace vorn::projection

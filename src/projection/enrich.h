@@ -1,0 +1,41 @@
+#ifndef VORN_PROJECTION_ENRICH_H_
+#define VORN_PROJECTION_ENRICH_H_
+
+#include "base/result.h"
+#include "dsl/vorn_lifecycle.h"
+#include "manifest/manifest.h"
+#include "projection/projection.h"
+#include "reflexspec/program.h"
+
+namespace vorn::projection {
+
+// The build steps that enrich the spine in place. Each fails on an absent argument with its own
+// "projection <area>: ... is nil" message and leaves partial additions for the driver to drop.
+
+/// Step 2: GPU profiles and claims, policies, realization resources and workload-acting reflexes.
+base::Status EnrichWorkloadExecutionTopology(VornExecutionProjection* projection, const manifest::Manifest* manifest,
+                                             const reflexspec::Program* program);
+
+/// The GPU and network realization envelopes; called by the workload execution topology.
+base::Status enrichAuthoredRealizationRelationships(VornExecutionProjection* projection,
+                                                    const manifest::Manifest* manifest);
+
+/// Step 3: awareness, reflexes, continuity values, authored decay and their relationships.
+base::Status EnrichAdaptationTopology(VornExecutionProjection* projection,
+                                      const dsl::VornLifecycleSemantics* semantics);
+
+/// Step 4: the runtime-capable lifecycle states, transitions and the execution-continuity loop.
+base::Status EnrichLifecycleTopology(VornExecutionProjection* projection, const dsl::VornLifecycleSemantics* semantics);
+
+/// Step 5: ignition, reflex triggers, recovery transitions, transition bounds and their diagnostics.
+base::Status EnrichAdaptiveExecutionClosure(VornExecutionProjection* projection,
+                                            const dsl::VornLifecycleSemantics* semantics);
+
+/// Step 6: the accepted products flattened into semantic fields on their elements.
+base::Status EnrichSemanticPreservation(VornExecutionProjection* projection, const manifest::Manifest* manifest,
+                                        const reflexspec::Program* program,
+                                        const dsl::VornLifecycleSemantics* semantics);
+
+}  // namespace vorn::projection
+
+#endif  // VORN_PROJECTION_ENRICH_H_

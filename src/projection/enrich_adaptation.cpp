@@ -1,0 +1,228 @@
+#include "projection/enrich_adaptation.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/format.h"
+#include "base/text.h"
+#include "projection/enrich.h"
+
+namespace vorn::projection {
+
+namespace {
+
+std::string trimmed(std::string_view s) { return std::string(base::trimSpace(s)); }
+
+Node adaptationNode(std::string id, std::string_view kind, std::string name, std::string summary, Proof proof) {
+  Node node;
+  node.ID = std::move(id);
+  node.Kind = kind;
+  node.Name = std::move(name);
+  node.Summary = std::move(summary);
+  node.Proof = std::move(proof);
+  return node;
+}
+
+Proof manifestProof(std::string sourcePath) {
+  return Proof{kProofLevelManifestProjected, kAuthorityManifest, std::move(sourcePath)};
+}
+
+void appendObservables(VornExecutionProjection* projection, const std::vector<std::string>& names,
+                       std::string_view membershipKind, std::string_view listPath) {
+  for (size_t i = 0; i < names.size(); ++i) {
+    std::string name = trimmed(names[i]);
+    if (name.empty()) continue;
+    std::string sourcePath = base::format("%s[%d]", listPath, i);
+    Node node = adaptationNode(projectionID("observable", {name}), kNodeKindObservable, name,
+                               "authored telemetry observable", manifestProof(sourcePath));
+    appendProjectionObservableMembership(projection, membershipKind, kProofLevelManifestProjected, kAuthorityManifest,
+                                         sourcePath, std::move(node));
+  }
+}
+
+void appendReflexNodes(VornExecutionProjection* projection, const std::vector<dsl::VornLifecycleRule>& rules) {
+  for (const auto& rule : rules) {
+    std::string id = trimmed(rule.ID);
+    if (id.empty()) continue;
+    appendProjectionNodeIfMissing(
+        projection, adaptationNode(projectionID("reflex", {id}), kNodeKindReflex, id, adaptationReflexSummary(rule),
+                                   Proof{kProofLevelCompiled, kAuthorityReflexProgram,
+                                         base::format("ReflexProgram.Rules[%s]", id)}));
+  }
+}
+
+void appendContinuityNode(VornExecutionProjection* projection, std::string_view value) {
+  std::string v = trimmed(value);
+  if (v.empty()) return;
+  appendProjectionNodeIfMissing(projection,
+                                adaptationNode(projectionID("continuity", {v}), kNodeKindContinuityState, v,
+                                               "Vorn continuity semantic", manifestProof("VornLifecycle.Continuity")));
+}
+
+// One relationship family of the lifecycle semantics and how it is drawn in the graph.
+struct AdaptationRelationshipFamily {
+  const std::vector<dsl::VornLifecycleRelationship>& entries;
+  std::string_view family;
+  std::string_view word;
+  std::string_view relationshipClass;
+  std::string_view kind;
+  std::string_view summary;
+  std::string_view level;
+  std::string_view authority;
+  std::string_view sourcePath;
+};
+
+base::Status appendRelationshipFamily(VornExecutionProjection* projection, const AdaptationRelationshipFamily& f) {
+  for (const auto& entry : f.entries) {
+    auto source = adaptationLifecycleEndpointID(entry.FromKind, entry.From);
+    if (!source.ok()) {
+      return base::errorf("projection adaptation topology: %s source: %w", f.family, source.error());
+    }
+    auto target = adaptationLifecycleEndpointID(entry.ToKind, entry.To);
+    if (!target.ok()) {
+      return base::errorf("projection adaptation topology: %s target: %w", f.family, target.error());
+    }
+    VORN_CHECK(requireAdaptationProjectionEndpoints(projection, *source, *target, f.family));
+    Relationship relationship;
+    relationship.ID = projectionID("relationship", {*source, f.word, *target});
+    relationship.Class = f.relationshipClass;
+    relationship.Kind = f.kind;
+    relationship.From = *source;
+    relationship.To = *target;
+    relationship.Summary = f.summary;
+    relationship.Proof = Proof{std::string(f.level), std::string(f.authority), std::string(f.sourcePath)};
+    appendProjectionRelationshipIfMissing(projection, std::move(relationship));
+  }
+  return base::Ok();
+}
+
+}  // namespace
+
+std::string adaptationReflexSummary(const dsl::VornLifecycleRule& rule) {
+  std::vector<std::string> parts;
+  parts.reserve(4);
+  if (std::string v = trimmed(rule.IntentType); !v.empty()) parts.push_back(std::move(v));
+  if (std::string v = trimmed(rule.AuthoredVerb); !v.empty()) parts.push_back(std::move(v));
+  if (std::string v = trimmed(rule.IntentScope); !v.empty()) parts.push_back("scope=" + v);
+  if (std::string v = trimmed(rule.Reason); !v.empty()) parts.push_back(std::move(v));
+  return base::join(parts, " · ");
+}
+
+base::Result<std::string> adaptationLifecycleEndpointID(std::string_view kind, std::string_view name) {
+  std::string k = trimmed(kind);
+  std::string n = trimmed(name);
+  if (k.empty() || n.empty()) return base::errorf("empty endpoint kind=%q name=%q", k, n);
+  std::string_view word;
+  if (k == "drift") {
+    word = "drift";
+  } else if (k == "metric" || k == "signal" || k == "derived") {
+    word = "observable";
+  } else if (k == "reflex" || k == "baseline" || k == "workload" || k == "lifecycle" || k == "continuity") {
+    word = k;
+  } else {
+    return base::errorf("unsupported Phase-3 adaptation endpoint %s:%s", k, n);
+  }
+  return projectionID(word, {n});
+}
+
+base::Status requireAdaptationProjectionEndpoints(const VornExecutionProjection* projection, std::string_view source,
+                                                  std::string_view target, std::string_view family) {
+  if (!projectionHasNode(projection, source)) {
+    return base::errorf("projection adaptation topology: %s relationship source node %q is missing", family, source);
+  }
+  if (!projectionHasNode(projection, target)) {
+    return base::errorf("projection adaptation topology: %s relationship target node %q is missing", family, target);
+  }
+  return base::Ok();
+}
+
+void appendProjectionObservableMembership(VornExecutionProjection* projection, std::string_view kind,
+                                          std::string_view level, std::string_view authority,
+                                          std::string_view sourcePath, Node node) {
+  if (projection == nullptr || base::trimSpace(node.ID).empty() || node.Kind != kNodeKindObservable) return;
+  ObservableAuthoredMembership membership{std::string(kind),
+                                          Proof{std::string(level), std::string(authority), std::string(sourcePath)}};
+  if (Node* existing = projectionNodeByID(projection, node.ID)) {
+    if (existing->Kind != kNodeKindObservable) return;
+    for (const auto& have : existing->ObservableAuthoredMemberships) {
+      if (have.Kind == membership.Kind) return;
+    }
+    existing->ObservableAuthoredMemberships.push_back(std::move(membership));
+    return;
+  }
+  node.ObservableAuthoredMemberships.push_back(std::move(membership));
+  appendProjectionNode(projection, std::move(node));
+}
+
+base::Status EnrichAdaptationTopology(VornExecutionProjection* projection,
+                                      const dsl::VornLifecycleSemantics* semantics) {
+  if (projection == nullptr) return base::Error("projection adaptation topology: projection is nil");
+  if (semantics == nullptr) return base::Error("projection adaptation topology: vorn lifecycle semantics is nil");
+
+  const dsl::VornLifecycleAwareness& awareness = semantics->Awareness;
+  appendObservables(projection, awareness.Metrics, kObservableAuthoredKindMetric, "VornLifecycle.Awareness.Metrics");
+  appendObservables(projection, awareness.Signals, kObservableAuthoredKindSignal, "VornLifecycle.Awareness.Signals");
+
+  for (size_t i = 0; i < awareness.Baselines.size(); ++i) {
+    const dsl::VornLifecycleBaseline& baseline = awareness.Baselines[i];
+    std::string signal = trimmed(baseline.Signal);
+    if (signal.empty()) continue;
+    appendProjectionNodeIfMissing(
+        projection,
+        adaptationNode(projectionID("baseline", {signal}), kNodeKindBaseline, signal, trimmed(baseline.Expect),
+                       manifestProof(base::format("VornLifecycle.Awareness.Baselines[%d]", i))));
+  }
+  for (size_t i = 0; i < awareness.Drifts.size(); ++i) {
+    const dsl::VornLifecycleDrift& drift = awareness.Drifts[i];
+    std::string name = trimmed(drift.Name);
+    if (name.empty()) continue;
+    appendProjectionNodeIfMissing(
+        projection, adaptationNode(projectionID("drift", {name}), kNodeKindDrift, name, trimmed(drift.When),
+                                   manifestProof(base::format("VornLifecycle.Awareness.Drifts[%d]", i))));
+  }
+
+  const dsl::VornLifecycleReflexes& reflexes = semantics->Reflexes;
+  appendReflexNodes(projection, reflexes.Scoped);
+  appendReflexNodes(projection, reflexes.Movement);
+  appendReflexNodes(projection, reflexes.Decay);
+  appendReflexNodes(projection, reflexes.Unclassified);
+
+  const dsl::VornLifecycleContinuity& continuity = semantics->Continuity;
+  appendContinuityNode(projection, continuity.AuthoredMode);
+  appendContinuityNode(projection, continuity.LifecycleMode);
+  if (continuity.RuleContinuities) {
+    for (const auto& value : *continuity.RuleContinuities) appendContinuityNode(projection, value);
+  }
+  if (continuity.Decay.Present) {
+    appendProjectionNodeIfMissing(
+        projection, adaptationNode(projectionID("lifecycle", {"decay"}), kNodeKindLifecycleState, "decay",
+                                   "authored Vorn decay closure", manifestProof("VornLifecycle.Continuity.Decay")));
+  }
+
+  const dsl::VornLifecycleRelationships& r = semantics->Relationships;
+  const AdaptationRelationshipFamily families[] = {
+      {r.EvidenceBaseline, "evidence-baseline", "compared-against", kRelationshipClassEvidence,
+       kRelationshipKindComparedAgainst, "observable is evaluated against authored baseline",
+       kProofLevelManifestProjected, kAuthorityManifest, "VornLifecycle.Relationships.EvidenceBaseline"},
+      {r.EvidenceDrift, "evidence-drift", "derives", kRelationshipClassEvidence, kRelationshipKindDerives,
+       "observable contributes to derived drift truth", kProofLevelAuthored, kAuthorityTelemetryContract,
+       "VornLifecycle.Relationships.EvidenceDrift"},
+      {r.DriftReflex, "observable-reflex", "triggers", kRelationshipClassAdaptive, kRelationshipKindTriggers,
+       "compiled reflex depends on this observable truth", kProofLevelCompiled, kAuthorityReflexProgram,
+       "VornLifecycle.Relationships.DriftReflex"},
+      {r.ReflexWorkload, "reflex-workload", "acts-on", kRelationshipClassAdaptive, kRelationshipKindActsOn,
+       "compiled reflex acts on explicitly targeted workload", kProofLevelCompiled, kAuthorityReflexProgram,
+       "VornLifecycle.Relationships.ReflexWorkload"},
+      {r.ReflexContinuity, "reflex-continuity", "preserves", kRelationshipClassContinuity, kRelationshipKindPreserves,
+       "reflex preserves compiled continuity semantics", kProofLevelCompiled, kAuthorityReflexProgram,
+       "VornLifecycle.Relationships.ReflexContinuity"},
+      {r.DecayClosure, "decay-closure", "closes-with", kRelationshipClassLifecycle, kRelationshipKindClosesWith,
+       "decay reflex closes through authored Vorn decay lifecycle", kProofLevelManifestProjected, kAuthorityManifest,
+       "VornLifecycle.Relationships.DecayClosure"},
+  };
+  for (const auto& family : families) VORN_CHECK(appendRelationshipFamily(projection, family));
+  return base::Ok();
+}
+
+}  // namespace vorn::projection

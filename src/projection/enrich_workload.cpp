@@ -1,0 +1,326 @@
+#include "projection/enrich_workload.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/format.h"
+#include "base/text.h"
+#include "dsl/workload_lifecycle.h"
+#include "projection/enrich.h"
+
+namespace vorn::projection {
+
+namespace {
+
+Proof manifestProof(std::string sourcePath) {
+  return Proof{kProofLevelManifestProjected, kAuthorityManifest, std::move(sourcePath)};
+}
+
+Proof compiledProof(std::string sourcePath) {
+  return Proof{kProofLevelCompiled, kAuthorityReflexProgram, std::move(sourcePath)};
+}
+
+Node topologyNode(std::string id, std::string_view kind, std::string_view name, std::string summary, Proof proof) {
+  Node node;
+  node.ID = std::move(id);
+  node.Kind = kind;
+  node.Name = name;
+  node.Summary = std::move(summary);
+  node.Proof = std::move(proof);
+  return node;
+}
+
+Relationship topologyRelationship(std::string_view from, std::string_view word, std::string_view to,
+                                  std::string_view relationshipClass, std::string_view kind, std::string summary,
+                                  Proof proof) {
+  Relationship relationship;
+  relationship.ID = projectionID("relationship", {from, word, to});
+  relationship.Class = relationshipClass;
+  relationship.Kind = kind;
+  relationship.From = from;
+  relationship.To = to;
+  relationship.Summary = std::move(summary);
+  relationship.Proof = std::move(proof);
+  return relationship;
+}
+
+std::string trimmed(std::string_view s) { return std::string(base::trimSpace(s)); }
+
+// The trimmed text under `key` of a policy's parameters or a claim's labels; blank when absent.
+std::string entryText(const std::map<std::string, std::string>& entries, std::string_view key) {
+  auto it = entries.find(std::string(key));
+  return it == entries.end() ? std::string() : trimmed(it->second);
+}
+
+void appendPart(std::vector<std::string>& parts, std::string_view prefix, std::string_view value) {
+  std::string_view v = base::trimSpace(value);
+  if (v.empty()) return;
+  std::string part(prefix);
+  part.append(v);
+  parts.push_back(std::move(part));
+}
+
+base::Status addGPUProfiles(VornExecutionProjection* projection, const manifest::GPUProfile& gpu) {
+  for (size_t i = 0; i < gpu.Profiles.size(); ++i) {
+    const manifest::GPUExecutionProfileSpec& profile = gpu.Profiles[i];
+    std::string name = trimmed(profile.Name);
+    if (name.empty()) continue;
+    appendProjectionNodeIfMissing(
+        projection, topologyNode(projectionID("gpu-profile", {name}), kNodeKindGPUProfile, name,
+                                 gpuProfileSummary(profile), manifestProof(base::format("Manifest.GPU.Profiles[%d]", i))));
+  }
+  return base::Ok();
+}
+
+base::Status addGPUClaims(VornExecutionProjection* projection, const manifest::Manifest& manifest) {
+  const manifest::GPUProfile& gpu = *manifest.GPU;
+  std::string continuity = trimmed(manifest.Continuity);
+  std::string continuityID = projectionID("continuity", {continuity});
+  std::string gpuExecutionID = projectionID("resource", {"gpu-execution"});
+  for (size_t j = 0; j < gpu.Claims.size(); ++j) {
+    const manifest::GPUWorkloadClaimSpec& claim = gpu.Claims[j];
+    std::string workload = trimmed(claim.Workload);
+    if (workload.empty()) continue;
+    std::string workloadID = projectionID("workload", {workload});
+    if (!projectionHasNode(projection, workloadID)) {
+      return base::errorf("projection workload topology: GPU claim[%d] references missing workload node %q", j,
+                          workloadID);
+    }
+    std::string claimID = projectionID("gpu-claim", {workload});
+    std::string claimPath = base::format("Manifest.GPU.Claims[%d]", j);
+    appendProjectionNodeIfMissing(projection, topologyNode(claimID, kNodeKindGPUClaim, workload,
+                                                           gpuClaimSummary(claim), manifestProof(claimPath)));
+    appendProjectionRelationshipIfMissing(
+        projection, topologyRelationship(workloadID, "claims", claimID, kRelationshipClassStructural,
+                                         kRelationshipKindClaims,
+                                         base::format("workload carries authored GPU execution claim for %s", workload),
+                                         manifestProof(claimPath)));
+
+    std::string claimContinuity = entryText(claim.Labels, "continuity");
+    if (!claimContinuity.empty() && !continuity.empty() &&
+        equalProjectionSemanticToken(claimContinuity, continuity) && projectionHasNode(projection, continuityID)) {
+      appendProjectionRelationshipIfMissing(
+          projection, topologyRelationship(workloadID, "preserves", continuityID, kRelationshipClassContinuity,
+                                           kRelationshipKindPreserves,
+                                           "workload execution participates in authored Vorn continuity",
+                                           manifestProof(base::format("Manifest.GPU.Claims[%d].Labels.continuity", j))));
+    }
+
+    if (gpu.Sharing) {
+      // The GPU execution node arrives with the realization envelopes later in this step.
+      appendProjectionRelationshipIfMissing(
+          projection, topologyRelationship(workloadID, "shares-with", gpuExecutionID, kRelationshipClassStructural,
+                                           kRelationshipKindSharesWith,
+                                           "workload participates in authored shared GPU realization",
+                                           manifestProof("Manifest.GPU.Sharing")));
+    }
+  }
+  return base::Ok();
+}
+
+base::Status addProfilePreferences(VornExecutionProjection* projection, const dsl::WorkloadLifecycleSet& set) {
+  for (const dsl::WorkloadLifecycleSemantics& entry : set.Workloads) {
+    const std::string& name = entry.Name;
+    std::string workloadID = projectionID("workload", {name});
+    if (!projectionHasNode(projection, workloadID)) {
+      return base::errorf("projection workload topology: workload node %q is missing", workloadID);
+    }
+    if (!entry.GPUClaim) continue;
+    const dsl::WorkloadGPUClaim& claim = *entry.GPUClaim;
+
+    std::string preferred = trimmed(claim.PreferredProfile);
+    if (!preferred.empty()) {
+      std::string profileID = projectionID("gpu-profile", {preferred});
+      if (!projectionHasNode(projection, profileID)) {
+        return base::errorf("projection workload topology: workload %q preferred GPU profile node %q is missing", name,
+                            profileID);
+      }
+      appendProjectionRelationshipIfMissing(
+          projection,
+          topologyRelationship(workloadID, "prefers", profileID, kRelationshipClassStructural, kRelationshipKindPrefers,
+                               base::format("workload prefers GPU execution profile %s", preferred),
+                               manifestProof(base::format("Manifest.GPU.Claims[%s].PreferredProfile", name))));
+    }
+
+    for (const std::string& acceptable : claim.AcceptableProfiles) {
+      std::string profile = trimmed(acceptable);
+      if (profile.empty()) continue;
+      std::string profileID = projectionID("gpu-profile", {profile});
+      if (!projectionHasNode(projection, profileID)) {
+        return base::errorf("projection workload topology: workload %q acceptable GPU profile node %q is missing", name,
+                            profileID);
+      }
+      appendProjectionRelationshipIfMissing(
+          projection,
+          topologyRelationship(workloadID, "accepts", profileID, kRelationshipClassStructural, kRelationshipKindAccepts,
+                               base::format("workload accepts GPU execution profile %s", profile),
+                               manifestProof(base::format("Manifest.GPU.Claims[%s].AcceptableProfiles", name))));
+    }
+  }
+  return base::Ok();
+}
+
+base::Status addPolicies(VornExecutionProjection* projection, const std::vector<manifest::PolicyRule>& policies) {
+  for (size_t i = 0; i < policies.size(); ++i) {
+    const manifest::PolicyRule& policy = policies[i];
+    std::string index = std::to_string(i);
+    std::string policyID = projectionID("policy", {index, policy.Kind, policy.Target, policy.Action});
+    appendProjectionNodeIfMissing(
+        projection, topologyNode(policyID, kNodeKindPolicy,
+                                 policyParticipantName(policy.Target, policy.Action, policy.Params),
+                                 policySummary(policy.Kind, policy.Target, policy.Action),
+                                 manifestProof(base::format("Manifest.Policies[%d]", i))));
+
+    if (policy.Workloads.empty()) continue;
+    RelationshipKind kind = workloadPolicyRelationshipKind(policy.Action, policy.Params);
+    std::string target = policyID;
+    if (kind == kRelationshipKindBinds && base::equalFold(base::trimSpace(policy.Target), "gpu.profile")) {
+      std::string value = entryText(policy.Params, "value");
+      if (!value.empty()) {
+        std::string profileID = projectionID("gpu-profile", {value});
+        if (projectionHasNode(projection, profileID)) target = profileID;
+      }
+    }
+    std::string summary = workloadPolicyRelationshipSummary(kind, policy.Kind, policy.Target, policy.Action);
+    std::string sourcePath = base::format("Manifest.Policies[%d].Workloads", i);
+    for (const std::string& entry : policy.Workloads) {
+      std::string workload = trimmed(entry);
+      if (workload.empty()) continue;
+      std::string workloadID = projectionID("workload", {workload});
+      if (!projectionHasNode(projection, workloadID)) {
+        return base::errorf("projection workload topology: policy[%d] references missing workload node %q", i,
+                            workloadID);
+      }
+      appendProjectionRelationshipIfMissing(
+          projection, topologyRelationship(workloadID, kind, target, kRelationshipClassStructural, kind, summary,
+                                           manifestProof(sourcePath)));
+    }
+  }
+  return base::Ok();
+}
+
+void addWorkloadReflexes(VornExecutionProjection* projection, const dsl::WorkloadLifecycleSemantics& entry) {
+  std::string workloadID = projectionID("workload", {entry.Name});
+  const dsl::WorkloadReflexRelationships& reflexes = entry.Reflexes;
+  for (const auto* rules : {&reflexes.Scoped, &reflexes.Movement, &reflexes.Decay, &reflexes.Unclassified}) {
+    for (const dsl::WorkloadLifecycleRule& rule : *rules) {
+      std::string ruleID = trimmed(rule.ID);
+      if (ruleID.empty()) continue;
+      std::string reflexID = projectionID("reflex", {ruleID});
+      appendProjectionNodeIfMissing(
+          projection, topologyNode(reflexID, kNodeKindReflex, ruleID, reflexSummary(rule),
+                                   compiledProof(base::format("ReflexProgram.Rules[%s]", ruleID))));
+      appendProjectionRelationshipIfMissing(
+          projection,
+          topologyRelationship(reflexID, "acts-on", workloadID, kRelationshipClassAdaptive, kRelationshipKindActsOn,
+                               base::format("compiled reflex acts on workload %s", entry.Name),
+                               compiledProof(base::format("ReflexProgram.Rules[%s].Meta.action_params.workload", ruleID))));
+    }
+  }
+}
+
+}  // namespace
+
+base::Status EnrichWorkloadExecutionTopology(VornExecutionProjection* projection, const manifest::Manifest* manifest,
+                                             const reflexspec::Program* program) {
+  if (projection == nullptr) return base::Error("projection workload topology: projection is nil");
+  if (manifest == nullptr) return base::Error("projection workload topology: manifest is nil");
+  if (program == nullptr) return base::Error("projection workload topology: reflex program is nil");
+
+  VORN_TRY(dsl::WorkloadLifecycleSet workloads,
+           dsl::BuildWorkloadLifecycleSemantics(manifest, program)
+               .wrapError("projection workload topology: build workload lifecycle semantics"));
+
+  if (manifest->GPU) {
+    VORN_CHECK(addGPUProfiles(projection, *manifest->GPU));
+    VORN_CHECK(addGPUClaims(projection, *manifest));
+  }
+  VORN_CHECK(addProfilePreferences(projection, workloads));
+  if (manifest->Policies) VORN_CHECK(addPolicies(projection, *manifest->Policies));
+  VORN_CHECK(enrichAuthoredRealizationRelationships(projection, manifest));
+  for (const dsl::WorkloadLifecycleSemantics& entry : workloads.Workloads) addWorkloadReflexes(projection, entry);
+  return base::Ok();
+}
+
+std::vector<std::string> nonEmptyProjectionStrings(const std::vector<std::string>& list) {
+  std::vector<std::string> out;
+  out.reserve(list.size());
+  for (const std::string& item : list) {
+    std::string_view t = base::trimSpace(item);
+    if (!t.empty()) out.emplace_back(t);
+  }
+  return out;
+}
+
+std::string gpuProfileSummary(const manifest::GPUExecutionProfileSpec& profile) {
+  std::vector<std::string> parts;
+  appendPart(parts, "", profile.Model);
+  appendPart(parts, "mode=", profile.Mode);
+  appendPart(parts, "pool=", profile.Pool);
+  appendPart(parts, "cost=", profile.CostTier);
+  return base::join(parts, ", ");
+}
+
+std::string gpuClaimSummary(const manifest::GPUWorkloadClaimSpec& claim) {
+  std::vector<std::string> parts;
+  if (claim.Priority != 0) parts.push_back(base::format("priority=%d", claim.Priority));
+  if (claim.Reclaimable) parts.push_back(base::format("reclaimable=%t", *claim.Reclaimable));
+  appendPart(parts, "preferred=", claim.PreferredProfile);
+  appendPart(parts, "continuity=", entryText(claim.Labels, "continuity"));
+  return base::join(parts, ", ");
+}
+
+std::string policySummary(std::string_view kind, std::string_view target, std::string_view action) {
+  return base::join(nonEmptyProjectionStrings({std::string(kind), std::string(action), std::string(target)}), " ");
+}
+
+RelationshipKind workloadPolicyRelationshipKind(std::string_view action,
+                                                const std::map<std::string, std::string>& params) {
+  std::string a = base::lowerTrim(action);
+  if (a == "bind") return kRelationshipKindBinds;
+  if (a == "avoid" || a == "anti-affinity" || a == "anti_affinity") return kRelationshipKindIsolatedFrom;
+  if (a == "require" || a == "affinity") return kRelationshipKindDependsOn;
+  if (a == "fair-share" || a == "fair_share") return kRelationshipKindSharesWith;
+  if (a == "priority" && base::equalFold(entryText(params, "protect_from_reclaim"), "true")) {
+    return kRelationshipKindProtectedBy;
+  }
+  return kRelationshipKindConstrainedBy;
+}
+
+std::string workloadPolicyRelationshipSummary(std::string_view relationshipKind, std::string_view kind,
+                                              std::string_view target, std::string_view action) {
+  std::string s = policySummary(kind, target, action);
+  if (relationshipKind == kRelationshipKindBinds) return "workload binds through authored " + s + " relationship";
+  if (relationshipKind == kRelationshipKindDependsOn) return "workload depends on authored " + s + " relationship";
+  if (relationshipKind == kRelationshipKindSharesWith) {
+    return "workload participates in authored shared execution through " + s;
+  }
+  if (relationshipKind == kRelationshipKindProtectedBy) {
+    return "workload is protected through authored " + s + " relationship";
+  }
+  if (relationshipKind == kRelationshipKindIsolatedFrom) {
+    return "workload is isolated through authored " + s + " relationship";
+  }
+  if (!s.empty()) return "workload is constrained by authored " + s + " policy";
+  return "workload is constrained by authored policy";
+}
+
+std::string policyParticipantName(std::string_view target, std::string_view action,
+                                  const std::map<std::string, std::string>& params) {
+  std::string t = trimmed(target);
+  std::string a = base::lowerTrim(action);
+  std::string v = entryText(params, "value");
+  if (a == "fair-share" || a == "fair_share") return v.empty() ? std::string("fair-share") : v + " fair-share";
+  if (a == "graceful-reclaim" || a == "graceful_reclaim") return "graceful reclaim";
+  if (base::equalFold(t, "gpu.overcommit") || base::equalFold(t, "overcommit")) return "GPU overcommit";
+  std::string qualifier = v.empty() ? entryText(params, "priority") : v;
+  if (qualifier.empty()) return t;
+  return t + "=" + qualifier;
+}
+
+std::string reflexSummary(const dsl::WorkloadLifecycleRule& rule) {
+  return base::join(nonEmptyProjectionStrings({rule.IntentType, rule.AuthoredVerb, rule.Reason}), " · ");
+}
+
+}  // namespace vorn::projection

@@ -1,0 +1,249 @@
+#include "projection/projection.h"
+
+#include <utility>
+
+#include "base/text.h"
+
+namespace vorn::projection {
+
+namespace {
+
+bool isBlank(std::string_view s) { return base::trimSpace(s).empty(); }
+
+ProjectionLookup::TransitionMembers& transitionMembers(const VornExecutionProjection& projection, size_t position) {
+  auto& members = projection.Lookup.TransitionMemberIndexes[position];
+  // A different transition now stands at this position: its member indexes start afresh.
+  if (members.TransitionID != projection.Transitions[position].ID) {
+    members.TransitionID = projection.Transitions[position].ID;
+    members.Triggers.clear();
+    members.Bounds.clear();
+  }
+  return members;
+}
+
+}  // namespace
+
+std::string normalizeProjectionIDPart(std::string_view text) {
+  std::string_view trimmed = base::trimSpace(text);
+  if (trimmed.empty()) return {};
+  std::string lowered = base::toLower(trimmed);
+  std::string out;
+  out.reserve(lowered.size());
+  for (char c : lowered) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '/' || c == ':') c = '-';
+    // Collapsing while copying gives the same text as replacing "--" until none is left.
+    if (c == '-' && !out.empty() && out.back() == '-') continue;
+    out.push_back(c);
+  }
+  size_t begin = 0;
+  size_t end = out.size();
+  while (begin < end && out[begin] == '-') ++begin;
+  while (end > begin && out[end - 1] == '-') --end;
+  return out.substr(begin, end - begin);
+}
+
+namespace {
+
+template <typename Parts>
+std::string joinProjectionID(std::string_view kind, const Parts& parts) {
+  std::string out = normalizeProjectionIDPart(kind);
+  for (const auto& part : parts) {
+    std::string normalized = normalizeProjectionIDPart(part);
+    if (normalized.empty()) continue;
+    if (!out.empty()) out.push_back(':');
+    out.append(normalized);
+  }
+  return out;
+}
+
+std::string semanticToken(std::string_view s) {
+  std::string lowered = base::toLower(base::trimSpace(s));
+  std::string out;
+  out.reserve(lowered.size());
+  for (char c : lowered) {
+    if (c == '-' || c == '_' || c == ' ') continue;
+    out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string projectionID(std::string_view kind, std::initializer_list<std::string_view> parts) {
+  return joinProjectionID(kind, parts);
+}
+
+std::string projectionIDFromParts(std::string_view kind, const std::vector<std::string>& parts) {
+  return joinProjectionID(kind, parts);
+}
+
+bool equalProjectionSemanticToken(std::string_view a, std::string_view b) {
+  std::string left = semanticToken(a);
+  return !left.empty() && left == semanticToken(b);
+}
+
+void appendProjectionNode(VornExecutionProjection* projection, Node node) {
+  if (projection == nullptr || isBlank(node.ID)) return;
+  projection->SemanticOrder.push_back(node.ID);
+  projection->Nodes.push_back(std::move(node));
+}
+
+void appendProjectionRelationship(VornExecutionProjection* projection, Relationship relationship) {
+  if (projection == nullptr || isBlank(relationship.ID) || isBlank(relationship.From) || isBlank(relationship.To)) {
+    return;
+  }
+  projection->Relationships.push_back(std::move(relationship));
+}
+
+bool projectionHasNode(const VornExecutionProjection* projection, std::string_view id) {
+  if (projection == nullptr) return false;
+  std::string_view trimmed = base::trimSpace(id);
+  if (trimmed.empty()) return false;
+  return projection->Lookup.Nodes.find(projection->Nodes, trimmed) != ProjectionIDIndex::npos;
+}
+
+bool projectionHasRelationship(const VornExecutionProjection* projection, std::string_view id) {
+  if (projection == nullptr) return false;
+  std::string_view trimmed = base::trimSpace(id);
+  if (trimmed.empty()) return false;
+  return projection->Lookup.Relationships.find(projection->Relationships, trimmed) != ProjectionIDIndex::npos;
+}
+
+bool projectionHasTransition(const VornExecutionProjection* projection, std::string_view id) {
+  if (projection == nullptr) return false;
+  std::string_view trimmed = base::trimSpace(id);
+  if (trimmed.empty()) return false;
+  return projection->Lookup.Transitions.find(projection->Transitions, trimmed) != ProjectionIDIndex::npos;
+}
+
+bool projectionHasLoop(const VornExecutionProjection* projection, std::string_view id) {
+  if (projection == nullptr) return false;
+  std::string_view trimmed = base::trimSpace(id);
+  if (trimmed.empty()) return false;
+  return projection->Lookup.Loops.find(projection->Loops, trimmed) != ProjectionIDIndex::npos;
+}
+
+bool projectionHasAllTransitions(const VornExecutionProjection* projection, const std::vector<std::string>& ids) {
+  if (ids.empty()) return false;
+  for (const auto& id : ids) {
+    if (!projectionHasTransition(projection, id)) return false;
+  }
+  return true;
+}
+
+const Node* projectionNodeByID(const VornExecutionProjection* projection, std::string_view id) {
+  if (projection == nullptr) return nullptr;
+  size_t position = projection->Lookup.Nodes.find(projection->Nodes, id);
+  return position == ProjectionIDIndex::npos ? nullptr : &projection->Nodes[position];
+}
+
+Node* projectionNodeByID(VornExecutionProjection* projection, std::string_view id) {
+  return const_cast<Node*>(projectionNodeByID(static_cast<const VornExecutionProjection*>(projection), id));
+}
+
+Node* projectionNodeMutable(VornExecutionProjection* projection, std::string_view id) {
+  std::string_view trimmed = base::trimSpace(id);
+  if (trimmed.empty()) return nullptr;
+  return projectionNodeByID(projection, trimmed);
+}
+
+Transition* projectionTransitionByID(VornExecutionProjection* projection, std::string_view id) {
+  if (projection == nullptr) return nullptr;
+  size_t position = projection->Lookup.Transitions.find(projection->Transitions, id);
+  return position == ProjectionIDIndex::npos ? nullptr : &projection->Transitions[position];
+}
+
+void appendProjectionNodeIfMissing(VornExecutionProjection* projection, Node node) {
+  if (projection == nullptr || isBlank(node.ID)) return;
+  if (Node* existing = projectionNodeByID(projection, node.ID)) {
+    mergeProjectionNode(*existing, node);
+    return;
+  }
+  appendProjectionNode(projection, std::move(node));
+}
+
+void mergeProjectionNode(Node& existing, const Node& incoming) {
+  if (existing.Kind.empty()) existing.Kind = incoming.Kind;
+  if (isBlank(existing.Name)) existing.Name = incoming.Name;
+  if (!isBlank(incoming.Summary)) existing.Summary = incoming.Summary;
+  if (existing.Proof.Level.empty()) existing.Proof = incoming.Proof;
+  existing.Semantics = mergeProjectionSemanticFields(std::move(existing.Semantics), incoming.Semantics);
+  // At most one membership per kind; a node holds a handful, so a scan is enough.
+  for (const auto& membership : incoming.ObservableAuthoredMemberships) {
+    bool present = false;
+    for (const auto& have : existing.ObservableAuthoredMemberships) {
+      if (have.Kind == membership.Kind) {
+        present = true;
+        break;
+      }
+    }
+    if (!present) existing.ObservableAuthoredMemberships.push_back(membership);
+  }
+}
+
+std::vector<SemanticField> mergeProjectionSemanticFields(std::vector<SemanticField> existing,
+                                                         const std::vector<SemanticField>& incoming) {
+  if (incoming.empty()) return existing;
+  // The index holds views into the fields' keys, so the list must not reallocate while it lives.
+  existing.reserve(existing.size() + incoming.size());
+  std::unordered_map<std::string_view, size_t> firstByKey;
+  firstByKey.reserve(existing.size() + incoming.size());
+  for (size_t i = 0; i < existing.size(); ++i) firstByKey.emplace(base::trimSpace(existing[i].Key), i);
+  for (const auto& field : incoming) {
+    std::string_view key = base::trimSpace(field.Key);
+    if (key.empty()) continue;
+    auto it = firstByKey.find(key);
+    if (it == firstByKey.end()) {
+      existing.push_back(field);
+      firstByKey.emplace(base::trimSpace(existing.back().Key), existing.size() - 1);
+      continue;
+    }
+    SemanticField& have = existing[it->second];
+    if (isBlank(have.Value) && !isBlank(field.Value)) have.Value = field.Value;
+    if (have.Values.empty() && !field.Values.empty()) have.Values = field.Values;
+    if (have.Proof.Level.empty()) have.Proof = field.Proof;
+  }
+  return existing;
+}
+
+void appendProjectionRelationshipIfMissing(VornExecutionProjection* projection, Relationship relationship) {
+  if (projection == nullptr || isBlank(relationship.ID)) return;
+  if (projectionHasRelationship(projection, relationship.ID)) return;
+  appendProjectionRelationship(projection, std::move(relationship));
+}
+
+void appendProjectionTransitionIfMissing(VornExecutionProjection* projection, Transition transition) {
+  if (projection == nullptr || isBlank(transition.ID) || isBlank(transition.From) || isBlank(transition.To)) return;
+  if (projectionHasTransition(projection, transition.ID)) return;
+  projection->Transitions.push_back(std::move(transition));
+}
+
+void appendProjectionLoopIfMissing(VornExecutionProjection* projection, Loop loop) {
+  if (projection == nullptr || isBlank(loop.ID)) return;
+  if (projectionHasLoop(projection, loop.ID)) return;
+  projection->Loops.push_back(std::move(loop));
+}
+
+void appendTransitionTriggerIfMissing(VornExecutionProjection* projection, std::string_view transitionID,
+                                      std::string_view triggerID) {
+  if (projection == nullptr || isBlank(transitionID) || isBlank(triggerID)) return;
+  size_t position = projection->Lookup.Transitions.find(projection->Transitions, transitionID);
+  if (position == ProjectionIDIndex::npos) return;
+  Transition& transition = projection->Transitions[position];
+  auto& members = transitionMembers(*projection, position);
+  if (members.Triggers.findText(transition.Triggers, triggerID) != ProjectionIDIndex::npos) return;
+  transition.Triggers.emplace_back(triggerID);
+}
+
+void appendTransitionBoundIfMissing(VornExecutionProjection* projection, std::string_view transitionID,
+                                    TransitionBound bound) {
+  if (projection == nullptr || isBlank(transitionID) || isBlank(bound.ID)) return;
+  size_t position = projection->Lookup.Transitions.find(projection->Transitions, transitionID);
+  if (position == ProjectionIDIndex::npos) return;
+  Transition& transition = projection->Transitions[position];
+  auto& members = transitionMembers(*projection, position);
+  if (members.Bounds.find(transition.Bounds, bound.ID) != ProjectionIDIndex::npos) return;
+  transition.Bounds.push_back(std::move(bound));
+}
+
+}  // namespace vorn::projection

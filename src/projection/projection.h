@@ -1,0 +1,397 @@
+#ifndef VORN_PROJECTION_PROJECTION_H_
+#define VORN_PROJECTION_PROJECTION_H_
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vorn::projection {
+
+// Kind vocabularies: each kind is plain text so that a reader can test for a value no build step
+// produces (a hand-made or foreign projection may carry any word).
+
+/// What a node stands for ("vorn", "workload", "reflex", ...).
+using NodeKind = std::string;
+/// Family of a relationship ("structural", "continuity", "evidence", "adaptive", "lifecycle").
+using RelationshipClass = std::string;
+/// Verb of a relationship ("preserves", "acts_on", ...).
+using RelationshipKind = std::string;
+/// What a lifecycle transition does ("prepare", "cutover", ...).
+using TransitionKind = std::string;
+/// Kind of a named cycle ("continuity").
+using LoopKind = std::string;
+/// How strongly an element is proven ("manifest_projected", "compiled", "runtime_capable", "authored").
+using ProofLevel = std::string;
+/// Which product or mechanism vouches for an element ("manifest", "reflex_program", ...).
+using Authority = std::string;
+/// Severity of a finding that does not stop the run ("info", "warning").
+using DiagnosticSeverity = std::string;
+/// Authored role of an observable ("metric", "signal").
+using ObservableAuthoredKind = std::string;
+
+/// Node kinds the build steps produce.
+inline constexpr char kNodeKindVorn[] = "vorn";
+inline constexpr char kNodeKindIntent[] = "intent";
+inline constexpr char kNodeKindObjective[] = "objective";
+inline constexpr char kNodeKindLineage[] = "lineage";
+inline constexpr char kNodeKindContinuityState[] = "continuity_state";
+inline constexpr char kNodeKindWorkload[] = "workload";
+inline constexpr char kNodeKindGPUProfile[] = "gpu_profile";
+inline constexpr char kNodeKindGPUClaim[] = "gpu_claim";
+inline constexpr char kNodeKindPolicy[] = "policy";
+inline constexpr char kNodeKindResource[] = "resource";
+inline constexpr char kNodeKindNIC[] = "nic";
+inline constexpr char kNodeKindRoCE[] = "roce";
+inline constexpr char kNodeKindSecurityBoundary[] = "security_boundary";
+inline constexpr char kNodeKindReflex[] = "reflex";
+inline constexpr char kNodeKindObservable[] = "observable";
+inline constexpr char kNodeKindBaseline[] = "baseline";
+inline constexpr char kNodeKindDrift[] = "drift";
+inline constexpr char kNodeKindLifecycleState[] = "lifecycle_state";
+inline constexpr char kNodeKindGeneration[] = "generation";
+/// Read by perspectives, never produced by a build step.
+inline constexpr char kNodeKindStorage[] = "storage";
+
+/// Relationship classes.
+inline constexpr char kRelationshipClassStructural[] = "structural";
+inline constexpr char kRelationshipClassContinuity[] = "continuity";
+inline constexpr char kRelationshipClassEvidence[] = "evidence";
+inline constexpr char kRelationshipClassAdaptive[] = "adaptive";
+inline constexpr char kRelationshipClassLifecycle[] = "lifecycle";
+/// Read by perspectives, never produced by a build step.
+inline constexpr char kRelationshipClassProof[] = "proof";
+
+/// Relationship kinds the build steps produce.
+inline constexpr char kRelationshipKindPreserves[] = "preserves";
+inline constexpr char kRelationshipKindPreservesLineage[] = "preserves_lineage";
+inline constexpr char kRelationshipKindConstrainedBy[] = "constrained_by";
+inline constexpr char kRelationshipKindParticipatesIn[] = "participates_in";
+inline constexpr char kRelationshipKindClaims[] = "claims";
+inline constexpr char kRelationshipKindPrefers[] = "prefers";
+inline constexpr char kRelationshipKindAccepts[] = "accepts";
+inline constexpr char kRelationshipKindSharesWith[] = "shares_with";
+inline constexpr char kRelationshipKindBinds[] = "binds";
+inline constexpr char kRelationshipKindDependsOn[] = "depends_on";
+inline constexpr char kRelationshipKindProtectedBy[] = "protected_by";
+inline constexpr char kRelationshipKindIsolatedFrom[] = "isolated_from";
+inline constexpr char kRelationshipKindActsOn[] = "acts_on";
+inline constexpr char kRelationshipKindComparedAgainst[] = "compared_against";
+inline constexpr char kRelationshipKindDerives[] = "derives";
+inline constexpr char kRelationshipKindTriggers[] = "triggers";
+inline constexpr char kRelationshipKindClosesWith[] = "closes_with";
+/// Read by perspectives, never produced by a build step.
+inline constexpr char kRelationshipKindIndicatesDrift[] = "indicates_drift";
+inline constexpr char kRelationshipKindBounds[] = "bounds";
+inline constexpr char kRelationshipKindVerifies[] = "verifies";
+
+/// Transition kinds.
+inline constexpr char kTransitionKindIgnition[] = "ignition";
+inline constexpr char kTransitionKindPrepare[] = "prepare";
+inline constexpr char kTransitionKindReadiness[] = "readiness";
+inline constexpr char kTransitionKindCutover[] = "cutover";
+inline constexpr char kTransitionKindAcceptance[] = "acceptance";
+inline constexpr char kTransitionKindMovement[] = "movement";
+inline constexpr char kTransitionKindScoped[] = "scoped";
+inline constexpr char kTransitionKindDecay[] = "decay";
+inline constexpr char kTransitionKindGC[] = "gc";
+inline constexpr char kTransitionKindRollback[] = "rollback";
+inline constexpr char kTransitionKindHold[] = "hold";
+inline constexpr char kTransitionKindRecovery[] = "recovery";
+
+/// Loop kinds; only continuity is produced.
+inline constexpr char kLoopKindContinuity[] = "continuity";
+inline constexpr char kLoopKindAdaptation[] = "adaptation";
+inline constexpr char kLoopKindRecovery[] = "recovery";
+inline constexpr char kLoopKindObjectivePreservation[] = "objective_preservation";
+
+/// Proof levels.
+inline constexpr char kProofLevelManifestProjected[] = "manifest_projected";
+inline constexpr char kProofLevelCompiled[] = "compiled";
+inline constexpr char kProofLevelRuntimeCapable[] = "runtime_capable";
+inline constexpr char kProofLevelAuthored[] = "authored";
+
+/// Authorities.
+inline constexpr char kAuthorityManifest[] = "manifest";
+inline constexpr char kAuthorityReflexProgram[] = "reflex_program";
+inline constexpr char kAuthorityTelemetryContract[] = "telemetry_contract";
+inline constexpr char kAuthorityApplySM[] = "apply_sm";
+inline constexpr char kAuthorityMembrane[] = "membrane";
+inline constexpr char kAuthorityWorkloadRuntime[] = "workload_runtime";
+
+/// Diagnostic severities.
+inline constexpr char kDiagnosticSeverityInfo[] = "info";
+inline constexpr char kDiagnosticSeverityWarning[] = "warning";
+
+/// Observable roles.
+inline constexpr char kObservableAuthoredKindMetric[] = "metric";
+inline constexpr char kObservableAuthoredKindSignal[] = "signal";
+
+/// Provenance of one projected element: level, authority and a path into the compiled products
+/// (or the runtime mechanism that realises a lifecycle element).
+struct Proof {
+  ProofLevel Level;
+  std::string Authority;  // an `Authority` word
+  std::string SourcePath;
+
+  bool operator==(const Proof&) const = default;
+};
+
+/// One accepted value flattened onto an element: a dotted key with either one value or a list.
+struct SemanticField {
+  std::string Key;
+  std::string Value;
+  std::vector<std::string> Values;
+  projection::Proof Proof;
+
+  bool operator==(const SemanticField&) const = default;
+};
+
+/// One authored role of an observable node, with the proof of the entry that gave it.
+struct ObservableAuthoredMembership {
+  ObservableAuthoredKind Kind;
+  projection::Proof Proof;
+
+  bool operator==(const ObservableAuthoredMembership&) const = default;
+};
+
+/// The identity of the described Vorn, the manifest's fields trimmed.
+struct ProjectionVorn {
+  std::string Name;
+  std::string Intent;
+  std::string Zone;
+  std::string Role;
+  std::string Lineage;
+  std::string Continuity;
+
+  bool operator==(const ProjectionVorn&) const = default;
+};
+
+/// A node of the graph.
+struct Node {
+  std::string ID;
+  NodeKind Kind;
+  std::string Name;
+  std::string Summary;
+  projection::Proof Proof;
+  std::vector<SemanticField> Semantics;
+  std::vector<ObservableAuthoredMembership> ObservableAuthoredMemberships;
+
+  bool operator==(const Node&) const = default;
+};
+
+/// A directed relationship between two nodes.
+struct Relationship {
+  std::string ID;
+  RelationshipClass Class;
+  RelationshipKind Kind;
+  std::string From;
+  std::string To;
+  std::string Summary;
+  projection::Proof Proof;
+
+  bool operator==(const Relationship&) const = default;
+};
+
+/// An authored bound on entering a transition.
+struct TransitionBound {
+  std::string ID;
+  std::string Bound;
+  std::string SemanticTarget;
+  std::string Summary;
+  projection::Proof Proof;
+  std::vector<SemanticField> Semantics;
+
+  bool operator==(const TransitionBound&) const = default;
+};
+
+/// A lifecycle transition between two lifecycle or generation nodes.
+struct Transition {
+  std::string ID;
+  std::string From;
+  std::string To;
+  TransitionKind Kind;
+  std::string Summary;
+  projection::Proof Proof;
+  std::vector<SemanticField> Semantics;
+  std::vector<std::string> Triggers;
+  std::vector<TransitionBound> Bounds;
+
+  bool operator==(const Transition&) const = default;
+};
+
+/// A named cycle over nodes and transitions.
+struct Loop {
+  std::string ID;
+  LoopKind Kind;
+  std::vector<std::string> Members;
+  std::string Summary;
+  projection::Proof Proof;
+
+  bool operator==(const Loop&) const = default;
+};
+
+/// A finding that does not stop the run.
+struct Diagnostic {
+  DiagnosticSeverity Severity;
+  std::string Code;
+  std::string Message;
+  projection::Proof Proof;
+
+  bool operator==(const Diagnostic&) const = default;
+};
+
+/// Positions of elements by exact identifier, kept beside an ordered list. It is a cache: it
+/// indexes the list's tail lazily, verifies every hit and re-indexes when the list shrank or a
+/// hit went stale, so the lists stay plain public vectors that tests may edit.
+class ProjectionIDIndex {
+ public:
+  static constexpr size_t npos = static_cast<size_t>(-1);
+
+  /// Position of the first element of `list` whose `ID` is exactly `id`, else npos.
+  template <typename T>
+  size_t find(const std::vector<T>& list, std::string_view id) {
+    return findBy(list.size(), id, [&list](size_t i) -> const std::string& { return list[i].ID; });
+  }
+  /// Position of the first text of `list` equal to `text`, else npos.
+  size_t findText(const std::vector<std::string>& list, std::string_view text) {
+    return findBy(list.size(), text, [&list](size_t i) -> const std::string& { return list[i]; });
+  }
+  /// Forgets everything indexed.
+  void clear() {
+    first_.clear();
+    indexed_ = 0;
+  }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  struct Equal {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+  };
+
+  template <typename IDAt>
+  size_t findBy(size_t size, std::string_view id, const IDAt& idAt) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      if (size < indexed_) clear();
+      for (; indexed_ < size; ++indexed_) first_.emplace(idAt(indexed_), indexed_);
+      auto it = first_.find(id);
+      if (it == first_.end()) return npos;
+      if (it->second < size && idAt(it->second) == id) return it->second;
+      clear();
+    }
+    return npos;
+  }
+
+  std::unordered_map<std::string, size_t, Hash, Equal> first_;
+  size_t indexed_ = 0;
+};
+
+/// The caches behind the element operations; never part of a projection's value.
+struct ProjectionLookup {
+  ProjectionIDIndex Nodes;
+  ProjectionIDIndex Relationships;
+  ProjectionIDIndex Transitions;
+  ProjectionIDIndex Loops;
+  /// Per transition position: its triggers and its bounds, with the transition ID they index.
+  struct TransitionMembers {
+    std::string TransitionID;
+    ProjectionIDIndex Triggers;
+    ProjectionIDIndex Bounds;
+  };
+  std::unordered_map<size_t, TransitionMembers> TransitionMemberIndexes;
+};
+
+/// The accepted execution projection: nodes, relationships, transitions, loops and diagnostics,
+/// each list in order of addition; every element carries a proof.
+struct VornExecutionProjection {
+  ProjectionVorn Vorn;
+  std::vector<std::string> SemanticOrder;
+  std::vector<Node> Nodes;
+  std::vector<Relationship> Relationships;
+  std::vector<Transition> Transitions;
+  std::vector<Loop> Loops;
+  std::vector<Diagnostic> Diagnostics;
+
+  /// Identifier indexes used by the element operations (a cache, not part of the value).
+  mutable ProjectionLookup Lookup;
+
+  /// Compares the graph itself, never the caches.
+  friend bool operator==(const VornExecutionProjection& a, const VornExecutionProjection& b) {
+    return a.Vorn == b.Vorn && a.SemanticOrder == b.SemanticOrder && a.Nodes == b.Nodes &&
+           a.Relationships == b.Relationships && a.Transitions == b.Transitions && a.Loops == b.Loops &&
+           a.Diagnostics == b.Diagnostics;
+  }
+};
+
+// ---- Identifiers ----
+
+/// One identifier part: trimmed, lower-cased, blanks, "/" and ":" as "-", runs of "-" collapsed,
+/// "-" trimmed from both ends.
+std::string normalizeProjectionIDPart(std::string_view text);
+
+/// The identifier of an element: the normalised kind and parts, empty ones dropped, joined by ":".
+std::string projectionID(std::string_view kind, std::initializer_list<std::string_view> parts);
+/// The same over a list of parts.
+std::string projectionIDFromParts(std::string_view kind, const std::vector<std::string>& parts);
+
+/// Whether two semantic tokens agree ignoring case, "-", "_", spaces and surrounding blanks;
+/// false when the first is blank.
+bool equalProjectionSemanticToken(std::string_view a, std::string_view b);
+
+// ---- Element operations (an absent projection makes each do nothing) ----
+
+/// Appends a node with a non-blank ID and records its ID in SemanticOrder; no duplicate check.
+void appendProjectionNode(VornExecutionProjection* projection, Node node);
+/// Appends a relationship whose ID, From and To are non-blank; no duplicate check.
+void appendProjectionRelationship(VornExecutionProjection* projection, Relationship relationship);
+
+/// Whether some node's ID equals the trimmed identifier; false when blank.
+bool projectionHasNode(const VornExecutionProjection* projection, std::string_view id);
+/// Whether some relationship's ID equals the trimmed identifier; false when blank.
+bool projectionHasRelationship(const VornExecutionProjection* projection, std::string_view id);
+/// Whether some transition's ID equals the trimmed identifier; false when blank.
+bool projectionHasTransition(const VornExecutionProjection* projection, std::string_view id);
+/// Whether some loop's ID equals the trimmed identifier; false when blank.
+bool projectionHasLoop(const VornExecutionProjection* projection, std::string_view id);
+/// Whether every identifier names a transition; false for an empty list.
+bool projectionHasAllTransitions(const VornExecutionProjection* projection, const std::vector<std::string>& ids);
+
+/// The first node whose ID equals `id` exactly (no trimming), else nullptr.
+const Node* projectionNodeByID(const VornExecutionProjection* projection, std::string_view id);
+/// The same, for changing the node in place.
+Node* projectionNodeByID(VornExecutionProjection* projection, std::string_view id);
+/// The first node whose ID equals the trimmed `id`, for changing it in place; nullptr when blank.
+Node* projectionNodeMutable(VornExecutionProjection* projection, std::string_view id);
+/// The first transition whose ID equals `id` exactly, else nullptr.
+Transition* projectionTransitionByID(VornExecutionProjection* projection, std::string_view id);
+
+/// Adds the node, or merges it into the node with exactly its ID; nothing for a blank ID.
+void appendProjectionNodeIfMissing(VornExecutionProjection* projection, Node node);
+/// Merges `incoming` into `existing` in place: the first maker fixes kind, name and proof.
+void mergeProjectionNode(Node& existing, const Node& incoming);
+/// The existing fields with the new ones merged in: an existing key keeps its place and fills
+/// only its blanks; new keys follow in order of first appearance. Linear in both lists.
+std::vector<SemanticField> mergeProjectionSemanticFields(std::vector<SemanticField> existing,
+                                                         const std::vector<SemanticField>& incoming);
+/// Adds the relationship unless its ID is blank or already present.
+void appendProjectionRelationshipIfMissing(VornExecutionProjection* projection, Relationship relationship);
+/// Adds the transition unless its ID, From or To is blank or its ID is already present.
+void appendProjectionTransitionIfMissing(VornExecutionProjection* projection, Transition transition);
+/// Adds the loop unless its ID is blank or already present.
+void appendProjectionLoopIfMissing(VornExecutionProjection* projection, Loop loop);
+/// Adds a reflex identifier to the triggers of the transition with exactly that ID, once.
+void appendTransitionTriggerIfMissing(VornExecutionProjection* projection, std::string_view transitionID,
+                                      std::string_view triggerID);
+/// Adds a bound to the transition with exactly that ID unless a bound with its ID is there.
+void appendTransitionBoundIfMissing(VornExecutionProjection* projection, std::string_view transitionID,
+                                    TransitionBound bound);
+
+}  // namespace vorn::projection
+
+#endif  // VORN_PROJECTION_PROJECTION_H_

@@ -1,0 +1,291 @@
+#include "projection/projection.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "projection/integrity.h"
+
+namespace vorn::projection {
+namespace {
+
+Node makeNode(std::string id, std::string kind, std::string name = "", std::string summary = "",
+              Proof proof = {"manifest_projected", "manifest", "Manifest.Name"}) {
+  Node node;
+  node.ID = std::move(id);
+  node.Kind = std::move(kind);
+  node.Name = std::move(name);
+  node.Summary = std::move(summary);
+  node.Proof = std::move(proof);
+  return node;
+}
+
+Transition makeTransition(std::string id, std::string from, std::string to) {
+  Transition transition;
+  transition.ID = std::move(id);
+  transition.From = std::move(from);
+  transition.To = std::move(to);
+  transition.Kind = "prepare";
+  transition.Proof = {"runtime_capable", "apply_sm", "ApplySM"};
+  return transition;
+}
+
+TEST(ProjectionIDTest, NormalisesEveryPart) {
+  struct Case {
+    std::string kind;
+    std::vector<std::string> parts;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"workload", {"Inference Engine"}, "workload:inference-engine"},
+      {"objective", {"latency.inference-p99"}, "objective:latency.inference-p99"},
+      {"policy", {"0", "gpu.profile", "  ", "bind"}, "policy:0:gpu.profile:bind"},
+      {"relationship", {"workload:api", "claims", "gpu-claim:api"}, "relationship:workload-api:claims:gpu-claim-api"},
+      {"workload", {"  A/B:c  d "}, "workload:a-b-c-d"},
+      {"workload", {"--x--"}, "workload:x"},
+      {"workload", {" ", "\t", ""}, "workload"},
+      {" ", {"x"}, "x"},
+      {"objective", {"a.b_c"}, "objective:a.b_c"},
+      {"Workload", {"a\tb\nc"}, "workload:a-b-c"},
+      // A carriage return inside a part is not among the replaced characters.
+      {"workload", {"a\rb"}, "workload:a\rb"},
+      {"workload", {"a - - b"}, "workload:a-b"},
+      {"lifecycle", {"degraded_hold"}, "lifecycle:degraded_hold"},
+      {"reflex", {"Ünïcode Rule"}, "reflex:ünïcode-rule"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(projectionIDFromParts(c.kind, c.parts), c.want) << c.kind;
+  }
+  EXPECT_EQ(projectionID("transition-bound", {"reflex.safety.require_fresh_evidence", "adaptation",
+                                              "transition:prepare-candidate"}),
+            "transition-bound:reflex.safety.require_fresh_evidence:adaptation:transition-prepare-candidate");
+}
+
+TEST(ProjectionIDTest, SemanticTokensIgnoreCaseAndSeparators) {
+  EXPECT_TRUE(equalProjectionSemanticToken(" Make Before Break ", "make_before_break"));
+  EXPECT_TRUE(equalProjectionSemanticToken("make-before-break", "MAKE BEFORE BREAK"));
+  EXPECT_FALSE(equalProjectionSemanticToken("make_before_break", "snapshot_and_restore"));
+  EXPECT_FALSE(equalProjectionSemanticToken(" - _ ", ""));
+  EXPECT_FALSE(equalProjectionSemanticToken("", ""));
+}
+
+TEST(ElementOperationsTest, LookupsTrimTheQueryButAppendsCompareExactly) {
+  VornExecutionProjection p;
+  appendProjectionNodeIfMissing(&p, makeNode("workload:api", "workload", "api"));
+  EXPECT_TRUE(projectionHasNode(&p, "  workload:api \t"));
+  EXPECT_FALSE(projectionHasNode(&p, "   "));
+  EXPECT_FALSE(projectionHasNode(nullptr, "workload:api"));
+
+  // The padded identifier is not the same node to the IfMissing operation.
+  appendProjectionNodeIfMissing(&p, makeNode(" workload:api ", "workload", "api"));
+  ASSERT_EQ(p.Nodes.size(), 2u);
+  EXPECT_EQ(p.SemanticOrder, (std::vector<std::string>{"workload:api", " workload:api "}));
+  auto status = ValidateCrossPerspectiveIntegrity(&p);
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.error().message(), "projection cross-perspective integrity: duplicate node ID \"workload:api\"");
+
+  EXPECT_NE(projectionNodeByID(&p, "workload:api"), nullptr);
+  EXPECT_EQ(projectionNodeByID(&p, " workload:api"), nullptr);
+  EXPECT_EQ(projectionNodeMutable(&p, " workload:api "), &p.Nodes[0]);
+  EXPECT_EQ(projectionNodeMutable(&p, "  "), nullptr);
+}
+
+TEST(ElementOperationsTest, BlankIdentifiersAddNothing) {
+  VornExecutionProjection p;
+  appendProjectionNode(&p, makeNode("  ", "workload"));
+  appendProjectionNodeIfMissing(&p, makeNode("", "workload"));
+  appendProjectionRelationship(&p, Relationship{"r", "structural", "binds", "a", " ", "", {}});
+  appendProjectionRelationshipIfMissing(&p, Relationship{" ", "structural", "binds", "a", "b", "", {}});
+  appendProjectionTransitionIfMissing(&p, makeTransition("t", "", "b"));
+  appendProjectionLoopIfMissing(&p, Loop{" ", "continuity", {}, "", {}});
+  EXPECT_EQ(p, VornExecutionProjection{});
+
+  // Absent projections are ignored.
+  appendProjectionNode(nullptr, makeNode("a", "workload"));
+  appendProjectionNodeIfMissing(nullptr, makeNode("a", "workload"));
+  appendTransitionTriggerIfMissing(nullptr, "t", "r");
+}
+
+TEST(ElementOperationsTest, DuplicatesAreSkippedByTrimmedIdentifier) {
+  VornExecutionProjection p;
+  appendProjectionNode(&p, makeNode("a", "workload"));
+  appendProjectionNode(&p, makeNode("b", "workload"));
+  appendProjectionRelationshipIfMissing(&p, Relationship{"r", "structural", "binds", "a", "b", "first", {}});
+  appendProjectionRelationshipIfMissing(&p, Relationship{" r ", "structural", "binds", "b", "a", "second", {}});
+  ASSERT_EQ(p.Relationships.size(), 1u);
+  EXPECT_EQ(p.Relationships[0].Summary, "first");
+
+  appendProjectionTransitionIfMissing(&p, makeTransition("t", "a", "b"));
+  appendProjectionTransitionIfMissing(&p, makeTransition("t ", "b", "a"));
+  ASSERT_EQ(p.Transitions.size(), 1u);
+  EXPECT_EQ(p.Transitions[0].From, "a");
+
+  appendProjectionLoopIfMissing(&p, Loop{"l", "continuity", {"t"}, "first", {}});
+  appendProjectionLoopIfMissing(&p, Loop{"l", "continuity", {"x"}, "second", {}});
+  ASSERT_EQ(p.Loops.size(), 1u);
+  EXPECT_EQ(p.Loops[0].Summary, "first");
+
+  // The plain appends make duplicates on purpose.
+  appendProjectionNode(&p, makeNode("a", "reflex"));
+  EXPECT_EQ(p.Nodes.size(), 3u);
+  EXPECT_EQ(projectionNodeByID(&p, "a")->Kind, "workload");
+}
+
+TEST(ElementOperationsTest, MergeKeepsTheFirstMakersIdentity) {
+  VornExecutionProjection p;
+  appendProjectionNodeIfMissing(&p, makeNode("continuity:mbb", "continuity_state", "mbb",
+                                             "authored Vorn continuity mode",
+                                             {"manifest_projected", "manifest", "Manifest.Continuity"}));
+  appendProjectionNodeIfMissing(&p, makeNode("continuity:mbb", "lifecycle_state", "other",
+                                             "Vorn continuity semantic",
+                                             {"runtime_capable", "apply_sm", "VornLifecycle.Continuity"}));
+  appendProjectionNodeIfMissing(&p, makeNode("continuity:mbb", "", "", "  "));
+  ASSERT_EQ(p.Nodes.size(), 1u);
+  const Node& node = p.Nodes[0];
+  EXPECT_EQ(node.Kind, "continuity_state");
+  EXPECT_EQ(node.Name, "mbb");
+  EXPECT_EQ(node.Summary, "Vorn continuity semantic");
+  EXPECT_EQ(node.Proof, (Proof{"manifest_projected", "manifest", "Manifest.Continuity"}));
+  EXPECT_EQ(p.SemanticOrder, std::vector<std::string>{"continuity:mbb"});
+}
+
+TEST(ElementOperationsTest, MergeFillsBlankKindNameAndProof) {
+  Node existing = makeNode("x", "", "  ", "", {});
+  Node incoming = makeNode("y", "drift", "", "", {"compiled", "reflex_program", "ReflexProgram.Rules[r]"});
+  mergeProjectionNode(existing, incoming);
+  EXPECT_EQ(existing.ID, "x");
+  EXPECT_EQ(existing.Kind, "drift");
+  EXPECT_EQ(existing.Name, "");  // a blank name takes the new one, blank too
+  EXPECT_EQ(existing.Proof.SourcePath, "ReflexProgram.Rules[r]");
+}
+
+TEST(ElementOperationsTest, MembershipsAreUnitedByKind) {
+  Proof metric{"manifest_projected", "manifest", "VornLifecycle.Awareness.Metrics[0]"};
+  Proof signal{"manifest_projected", "manifest", "VornLifecycle.Awareness.Signals[0]"};
+  Node existing = makeNode("observable:gpu", "observable");
+  existing.ObservableAuthoredMemberships = {{"metric", metric}};
+  Node incoming = makeNode("observable:gpu", "observable");
+  incoming.ObservableAuthoredMemberships = {{"metric", signal}, {"signal", signal}, {"signal", metric}};
+  mergeProjectionNode(existing, incoming);
+  EXPECT_EQ(existing.ObservableAuthoredMemberships,
+            (std::vector<ObservableAuthoredMembership>{{"metric", metric}, {"signal", signal}}));
+}
+
+TEST(SemanticFieldMergeTest, ExistingKeysKeepPlaceAndFillOnlyBlanks) {
+  Proof a{"manifest_projected", "manifest", "Manifest"};
+  Proof b{"compiled", "reflex_program", "ReflexProgram"};
+  std::vector<SemanticField> existing = {{"k", "a", {}, a}};
+  std::vector<SemanticField> incoming = {{"k", "", {"x", "y"}, b}, {"m", "1", {}, b}};
+  EXPECT_EQ(mergeProjectionSemanticFields(existing, incoming),
+            (std::vector<SemanticField>{{"k", "a", {"x", "y"}, a}, {"m", "1", {}, b}}));
+
+  // Blank value and empty proof are filled; keys compare trimmed; blank keys are skipped; a
+  // repeated new key merges into its first appearance.
+  existing = {{" k ", "  ", {}, {}}, {"z", "", {"1"}, a}};
+  incoming = {{"k", "v", {"w"}, b}, {"  ", "lost", {}, b}, {"n", "", {}, b}, {"n ", "late", {}, a}, {"z", "", {"2"}, b}};
+  EXPECT_EQ(mergeProjectionSemanticFields(existing, incoming),
+            (std::vector<SemanticField>{{" k ", "v", {"w"}, b}, {"z", "", {"1"}, a}, {"n", "late", {}, b}}));
+
+  EXPECT_EQ(mergeProjectionSemanticFields(existing, {}), existing);
+}
+
+TEST(SemanticFieldMergeTest, LargeListsMergeInLinearTime) {
+  // Tens of thousands of fields, as the Vorn node carries for a large contract: a quadratic
+  // merge would take minutes here.
+  constexpr size_t kCount = 50000;
+  std::vector<SemanticField> existing;
+  std::vector<SemanticField> incoming;
+  existing.reserve(kCount);
+  incoming.reserve(kCount);
+  for (size_t i = 0; i < kCount; ++i) {
+    existing.push_back({"manifest.workloads[" + std::to_string(i) + "].name", "", {}, {}});
+    incoming.push_back({"manifest.workloads[" + std::to_string(i) + "].name", "w", {}, {}});
+    incoming.push_back({"reflex_program.rules[" + std::to_string(i) + "].id", "r", {}, {}});
+  }
+  auto merged = mergeProjectionSemanticFields(std::move(existing), incoming);
+  ASSERT_EQ(merged.size(), 2 * kCount);
+  EXPECT_EQ(merged[kCount - 1].Value, "w");
+  EXPECT_EQ(merged[kCount].Key, "reflex_program.rules[0].id");
+}
+
+TEST(TransitionMembersTest, TriggersAndBoundsAreAddedOnce) {
+  VornExecutionProjection p;
+  appendProjectionTransitionIfMissing(&p, makeTransition("transition:prepare-candidate", "a", "b"));
+  appendProjectionTransitionIfMissing(&p, makeTransition("transition:scoped-adaptation", "a", "a"));
+  appendTransitionTriggerIfMissing(&p, "transition:prepare-candidate", "reflex:b");
+  appendTransitionTriggerIfMissing(&p, "transition:prepare-candidate", "reflex:a");
+  appendTransitionTriggerIfMissing(&p, "transition:prepare-candidate", "reflex:b");
+  appendTransitionTriggerIfMissing(&p, "transition:scoped-adaptation", "reflex:b");
+  appendTransitionTriggerIfMissing(&p, " transition:scoped-adaptation", "reflex:c");  // exact transition ID
+  appendTransitionTriggerIfMissing(&p, "transition:missing", "reflex:c");
+  appendTransitionTriggerIfMissing(&p, "transition:scoped-adaptation", "  ");
+  EXPECT_EQ(p.Transitions[0].Triggers, (std::vector<std::string>{"reflex:b", "reflex:a"}));
+  EXPECT_EQ(p.Transitions[1].Triggers, (std::vector<std::string>{"reflex:b"}));
+
+  TransitionBound bound{"bound:1", "reflex.safety.stop_on_oscillation", "adaptation", "first", {}, {}};
+  appendTransitionBoundIfMissing(&p, "transition:prepare-candidate", bound);
+  bound.Summary = "second";
+  appendTransitionBoundIfMissing(&p, "transition:prepare-candidate", bound);
+  bound.ID = " ";
+  appendTransitionBoundIfMissing(&p, "transition:prepare-candidate", bound);
+  bound.ID = "bound:2";
+  appendTransitionBoundIfMissing(&p, "transition:missing", bound);
+  ASSERT_EQ(p.Transitions[0].Bounds.size(), 1u);
+  EXPECT_EQ(p.Transitions[0].Bounds[0].Summary, "first");
+  EXPECT_TRUE(p.Transitions[1].Bounds.empty());
+
+  EXPECT_FALSE(projectionHasAllTransitions(&p, {}));
+  EXPECT_TRUE(projectionHasAllTransitions(&p, {"transition:prepare-candidate", " transition:scoped-adaptation "}));
+  EXPECT_FALSE(projectionHasAllTransitions(&p, {"transition:prepare-candidate", "transition:missing"}));
+}
+
+TEST(ElementOperationsTest, LookupsFollowListsEditedDirectly) {
+  VornExecutionProjection p;
+  appendProjectionNodeIfMissing(&p, makeNode("a", "workload"));
+  appendProjectionNodeIfMissing(&p, makeNode("b", "workload"));
+  appendProjectionTransitionIfMissing(&p, makeTransition("t", "a", "b"));
+  appendTransitionTriggerIfMissing(&p, "t", "reflex:x");
+  ASSERT_TRUE(projectionHasNode(&p, "b"));
+
+  // Lists shrunk, replaced or extended behind the operations' backs are still looked up right.
+  p.Nodes.erase(p.Nodes.begin());
+  EXPECT_FALSE(projectionHasNode(&p, "a"));
+  EXPECT_TRUE(projectionHasNode(&p, "b"));
+  p.Nodes.push_back(makeNode("c", "workload"));
+  EXPECT_EQ(projectionNodeByID(&p, "c"), &p.Nodes[1]);
+  p.Transitions[0] = makeTransition("u", "a", "b");
+  EXPECT_FALSE(projectionHasTransition(&p, "t"));
+  appendTransitionTriggerIfMissing(&p, "u", "reflex:x");
+  EXPECT_EQ(p.Transitions[0].Triggers, std::vector<std::string>{"reflex:x"});
+  p.Transitions[0].Triggers.clear();
+  appendTransitionTriggerIfMissing(&p, "u", "reflex:x");
+  EXPECT_EQ(p.Transitions[0].Triggers, std::vector<std::string>{"reflex:x"});
+
+  // A copy looks up in its own lists.
+  VornExecutionProjection copy = p;
+  copy.Nodes.clear();
+  EXPECT_FALSE(projectionHasNode(&copy, "b"));
+  EXPECT_TRUE(projectionHasNode(&p, "b"));
+}
+
+TEST(ElementOperationsTest, ManyElementsAreIndexed) {
+  // Adding tens of thousands of elements through the IfMissing operations stays fast.
+  constexpr int kCount = 20000;
+  VornExecutionProjection p;
+  for (int i = 0; i < kCount; ++i) {
+    std::string id = "workload:w" + std::to_string(i);
+    appendProjectionNodeIfMissing(&p, makeNode(id, "workload"));
+    appendProjectionNodeIfMissing(&p, makeNode(id, "workload", "", "again"));
+    appendProjectionRelationshipIfMissing(&p, Relationship{"relationship:" + id, "structural", "binds", id, id, "", {}});
+  }
+  appendProjectionTransitionIfMissing(&p, makeTransition("t", "workload:w0", "workload:w1"));
+  for (int i = 0; i < kCount; ++i) appendTransitionTriggerIfMissing(&p, "t", "reflex:r" + std::to_string(i % 1000));
+  EXPECT_EQ(p.Nodes.size(), static_cast<size_t>(kCount));
+  EXPECT_EQ(p.Relationships.size(), static_cast<size_t>(kCount));
+  EXPECT_EQ(p.Transitions[0].Triggers.size(), 1000u);
+  EXPECT_EQ(p.Nodes[kCount - 1].Summary, "again");
+}
+
+}  // namespace
+}  // namespace vorn::projection

@@ -1,0 +1,204 @@
+#include "projection/semantic_fields.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vorn::projection {
+namespace {
+
+using base::Json;
+
+Json obj(std::initializer_list<std::pair<std::string, Json>> members) {
+  return Json(base::JsonMembers(members.begin(), members.end()));
+}
+
+Json arr(std::initializer_list<Json> elements) { return Json(base::JsonArray(elements.begin(), elements.end())); }
+
+struct WantField {
+  std::string key;
+  std::string value;
+  std::vector<std::string> values;
+};
+
+const Proof kProof{"manifest_projected", "manifest", "Manifest"};
+
+void expectFields(const std::vector<SemanticField>& got, const std::vector<WantField>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE("field " + std::to_string(i) + " " + want[i].key);
+    EXPECT_EQ(got[i].Key, want[i].key);
+    EXPECT_EQ(got[i].Value, want[i].value);
+    EXPECT_EQ(got[i].Values, want[i].values);
+    EXPECT_EQ(got[i].Proof, kProof);
+  }
+}
+
+TEST(SemanticFieldsTest, FlattensTreesUnderThePrefix) {
+  Json eleven = arr({});
+  for (int i = 0; i < 11; ++i) eleven.asArray().push_back(obj({{"id", Json(i)}}));
+
+  struct Case {
+    const char* name;
+    std::string prefix;
+    Json product;
+    std::vector<WantField> want;
+  };
+  const std::vector<Case> cases = {
+      {"nested objects in byte order of member names",
+       "manifest",
+       obj({{"zone", "eu"}, {"identity", obj({{"trust_domain", "td"}, {"service", "svc"}})}, {"intent", "serve"}}),
+       {{"manifest.identity.service", "svc", {}},
+        {"manifest.identity.trust_domain", "td", {}},
+        {"manifest.intent", "serve", {}},
+        {"manifest.zone", "eu", {}}}},
+      {"a list of scalars is one field, a null in it the empty text",
+       "p",
+       obj({{"args", arr({"--port", nullptr, "80"})}, {"mixed", arr({Json(1), Json(true), Json(0.5), "x"})}}),
+       {{"p.args", "", {"--port", "", "80"}}, {"p.mixed", "", {"1", "true", "0.5", "x"}}}},
+      {"a list holding an object flattens every element under its index",
+       "p",
+       obj({{"l", arr({"a", nullptr, obj({{"k", "v"}}), arr({"x", "y"}), obj({})})}}),
+       {{"p.l[0]", "a", {}}, {"p.l[2].k", "v", {}}, {"p.l[3]", "", {"x", "y"}}}},
+      {"a list of objects",
+       "manifest.workloads[0]",
+       obj({{"ports", arr({obj({{"port", Json(80)}}), obj({{"port", Json(443)}, {"name", "https"}})})}}),
+       {{"manifest.workloads[0].ports[0].port", "80", {}},
+        {"manifest.workloads[0].ports[1].name", "https", {}},
+        {"manifest.workloads[0].ports[1].port", "443", {}}}},
+      {"an empty text is kept; null, empty lists and empty objects are not",
+       "p",
+       obj({{"empty", ""}, {"none", nullptr}, {"list", arr({})}, {"map", obj({})}, {"deep", obj({{"n", nullptr}})}}),
+       {{"p.empty", "", {}}}},
+      {"floats in the shortest plain form, never with an exponent",
+       "f",
+       obj({{"a", Json(0.1)},
+            {"b", Json(1e21)},
+            {"c", Json(1e-7)},
+            {"d", Json(90.0)},
+            {"e", Json(-0.25)},
+            {"g", Json(123456789.0)}}),
+       {{"f.a", "0.1", {}},
+        {"f.b", "1000000000000000000000", {}},
+        {"f.c", "0.0000001", {}},
+        {"f.d", "90", {}},
+        {"f.e", "-0.25", {}},
+        {"f.g", "123456789", {}}}},
+      {"integers above 2^53 keep every digit",
+       "i",
+       obj({{"a", Json(int64_t{9007199254740993})},
+            {"b", Json(std::numeric_limits<uint64_t>::max())},
+            {"c", Json(std::numeric_limits<int64_t>::min())},
+            {"d", arr({Json(int64_t{9007199254740993}), Json(int64_t{-7})})}}),
+       {{"i.a", "9007199254740993", {}},
+        {"i.b", "18446744073709551615", {}},
+        {"i.c", "-9223372036854775808", {}},
+        {"i.d", "", {"9007199254740993", "-7"}}}},
+      {"booleans", "b", obj({{"t", Json(true)}, {"f", Json(false)}}), {{"b.f", "false", {}}, {"b.t", "true", {}}}},
+      {"keys sorted as bytes: [10] before [2], a-b before a.b before a_b, upper case first",
+       "p",
+       obj({{"a_b", Json(1)}, {"a", obj({{"b", Json(2)}})}, {"a-b", Json(3)}, {"B", Json(4)}, {"rules", eleven}}),
+       {{"p.B", "4", {}},
+        {"p.a-b", "3", {}},
+        {"p.a.b", "2", {}},
+        {"p.a_b", "1", {}},
+        {"p.rules[0].id", "0", {}},
+        {"p.rules[10].id", "10", {}},
+        {"p.rules[1].id", "1", {}},
+        {"p.rules[2].id", "2", {}},
+        {"p.rules[3].id", "3", {}},
+        {"p.rules[4].id", "4", {}},
+        {"p.rules[5].id", "5", {}},
+        {"p.rules[6].id", "6", {}},
+        {"p.rules[7].id", "7", {}},
+        {"p.rules[8].id", "8", {}},
+        {"p.rules[9].id", "9", {}}}},
+      {"a dotted member name collides with a nested one; equal keys keep flattening order",
+       "manifest",
+       obj({{"metadata", obj({{"dsl.security.enforce", "flat"}, {"dsl", obj({{"security", obj({{"enforce", "nested"}})}})}})}}),
+       {{"manifest.metadata.dsl.security.enforce", "nested", {}},
+        {"manifest.metadata.dsl.security.enforce", "flat", {}}}},
+      {"the prefix and each key are trimmed; text values are not",
+       "  reflex_program \t",
+       obj({{"hash ", obj({{"x", " v "}})}, {"name", "  "}}),
+       {{"reflex_program.hash.x", " v ", {}}, {"reflex_program.name", "  ", {}}}},
+      {"a scalar product is one field under the prefix", "transition.From", Json("a"), {{"transition.From", "a", {}}}},
+      {"a list product of scalars is one field", "t", arr({"x", "y"}), {{"t", "", {"x", "y"}}}},
+      {"a null product gives nothing", "t", Json(), {}},
+      {"a member written twice decodes to its last value",
+       "p",
+       obj({{"a", "first"}, {"a", "second"}}),
+       {{"p.a", "second", {}}}},
+      {"invalid UTF-8 in names and texts reads back as U+FFFD",
+       "p",
+       obj({{"k\xff", "v\xc3"}, {"ok", "\xc3\xa9"}}),
+       {{"p.k\xef\xbf\xbd", "v\xef\xbf\xbd", {}}, {"p.ok", "\xc3\xa9", {}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    base::Result<std::vector<SemanticField>> got = semanticFieldsFromAcceptedProduct(c.prefix, c.product, kProof);
+    ASSERT_TRUE(got.ok()) << got.error().message();
+    expectFields(got.value(), c.want);
+  }
+}
+
+TEST(SemanticFieldsTest, Failures) {
+  struct Case {
+    const char* name;
+    std::string prefix;
+    Json product;
+    std::string want;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<Case> cases = {
+      {"blank prefix", " \t", obj({{"a", "b"}}), "semantic field prefix is empty"},
+      {"blank prefix even without fields", "", Json(), "semantic field prefix is empty"},
+      {"NaN leaf", "p", obj({{"a", "b"}, {"params", obj({{"x", Json(nan)}})}}),
+       "marshal accepted semantic product: json: unsupported value: NaN"},
+      {"infinity inside a list of scalars", "p", obj({{"l", arr({Json(1.0), Json(-inf)})}}),
+       "marshal accepted semantic product: json: unsupported value: -Inf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    base::Result<std::vector<SemanticField>> got = semanticFieldsFromAcceptedProduct(c.prefix, c.product, kProof);
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error().message(), c.want);
+  }
+}
+
+TEST(SemanticFieldsTest, ScalarText) {
+  struct Case {
+    Json value;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {Json(" as is "), " as is "}, {Json(int64_t{-42}), "-42"}, {Json(uint64_t{1} << 63), "9223372036854775808"},
+      {Json(0.25), "0.25"},         {Json(1e-7), "0.0000001"},   {Json(true), "true"},
+      {Json(false), "false"},       {Json(), ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(semanticScalarString(c.value), c.want);
+}
+
+TEST(SemanticFieldsTest, ManyFieldsStaySortedWithTheirProof) {
+  // A product of the size a large contract gives: every field keyed, sorted and proven.
+  base::JsonArray workloads;
+  for (int i = 0; i < 2000; ++i) {
+    workloads.push_back(obj({{"name", Json("w" + std::to_string(i))}, {"args", arr({"a", "b"})}}));
+  }
+  Json product = obj({{"workloads", Json(std::move(workloads))}});
+  base::Result<std::vector<SemanticField>> got = semanticFieldsFromAcceptedProduct("manifest", product, kProof);
+  ASSERT_TRUE(got.ok());
+  ASSERT_EQ(got.value().size(), 4000u);
+  EXPECT_EQ(got.value()[0].Key, "manifest.workloads[0].args");
+  EXPECT_EQ(got.value()[1].Key, "manifest.workloads[0].name");
+  EXPECT_EQ(got.value()[2].Key, "manifest.workloads[1000].args");
+  for (size_t i = 1; i < got.value().size(); ++i) ASSERT_LE(got.value()[i - 1].Key, got.value()[i].Key);
+}
+
+}  // namespace
+}  // namespace vorn::projection
