@@ -54,8 +54,8 @@ class SemanticPreservation {
 
   /// Merges `record` onto the node `nodeID` under `prefix`; `describe` names it in an error.
   template <typename Record, typename Describe>
-  base::Status preserve(const std::string& nodeID, std::string_view prefix, const Record& record,
-                        const Proof& proof, Describe describe) {
+  base::Status preserve(const std::string& nodeID, std::string_view prefix, const Record& record, const Proof& proof,
+                        Describe describe) {
     Node* node = projectionNodeMutable(projection_, nodeID);
     if (node == nullptr) return base::Ok();
     base::Status status = mergeProduct(node->Semantics, prefix, base::JsonObject::toJson(record), proof);
@@ -82,8 +82,8 @@ base::Status preserveManifestElements(SemanticPreservation& step, const manifest
   for (size_t i = 0; i < manifest.Workloads.size(); ++i) {
     std::string_view name = base::trimSpace(manifest.Workloads[i].Name);
     if (name.empty()) continue;
-    VORN_CHECK(step.preserve(projectionID("workload", {name}), indexed("manifest.workloads", i),
-                             manifest.Workloads[i], manifestProof(indexed("Manifest.Workloads", i)),
+    VORN_CHECK(step.preserve(projectionID("workload", {name}), indexed("manifest.workloads", i), manifest.Workloads[i],
+                             manifestProof(indexed("Manifest.Workloads", i)),
                              [&](const base::Error& e) { return rowError("workload %q: %w", name, e); }));
   }
   if (manifest.GPU) {
@@ -98,8 +98,8 @@ base::Status preserveManifestElements(SemanticPreservation& step, const manifest
     for (size_t i = 0; i < gpu.Claims.size(); ++i) {
       std::string_view workload = base::trimSpace(gpu.Claims[i].Workload);
       if (workload.empty()) continue;
-      VORN_CHECK(step.preserve(projectionID("gpu-claim", {workload}), indexed("manifest.gpu.claims", i),
-                               gpu.Claims[i], manifestProof(indexed("Manifest.GPU.Claims", i)),
+      VORN_CHECK(step.preserve(projectionID("gpu-claim", {workload}), indexed("manifest.gpu.claims", i), gpu.Claims[i],
+                               manifestProof(indexed("Manifest.GPU.Claims", i)),
                                [&](const base::Error& e) { return rowError("GPU claim %q: %w", workload, e); }));
     }
     VORN_CHECK(step.preserve(projectionID("resource", {"gpu-execution"}), "manifest.gpu", gpu,
@@ -162,8 +162,8 @@ base::Status preserveManifestElements(SemanticPreservation& step, const manifest
   for (size_t i = 0; i < telemetry.Drift.size(); ++i) {
     std::string_view name = base::trimSpace(telemetry.Drift[i].Name);
     if (name.empty()) continue;
-    VORN_CHECK(step.preserve(projectionID("drift", {name}), indexed("manifest.telemetry.drift", i),
-                             telemetry.Drift[i], manifestProof(indexed("Manifest.Telemetry.Drift", i)),
+    VORN_CHECK(step.preserve(projectionID("drift", {name}), indexed("manifest.telemetry.drift", i), telemetry.Drift[i],
+                             manifestProof(indexed("Manifest.Telemetry.Drift", i)),
                              [&](const base::Error& e) { return rowError("drift %q: %w", name, e); }));
   }
   return base::Ok();
@@ -189,7 +189,12 @@ base::Status preserveReflexes(SemanticPreservation& step, const dsl::VornLifecyc
 
 // The facts a transition and a bound carry of themselves, under their field names.
 Json transitionRecord(const Transition& t) {
-  return base::JsonObject().field("From", t.From).field("To", t.To).field("Kind", t.Kind).field("Triggers", t.Triggers).done();
+  return base::JsonObject()
+      .field("From", t.From)
+      .field("To", t.To)
+      .field("Kind", t.Kind)
+      .field("Triggers", t.Triggers)
+      .done();
 }
 
 Json boundRecord(const TransitionBound& b) {
@@ -198,7 +203,8 @@ Json boundRecord(const TransitionBound& b) {
 
 base::Status preserveTransitions(VornExecutionProjection* projection) {
   for (Transition& transition : projection->Transitions) {
-    base::Status status = mergeProduct(transition.Semantics, "transition", transitionRecord(transition), transition.Proof);
+    base::Status status =
+        mergeProduct(transition.Semantics, "transition", transitionRecord(transition), transition.Proof);
     if (!status.ok()) return base::Error(rowError("transition %q: %w", transition.ID, std::move(status).error()));
     for (TransitionBound& bound : transition.Bounds) {
       status = mergeProduct(bound.Semantics, "transition_bound", boundRecord(bound), bound.Proof);
@@ -233,7 +239,8 @@ base::Status EnrichSemanticPreservation(VornExecutionProjection* projection, con
   status = mergeProduct(vorn->Semantics, "reflex_program", reflexspec::recordToJson(*program),
                         Proof{kProofLevelCompiled, kAuthorityReflexProgram, "ReflexProgram"});
   if (!status.ok()) return base::Error(rowError("reflex program: %w", std::move(status).error()));
-  status = mergeProduct(vorn->Semantics, "vorn_lifecycle", dsl::recordToJson(*semantics), manifestProof("VornLifecycle"));
+  status =
+      mergeProduct(vorn->Semantics, "vorn_lifecycle", dsl::recordToJson(*semantics), manifestProof("VornLifecycle"));
   if (!status.ok()) return base::Error(rowError("lifecycle semantics: %w", std::move(status).error()));
 
   SemanticPreservation step(projection);

@@ -255,7 +255,8 @@ TEST(EnrichSemanticPreservationTest, EachElementCarriesItsOwnRecord) {
 
   // The reflex keys carry the identifier trimmed but not normalised; the node is normalised.
   const std::string r = "vorn_lifecycle.reflexes.Scale Out.";
-  expectFields(f.node("reflex:scale-out").Semantics, Proof{"compiled", "reflex_program", "VornLifecycle.Reflexes[Scale Out]"},
+  expectFields(f.node("reflex:scale-out").Semantics,
+               Proof{"compiled", "reflex_program", "VornLifecycle.Reflexes[Scale Out]"},
                {{r + "AuthoredContinuity", "", {}},
                 {r + "AuthoredVerb", "", {}},
                 {r + "Condition", "", {}},
@@ -277,8 +278,9 @@ TEST(EnrichSemanticPreservationTest, EachElementCarriesItsOwnRecord) {
                {{"manifest.telemetry.metrics[0].id", "3", {}},
                 {"manifest.telemetry.metrics[0].kind", "gauge", {}},
                 {"manifest.telemetry.metrics[0].name", "latency", {}}});
-  expectFields({observable.begin() + 3, observable.end()}, manifestProof("Manifest.Telemetry.Signals[0]"),
-               {{"manifest.telemetry.signals[0].kind", "p99", {}}, {"manifest.telemetry.signals[0].name", "latency", {}}});
+  expectFields(
+      {observable.begin() + 3, observable.end()}, manifestProof("Manifest.Telemetry.Signals[0]"),
+      {{"manifest.telemetry.signals[0].kind", "p99", {}}, {"manifest.telemetry.signals[0].name", "latency", {}}});
 
   // The GPU resource node carries the whole GPU profile, claims and profiles included.
   const std::vector<SemanticField>& gpu = f.node("resource:gpu-execution").Semantics;
@@ -322,7 +324,8 @@ TEST(EnrichSemanticPreservationTest, ExistingFieldsKeepTheirPlaceAndFillOnlyBlan
 
   const std::vector<SemanticField>& fields = f.node("workload:api").Semantics;
   ASSERT_GE(fields.size(), 3u);
-  EXPECT_EQ(fields[0], (SemanticField{"manifest.workloads[1].name", "API", {}, manifestProof("Manifest.Workloads[1]")}));
+  EXPECT_EQ(fields[0],
+            (SemanticField{"manifest.workloads[1].name", "API", {}, manifestProof("Manifest.Workloads[1]")}));
   EXPECT_EQ(fields[1], (SemanticField{"manifest.workloads[1].args", "", {"z"}, earlier}));
   for (size_t i = 2; i < fields.size(); ++i) {
     EXPECT_NE(fields[i].Key, "manifest.workloads[1].name");
@@ -412,7 +415,8 @@ TEST(EnrichSemanticPreservationTest, MissingVornNodeChangesNothing) {
   VornExecutionProjection before = f.projection;
   base::Status got = EnrichSemanticPreservation(&f.projection, &f.manifest, &f.program, &f.semantics);
   ASSERT_FALSE(got.ok());
-  EXPECT_EQ(got.error().message(), "projection semantic preservation: canonical Vorn node \"vorn:other-vorn\" is missing");
+  EXPECT_EQ(got.error().message(),
+            "projection semantic preservation: canonical Vorn node \"vorn:other-vorn\" is missing");
   EXPECT_TRUE(f.projection == before);
 }
 

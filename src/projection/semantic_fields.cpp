@@ -159,8 +159,8 @@ std::string semanticScalarString(const base::Json& value) {
 }
 
 base::Result<std::vector<SemanticField>> semanticFieldsFromAcceptedProduct(std::string_view prefix,
-                                                                         const base::Json& product,
-                                                                         const Proof& proof) {
+                                                                           const base::Json& product,
+                                                                           const Proof& proof) {
   std::string key(base::trimSpace(prefix));
   if (key.empty()) return base::Error("semantic field prefix is empty");
   key.reserve(key.size() + 128);

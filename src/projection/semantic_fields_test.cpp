@@ -119,7 +119,8 @@ TEST(SemanticFieldsTest, FlattensTreesUnderThePrefix) {
         {"p.rules[9].id", "9", {}}}},
       {"a dotted member name collides with a nested one; equal keys keep flattening order",
        "manifest",
-       obj({{"metadata", obj({{"dsl.security.enforce", "flat"}, {"dsl", obj({{"security", obj({{"enforce", "nested"}})}})}})}}),
+       obj({{"metadata",
+             obj({{"dsl.security.enforce", "flat"}, {"dsl", obj({{"security", obj({{"enforce", "nested"}})}})}})}}),
        {{"manifest.metadata.dsl.security.enforce", "nested", {}},
         {"manifest.metadata.dsl.security.enforce", "flat", {}}}},
       {"the prefix and each key are trimmed; text values are not",
@@ -177,9 +178,14 @@ TEST(SemanticFieldsTest, ScalarText) {
     std::string want;
   };
   const std::vector<Case> cases = {
-      {Json(" as is "), " as is "}, {Json(int64_t{-42}), "-42"}, {Json(uint64_t{1} << 63), "9223372036854775808"},
-      {Json(0.25), "0.25"},         {Json(1e-7), "0.0000001"},   {Json(true), "true"},
-      {Json(false), "false"},       {Json(), ""},
+      {Json(" as is "), " as is "},
+      {Json(int64_t{-42}), "-42"},
+      {Json(uint64_t{1} << 63), "9223372036854775808"},
+      {Json(0.25), "0.25"},
+      {Json(1e-7), "0.0000001"},
+      {Json(true), "true"},
+      {Json(false), "false"},
+      {Json(), ""},
   };
   for (const Case& c : cases) EXPECT_EQ(semanticScalarString(c.value), c.want);
 }
@@ -197,7 +203,12 @@ TEST(SemanticFieldsTest, ManyFieldsStaySortedWithTheirProof) {
   EXPECT_EQ(got.value()[0].Key, "manifest.workloads[0].args");
   EXPECT_EQ(got.value()[1].Key, "manifest.workloads[0].name");
   EXPECT_EQ(got.value()[2].Key, "manifest.workloads[1000].args");
-  for (size_t i = 1; i < got.value().size(); ++i) ASSERT_LE(got.value()[i - 1].Key, got.value()[i].Key);
+  for (size_t i = 0; i < got.value().size(); ++i) {
+    ASSERT_EQ(got.value()[i].Proof, kProof);
+    if (i > 0) {
+      ASSERT_LE(got.value()[i - 1].Key, got.value()[i].Key);
+    }
+  }
 }
 
 }  // namespace
