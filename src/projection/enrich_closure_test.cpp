@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -434,9 +435,12 @@ TEST(EnrichAdaptiveExecutionClosureTest, LargeSemanticsStayNearLinear) {
     EXPECT_EQ(p.Relationships.size(), 2 * n);
     return std::chrono::duration<double>(elapsed).count();
   };
+  // The best of three runs of each size keeps a busy machine (parallel tests, sanitizers) from
+  // deciding the ratio.
+  auto best = [&](size_t n) { return std::min({run(n), run(n), run(n)}); };
   run(100);  // warm up
-  double small = run(1000);
-  double large = run(4000);
+  double small = best(1000);
+  double large = best(4000);
   // Four times the input: a quadratic step would take about sixteen times as long.
   EXPECT_LT(large, 10 * small + 0.05);
 }
