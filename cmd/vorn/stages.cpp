@@ -2,6 +2,7 @@
 
 #include "presentation/rich/rich_terminal.h"
 #include "projection/build.h"
+#include "projection/traversal_plan.h"
 
 namespace vorn::app::stage {
 
@@ -26,8 +27,9 @@ base::Result<std::unique_ptr<VornExecutionProjection>> BuildVornExecutionProject
 }
 
 base::Result<std::unique_ptr<TraversalPlan>> BuildTraversalPlan(
-    const VornExecutionProjection&, const projection::TraversalRequest&) {
-  return base::Error("projection traversal plan is not built yet");
+    VornExecutionProjection& projection, const projection::TraversalRequest& request) {
+  VORN_TRY(TraversalPlan plan, projection::BuildTraversalPlan(&projection, request));
+  return std::make_unique<TraversalPlan>(std::move(plan));
 }
 
 base::Result<std::unique_ptr<Model>> BuildModel(const VornExecutionProjection&,

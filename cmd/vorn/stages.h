@@ -12,6 +12,7 @@
 #include "base/result.h"
 #include "dsl/compile.h"
 #include "projection/projection.h"
+#include "projection/traversal_plan.h"
 #include "projection/traversal_request.h"
 
 namespace vorn::app::stage {
@@ -27,7 +28,7 @@ using VornLifecycle = decltype(dsl::CompileResult::Vorn);
 /// The accepted execution projection.
 using VornExecutionProjection = projection::VornExecutionProjection;
 /// The traversal of one perspective.
-struct TraversalPlan {};
+using TraversalPlan = projection::TraversalPlan;
 /// The presentation model of one perspective.
 struct Model {};
 /// What the renderers receive; `Kind` is the render kind ("life", "focused", "semantic", ...).
@@ -48,8 +49,9 @@ const VornLifecycle* compiledVornLifecycle(const CompileResult& compiled);
 base::Result<std::unique_ptr<VornExecutionProjection>> BuildVornExecutionProjection(
     const Manifest& manifest, const ReflexProgram& program, const VornLifecycle& lifecycle);
 /// Plans the traversal of the requested perspective.
+/// The planner re-runs the acceptance audit, which rewrites the projection's audit diagnostics.
 base::Result<std::unique_ptr<TraversalPlan>> BuildTraversalPlan(
-    const VornExecutionProjection& projection, const projection::TraversalRequest& request);
+    VornExecutionProjection& projection, const projection::TraversalRequest& request);
 /// Builds the presentation model of the plan.
 base::Result<std::unique_ptr<Model>> BuildModel(const VornExecutionProjection& projection,
                                                const TraversalPlan& plan);

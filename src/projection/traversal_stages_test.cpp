@@ -1,0 +1,181 @@
+#include "projection/traversal_stages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vorn::projection {
+namespace {
+
+using K = TraversalStageKind;
+using IDs = std::vector<std::string>;
+
+const Proof kProof{"manifest_projected", "manifest", "Manifest.Name"};
+
+class Graph {
+ public:
+  Graph& add(std::string id, std::string kind, std::string name = "") {
+    Node n;
+    n.ID = std::move(id);
+    n.Kind = std::move(kind);
+    n.Name = std::move(name);
+    n.Proof = kProof;
+    appendProjectionNode(&p, std::move(n));
+    return *this;
+  }
+  Graph& relate(std::string id, std::string from, std::string kind, std::string to, std::string cls = "structural") {
+    appendProjectionRelationship(&p, Relationship{std::move(id), std::move(cls), std::move(kind), std::move(from),
+                                                  std::move(to), "", kProof});
+    return *this;
+  }
+  Graph& transit(std::string id, std::string from, std::string to, std::string kind, IDs triggers = {}) {
+    Transition t;
+    t.ID = std::move(id);
+    t.From = std::move(from);
+    t.To = std::move(to);
+    t.Kind = std::move(kind);
+    t.Proof = kProof;
+    t.Triggers = std::move(triggers);
+    p.Transitions.push_back(std::move(t));
+    return *this;
+  }
+  VornExecutionProjection p;
+};
+
+TEST(TraversalHelpersTest, UniqueIdentifiersAreTrimmedAndKeptOnce) {
+  IDs list;
+  for (const char* id : {" a ", "b", "a", "", "  ", "b ", "A"}) appendUniqueProjectionID(list, id);
+  EXPECT_EQ(list, (IDs{"a", "b", "A"}));
+
+  UniqueProjectionIDs unique;
+  for (const char* id : {" a ", "b", "a", "", "  ", "b ", "A"}) unique.append(id);
+  EXPECT_EQ(unique.list(), (IDs{"a", "b", "A"}));
+  EXPECT_TRUE(unique.contains("a"));
+  EXPECT_FALSE(unique.contains(" a "));
+}
+
+TEST(TraversalHelpersTest, OnlyPopulatedStagesEnterThePlan) {
+  TraversalPlan plan;
+  appendTraversalStageIfPopulated(&plan, TraversalStage{K::Drift, {}, {}, {}, {}, {}});
+  appendTraversalStageIfPopulated(&plan, TraversalStage{K::Diagnostics, {}, {}, {}, {}, {"code"}});
+  appendTraversalStageIfPopulated(nullptr, TraversalStage{K::Drift, {"n"}, {}, {}, {}, {}});
+  ASSERT_EQ(plan.Stages.size(), 1u);
+  EXPECT_EQ(plan.Stages[0].Kind, K::Diagnostics);
+}
+
+TEST(TraversalStageBuilderTest, AuthoredDriftKeepsRelationshipOrderWhileReflexBehaviorSorts) {
+  Graph g;
+  g.add("observable:a", "observable").add("observable:b", "observable").add("drift:hot", "drift");
+  g.add("reflex:r", "reflex").add("workload:w", "workload").add("lifecycle:current", "lifecycle_state", "current");
+  g.relate("z-derives", "observable:a", "derives", "drift:hot", "evidence");
+  g.relate("m-between", "observable:a", "derives", "observable:b", "evidence");
+  g.relate("a-indicates", "observable:b", "indicates_drift", "drift:hot", "evidence");
+  g.relate("y-triggers", "drift:hot", "triggers", "reflex:r", "adaptive");
+  g.relate("b-back", "reflex:r", "verifies", "drift:hot", "proof");
+  g.relate("c-acts", "reflex:r", "acts_on", "workload:w", "adaptive");
+  g.transit("t-scoped", "lifecycle:current", "lifecycle:current", "scoped", {"reflex:r"});
+
+  TraversalStage drift = buildAuthoredDriftStage(&g.p);
+  EXPECT_EQ(drift, (TraversalStage{K::Drift, {"drift:hot"}, {"z-derives", "a-indicates"}, {}, {}, {}}));
+
+  TraversalStage reflex = buildAuthoredReflexBehaviorStage(&g.p);
+  EXPECT_EQ(reflex, (TraversalStage{K::ReflexBehavior, {"reflex:r"}, {"b-back", "y-triggers"}, {"t-scoped"}, {}, {}}));
+
+  TraversalStage workloads = buildWorkloadLifecycleStage(&g.p);
+  EXPECT_EQ(workloads, (TraversalStage{K::WorkloadLifecycle,
+                                       {"workload:w", "reflex:r", "lifecycle:current"},
+                                       {"c-acts"},
+                                       {"t-scoped"},
+                                       {},
+                                       {}}));
+
+  Graph none;
+  none.add("observable:a", "observable").add("observable:b", "observable");
+  none.relate("d", "observable:a", "derives", "observable:b", "evidence");
+  EXPECT_FALSE(traversalStageIsPopulated(buildAuthoredDriftStage(&none.p)));
+}
+
+TEST(TraversalStageBuilderTest, WorkloadLifecycleIgnoresReflexesActingElsewhere) {
+  Graph g;
+  g.add("workload:w", "workload").add("reflex:r", "reflex").add("gpu-profile:p", "gpu_profile");
+  g.add("lifecycle:current", "lifecycle_state", "current").add("generation:next", "generation", "next");
+  g.relate("acts", "reflex:r", "acts_on", "gpu-profile:p", "adaptive");
+  g.transit("t-prepare", "lifecycle:current", "generation:next", "prepare", {"reflex:r"});
+  EXPECT_EQ(buildWorkloadLifecycleStage(&g.p), (TraversalStage{K::WorkloadLifecycle, {"workload:w"}, {}, {}, {}, {}}));
+}
+
+TEST(TraversalStageBuilderTest, BoundStageListsCodesOnceSorted) {
+  Graph g;
+  g.add("lifecycle:current", "lifecycle_state", "current");
+  g.transit("t-b", "lifecycle:current", "lifecycle:current", "scoped");
+  g.p.Transitions.back().Bounds.push_back(TransitionBound{"b", "bound", "adaptation", "", kProof, {}});
+  g.transit("t-a", "lifecycle:current", "lifecycle:current", "scoped");
+  g.p.Transitions.back().Bounds.push_back(TransitionBound{"b", "bound", "adaptation", "", kProof, {}});
+  g.transit("t-none", "lifecycle:current", "lifecycle:current", "scoped");
+  for (const char* code : {"x_bound_y", "drift_unresolved", "x_bound_y", "Bound_upper", "other"}) {
+    g.p.Diagnostics.push_back({"info", code, "m", kProof});
+  }
+  EXPECT_EQ(buildBoundStage(&g.p, K::OperationalBounds),
+            (TraversalStage{K::OperationalBounds, {}, {}, {"t-a", "t-b"}, {}, {"drift_unresolved", "x_bound_y"}}));
+}
+
+TEST(TraversalStageBuilderTest, LifecycleNodesMatchTrimmedNamesExactly) {
+  Graph g;
+  g.add("lifecycle:z", "lifecycle_state", " current ").add("lifecycle:a", "lifecycle_state", "Current");
+  g.add("generation:b", "generation", "uninitialized").add("workload:current", "workload", "current");
+  EXPECT_EQ(buildLifecycleNodeStage(&g.p, K::EstablishedExecution, {"current ", "uninitialized", " "}).NodeIDs,
+            (IDs{"generation:b", "lifecycle:z"}));
+}
+
+TEST(TraversalStageBuilderTest, RealizationAndPolicySelections) {
+  Graph g;
+  g.add("vorn:v", "vorn").add("intent:v", "intent").add("workload:w", "workload").add("nic:n", "nic");
+  g.add("policy:p", "policy").add("security-boundary:s", "security_boundary").add("lineage:l", "lineage");
+  g.relate("r1", "vorn:v", "preserves", "intent:v");
+  g.relate("r2", "workload:w", "participates_in", "vorn:v");
+  g.relate("r3", "vorn:v", "binds", "nic:n");
+  g.relate("r4", "workload:w", "preserves_lineage", "lineage:l", "continuity");
+  g.relate("r5", "workload:w", "constrained_by", "policy:p", "adaptive");
+  g.relate("r6", "lineage:l", "isolated_from", "security-boundary:s", "evidence");
+
+  EXPECT_EQ(buildExecutionRelationshipStage(&g.p, K::RealizationTopology),
+            (TraversalStage{K::RealizationTopology, {"workload:w", "vorn:v", "nic:n"}, {"r2", "r3"}, {}, {}, {}}));
+  // A carrier already selected keeps its place.
+  EXPECT_EQ(prependCanonicalVornCarrier(&g.p, buildExecutionRelationshipStage(&g.p, K::RealizationTopology)).NodeIDs,
+            (IDs{"workload:w", "vorn:v", "nic:n"}));
+  EXPECT_EQ(prependCanonicalVornCarrier(&g.p, buildPolicyRelationshipStage(&g.p)),
+            (TraversalStage{K::PolicyRelationships,
+                            {"vorn:v", "workload:w", "policy:p", "lineage:l", "security-boundary:s"},
+                            {"r5", "r6"},
+                            {},
+                            {},
+                            {}}));
+
+  Graph headless;
+  headless.add("lineage:l", "lineage");
+  TraversalStage stage = buildNodeKindStage(&headless.p, K::IdentityContinuity, {"lineage", "continuity_state"});
+  EXPECT_EQ(prependCanonicalVornCarrier(&headless.p, stage), stage);
+}
+
+TEST(TraversalStageBuilderTest, TransitionStagesDifferOnlyByTriggers) {
+  Graph g;
+  g.add("reflex:r", "reflex").add("reflex:q", "reflex").add("lifecycle:current", "lifecycle_state", "current");
+  g.add("generation:next", "generation", "next");
+  g.transit("t-move", "lifecycle:current", "generation:next", "movement", {"reflex:r", "reflex:q"});
+  g.transit("t-prep", "generation:next", "lifecycle:current", "prepare", {"reflex:r"});
+  g.transit("t-scoped", "lifecycle:current", "lifecycle:current", "scoped", {"reflex:q"});
+  EXPECT_EQ(buildTransitionKindStage(&g.p, K::MovementExecution, {"prepare", "movement"}),
+            (TraversalStage{K::MovementExecution,
+                            {"lifecycle:current", "generation:next", "reflex:r", "reflex:q"},
+                            {},
+                            {"t-move", "t-prep"},
+                            {},
+                            {}}));
+  EXPECT_EQ(buildAuthoredLifecycleStage(&g.p, K::VornLifecycle, {"prepare", "movement"}),
+            (TraversalStage{
+                K::VornLifecycle, {"lifecycle:current", "generation:next"}, {}, {"t-move", "t-prep"}, {}, {}}));
+}
+
+}  // namespace
+}  // namespace vorn::projection
