@@ -222,7 +222,10 @@ struct FakeRunner {
       auto result = std::make_unique<LifeResult>();
       if (projection) result->Projection = std::make_unique<stage::VornExecutionProjection>();
       if (traversal) result->Traversal = std::make_unique<stage::TraversalPlan>();
-      if (renderKind) result->Render = std::make_unique<stage::RenderInput>(stage::RenderInput{*renderKind});
+      if (renderKind) {
+        result->Render = std::make_unique<stage::RenderInput>();
+        result->Render->Kind = *renderKind;
+      }
       return result;
     };
   }
@@ -267,7 +270,7 @@ TEST(CmdLifeTest, ReportsRunnerOutcomes) {
       {"no render input", noRender, 0, ""},
       {"render kind without a renderer", unknownKind, 0, ""},
       {"renderer error is printed unchanged", lifeKind, 1,
-       kErrorBanner + "presentation life render is not built yet\n"},
+       kErrorBanner + "presentation life render: model is nil\n"},
       {"focused renderer", focusedKind, 1,
        kErrorBanner + "presentation focused render is not built yet\n"},
   };

@@ -1,5 +1,6 @@
 #include "stages.h"
 
+#include "presentation/life/life_text.h"
 #include "presentation/rich/rich_terminal.h"
 #include "projection/build.h"
 #include "projection/traversal_plan.h"
@@ -32,17 +33,21 @@ base::Result<std::unique_ptr<TraversalPlan>> BuildTraversalPlan(
   return std::make_unique<TraversalPlan>(std::move(plan));
 }
 
-base::Result<std::unique_ptr<Model>> BuildModel(const VornExecutionProjection&,
-                                               const TraversalPlan&) {
-  return base::Error("presentation build is not built yet");
+base::Result<std::unique_ptr<Model>> BuildModel(const VornExecutionProjection& projection,
+                                               const TraversalPlan& plan) {
+  VORN_TRY(Model model, presentation::BuildModel(&projection, &plan));
+  return std::make_unique<Model>(std::move(model));
 }
 
-base::Result<std::unique_ptr<RenderInput>> NewRenderInput(const Model&) {
-  return base::Error("presentation render is not built yet");
+// The render input and its compositions point into the model, which the LifeResult keeps at a
+// fixed address until the output is written.
+base::Result<std::unique_ptr<RenderInput>> NewRenderInput(const Model& model) {
+  VORN_TRY(RenderInput input, presentation::NewRenderInput(&model));
+  return std::make_unique<RenderInput>(std::move(input));
 }
 
-base::Result<std::string> RenderLifeText(const RenderInput&) {
-  return base::Error("presentation life render is not built yet");
+base::Result<std::string> RenderLifeText(const RenderInput& input) {
+  return presentation::RenderLifeText(input);
 }
 base::Result<std::string> RenderFocusedText(const RenderInput&) {
   return base::Error("presentation focused render is not built yet");
@@ -60,7 +65,6 @@ base::Result<std::string> RenderRelationshipsText(const RenderInput&) {
   return base::Error("presentation relationships render is not built yet");
 }
 
-// Until the rich terminal lands, accepted text passes through unstyled.
 std::string RenderRichTerminal(const std::string& text, bool passThrough, int width) {
   return presentation::RenderRichTerminal(text, passThrough, width);
 }

@@ -12,6 +12,8 @@
 #include "base/result.h"
 #include "dsl/compile.h"
 #include "projection/projection.h"
+#include "presentation/model/model.h"
+#include "presentation/model/render_input.h"
 #include "projection/traversal_plan.h"
 #include "projection/traversal_request.h"
 
@@ -30,11 +32,9 @@ using VornExecutionProjection = projection::VornExecutionProjection;
 /// The traversal of one perspective.
 using TraversalPlan = projection::TraversalPlan;
 /// The presentation model of one perspective.
-struct Model {};
+using Model = presentation::Model;
 /// What the renderers receive; `Kind` is the render kind ("life", "focused", "semantic", ...).
-struct RenderInput {
-  std::string Kind;
-};
+using RenderInput = presentation::RenderInput;
 
 /// Reads and compiles one contract; null without an error means the compile returned nothing.
 base::Result<std::unique_ptr<CompileResult>> CompileFile(const std::string& path);

@@ -1,0 +1,123 @@
+#include "presentation/model/canonicalize.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+
+#include "base/text.h"
+#include "presentation/model/carriage.h"
+#include "presentation/model/facts.h"
+#include "presentation/model/proposition.h"
+
+namespace vorn::presentation {
+namespace {
+
+void trimInPlace(std::string& text) {
+  std::string_view trimmed = base::trimSpace(text);
+  if (trimmed.size() != text.size()) text = std::string(trimmed);
+}
+
+template <typename... Texts>
+void trimAll(Texts&... texts) {
+  (trimInPlace(texts), ...);
+}
+
+}  // namespace
+
+std::vector<PresentationFact> canonicalPresentationFacts(const std::vector<PresentationFact>& facts) {
+  std::vector<PresentationFact> kept;
+  std::unordered_set<std::string> seen;
+  for (const PresentationFact& fact : facts) {
+    PresentationFact canonical;
+    canonical.Key = std::string(base::trimSpace(fact.Key));
+    canonical.Value = std::string(base::trimSpace(fact.Value));
+    canonical.Values = canonicalPresentationStrings(fact.Values);
+    if (canonical.Key.empty() && canonical.Value.empty() && canonical.Values.empty()) continue;
+    std::string identity;
+    identity.append(canonical.Key).push_back('\0');
+    identity.append(canonical.Value).push_back('\0');
+    for (size_t i = 0; i < canonical.Values.size(); ++i) {
+      if (i > 0) identity.push_back('\0');
+      identity.append(canonical.Values[i]);
+    }
+    if (!seen.insert(std::move(identity)).second) continue;
+    kept.push_back(std::move(canonical));
+  }
+  return kept;
+}
+
+std::vector<BoundSemantics> canonicalBoundSemantics(const std::vector<BoundSemantics>& bounds) {
+  std::vector<BoundSemantics> kept;
+  std::unordered_set<std::string> seen;
+  for (const BoundSemantics& bound : bounds) {
+    BoundSemantics canonical;
+    canonical.ID = std::string(base::trimSpace(bound.ID));
+    canonical.Bound = std::string(base::trimSpace(bound.Bound));
+    canonical.SemanticTarget = std::string(base::trimSpace(bound.SemanticTarget));
+    // The fields are not part of a bound's identity: a repeat is dropped with its own fields.
+    std::string identity;
+    identity.append(canonical.ID).push_back('\0');
+    identity.append(canonical.Bound).push_back('\0');
+    identity.append(canonical.SemanticTarget);
+    if (!seen.insert(std::move(identity)).second) continue;
+    canonical.Semantics = cloneSemanticFields(bound.Semantics);
+    kept.push_back(std::move(canonical));
+  }
+  return kept;
+}
+
+std::optional<Proposition> canonicalizeProposition(std::optional<Proposition> proposition) {
+  if (!proposition.has_value()) return std::nullopt;
+  Proposition& p = *proposition;
+  trimAll(p.Subject, p.Condition, p.Duration, p.Action, p.Target, p.Continuity, p.Reason);
+  p.Qualifiers = canonicalPresentationStrings(p.Qualifiers);
+  p.Preservation = canonicalPresentationStrings(p.Preservation);
+  p.Parameters = canonicalPresentationFacts(p.Parameters);
+
+  if (p.AuthoredWill) {
+    AuthoredWillFacet& f = *p.AuthoredWill;
+    trimAll(f.Intent, f.Zone, f.Role, f.Lineage, f.Continuity);
+  }
+  if (p.Objective) {
+    ObjectiveFacet& f = *p.Objective;
+    trimAll(f.AvailabilityMinimum, f.InferenceP99, f.EmbeddingP99, f.MinimumGPUUtilization, f.MinimumGPURoi,
+            f.MaximumCostPerRequest, f.CheckpointRestore, f.ContinuityMode);
+  }
+  if (p.Identity) {
+    IdentityFacet& f = *p.Identity;
+    trimAll(f.Service, f.Namespace, f.TrustDomain, f.Lineage, f.ExecutionScope);
+  }
+  if (p.Metadata) {
+    MetadataFacet& f = *p.Metadata;
+    trimAll(f.Service, f.Namespace, f.Locality, f.TrustDomain, f.Environment, f.ServiceTier, f.Owner, f.ExecutionModel,
+            f.WorkloadClass, f.DeploymentScope, f.CloudProfile, f.DatacenterProfile, f.ReleaseProfile);
+  }
+  if (p.Operations) {
+    OperationsFacet& f = *p.Operations;
+    trimAll(f.AdaptationEnabled, f.EconomicsEnabled, f.ProfileRebindingEnabled, f.FreezeReflex, f.FreezeProfileRebind,
+            f.FreezePreemption, f.FreezeOvercommit, f.FreezeOnUnresolvedDrift);
+  }
+  if (p.Reflex) trimAll(p.Reflex->Type, p.Reflex->Scope);
+  if (p.Observation) {
+    ObservationFacet& f = *p.Observation;
+    trimAll(f.Name, f.Kind, f.Source, f.Scope, f.Domain, f.MetricID, f.Expectation, f.Drift);
+  }
+  if (p.Transition) {
+    TransitionFacet& f = *p.Transition;
+    trimAll(f.Kind, f.FromCanonicalID, f.ToCanonicalID);
+    f.TriggerCanonicalIDs = canonicalPresentationStrings(f.TriggerCanonicalIDs);
+    f.Bounds = canonicalBoundSemantics(f.Bounds);
+  }
+  if (p.Resource) {
+    // Realization and network policy are built canonical and are left exactly as they are.
+    trimAll(p.Resource->Kind, p.Resource->Name);
+    p.Resource->Attributes = canonicalPresentationFacts(p.Resource->Attributes);
+  }
+  if (p.Control) trimAll(p.Control->Name, p.Control->Value, p.Control->SemanticEffect);
+
+  if (propositionEmpty(&p)) return std::nullopt;
+  return proposition;
+}
+
+}  // namespace vorn::presentation

@@ -1,0 +1,146 @@
+#include "presentation/model/carriage.h"
+
+#include <algorithm>
+
+#include "base/format.h"
+#include "base/text.h"
+#include "presentation/model/resolution.h"
+
+namespace vorn::presentation {
+
+namespace {
+
+using base::trimSpace;
+
+const std::vector<SemanticField> kNoFields;
+
+// The element a reference names, with the carriage's own words for a failure.
+base::Result<ResolvedReference> resolveForCarriage(const ReferenceResolver& resolver, const Reference& reference) {
+  ResolvedReference found = resolver.resolve(reference);
+  switch (found.Outcome) {
+    case ResolveOutcome::BlankID:
+      return base::errorf("%q reference has empty canonical ID", reference.Kind);
+    case ResolveOutcome::UnsupportedKind:
+      return base::errorf("unsupported reference kind %q", reference.Kind);
+    case ResolveOutcome::NotFound:
+      return base::errorf("%s %q does not resolve to accepted projection", reference.Kind, found.ID);
+    case ResolveOutcome::Found:
+      break;
+  }
+  return found;
+}
+
+const std::vector<SemanticField>& fieldsOf(const ResolvedReference& found) {
+  if (found.Node != nullptr) return found.Node->Semantics;
+  if (found.Transition != nullptr) return found.Transition->Semantics;
+  return kNoFields;
+}
+
+CanonicalStructure structureOf(const ResolvedReference& found) {
+  CanonicalStructure structure;
+  if (found.Node != nullptr) {
+    structure.Kind = std::string(trimSpace(found.Node->Kind));
+  } else if (found.Relationship != nullptr) {
+    structure.Kind = std::string(trimSpace(found.Relationship->Kind));
+    structure.FromCanonicalID = std::string(trimSpace(found.Relationship->From));
+    structure.ToCanonicalID = std::string(trimSpace(found.Relationship->To));
+  } else if (found.Transition != nullptr) {
+    structure.Kind = std::string(trimSpace(found.Transition->Kind));
+    structure.FromCanonicalID = std::string(trimSpace(found.Transition->From));
+    structure.ToCanonicalID = std::string(trimSpace(found.Transition->To));
+    structure.TriggerCanonicalIDs = found.Transition->Triggers;
+  } else if (found.Loop != nullptr) {
+    structure.Kind = std::string(trimSpace(found.Loop->Kind));
+    structure.MemberCanonicalIDs = found.Loop->Members;
+  } else if (found.Diagnostic != nullptr) {
+    structure.Kind = std::string(trimSpace(found.Diagnostic->Severity));
+  }
+  return structure;
+}
+
+std::vector<BoundSemantics> boundsOf(const projection::Transition& transition) {
+  std::vector<BoundSemantics> bounds;
+  bounds.reserve(transition.Bounds.size());
+  for (const projection::TransitionBound& bound : transition.Bounds) {
+    bounds.push_back(BoundSemantics{bound.ID, std::string(trimSpace(bound.Bound)),
+                                    std::string(trimSpace(bound.SemanticTarget)),
+                                    cloneSemanticFields(bound.Semantics)});
+  }
+  return bounds;
+}
+
+}  // namespace
+
+std::vector<SemanticField> cloneSemanticFields(const std::vector<SemanticField>& fields) {
+  struct Keyed {
+    std::string joinedValues;
+    const SemanticField* field;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(fields.size());
+  for (const SemanticField& field : fields) {
+    keyed.push_back(Keyed{base::join(field.Values, std::string_view("\0", 1)), &field});
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    if (a.field->Key != b.field->Key) return a.field->Key < b.field->Key;
+    if (a.field->Value != b.field->Value) return a.field->Value < b.field->Value;
+    return a.joinedValues < b.joinedValues;
+  });
+  std::vector<SemanticField> out;
+  out.reserve(keyed.size());
+  for (const Keyed& k : keyed) out.push_back(*k.field);
+  return out;
+}
+
+base::Result<const std::vector<SemanticField>*> canonicalSemanticsForReference(
+    const projection::VornExecutionProjection* projection, const Reference& reference) {
+  if (projection == nullptr) return base::Error("projection is nil");
+  VORN_TRY(ResolvedReference found, resolveForCarriage(ReferenceResolver(*projection), reference));
+  return &fieldsOf(found);
+}
+
+base::Result<CanonicalStructure> canonicalStructureForReference(const projection::VornExecutionProjection* projection,
+                                                                const Reference& reference) {
+  if (projection == nullptr) return base::Error("projection is nil");
+  VORN_TRY(ResolvedReference found, resolveForCarriage(ReferenceResolver(*projection), reference));
+  return structureOf(found);
+}
+
+base::Result<std::vector<BoundSemantics>> canonicalBoundsForReference(
+    const projection::VornExecutionProjection& projection, const Reference& reference) {
+  std::string id(trimSpace(reference.CanonicalID));
+  if (id.empty()) return base::Error("transition reference has empty canonical ID");
+  size_t at = projection.Lookup.Transitions.find(projection.Transitions, id);
+  if (at == projection::ProjectionIDIndex::npos) {
+    return base::errorf("transition %q does not resolve to accepted projection", id);
+  }
+  return boundsOf(projection.Transitions[at]);
+}
+
+base::Status attachCanonicalSemantics(Stage* stage, const projection::VornExecutionProjection* projection) {
+  if (stage == nullptr) return base::Error("presentation semantics: stage is nil");
+  if (projection == nullptr) return base::Error("presentation semantics: projection is nil");
+  std::string_view stageKind = projection::traversalStageKindName(stage->Kind);
+  ReferenceResolver resolver(*projection);
+  for (size_t j = 0; j < stage->References.size(); ++j) {
+    Reference& reference = stage->References[j];
+    // Fields and structure come from one resolution; the messages still name their own step.
+    base::Result<ResolvedReference> found = resolveForCarriage(resolver, reference);
+    if (!found.ok()) {
+      return base::errorf("presentation semantics: stage %q reference[%d]: %w", stageKind, j, found.error());
+    }
+    reference.Semantics = cloneSemanticFields(fieldsOf(*found));
+    reference.Structure = structureOf(*found);
+    if (reference.Kind == kReferenceKindTransition) {
+      base::Result<std::vector<BoundSemantics>> bounds = canonicalBoundsForReference(*projection, reference);
+      if (!bounds.ok()) {
+        return base::errorf("presentation semantics: stage %q reference[%d] bounds: %w", stageKind, j,
+                            bounds.error());
+      }
+      reference.Bounds = std::move(bounds).value();
+    }
+  }
+  return base::Ok();
+}
+
+}  // namespace vorn::presentation

@@ -1,0 +1,331 @@
+#include "presentation/model/facet.h"
+
+#include <cstddef>
+#include <unordered_map>
+#include <utility>
+
+#include "base/text.h"
+#include "presentation/model/facts.h"
+
+namespace vorn::presentation {
+namespace {
+
+std::string trimmed(std::string_view text) { return std::string(base::trimSpace(text)); }
+
+// The value of the first fact at one dotted path, or of the first fact with one compact leaf.
+std::string exactValue(const std::vector<PresentationFact>& facts, std::string_view candidate) {
+  return firstPresentationValueExact(facts, {candidate});
+}
+
+// The value of the first fact whose compact leaf equals or contains the candidate.
+std::string containedValue(const std::vector<PresentationFact>& facts, std::string_view candidate) {
+  return firstPresentationValue(facts, {candidate});
+}
+
+// The records of one indexed manifest list (claims or profiles) gathered from flattened keys: the
+// index is the first segment after the list's path and the field is the last segment, so a
+// label of the record fills the field its name spells.
+template <typename Record, typename SetField>
+std::vector<Record> collectIndexedRecords(const std::vector<PresentationFact>& facts, std::string_view listPath,
+                                          SetField setField) {
+  std::vector<Record> records;
+  std::unordered_map<std::string, size_t> byIndex;
+  for (const PresentationFact& fact : facts) {
+    const std::string path = semanticNormalizedPath(fact.Key);
+    const size_t at = path.find(listPath);
+    if (at == std::string::npos) continue;
+    const std::vector<std::string_view> parts = base::split(std::string_view(path).substr(at + listPath.size()), ".");
+    if (parts.size() < 2) continue;
+    const std::string index = trimmed(parts.front());
+    const std::string field = trimmed(parts.back());
+    if (index.empty() || field.empty()) continue;
+    auto [it, inserted] = byIndex.try_emplace(index, records.size());
+    if (inserted) records.emplace_back();
+    setField(records[it->second], field, fact);
+  }
+  return records;
+}
+
+void setClaimField(GPUClaimFacet& claim, std::string_view field, const PresentationFact& fact) {
+  std::string value = trimmed(fact.Value);
+  if (field == "count") {
+    claim.Count = std::move(value);
+  } else if (field == "priority") {
+    claim.Priority = std::move(value);
+  } else if (field == "workload") {
+    claim.Workload = std::move(value);
+  } else if (field == "continuity") {
+    claim.Continuity = std::move(value);
+  } else if (field == "reclaimable") {
+    claim.Reclaimable = std::move(value);
+  } else if (field == "serviceclass") {
+    claim.ServiceClass = std::move(value);
+  } else if (field == "preferredprofile") {
+    claim.PreferredProfile = std::move(value);
+  } else if (field == "acceptableprofiles") {
+    // A list field arrives as values; a label written as one comma-separated text is split.
+    if (!fact.Values.empty()) {
+      claim.AcceptableProfiles = fact.Values;
+    } else if (!value.empty()) {
+      claim.AcceptableProfiles = splitPresentationValues(value);
+    } else {
+      claim.AcceptableProfiles.clear();
+    }
+  } else if (field == "maximumcostperrequest") {
+    claim.MaximumCostPerRequest = std::move(value);
+  } else if (field == "maximumembeddinglatency") {
+    claim.MaximumEmbeddingLatency = std::move(value);
+  } else if (field == "maximuminferencelatency") {
+    claim.MaximumInferenceLatency = std::move(value);
+  } else if (field == "minimumproductiveutilization") {
+    claim.MinimumProductiveUtilization = std::move(value);
+  }
+}
+
+void setProfileField(GPUProfileFacet& profile, std::string_view field, const PresentationFact& fact) {
+  std::string value = trimmed(fact.Value);
+  if (field == "name") {
+    profile.Name = std::move(value);
+  } else if (field == "class") {
+    profile.Class = std::move(value);
+  } else if (field == "model") {
+    profile.Model = std::move(value);
+  } else if (field == "memorygb") {
+    profile.MemoryGB = std::move(value);
+  } else if (field == "pool") {
+    profile.Pool = std::move(value);
+  } else if (field == "costtier") {
+    profile.CostTier = std::move(value);
+  } else if (field == "costindex") {
+    profile.CostIndex = std::move(value);
+  } else if (field == "fabric") {
+    profile.Fabric = std::move(value);
+  } else if (field == "rdma") {
+    profile.RDMA = std::move(value);
+  } else if (field == "workloadfit") {
+    profile.WorkloadFit = std::move(value);
+  }
+}
+
+}  // namespace
+
+AuthoredWillFacet authoredWillFacet(const std::vector<PresentationFact>& facts) {
+  AuthoredWillFacet will;
+  will.Intent = exactValue(facts, "manifest.intent");
+  will.Zone = exactValue(facts, "manifest.zone");
+  will.Role = exactValue(facts, "manifest.role");
+  will.Lineage = exactValue(facts, "manifest.lineage");
+  will.Continuity = exactValue(facts, "manifest.continuity");
+  return will;
+}
+
+ObjectiveFacet objectiveFacet(const std::vector<PresentationFact>& facts) {
+  ObjectiveFacet objective;
+  objective.AvailabilityMinimum = exactValue(facts, "manifest.objectives.availability.minimum");
+  objective.InferenceP99 = exactValue(facts, "manifest.objectives.latency.inference_p99");
+  objective.EmbeddingP99 = exactValue(facts, "manifest.objectives.latency.embedding_p99");
+  objective.MinimumGPUUtilization = exactValue(facts, "manifest.objectives.utilization.minimum_gpu_utilization");
+  objective.MinimumGPURoi = exactValue(facts, "manifest.objectives.economics.minimum_gpu_roi");
+  objective.MaximumCostPerRequest = exactValue(facts, "manifest.objectives.economics.maximum_cost_per_request");
+  objective.CheckpointRestore = exactValue(facts, "manifest.objectives.recovery.checkpoint_restore");
+  objective.ContinuityMode = exactValue(facts, "manifest.objectives.continuity.mode");
+  return objective;
+}
+
+IdentityFacet identityFacet(const std::vector<PresentationFact>& facts) {
+  IdentityFacet identity;
+  identity.Service = exactValue(facts, "manifest.identity.service");
+  identity.Namespace = exactValue(facts, "manifest.identity.namespace");
+  identity.TrustDomain = exactValue(facts, "manifest.identity.trust_domain");
+  identity.Lineage = exactValue(facts, "manifest.lineage");
+  identity.ExecutionScope = exactValue(facts, "manifest.identity.labels.execution_scope");
+  return identity;
+}
+
+MetadataFacet metadataFacet(const std::vector<PresentationFact>& facts) {
+  MetadataFacet metadata;
+  metadata.Service = exactValue(facts, "manifest.metadata.service");
+  metadata.Namespace = exactValue(facts, "manifest.metadata.namespace");
+  metadata.Locality = exactValue(facts, "manifest.metadata.locality");
+  metadata.TrustDomain = exactValue(facts, "manifest.metadata.trust_domain");
+  metadata.Environment = exactValue(facts, "manifest.metadata.environment");
+  metadata.ServiceTier = exactValue(facts, "manifest.metadata.service_tier");
+  metadata.Owner = exactValue(facts, "manifest.metadata.owner");
+  metadata.ExecutionModel = exactValue(facts, "manifest.metadata.execution_model");
+  metadata.WorkloadClass = exactValue(facts, "manifest.metadata.workload_class");
+  metadata.DeploymentScope = exactValue(facts, "manifest.metadata.deployment_scope");
+  metadata.CloudProfile = exactValue(facts, "manifest.metadata.cloud_profile");
+  metadata.DatacenterProfile = exactValue(facts, "manifest.metadata.datacenter_profile");
+  metadata.ReleaseProfile = exactValue(facts, "manifest.metadata.release_profile");
+  return metadata;
+}
+
+OperationsFacet operationsFacet(const std::vector<PresentationFact>& facts) {
+  OperationsFacet operations;
+  operations.AdaptationEnabled = exactValue(facts, "manifest.operations.control.adaptation_enabled");
+  operations.EconomicsEnabled = exactValue(facts, "manifest.operations.control.economics_enabled");
+  operations.ProfileRebindingEnabled = exactValue(facts, "manifest.operations.control.profile_rebinding_enabled");
+  operations.FreezeReflex = exactValue(facts, "manifest.operations.control.freeze_reflex");
+  operations.FreezeProfileRebind = exactValue(facts, "manifest.operations.control.freeze_profile_rebind");
+  operations.FreezePreemption = exactValue(facts, "manifest.operations.control.freeze_preemption");
+  operations.FreezeOvercommit = exactValue(facts, "manifest.operations.control.freeze_overcommit");
+  operations.FreezeOnUnresolvedDrift = exactValue(facts, "manifest.operations.control.freeze_on_unresolved_drift");
+  return operations;
+}
+
+ObservationFacet observationFacet(const std::vector<PresentationFact>& facts, bool withDetails, bool withMetric,
+                                  const Reference& reference) {
+  ObservationFacet observation;
+  observation.Name = trimmed(reference.Label);
+  if (withDetails) {
+    observation.Kind = containedValue(facts, "kind");
+    observation.Source = containedValue(facts, "source");
+    observation.Scope = containedValue(facts, "scope");
+    observation.Domain = containedValue(facts, "domain");
+  }
+  if (withMetric) {
+    observation.MetricID = firstPresentationValue(facts, {"metricid", "metric_id"});
+    if (observation.Kind.empty()) observation.Kind = containedValue(facts, "kind");
+  }
+  return observation;
+}
+
+ResourceFacet resourceFacet(std::string_view name, std::vector<PresentationFact> facts, const Reference& reference) {
+  ResourceFacet resource;
+  if (reference.Structure.has_value()) resource.Kind = trimmed(reference.Structure->Kind);
+  resource.Name = trimmed(name);
+  resource.Attributes = std::move(facts);
+  return resource;
+}
+
+std::optional<NetworkPolicyFacet> networkPolicyFacet(const std::vector<PresentationFact>& facts) {
+  if (facts.empty()) return std::nullopt;
+  NetworkPolicyFacet network;
+  network.Locality = exactValue(facts, "manifest.network.topology.locality");
+  network.VCN = exactValue(facts, "manifest.network.topology.vcn");
+  network.PrimarySubnet = exactValue(facts, "manifest.network.topology.subnets.primary");
+  network.StandbySubnet = exactValue(facts, "manifest.network.topology.subnets.standby");
+  network.StorageSubnet = exactValue(facts, "manifest.network.topology.subnets.storage");
+  network.ObservabilitySubnet = exactValue(facts, "manifest.network.topology.subnets.observability");
+  network.IngressAllow = presentationValuesExact(facts, "manifest.network.cidr_policy.ingress_allow");
+  network.EgressAllow = presentationValuesExact(facts, "manifest.network.cidr_policy.egress_allow");
+  network.DefaultEgress = exactValue(facts, "manifest.network.cidr_policy.default_egress");
+  network.SNIAllow = presentationValuesExact(facts, "manifest.network.l7.sni_allow");
+  network.DNSAllow = presentationValuesExact(facts, "manifest.network.l7.dns_allow");
+  network.RouteDestination = exactValue(facts, "manifest.network.route_intent.destination");
+  network.RouteMode = exactValue(facts, "manifest.network.route_intent.mode");
+  network.PreferredPathSet = exactValue(facts, "manifest.network.route_intent.preferred_path_set");
+  network.BackupPathSet = exactValue(facts, "manifest.network.route_intent.backup_path_set");
+  return network;
+}
+
+std::optional<PolicySemanticFacet> policySemanticFacet(const std::vector<PresentationFact>& facts) {
+  PolicySemanticFacet policy;
+  policy.Action = exactValue(facts, "action");
+  policy.Target = exactValue(facts, "target");
+  if (policy.Action.empty() || policy.Target.empty()) return std::nullopt;
+  policy.Kind = exactValue(facts, "kind");
+  policy.Value = exactValue(facts, "value");
+  policy.Workload = exactValue(facts, "workload");
+  policy.Workloads = splitPresentationValues(exactValue(facts, "workloads"));
+  policy.AcceptableProfiles = splitPresentationValues(exactValue(facts, "acceptable profiles"));
+  policy.BindingPolicy = exactValue(facts, "binding policy");
+  policy.Priority = exactValue(facts, "priority");
+  policy.ProtectFromReclaim = exactValue(facts, "protect from reclaim");
+  policy.Reclaimable = exactValue(facts, "reclaimable");
+  policy.Reason = exactValue(facts, "reason");
+  policy.Parameters = policySemanticParameters(facts);
+  return policy;
+}
+
+std::vector<PresentationFact> policySemanticParameters(const std::vector<PresentationFact>& facts) {
+  // Compared against the whole key, so a policy node's own fields (manifest.policies[0].action)
+  // stay among its parameters; only a fact keyed by the bare field name is left out.
+  static constexpr std::string_view kOwnFields[] = {"action",
+                                                    "kind",
+                                                    "target",
+                                                    "value",
+                                                    "workload",
+                                                    "workloads",
+                                                    "acceptable profiles",
+                                                    "binding policy",
+                                                    "priority",
+                                                    "protect from reclaim",
+                                                    "reclaimable",
+                                                    "reason"};
+  std::vector<PresentationFact> parameters;
+  for (const PresentationFact& fact : facts) {
+    const std::string key = trimmed(base::toLower(fact.Key));
+    bool own = false;
+    for (std::string_view field : kOwnFields) {
+      if (key == field) {
+        own = true;
+        break;
+      }
+    }
+    if (!own) parameters.push_back(clonePresentationFact(fact));
+  }
+  return parameters;
+}
+
+std::vector<std::string> splitPresentationValues(std::string_view text) {
+  std::vector<std::string> parts;
+  if (text.empty()) return parts;
+  for (std::string_view part : base::split(text, ",")) {
+    std::string_view trimmedPart = base::trimSpace(part);
+    if (!trimmedPart.empty()) parts.emplace_back(trimmedPart);
+  }
+  return parts;
+}
+
+RealizationFacet realizationFacet(const std::vector<PresentationFact>& facts) {
+  RealizationFacet realization;
+  // Leaf lookups take the first fact in key order, so the Vorn's own resources
+  // (manifest.resources.cpu) answer before any workload's.
+  realization.CPU = exactValue(facts, "cpu");
+  realization.Memory = exactValue(facts, "memory");
+  realization.Storage = exactValue(facts, "manifest.resources.storage");
+  realization.GPUCount = exactValue(facts, "gpu");
+  realization.SharingModel = exactValue(facts, "manifest.gpu.sharing.model");
+  realization.BurstCeilingPct = exactValue(facts, "manifest.gpu.sharing.burst_ceiling_pct");
+  realization.MaximumOvercommit = exactValue(facts, "manifest.gpu.overcommit.maximum_ratio");
+  realization.ReclaimMode = exactValue(facts, "manifest.gpu.reclaim.mode");
+  realization.DrainBeforeReclaim = exactValue(facts, "manifest.gpu.reclaim.drain_before_reclaim");
+  realization.CheckpointReclaim = exactValue(facts, "manifest.gpu.reclaim.checkpoint_before_reclaim");
+  realization.PreserveLineage = exactValue(facts, "manifest.gpu.reclaim.preserve_lineage");
+  realization.RebindBeforeStop = exactValue(facts, "manifest.gpu.reclaim.prefer_rebind_over_stop");
+  realization.ReclaimFallback = exactValue(facts, "manifest.gpu.reclaim.fallback_profile");
+  realization.NICName = exactValue(facts, "manifest.nic_profile.name");
+  realization.NICClass = exactValue(facts, "manifest.nic_profile.class");
+  realization.NICLocality = exactValue(facts, "manifest.nic_profile.locality");
+  realization.NICBandwidth = exactValue(facts, "manifest.nic_profile.min_bw_gbps");
+
+  // Only the RoCE profile's own fields: a mode or priority elsewhere in the manifest must not
+  // pass for the RoCE one.
+  const std::vector<PresentationFact> roce = selectPresentationFactsByPath(facts, {"roce"});
+  realization.RoCEInterface = exactValue(roce, "interface");
+  realization.RoCEMode = exactValue(roce, "mode");
+  realization.RoCEPriority = exactValue(roce, "priority");
+
+  for (GPUProfileFacet& profile :
+       collectIndexedRecords<GPUProfileFacet>(facts, "manifest.gpu.profiles.", setProfileField)) {
+    if (!base::trimSpace(profile.Name).empty()) realization.Profiles.push_back(std::move(profile));
+  }
+  for (GPUClaimFacet& claim : collectIndexedRecords<GPUClaimFacet>(facts, "manifest.gpu.claims.", setClaimField)) {
+    if (!base::trimSpace(claim.Workload).empty()) realization.Claims.push_back(std::move(claim));
+  }
+  return realization;
+}
+
+std::optional<ControlFacet> controlFacet(std::string_view name, const std::vector<PresentationFact>& facts) {
+  ControlFacet control;
+  control.Name = trimmed(name);
+  control.Value =
+      firstPresentationValue(facts, {"value", "enabled", "state", "mode", "require_fresh_evidence",
+                                     "max_evaluation_lag", "stop_on_oscillation", "freeze_on_unresolved_drift"});
+  control.SemanticEffect = firstPresentationValue(facts, {"semantic_effect", "effect"});
+  if (control.Name.empty() && control.Value.empty() && control.SemanticEffect.empty()) return std::nullopt;
+  return control;
+}
+
+}  // namespace vorn::presentation

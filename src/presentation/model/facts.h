@@ -1,0 +1,83 @@
+#ifndef VORN_PRESENTATION_MODEL_FACTS_H_
+#define VORN_PRESENTATION_MODEL_FACTS_H_
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "presentation/model/model.h"
+
+namespace vorn::presentation {
+
+// Small pure text functions through which propositions and text renderers read semantic fields
+// and facts. None fails, none changes its inputs, every list returned is new.
+
+// ---- Tokens and keys ----
+
+/// Trimmed, lower-cased, with every "_", "-", "." and space removed (a tab stays).
+std::string semanticCompactToken(std::string_view text);
+/// Trimmed, "_" and "-" as spaces, trimmed again; case and inner runs of spaces kept.
+std::string semanticPhraseToken(std::string_view text);
+/// The last segment of a dotted key, cut after its last "." and then its last "]".
+std::string semanticFieldLeaf(std::string_view key);
+/// The leaf of a key with "_" and "-" as spaces, trimmed.
+std::string semanticFieldDisplayKey(std::string_view key);
+/// A key trimmed, lower-cased, without "_", "-" and spaces, "[i]" as ".i", empty segments dropped.
+std::string semanticNormalizedPath(std::string_view key);
+/// The compact token of a key's leaf.
+std::string presentationFactLeaf(std::string_view key);
+
+// ---- Display ----
+
+/// The fields with a non-blank key and a non-blank value or at least one value.
+std::vector<SemanticField> semanticVisibleFields(const std::vector<SemanticField>& fields);
+/// "display key: value" of one field; empty when there is nothing to show.
+std::string semanticFieldLine(const SemanticField& field);
+/// The lines of one transition bound: its visible fields, or its bound text alone.
+std::vector<std::string> semanticBoundLines(const BoundSemantics& bound);
+/// The trimmed value of a fact, else its non-blank values joined with ", ".
+std::string presentationFactValue(const PresentationFact& fact);
+/// Trimmed, each "_" as a space, not trimmed again.
+std::string adaptationDisplayToken(std::string_view text);
+/// The display name of a parameter key: its last dotted segment with "_" as spaces.
+std::string adaptationParameterName(std::string_view key);
+/// A value trimmed, with the continuity and execution words spelt out.
+std::string adaptationDisplayValue(std::string_view value);
+/// The texts trimmed, blank ones and later repeats dropped, order kept.
+std::vector<std::string> canonicalPresentationStrings(const std::vector<std::string>& texts);
+
+// ---- Fact selection ----
+
+/// Facts of the fields with a non-blank key and a value or values, all trimmed.
+std::vector<PresentationFact> presentationSemanticFacts(const std::vector<SemanticField>& fields);
+/// A copy of a fact with its own list of values.
+PresentationFact clonePresentationFact(const PresentationFact& fact);
+/// The facts whose compact leaf is not "name".
+std::vector<PresentationFact> presentationFactsWithoutIdentity(const std::vector<PresentationFact>& facts);
+/// The facts whose key has a segment equal, compacted, to one of the words; repeats dropped.
+std::vector<PresentationFact> selectPresentationFactsByPath(const std::vector<PresentationFact>& facts,
+                                                            std::initializer_list<std::string_view> words);
+/// Whether one segment of the key, compacted, is in the set of compact words.
+bool presentationFactPathHasRoot(std::string_view key, const std::vector<std::string>& compactWords);
+/// The facts whose compact leaf is one of the names; repeats dropped.
+std::vector<PresentationFact> selectPresentationFactsByExactLeaf(const std::vector<PresentationFact>& facts,
+                                                                 std::initializer_list<std::string_view> names);
+/// The facts whose compact leaf equals or contains one of the names; repeats by leaf dropped.
+std::vector<PresentationFact> selectPresentationFacts(const std::vector<PresentationFact>& facts,
+                                                      std::initializer_list<std::string_view> names);
+/// The first value of a fact whose compact leaf equals or contains a candidate, candidates in order.
+std::string firstPresentationValue(const std::vector<PresentationFact>& facts,
+                                   std::initializer_list<std::string_view> candidates);
+/// The first value by dotted path (every dotted candidate first), then by compact leaf.
+std::string firstPresentationValueExact(const std::vector<PresentationFact>& facts,
+                                        std::initializer_list<std::string_view> candidates);
+/// The value then the values of the first fact at a dotted path.
+std::vector<std::string> presentationValuesExact(const std::vector<PresentationFact>& facts, std::string_view path);
+/// Every value of every fact whose path or leaf a candidate names, each once.
+std::vector<std::string> allPresentationValuesExact(const std::vector<PresentationFact>& facts,
+                                                    std::initializer_list<std::string_view> candidates);
+
+}  // namespace vorn::presentation
+
+#endif  // VORN_PRESENTATION_MODEL_FACTS_H_

@@ -1,0 +1,236 @@
+#include "presentation/model/facts.h"
+
+#include <gtest/gtest.h>
+
+namespace vorn::presentation {
+namespace {
+
+SemanticField field(std::string key, std::string value, std::vector<std::string> values = {}) {
+  SemanticField f;
+  f.Key = std::move(key);
+  f.Value = std::move(value);
+  f.Values = std::move(values);
+  return f;
+}
+
+PresentationFact fact(std::string key, std::string value, std::vector<std::string> values = {}) {
+  return PresentationFact{std::move(key), std::move(value), std::move(values)};
+}
+
+std::vector<std::string> keysOf(const std::vector<PresentationFact>& facts) {
+  std::vector<std::string> keys;
+  for (const auto& f : facts) keys.push_back(f.Key);
+  return keys;
+}
+
+TEST(FactTokens, CompactPhraseLeafAndDisplayKey) {
+  struct Case {
+    std::string input;
+    std::string compact;
+    std::string phrase;
+    std::string leaf;
+    std::string displayKey;
+  };
+  const Case cases[] = {
+      {"GPU_Util-Max", "gpuutilmax", "GPU Util Max", "GPU_Util-Max", "GPU Util Max"},
+      {" gpu util max ", "gpuutilmax", "gpu util max", "gpu util max", "gpu util max"},
+      {"gpu.util.max", "gpuutilmax", "gpu.util.max", "max", "max"},
+      {"a\tb_c", "a\tbc", "a\tb c", "a\tb_c", "a\tb c"},
+      {"ÄBC_d", "äbcd", "ÄBC d", "ÄBC_d", "ÄBC d"},
+      {"_", "", "", "_", ""},
+      {"a-b_c", "abc", "a b c", "a-b_c", "a b c"},
+      {"a__b", "ab", "a  b", "a__b", "a  b"},
+      {"manifest.workloads[0].name", "manifestworkloads[0]name", "manifest.workloads[0].name", "name", "name"},
+      {"manifest.workloads[0]", "manifestworkloads[0]", "manifest.workloads[0]", "workloads[0]", "workloads[0]"},
+      {"tags[0]", "tags[0]", "tags[0]", "tags[0]", "tags[0]"},
+      {"a.b[1]x", "ab[1]x", "a.b[1]x", "x", "x"},
+      {"ends.", "ends", "ends.", "ends.", "ends."},
+      {"   ", "", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(semanticCompactToken(c.input), c.compact) << c.input;
+    EXPECT_EQ(semanticPhraseToken(c.input), c.phrase) << c.input;
+    EXPECT_EQ(semanticFieldLeaf(c.input), c.leaf) << c.input;
+    EXPECT_EQ(semanticFieldDisplayKey(c.input), c.displayKey) << c.input;
+  }
+}
+
+TEST(FactTokens, NormalizedPathAndFactLeaf) {
+  struct Case {
+    std::string key;
+    std::string path;
+    std::string leaf;
+  };
+  const Case cases[] = {
+      {"manifest.gpu.claims[10].acceptable_profiles", "manifest.gpu.claims.10.acceptableprofiles", "acceptableprofiles"},
+      {"reflex_program.rules[0].when.kind", "reflexprogram.rules.0.when.kind", "kind"},
+      {"manifest.identity.labels.execution_scope", "manifest.identity.labels.executionscope", "executionscope"},
+      {"manifest.workloads[0]", "manifest.workloads.0", "workloads[0]"},
+      {"a..b", "a.b", "b"},
+      {"  Manifest.Network.CIDR_Policy.Ingress-Allow  ", "manifest.network.cidrpolicy.ingressallow", "ingressallow"},
+      {" \t ", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(semanticNormalizedPath(c.key), c.path) << c.key;
+    EXPECT_EQ(presentationFactLeaf(c.key), c.leaf) << c.key;
+  }
+}
+
+TEST(FactDisplay, FieldLinesAndBoundLines) {
+  EXPECT_EQ(semanticFieldLine(field("a.max_lag", " 5s ")), "max lag: 5s");
+  EXPECT_EQ(semanticFieldLine(field("a.zones", "", {" x ", " ", "y"})), "zones: x, y");
+  EXPECT_EQ(semanticFieldLine(field("a._", "v")), "");
+
+  SemanticField blankValues = field("a.b", " ", {" "});
+  EXPECT_EQ(semanticVisibleFields({blankValues, field(" ", "v"), field("a.c", " ")}).size(), 1u);
+  EXPECT_EQ(semanticFieldLine(blankValues), "");
+
+  BoundSemantics onlyBlank{"id", "adaptation", "t", {blankValues}};
+  EXPECT_TRUE(semanticBoundLines(onlyBlank).empty());
+  BoundSemantics noFields{"id", "  adaptation  ", "t", {}};
+  EXPECT_EQ(semanticBoundLines(noFields), std::vector<std::string>{"adaptation"});
+  BoundSemantics blankBound{"id", "  ", "t", {}};
+  EXPECT_TRUE(semanticBoundLines(blankBound).empty());
+  BoundSemantics withFields{"id", "adaptation", "t", {field("b.max_ratio", "2"), field("b.modes", "", {"a", "b"})}};
+  EXPECT_EQ(semanticBoundLines(withFields), (std::vector<std::string>{"max ratio: 2", "modes: a, b"}));
+}
+
+TEST(FactDisplay, FactValueAdaptationNamesAndValues) {
+  EXPECT_EQ(presentationFactValue(fact("k", " v ", {"x"})), "v");
+  EXPECT_EQ(presentationFactValue(fact("k", " ", {"x", " ", "y"})), "x, y");
+  EXPECT_EQ(presentationFactValue(fact("k", "", {})), "");
+
+  struct Case {
+    std::string input;
+    std::string name;
+  };
+  const Case names[] = {
+      {"vorn_lifecycle.reflexes.r.ActionParams.target_profile", "target profile"},
+      {"ends_with.", "ends with."},
+      {"_x", " x"},
+      {"a.b-c", "b-c"},
+      {"a.b[0]", "b[0]"},
+      {"  ", ""},
+  };
+  for (const Case& c : names) EXPECT_EQ(adaptationParameterName(c.input), c.name) << c.input;
+
+  const Case values[] = {
+      {" make_before_break ", "make before break"},
+      {"snapshot_and_restore", "snapshot and restore"},
+      {"currentexecution", "current execution"},
+      {"Make_Before_Break", "Make_Before_Break"},
+      {" make_before_break_now ", "make_before_break_now"},
+  };
+  for (const Case& c : values) EXPECT_EQ(adaptationDisplayValue(c.input), c.name) << c.input;
+}
+
+TEST(FactDisplay, CanonicalStrings) {
+  EXPECT_EQ(canonicalPresentationStrings({"a", " a", " ", "b ", "a"}), (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(canonicalPresentationStrings({" ", ""}).empty());
+  EXPECT_TRUE(canonicalPresentationStrings({}).empty());
+}
+
+TEST(FactSelection, SemanticFactsAndIdentity) {
+  std::vector<PresentationFact> facts = presentationSemanticFacts(
+      {field(" a.name ", " n "), field(" ", "x"), field("a.blank", " ", {" "}), field("a.list", "", {" x ", " "}),
+       field("a.display_name", "d")});
+  ASSERT_EQ(facts.size(), 3u);
+  EXPECT_EQ(facts[0], fact("a.name", "n"));
+  EXPECT_EQ(facts[1], fact("a.list", "", {"x"}));
+  EXPECT_EQ(keysOf(presentationFactsWithoutIdentity(facts)), (std::vector<std::string>{"a.list", "a.display_name"}));
+}
+
+TEST(FactSelection, ByPathByLeafAndByContainedWord) {
+  std::vector<PresentationFact> facts = {
+      fact("manifest.metadata.owner", "team"),
+      fact("manifest.nic_profile.name", "nic0"),
+      fact("manifest.policies[0].kind", "gpu"),
+      fact("manifest.identity.service", "svc"),
+      fact("manifest.metadata.service", "svc"),
+      fact("manifest.metadata.environment", "prod"),
+      fact("manifest.metadata.owner", "team"),
+  };
+  EXPECT_EQ(keysOf(selectPresentationFactsByPath(facts, {"metadata"})),
+            (std::vector<std::string>{"manifest.metadata.owner", "manifest.metadata.service",
+                                      "manifest.metadata.environment"}));
+  EXPECT_TRUE(selectPresentationFactsByPath(facts, {"nic"}).empty());
+  EXPECT_TRUE(selectPresentationFactsByPath(facts, {"policy"}).empty());
+  EXPECT_TRUE(selectPresentationFactsByPath(facts, {" ", ""}).empty());
+  EXPECT_TRUE(selectPresentationFactsByPath(facts, {}).empty());
+  EXPECT_TRUE(presentationFactPathHasRoot("a[0]/b:c", {"c"}));
+  EXPECT_TRUE(presentationFactPathHasRoot("Manifest.Meta-Data.owner", {"metadata"}));
+  EXPECT_TRUE(presentationFactPathHasRoot("x.\tÖl_Feld .y", {"ölfeld"}));
+  EXPECT_TRUE(presentationFactPathHasRoot("x.tab\t.y", {"tab"}));
+  EXPECT_FALSE(presentationFactPathHasRoot("x.tab\tz.y", {"tab"}));
+  EXPECT_FALSE(presentationFactPathHasRoot("x..y", {""}));
+
+  EXPECT_EQ(keysOf(selectPresentationFactsByExactLeaf(facts, {"Service", "kind"})),
+            (std::vector<std::string>{"manifest.policies[0].kind", "manifest.identity.service",
+                                      "manifest.metadata.service"}));
+  // By contained word, repeats are judged by leaf: the second service with the same value goes.
+  EXPECT_EQ(keysOf(selectPresentationFacts(facts, {"service"})),
+            (std::vector<std::string>{"manifest.identity.service"}));
+  EXPECT_EQ(keysOf(selectPresentationFacts({fact("a.environment", "p"), fact("a.envoy", "e"), fact("a.x", "1")}, {"env"})),
+            (std::vector<std::string>{"a.environment", "a.envoy"}));
+  EXPECT_EQ(selectPresentationFacts(facts, {""}).size(), 5u);
+}
+
+TEST(FactSelection, ValueLookups) {
+  std::vector<PresentationFact> facts = {
+      fact("r.type", "scoped"),
+      fact("r.intent.type", "movement"),
+      fact("manifest.lineage_label", "wrong"),
+      fact("manifest.lineage", "gen-1"),
+      fact("a.empty", ""),
+      fact("a.zones", "", {"x", "y"}),
+      fact("a.both", "v", {"w", " "}),
+  };
+  EXPECT_EQ(firstPresentationValueExact(facts, {"type", "intent.type"}), "movement");
+  EXPECT_EQ(firstPresentationValueExact(facts, {"manifest.lineage"}), "gen-1");
+  EXPECT_EQ(firstPresentationValueExact(facts, {"lineage"}), "gen-1");
+  EXPECT_EQ(firstPresentationValueExact(facts, {"zones"}), "x, y");
+  EXPECT_EQ(firstPresentationValueExact(facts, {"empty", "nothing.here"}), "");
+  EXPECT_EQ(firstPresentationValue(facts, {"lineage"}), "wrong");
+  EXPECT_EQ(firstPresentationValue(facts, {"empty", "zone"}), "x, y");
+  EXPECT_EQ(presentationValuesExact(facts, "a.both"), (std::vector<std::string>{"v", "w"}));
+  EXPECT_TRUE(presentationValuesExact(facts, "a.empty").empty());
+  EXPECT_TRUE(presentationValuesExact(facts, "a.none").empty());
+  EXPECT_EQ(allPresentationValuesExact({fact("q.and", "", {"a", "b"}), fact("p.qualifier", "b", {"c", "a"})},
+                                       {"and", "qualifier"}),
+            (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(allPresentationValuesExact({fact("x.y", "1"), fact("z.y", "2"), fact("w.x.y", "3")}, {"x.y"}),
+            (std::vector<std::string>{"1", "2", "3"}));
+}
+
+// The lookups match keys by path and leaf without building every normalised form; they must
+// agree with the normalised forms on every shape of key.
+TEST(FactSelection, PathAndLeafMatchingAgreeWithNormalForms) {
+  const std::string keys[] = {
+      "manifest.zone",      "x.manifest.zone",       ".manifest.zone.",      "a..manifest...zone",
+      "xmanifest.zone",     "Manifest.ZONE",         "manifest.zone_",       "manifest.z-o n_e",
+      "list[0].zone",       "list[0]zone",           "list.0.zone",          "\tmanifest.zone ",
+      "manifest.\tzone",    "manifest.zöne",         "MANIFEST.ZÖNE",        "a.b[1]x",
+      "zone",               "zone.",                 "manifest.zone.extra",  "manifest . zone",
+  };
+  const std::string candidates[] = {"manifest.zone", "list.0.zone", "zone", "manifest.zöne", "b.1x", "x", "zöne"};
+  for (const std::string& key : keys) {
+    std::vector<PresentationFact> facts = {fact(key, "v")};
+    std::string normalized = semanticNormalizedPath(key);
+    for (const std::string& candidate : candidates) {
+      std::string path = semanticNormalizedPath(candidate);
+      bool want;
+      if (path.find('.') != std::string::npos) {
+        want = normalized == path || (normalized.size() > path.size() &&
+                                      normalized.compare(normalized.size() - path.size(), path.size(), path) == 0 &&
+                                      normalized[normalized.size() - path.size() - 1] == '.');
+        EXPECT_EQ(presentationValuesExact(facts, candidate).size(), want ? 1u : 0u) << key << " / " << candidate;
+      } else {
+        want = presentationFactLeaf(key) == presentationFactLeaf(candidate);
+      }
+      EXPECT_EQ(firstPresentationValueExact(facts, {candidate}), want ? "v" : "") << key << " / " << candidate;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorn::presentation

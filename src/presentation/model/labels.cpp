@@ -1,0 +1,110 @@
+#include "presentation/model/labels.h"
+
+#include <initializer_list>
+
+#include "base/format.h"
+#include "base/text.h"
+#include "presentation/model/resolution.h"
+
+namespace vorn::presentation {
+
+namespace {
+
+std::string firstNonBlank(std::initializer_list<std::string_view> texts) {
+  for (std::string_view text : texts) {
+    std::string_view trimmed = base::trimSpace(text);
+    if (!trimmed.empty()) return std::string(trimmed);
+  }
+  return "";
+}
+
+base::Result<std::string> labelOf(const ReferenceResolver& resolver, const Reference& reference) {
+  ResolvedReference found = resolver.resolve(reference);
+  switch (found.Outcome) {
+    case ResolveOutcome::BlankID:
+      return base::errorf("%q reference has empty canonical ID", reference.Kind);
+    case ResolveOutcome::UnsupportedKind:
+    case ResolveOutcome::NotFound:
+      return base::errorf("%s %q does not resolve to accepted projection", reference.Kind, found.ID);
+    case ResolveOutcome::Found:
+      break;
+  }
+  if (found.Node != nullptr) return firstNonBlank({found.Node->Name, found.Node->Summary, found.ID});
+  if (found.Relationship != nullptr) return firstNonBlank({found.Relationship->Summary, found.Relationship->Kind});
+  if (found.Transition != nullptr) return firstNonBlank({found.Transition->Summary, found.Transition->Kind});
+  if (found.Loop != nullptr) return firstNonBlank({found.Loop->Summary, found.Loop->Kind});
+  return firstNonBlank({found.Diagnostic->Message, found.ID});
+}
+
+base::Result<projection::Proof> proofOf(const ReferenceResolver& resolver, const Reference& reference) {
+  ResolvedReference found = resolver.resolve(reference);
+  switch (found.Outcome) {
+    case ResolveOutcome::BlankID:
+      return base::errorf("%q reference has empty canonical ID", reference.Kind);
+    case ResolveOutcome::UnsupportedKind:
+      return base::errorf("unsupported reference kind %q", reference.Kind);
+    case ResolveOutcome::NotFound:
+      if (reference.Kind == kReferenceKindDiagnostic) {
+        return base::errorf("diagnostic code %q does not resolve to accepted projection", found.ID);
+      }
+      return base::errorf("%s %q does not resolve to accepted projection", reference.Kind, found.ID);
+    case ResolveOutcome::Found:
+      break;
+  }
+  if (found.Node != nullptr) return found.Node->Proof;
+  if (found.Relationship != nullptr) return found.Relationship->Proof;
+  if (found.Transition != nullptr) return found.Transition->Proof;
+  if (found.Loop != nullptr) return found.Loop->Proof;
+  return found.Diagnostic->Proof;
+}
+
+}  // namespace
+
+base::Status attachCanonicalLabels(Stage* stage, const projection::VornExecutionProjection* projection) {
+  if (stage == nullptr) return base::Error("presentation label: stage is nil");
+  if (projection == nullptr) return base::Error("presentation label: projection is nil");
+  ReferenceResolver resolver(*projection);
+  for (size_t j = 0; j < stage->References.size(); ++j) {
+    Reference& reference = stage->References[j];
+    base::Result<std::string> label = labelOf(resolver, reference);
+    if (!label.ok()) {
+      return base::errorf("presentation label: stage %q reference[%d]: %w",
+                          projection::traversalStageKindName(stage->Kind), j, label.error());
+    }
+    reference.Label = std::move(label).value();
+  }
+  return base::Ok();
+}
+
+base::Result<std::string> canonicalLabelForReference(const projection::VornExecutionProjection& projection,
+                                                     const Reference& reference) {
+  return labelOf(ReferenceResolver(projection), reference);
+}
+
+base::Status attachCanonicalProofBadges(Stage* stage, const projection::VornExecutionProjection* projection) {
+  if (stage == nullptr) return base::Error("presentation proof: stage is nil");
+  if (projection == nullptr) return base::Error("presentation proof: projection is nil");
+  ReferenceResolver resolver(*projection);
+  for (size_t j = 0; j < stage->References.size(); ++j) {
+    Reference& reference = stage->References[j];
+    base::Result<projection::Proof> proof = proofOf(resolver, reference);
+    if (!proof.ok()) {
+      return base::errorf("presentation proof: stage %q reference[%d]: %w",
+                          projection::traversalStageKindName(stage->Kind), j, proof.error());
+    }
+    reference.Proof = presentationProofBadge(proof->Level, proof->Authority);
+  }
+  return base::Ok();
+}
+
+base::Result<projection::Proof> canonicalProofForReference(const projection::VornExecutionProjection* projection,
+                                                           const Reference& reference) {
+  if (projection == nullptr) return base::Error("projection is nil");
+  return proofOf(ReferenceResolver(*projection), reference);
+}
+
+ProofBadge presentationProofBadge(std::string_view level, std::string_view authority) {
+  return ProofBadge{std::string(level), std::string(authority), std::string(base::trimSpace(level))};
+}
+
+}  // namespace vorn::presentation

@@ -1,0 +1,190 @@
+#include "presentation/model/model.h"
+
+#include "base/format.h"
+#include "base/text.h"
+#include "presentation/model/carriage.h"
+#include "presentation/model/labels.h"
+#include "presentation/model/validation.h"
+
+namespace vorn::presentation {
+
+namespace {
+
+using projection::TraversalStageKind;
+
+constexpr char kSceneID[] = "scene:0";
+constexpr char kCompositionID[] = "composition:0";
+constexpr char kVornPresentationID[] = "vorn-presentation:0";
+
+struct VisualPresentation {
+  const char* role;
+  const char* emphasis;
+};
+
+VisualPresentation visualPresentationFor(TraversalStageKind kind) {
+  using K = TraversalStageKind;
+  switch (kind) {
+    case K::AuthoredIntent: return {"authored_will", kEmphasisFocus};
+    case K::Objectives: return {"objective", kEmphasisFocus};
+    case K::VornLifecycle: return {"lifecycle", kEmphasisFocus};
+    case K::IdentityContinuity: return {"identity", kEmphasisContext};
+    case K::Drift: return {"drift", kEmphasisFocus};
+    case K::HealthyEnvelope: return {"healthy_envelope", kEmphasisFocus};
+    case K::Signals: return {"awareness", kEmphasisContext};
+    case K::Metrics: return {"awareness", kEmphasisContext};
+    case K::ReflexBehavior: return {"reflex", kEmphasisFocus};
+    case K::ReflexSafety: return {"safety", kEmphasisFocus};
+    case K::WorkloadLifecycle: return {"workload", kEmphasisFocus};
+    case K::ExecutionSurfaces: return {"workload", kEmphasisContext};
+    case K::RealizationTopology: return {"realization", kEmphasisContext};
+    case K::PolicyRelationships: return {"policy", kEmphasisContext};
+    case K::Metadata: return {"metadata", kEmphasisContext};
+    case K::Operations: return {"operational", kEmphasisContext};
+    case K::OperationalBounds: return {"operational", kEmphasisContext};
+    case K::Security: return {"security", kEmphasisContext};
+    case K::Economics: return {"economics", kEmphasisContext};
+    case K::EstablishedExecution: return {"lifecycle", kEmphasisFocus};
+    case K::ExecutionAwareness: return {"awareness", kEmphasisFocus};
+    case K::BoundedAdaptation: return {"reflex", kEmphasisFocus};
+    case K::ScopedExecution: return {"scoped_action", kEmphasisFocus};
+    case K::MovementExecution: return {"movement", kEmphasisFocus};
+    case K::ReadinessContinuity: return {"continuity", kEmphasisFocus};
+    case K::Acceptance: return {"acceptance", kEmphasisFocus};
+    case K::RecoveryHold: return {"recovery", kEmphasisFocus};
+    case K::DecayRetirement: return {"decay", kEmphasisFocus};
+    case K::ContinuedLife: return {"continued_life", kEmphasisFocus};
+    case K::Ignition: return {"lifecycle", kEmphasisFocus};
+    case K::StructuralRelationships: return {"relationship", kEmphasisContext};
+    case K::EvidenceRelationships: return {"relationship", kEmphasisContext};
+    case K::AdaptiveRelationships: return {"relationship", kEmphasisContext};
+    case K::LifecycleRelationships: return {"relationship", kEmphasisContext};
+    case K::ContinuityRelationships: return {"continuity", kEmphasisContext};
+    case K::ProofRelationships: return {"proof", kEmphasisContext};
+    case K::Diagnostics: return {"diagnostic", kEmphasisContext};
+  }
+  return {"participant", kEmphasisContext};
+}
+
+}  // namespace
+
+VisualRole visualRoleForStage(TraversalStageKind kind) { return visualPresentationFor(kind).role; }
+
+Emphasis emphasisForStage(TraversalStageKind kind) { return visualPresentationFor(kind).emphasis; }
+
+std::string presentationStageID(int64_t index, TraversalStageKind kind) {
+  return base::format("stage:%d:%s", index, projection::traversalStageKindName(kind));
+}
+
+std::string presentationGroupID(std::string_view stageID, int64_t index) {
+  return base::format("%s:group:%d", stageID, index);
+}
+
+void appendTraversalReferences(Stage& stage, std::string_view kind, const std::vector<std::string>& ids) {
+  for (const std::string& id : ids) {
+    Reference reference;
+    reference.Kind = std::string(kind);
+    reference.CanonicalID = id;
+    stage.References.push_back(std::move(reference));
+  }
+}
+
+void assignPresentationReferenceIDs(Stage* stage) {
+  if (stage == nullptr) return;
+  for (size_t j = 0; j < stage->References.size(); ++j) {
+    Reference& reference = stage->References[j];
+    reference.ID = base::format("%s:reference:%d:%s", stage->ID, j, reference.Kind);
+  }
+}
+
+base::Status assignVisualPresentation(Stage* stage) {
+  if (stage == nullptr) return base::Error("presentation visual: stage is nil");
+  VisualPresentation visual = visualPresentationFor(stage->Kind);
+  for (Reference& reference : stage->References) {
+    reference.Role = visual.role;
+    reference.Emphasis = visual.emphasis;
+  }
+  return base::Ok();
+}
+
+base::Status assignPresentationSequence(Stage* stage, int64_t* next) {
+  if (stage == nullptr) return base::Error("presentation sequence: stage is nil");
+  if (next == nullptr) return base::Error("presentation sequence: next sequence is nil");
+  if (*next <= 0) return base::Error("presentation sequence: next sequence must be positive");
+  for (Reference& reference : stage->References) reference.Sequence = (*next)++;
+  return base::Ok();
+}
+
+base::Status attachStagePropositions(Stage* stage) {
+  if (stage == nullptr) return base::Error("presentation proposition: stage is nil");
+  for (Reference& reference : stage->References) {
+    reference.Proposition = canonicalizeProposition(propositionForReference(stage->Kind, reference));
+  }
+  return base::Ok();
+}
+
+base::Result<presentation::Vorn> buildPresentationVorn(const projection::VornExecutionProjection& projection) {
+  const projection::Node* vornNode = nullptr;
+  for (const projection::Node& node : projection.Nodes) {
+    if (node.Kind != projection::kNodeKindVorn) continue;
+    if (vornNode != nullptr) {
+      return base::Error("presentation build: accepted projection contains multiple Vorn nodes");
+    }
+    vornNode = &node;
+  }
+  if (vornNode == nullptr) return base::Error("presentation build: accepted projection contains no Vorn node");
+  if (base::trimSpace(vornNode->ID).empty()) return base::Error("presentation build: canonical Vorn node has empty ID");
+  return presentation::Vorn{kVornPresentationID, vornNode->ID, std::string(base::trimSpace(vornNode->Name))};
+}
+
+base::Result<Model> BuildModel(const projection::VornExecutionProjection* projection,
+                               const projection::TraversalPlan* plan) {
+  if (projection == nullptr) return base::Error("presentation build: projection is nil");
+  if (plan == nullptr) return base::Error("presentation build: traversal plan is nil");
+  VORN_TRY(presentation::Vorn vorn, buildPresentationVorn(*projection));
+
+  Model model;
+  model.Scene.ID = kSceneID;
+  model.Vorn = std::move(vorn);
+  model.Traversal = presentation::Traversal{plan->Request.Kind, plan->Request.Selector};
+  model.Stages.reserve(plan->Stages.size());
+  model.Composition = presentation::Composition{kCompositionID, "", 0, model.Scene.ID, {kVornPresentationID}};
+  model.Composition.MemberIDs.reserve(plan->Stages.size() + 1);
+
+  int64_t next = 1;
+  for (size_t i = 0; i < plan->Stages.size(); ++i) {
+    const projection::TraversalStage& planStage = plan->Stages[i];
+    Stage stage;
+    stage.ID = presentationStageID(static_cast<int64_t>(i), planStage.Kind);
+    stage.Kind = planStage.Kind;
+    stage.Order = static_cast<int64_t>(i);
+    stage.References.reserve(planStage.NodeIDs.size() + planStage.RelationshipIDs.size() +
+                             planStage.TransitionIDs.size() + planStage.LoopIDs.size() +
+                             planStage.DiagnosticCodes.size());
+    appendTraversalReferences(stage, kReferenceKindNode, planStage.NodeIDs);
+    appendTraversalReferences(stage, kReferenceKindRelationship, planStage.RelationshipIDs);
+    appendTraversalReferences(stage, kReferenceKindTransition, planStage.TransitionIDs);
+    appendTraversalReferences(stage, kReferenceKindLoop, planStage.LoopIDs);
+    appendTraversalReferences(stage, kReferenceKindDiagnostic, planStage.DiagnosticCodes);
+    assignPresentationReferenceIDs(&stage);
+
+    // The label step resolves every reference first, so a dangling identifier fails there.
+    VORN_CHECK(attachCanonicalLabels(&stage, projection).wrapError("presentation build: label presentation"));
+    VORN_CHECK(attachCanonicalSemantics(&stage, projection).wrapError("presentation build: semantic carriage"));
+    VORN_CHECK(attachStagePropositions(&stage).wrapError("presentation build: stage proposition"));
+    VORN_CHECK(attachCanonicalProofBadges(&stage, projection).wrapError("presentation build: proof presentation"));
+    VORN_CHECK(assignVisualPresentation(&stage).wrapError("presentation build: visual presentation"));
+    VORN_CHECK(assignPresentationSequence(&stage, &next).wrapError("presentation build: sequencing"));
+
+    if (!stage.References.empty()) {
+      stage.Groups.push_back(Group{presentationGroupID(stage.ID, 0), 0, "", kLaneDefault, stage.References});
+    }
+    model.Composition.MemberIDs.push_back(stage.ID);
+    model.Stages.push_back(std::move(stage));
+  }
+
+  VORN_CHECK(ValidateCanonicalReferences(&model, projection)
+                 .wrapError("presentation build: canonical reference validation"));
+  return model;
+}
+
+}  // namespace vorn::presentation

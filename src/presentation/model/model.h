@@ -1,0 +1,475 @@
+#ifndef VORN_PRESENTATION_MODEL_MODEL_H_
+#define VORN_PRESENTATION_MODEL_MODEL_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "projection/projection.h"
+#include "projection/traversal_plan.h"
+#include "projection/traversal_request.h"
+
+namespace vorn::presentation {
+
+using projection::SemanticField;
+
+// ---- Kinds ----
+
+/// Kind of projection element a reference names: "node", "relationship", "transition", "loop",
+/// "diagnostic"; plain text so a hand-made reference may carry any word.
+using ReferenceKind = std::string;
+inline constexpr char kReferenceKindNode[] = "node";
+inline constexpr char kReferenceKindRelationship[] = "relationship";
+inline constexpr char kReferenceKindTransition[] = "transition";
+inline constexpr char kReferenceKindLoop[] = "loop";
+inline constexpr char kReferenceKindDiagnostic[] = "diagnostic";
+
+/// How a renderer draws the references of one stage kind ("drift", "awareness", ..., "participant").
+using VisualRole = std::string;
+/// Whether a stage is in the foreground ("focus") or background ("context").
+using Emphasis = std::string;
+inline constexpr char kEmphasisFocus[] = "focus";
+inline constexpr char kEmphasisContext[] = "context";
+/// Lane of a group; "default" is the only one.
+using Lane = std::string;
+inline constexpr char kLaneDefault[] = "default";
+
+// ---- Proof, structure and bounds ----
+
+/// The proof of a referenced element as the model shows it.
+struct ProofBadge {
+  projection::ProofLevel Level;
+  projection::Authority Authority;
+  /// The level trimmed.
+  std::string Label;
+
+  bool operator==(const ProofBadge&) const = default;
+};
+
+/// Kind and endpoints of a referenced element, independent of the projection.
+struct CanonicalStructure {
+  std::string Kind;
+  std::string FromCanonicalID;
+  std::string ToCanonicalID;
+  std::vector<std::string> TriggerCanonicalIDs;
+  std::vector<std::string> MemberCanonicalIDs;
+
+  bool operator==(const CanonicalStructure&) const = default;
+};
+
+/// One bound of a transition with its own sorted semantic fields.
+struct BoundSemantics {
+  std::string ID;
+  std::string Bound;
+  std::string SemanticTarget;
+  std::vector<SemanticField> Semantics;
+
+  bool operator==(const BoundSemantics&) const = default;
+};
+
+// ---- Propositions and facets ----
+
+/// One semantic fact of a reference: a dotted key with a value or a list of values.
+struct PresentationFact {
+  std::string Key;
+  std::string Value;
+  std::vector<std::string> Values;
+
+  bool operator==(const PresentationFact&) const = default;
+};
+
+/// The Vorn's authored will.
+struct AuthoredWillFacet {
+  std::string Intent;
+  std::string Zone;
+  std::string Role;
+  std::string Lineage;
+  std::string Continuity;
+
+  bool operator==(const AuthoredWillFacet&) const = default;
+};
+
+/// The outcomes the Vorn preserves.
+struct ObjectiveFacet {
+  std::string AvailabilityMinimum;
+  std::string InferenceP99;
+  std::string EmbeddingP99;
+  std::string MinimumGPUUtilization;
+  std::string MinimumGPURoi;
+  std::string MaximumCostPerRequest;
+  std::string CheckpointRestore;
+  std::string ContinuityMode;
+
+  bool operator==(const ObjectiveFacet&) const = default;
+};
+
+/// The Vorn's stable execution identity.
+struct IdentityFacet {
+  std::string Service;
+  std::string Namespace;
+  std::string TrustDomain;
+  std::string Lineage;
+  std::string ExecutionScope;
+
+  bool operator==(const IdentityFacet&) const = default;
+};
+
+/// The Vorn's semantic envelope.
+struct MetadataFacet {
+  std::string Service;
+  std::string Namespace;
+  std::string Locality;
+  std::string TrustDomain;
+  std::string Environment;
+  std::string ServiceTier;
+  std::string Owner;
+  std::string ExecutionModel;
+  std::string WorkloadClass;
+  std::string DeploymentScope;
+  std::string CloudProfile;
+  std::string DatacenterProfile;
+  std::string ReleaseProfile;
+
+  bool operator==(const MetadataFacet&) const = default;
+};
+
+/// The Vorn's operational switches, each "true", "false" or empty when not authored.
+struct OperationsFacet {
+  std::string AdaptationEnabled;
+  std::string EconomicsEnabled;
+  std::string ProfileRebindingEnabled;
+  std::string FreezeReflex;
+  std::string FreezeProfileRebind;
+  std::string FreezePreemption;
+  std::string FreezeOvercommit;
+  std::string FreezeOnUnresolvedDrift;
+
+  bool operator==(const OperationsFacet&) const = default;
+};
+
+/// The response class and scope of a reflex.
+struct ReflexFacet {
+  std::string Type;
+  std::string Scope;
+
+  bool operator==(const ReflexFacet&) const = default;
+};
+
+/// An observable, healthy baseline or drift.
+struct ObservationFacet {
+  std::string Name;
+  std::string Kind;
+  std::string Source;
+  std::string Scope;
+  std::string Domain;
+  std::string MetricID;
+  std::string Expectation;
+  std::string Drift;
+
+  bool operator==(const ObservationFacet&) const = default;
+};
+
+/// One lifecycle transition with its triggers and bounds.
+struct TransitionFacet {
+  std::string Kind;
+  std::string FromCanonicalID;
+  std::string ToCanonicalID;
+  std::vector<std::string> TriggerCanonicalIDs;
+  std::vector<BoundSemantics> Bounds;
+
+  bool operator==(const TransitionFacet&) const = default;
+};
+
+/// One GPU execution profile of the Vorn's realization.
+struct GPUProfileFacet {
+  std::string Name;
+  std::string Class;
+  std::string Model;
+  std::string MemoryGB;
+  std::string Pool;
+  std::string CostTier;
+  std::string CostIndex;
+  std::string Fabric;
+  std::string RDMA;
+  std::string WorkloadFit;
+
+  bool operator==(const GPUProfileFacet&) const = default;
+};
+
+/// One workload's GPU claim.
+struct GPUClaimFacet {
+  std::string Workload;
+  std::string Count;
+  std::string PreferredProfile;
+  std::vector<std::string> AcceptableProfiles;
+  std::string Priority;
+  std::string Reclaimable;
+  std::string MinimumProductiveUtilization;
+  std::string MaximumCostPerRequest;
+  std::string MaximumInferenceLatency;
+  std::string MaximumEmbeddingLatency;
+  std::string ServiceClass;
+  std::string Continuity;
+
+  bool operator==(const GPUClaimFacet&) const = default;
+};
+
+/// The Vorn's authorised realization: resources, GPU profiles and claims, NIC and RoCE.
+struct RealizationFacet {
+  std::string CPU;
+  std::string Memory;
+  std::string Storage;
+  std::string GPUCount;
+  std::vector<GPUProfileFacet> Profiles;
+  std::vector<GPUClaimFacet> Claims;
+  std::string SharingModel;
+  std::string BurstCeilingPct;
+  std::string MaximumOvercommit;
+  std::string ReclaimMode;
+  std::string DrainBeforeReclaim;
+  std::string CheckpointReclaim;
+  std::string PreserveLineage;
+  std::string RebindBeforeStop;
+  std::string ReclaimFallback;
+  std::string NICName;
+  std::string NICClass;
+  std::string NICLocality;
+  std::string NICBandwidth;
+  std::string RoCEInterface;
+  std::string RoCEMode;
+  std::string RoCEPriority;
+  std::string EconomicsObjective;
+  std::string MaximumAcceleratorCost;
+  std::string MaximumCostPerRequest;
+  std::string MinimumAcceleratorROI;
+  std::string MinimumProductiveUse;
+  std::string MaximumIdleRatio;
+  std::string MaximumStrandedCapacity;
+
+  bool operator==(const RealizationFacet&) const = default;
+};
+
+/// One authored policy.
+struct PolicySemanticFacet {
+  std::string Action;
+  std::string Kind;
+  std::string Target;
+  std::string Value;
+  std::string Workload;
+  std::vector<std::string> Workloads;
+  std::vector<std::string> AcceptableProfiles;
+  std::string BindingPolicy;
+  std::string Priority;
+  std::string ProtectFromReclaim;
+  std::string Reclaimable;
+  std::string Reason;
+  std::vector<PresentationFact> Parameters;
+
+  bool operator==(const PolicySemanticFacet&) const = default;
+};
+
+/// Network realization and policy.
+struct NetworkPolicyFacet {
+  std::string Locality;
+  std::string VCN;
+  std::string PrimarySubnet;
+  std::string StandbySubnet;
+  std::string StorageSubnet;
+  std::string ObservabilitySubnet;
+  std::vector<std::string> IngressAllow;
+  std::vector<std::string> EgressAllow;
+  std::string DefaultEgress;
+  std::vector<std::string> SNIAllow;
+  std::vector<std::string> DNSAllow;
+  std::string RouteDestination;
+  std::string RouteMode;
+  std::string PreferredPathSet;
+  std::string BackupPathSet;
+  std::vector<PolicySemanticFacet> Policies;
+
+  bool operator==(const NetworkPolicyFacet&) const = default;
+};
+
+/// A resource, workload, policy or boundary as a participant in execution.
+struct ResourceFacet {
+  std::string Kind;
+  std::string Name;
+  std::vector<PresentationFact> Attributes;
+  std::optional<RealizationFacet> Realization;
+  std::optional<NetworkPolicyFacet> NetworkPolicy;
+
+  bool operator==(const ResourceFacet&) const = default;
+};
+
+/// One control or bound.
+struct ControlFacet {
+  std::string Name;
+  std::string Value;
+  std::string SemanticEffect;
+
+  bool operator==(const ControlFacet&) const = default;
+};
+
+/// The typed meaning of a reference as seen from the kind of the stage that holds it.
+struct Proposition {
+  std::string Subject;
+  std::string Condition;
+  std::string Duration;
+  std::vector<std::string> Qualifiers;
+  std::string Action;
+  std::string Target;
+  std::vector<PresentationFact> Parameters;
+  std::string Continuity;
+  std::vector<std::string> Preservation;
+  std::string Reason;
+  std::optional<AuthoredWillFacet> AuthoredWill;
+  std::optional<ObjectiveFacet> Objective;
+  std::optional<IdentityFacet> Identity;
+  std::optional<MetadataFacet> Metadata;
+  std::optional<OperationsFacet> Operations;
+  std::optional<ReflexFacet> Reflex;
+  std::optional<ObservationFacet> Observation;
+  std::optional<TransitionFacet> Transition;
+  std::optional<ResourceFacet> Resource;
+  std::optional<ControlFacet> Control;
+
+  bool operator==(const Proposition&) const = default;
+};
+
+// ---- The model ----
+
+/// The model's pointer to one projection element and everything the renderers need of it.
+struct Reference {
+  std::string ID;
+  ReferenceKind Kind;
+  /// The element's identifier exactly as the plan lists it; a diagnostic's code.
+  std::string CanonicalID;
+  std::string Label;
+  /// Sorted copy of the element's fields (nodes and transitions only).
+  std::vector<SemanticField> Semantics;
+  std::optional<CanonicalStructure> Structure;
+  /// A transition's bounds.
+  std::vector<BoundSemantics> Bounds;
+  std::optional<presentation::Proposition> Proposition;
+  VisualRole Role;
+  presentation::Emphasis Emphasis;
+  /// Position in the whole model, from 1.
+  int64_t Sequence = 0;
+  std::optional<ProofBadge> Proof;
+
+  bool operator==(const Reference&) const = default;
+};
+
+/// A group of a stage's references; a stage with references has exactly one.
+struct Group {
+  std::string ID;
+  int64_t Order = 0;
+  std::string Label;
+  presentation::Lane Lane;
+  std::vector<Reference> References;
+
+  bool operator==(const Group&) const = default;
+};
+
+/// One stage of the model, made from the plan stage of the same index.
+struct Stage {
+  std::string ID;
+  projection::TraversalStageKind Kind = projection::TraversalStageKind::AuthoredIntent;
+  int64_t Order = 0;
+  std::string Label;
+  std::vector<Group> Groups;
+  std::vector<Reference> References;
+
+  bool operator==(const Stage&) const = default;
+};
+
+/// The scene record.
+struct Scene {
+  std::string ID;
+
+  bool operator==(const Scene&) const = default;
+};
+
+/// The model's record of the Vorn.
+struct Vorn {
+  std::string ID;
+  /// The identifier of the projection's vorn node, as stored.
+  std::string CanonicalID;
+  /// That node's name, trimmed.
+  std::string Label;
+
+  bool operator==(const Vorn&) const = default;
+};
+
+/// The perspective the plan was made for.
+struct Traversal {
+  projection::TraversalKind Kind = projection::TraversalKind::Life;
+  std::string Selector;
+
+  bool operator==(const Traversal&) const = default;
+};
+
+/// The composition record listing the Vorn and the stages.
+struct Composition {
+  std::string ID;
+  std::string ParentID;
+  int64_t Order = 0;
+  std::string SceneID;
+  std::vector<std::string> MemberIDs;
+
+  bool operator==(const Composition&) const = default;
+};
+
+/// The presentation model of one perspective.
+struct Model {
+  presentation::Scene Scene;
+  presentation::Vorn Vorn;
+  presentation::Traversal Traversal;
+  std::vector<Stage> Stages;
+  presentation::Composition Composition;
+
+  bool operator==(const Model&) const = default;
+};
+
+// ---- Assembly (model.cpp) ----
+
+/// Builds the presentation model of one perspective from the accepted projection and its plan.
+base::Result<Model> BuildModel(const projection::VornExecutionProjection* projection,
+                               const projection::TraversalPlan* plan);
+
+/// The model's record of the projection's one vorn node.
+base::Result<presentation::Vorn> buildPresentationVorn(const projection::VornExecutionProjection& projection);
+
+/// "stage:%d:%s" of a plan index and stage kind.
+std::string presentationStageID(int64_t index, projection::TraversalStageKind kind);
+/// "%s:group:%d" of a stage identifier and group index.
+std::string presentationGroupID(std::string_view stageID, int64_t index);
+/// Appends one reference of `kind` per identifier, each holding only its kind and identifier.
+void appendTraversalReferences(Stage& stage, std::string_view kind, const std::vector<std::string>& ids);
+/// Sets the identifier of every reference of a stage; nothing for a missing stage.
+void assignPresentationReferenceIDs(Stage* stage);
+/// Sets the role and emphasis of every reference of a stage from its kind.
+base::Status assignVisualPresentation(Stage* stage);
+/// The visual role of a stage kind.
+VisualRole visualRoleForStage(projection::TraversalStageKind kind);
+/// The emphasis of a stage kind.
+Emphasis emphasisForStage(projection::TraversalStageKind kind);
+/// Numbers the references of a stage from the caller's counter, which ends one past the last.
+base::Status assignPresentationSequence(Stage* stage, int64_t* next);
+/// Sets every reference's canonical proposition for the stage's kind.
+base::Status attachStagePropositions(Stage* stage);
+
+// ---- Propositions (defined beside the proposition builders, not in model.cpp) ----
+
+/// The typed meaning of a reference seen from a stage kind; none when there is nothing to say.
+std::optional<Proposition> propositionForReference(projection::TraversalStageKind stageKind,
+                                                   const Reference& reference);
+/// The proposition trimmed and de-duplicated; none for none or for an empty result.
+std::optional<Proposition> canonicalizeProposition(std::optional<Proposition> proposition);
+
+}  // namespace vorn::presentation
+
+#endif  // VORN_PRESENTATION_MODEL_MODEL_H_

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "dsl/compile.h"
+#include "presentation/model/model.h"
+#include "presentation/model/render_input.h"
+#include "presentation/model/validation.h"
+#include "projection/build.h"
+#include "projection/traversal_plan.h"
+
+namespace vorn::presentation {
+namespace {
+
+// Every lens over the shipped example contracts: the model keeps its invariants whatever the
+// perspective.
+TEST(BuildModelPipeline, InvariantsForEveryLens) {
+  const char* lenses[] = {"",          "semantic", "relationships", "lifecycle", "adaptation", "objective",
+                          "evidence",  "drift",    "reflex",        "continuity", "recovery",  "resources",
+                          "policy",    "economics", "security",     "proof",     "diagnostics"};
+  for (const char* path : {"examples/edge-inference.vorn", "examples/gpu-fabric.vorn"}) {
+    base::Result<dsl::CompileResult> compiled = dsl::CompileFile(path);
+    ASSERT_TRUE(compiled.ok()) << path << ": " << compiled.error().message();
+    base::Result<projection::VornExecutionProjection> projected =
+        projection::BuildVornExecutionProjection(&compiled->Manifest, &compiled->Program, &compiled->Vorn);
+    ASSERT_TRUE(projected.ok()) << projected.error().message();
+    for (const char* lens : lenses) {
+      SCOPED_TRACE(std::string(path) + " --lens=" + lens);
+      base::Result<projection::TraversalRequest> request = projection::ParseTraversalRequest(lens);
+      ASSERT_TRUE(request.ok());
+      base::Result<projection::TraversalPlan> plan = projection::BuildTraversalPlan(&*projected, *request);
+      ASSERT_TRUE(plan.ok()) << plan.error().message();
+      base::Result<Model> model = BuildModel(&*projected, &*plan);
+      ASSERT_TRUE(model.ok()) << model.error().message();
+
+      const Model& m = *model;
+      EXPECT_EQ(m.Stages.size(), plan->Stages.size());
+      EXPECT_EQ(m.Composition.MemberIDs.size(), m.Stages.size() + 1);
+      EXPECT_FALSE(m.Vorn.Label.empty());
+      int64_t sequence = 1;
+      for (size_t i = 0; i < m.Stages.size(); ++i) {
+        const Stage& stage = m.Stages[i];
+        EXPECT_EQ(stage.Order, static_cast<int64_t>(i));
+        EXPECT_EQ(m.Composition.MemberIDs[i + 1], stage.ID);
+        for (const Reference& r : stage.References) {
+          EXPECT_EQ(r.Sequence, sequence++);
+          EXPECT_EQ(r.Role, visualRoleForStage(stage.Kind));
+          EXPECT_EQ(r.Emphasis, emphasisForStage(stage.Kind));
+          EXPECT_TRUE(r.Structure.has_value());
+          EXPECT_TRUE(r.Proof.has_value());
+          EXPECT_FALSE(r.Proof->Level.empty());
+        }
+      }
+      EXPECT_TRUE(ValidateCanonicalReferences(&m, &*projected).ok());
+
+      base::Result<RenderKind> kind = renderKindForTraversal(m.Traversal.Kind);
+      ASSERT_TRUE(kind.ok());
+      if (*kind != kRenderKindAdaptation && *kind != kRenderKindFocused) {
+        base::Result<RenderInput> input = NewRenderInput(&m);
+        ASSERT_TRUE(input.ok()) << input.error().message();
+        EXPECT_EQ(input->Model, &m);
+        EXPECT_EQ(input->Life != nullptr, *kind == kRenderKindLife);
+      }
+    }
+  }
+}
+
+// The carrier's facets in the life model come from the flattened manifest.
+TEST(BuildModelPipeline, CarrierLeadsAuthoredIntent) {
+  base::Result<dsl::CompileResult> compiled = dsl::CompileFile("examples/edge-inference.vorn");
+  ASSERT_TRUE(compiled.ok()) << compiled.error().message();
+  base::Result<projection::VornExecutionProjection> projected =
+      projection::BuildVornExecutionProjection(&compiled->Manifest, &compiled->Program, &compiled->Vorn);
+  ASSERT_TRUE(projected.ok());
+  base::Result<projection::TraversalPlan> plan =
+      projection::BuildTraversalPlan(&*projected, projection::TraversalRequest{});
+  ASSERT_TRUE(plan.ok());
+  base::Result<Model> model = BuildModel(&*projected, &*plan);
+  ASSERT_TRUE(model.ok()) << model.error().message();
+  ASSERT_FALSE(model->Stages.empty());
+  const Stage& first = model->Stages[0];
+  EXPECT_EQ(first.ID, "stage:0:authored_intent");
+  ASSERT_FALSE(first.References.empty());
+  const Reference& carrier = first.References[0];
+  EXPECT_EQ(carrier.ID, "stage:0:authored_intent:reference:0:node");
+  EXPECT_EQ(carrier.CanonicalID, model->Vorn.CanonicalID);
+  EXPECT_EQ(carrier.Sequence, 1);
+  EXPECT_EQ(carrier.Role, "authored_will");
+  ASSERT_TRUE(carrier.Proposition.has_value());
+  ASSERT_TRUE(carrier.Proposition->AuthoredWill.has_value());
+  EXPECT_FALSE(carrier.Proposition->AuthoredWill->Intent.empty());
+}
+
+}  // namespace
+}  // namespace vorn::presentation

@@ -1,0 +1,400 @@
+#include "presentation/model/model.h"
+
+#include <gtest/gtest.h>
+
+#include "presentation/model/carriage.h"
+#include "presentation/model/labels.h"
+#include "presentation/model/validation.h"
+
+namespace vorn::presentation {
+namespace {
+
+using projection::TraversalKind;
+using projection::TraversalPlan;
+using projection::TraversalStage;
+using projection::TraversalStageKind;
+using projection::VornExecutionProjection;
+
+projection::Proof proof(std::string level = "manifest_projected") {
+  return projection::Proof{std::move(level), "manifest", "Manifest"};
+}
+
+SemanticField field(std::string key, std::string value, std::vector<std::string> values = {}) {
+  return SemanticField{std::move(key), std::move(value), std::move(values), proof()};
+}
+
+// A small accepted-looking projection: the Vorn, a workload, a drift, a relationship, a
+// transition with a bound, a loop and a diagnostic.
+VornExecutionProjection smallProjection() {
+  VornExecutionProjection p;
+  projection::Node vorn{"vorn:edge", "vorn", "  Edge Vorn  ", "the vorn", proof(" compiled "), {}, {}};
+  vorn.Semantics = {field("manifest.zone", "eu"), field("manifest.intent", "serve")};
+  p.Nodes.push_back(vorn);
+  p.Nodes.push_back({"workload:api", "workload", " ", " api summary ", proof(), {field("b", "2"), field("a", "1")}, {}});
+  p.Nodes.push_back({"drift:hot", "drift", "", "  ", proof(), {}, {}});
+  p.Relationships.push_back({"relationship:vorn-edge:preserves:workload-api", "structural", "preserves", " vorn:edge ",
+                             "workload:api", "  ", proof()});
+  projection::Transition t;
+  t.ID = "transition:scoped";
+  t.From = " lifecycle:current ";
+  t.To = "lifecycle:next";
+  t.Kind = "scoped";
+  t.Summary = "scoped response";
+  t.Proof = proof("runtime_capable");
+  t.Triggers = {" reflex:a ", "reflex:b"};
+  t.Bounds.push_back({" bound:1 ", "  adaptation  ", " reflex.safety ", "summary", proof(), {field("z", "1"), field("y", "2")}});
+  p.Transitions.push_back(t);
+  p.Loops.push_back({"loop:continuity", "continuity", {"a", " b "}, "", proof()});
+  p.Diagnostics.push_back({"warning", "phase3_x", "", proof()});
+  p.Diagnostics.push_back({"info", "phase3_x", "second", proof("other")});
+  return p;
+}
+
+TraversalPlan smallPlan() {
+  TraversalPlan plan;
+  plan.Request = {TraversalKind::Semantic, " sel "};
+  TraversalStage first;
+  first.Kind = TraversalStageKind::Drift;
+  first.NodeIDs = {"vorn:edge", " workload:api "};
+  first.DiagnosticCodes = {"phase3_x"};
+  TraversalStage empty;
+  empty.Kind = TraversalStageKind::Metrics;
+  TraversalStage third;
+  third.Kind = TraversalStageKind::ScopedExecution;
+  third.NodeIDs = {"drift:hot", "drift:hot"};
+  third.RelationshipIDs = {"relationship:vorn-edge:preserves:workload-api"};
+  third.TransitionIDs = {"transition:scoped"};
+  third.LoopIDs = {"loop:continuity"};
+  plan.Stages = {first, empty, third};
+  return plan;
+}
+
+TEST(BuildModel, IdentifiersLabelsBadgesRolesAndSequence) {
+  VornExecutionProjection p = smallProjection();
+  TraversalPlan plan = smallPlan();
+  base::Result<Model> built = BuildModel(&p, &plan);
+  ASSERT_TRUE(built.ok()) << built.error().message();
+  const Model& m = *built;
+
+  EXPECT_EQ(m.Scene.ID, "scene:0");
+  EXPECT_EQ(m.Vorn, (Vorn{"vorn-presentation:0", "vorn:edge", "Edge Vorn"}));
+  EXPECT_EQ(m.Traversal.Kind, TraversalKind::Semantic);
+  EXPECT_EQ(m.Traversal.Selector, " sel ");
+  EXPECT_EQ(m.Composition,
+            (Composition{"composition:0", "", 0, "scene:0",
+                         {"vorn-presentation:0", "stage:0:drift", "stage:1:metrics", "stage:2:scoped_execution"}}));
+  ASSERT_EQ(m.Stages.size(), 3u);
+
+  struct Want {
+    std::string id;
+    std::string kind;
+    std::string canonical;
+    std::string label;
+    int64_t sequence;
+    std::string badgeLevel;
+    std::string badgeLabel;
+  };
+  const Want first[] = {
+      {"stage:0:drift:reference:0:node", "node", "vorn:edge", "Edge Vorn", 1, " compiled ", "compiled"},
+      {"stage:0:drift:reference:1:node", "node", " workload:api ", "api summary", 2, "manifest_projected",
+       "manifest_projected"},
+      {"stage:0:drift:reference:2:diagnostic", "diagnostic", "phase3_x", "phase3_x", 3, "manifest_projected",
+       "manifest_projected"},
+  };
+  const Want third[] = {
+      {"stage:2:scoped_execution:reference:0:node", "node", "drift:hot", "drift:hot", 4, "manifest_projected", ""},
+      {"stage:2:scoped_execution:reference:1:node", "node", "drift:hot", "drift:hot", 5, "manifest_projected", ""},
+      {"stage:2:scoped_execution:reference:2:relationship", "relationship",
+       "relationship:vorn-edge:preserves:workload-api", "preserves", 6, "manifest_projected", ""},
+      {"stage:2:scoped_execution:reference:3:transition", "transition", "transition:scoped", "scoped response", 7,
+       "runtime_capable", ""},
+      {"stage:2:scoped_execution:reference:4:loop", "loop", "loop:continuity", "continuity", 8, "manifest_projected",
+       ""},
+  };
+  auto check = [](const Stage& stage, const Want* want, size_t n, const char* role, const char* emphasis) {
+    ASSERT_EQ(stage.References.size(), n);
+    for (size_t j = 0; j < n; ++j) {
+      const Reference& r = stage.References[j];
+      EXPECT_EQ(r.ID, want[j].id);
+      EXPECT_EQ(r.Kind, want[j].kind);
+      EXPECT_EQ(r.CanonicalID, want[j].canonical);
+      EXPECT_EQ(r.Label, want[j].label);
+      EXPECT_EQ(r.Sequence, want[j].sequence);
+      ASSERT_TRUE(r.Proof.has_value());
+      EXPECT_EQ(r.Proof->Level, want[j].badgeLevel);
+      EXPECT_EQ(r.Proof->Authority, "manifest");
+      if (!want[j].badgeLabel.empty()) {
+        EXPECT_EQ(r.Proof->Label, want[j].badgeLabel);
+      }
+      EXPECT_EQ(r.Role, role);
+      EXPECT_EQ(r.Emphasis, emphasis);
+      EXPECT_TRUE(r.Structure.has_value());
+    }
+    ASSERT_EQ(stage.Groups.size(), 1u);
+    EXPECT_EQ(stage.Groups[0].ID, stage.ID + ":group:0");
+    EXPECT_EQ(stage.Groups[0].Lane, "default");
+    EXPECT_EQ(stage.Groups[0].References, stage.References);
+  };
+  check(m.Stages[0], first, 3, "drift", "focus");
+  check(m.Stages[2], third, 5, "scoped_action", "focus");
+
+  const Stage& empty = m.Stages[1];
+  EXPECT_EQ(empty.ID, "stage:1:metrics");
+  EXPECT_EQ(empty.Order, 1);
+  EXPECT_TRUE(empty.References.empty());
+  EXPECT_TRUE(empty.Groups.empty());
+  EXPECT_EQ(m.Stages[2].Order, 2);
+
+  // Carriage: sorted copies, trimmed structure texts, untouched trigger and member lists.
+  const Reference& workload = m.Stages[0].References[1];
+  ASSERT_EQ(workload.Semantics.size(), 2u);
+  EXPECT_EQ(workload.Semantics[0].Key, "a");
+  EXPECT_EQ(workload.Structure->Kind, "workload");
+  EXPECT_EQ(m.Stages[0].References[2].Structure->Kind, "warning");
+  const Reference& relationship = m.Stages[2].References[2];
+  EXPECT_EQ(*relationship.Structure, (CanonicalStructure{"preserves", "vorn:edge", "workload:api", {}, {}}));
+  EXPECT_TRUE(relationship.Semantics.empty());
+  const Reference& transition = m.Stages[2].References[3];
+  EXPECT_EQ(*transition.Structure,
+            (CanonicalStructure{"scoped", "lifecycle:current", "lifecycle:next", {" reflex:a ", "reflex:b"}, {}}));
+  ASSERT_EQ(transition.Bounds.size(), 1u);
+  EXPECT_EQ(transition.Bounds[0].ID, " bound:1 ");
+  EXPECT_EQ(transition.Bounds[0].Bound, "adaptation");
+  EXPECT_EQ(transition.Bounds[0].SemanticTarget, "reflex.safety");
+  EXPECT_EQ(transition.Bounds[0].Semantics[0].Key, "y");
+  EXPECT_EQ(m.Stages[2].References[4].Structure->MemberCanonicalIDs, (std::vector<std::string>{"a", " b "}));
+  ASSERT_TRUE(transition.Proposition.has_value());
+  ASSERT_TRUE(transition.Proposition->Transition.has_value());
+  EXPECT_EQ(transition.Proposition->Transition->Kind, "scoped");
+}
+
+TEST(BuildModel, VornAndInputErrors) {
+  TraversalPlan emptyPlan;
+  VornExecutionProjection p = smallProjection();
+  EXPECT_EQ(BuildModel(nullptr, &emptyPlan).error().message(), "presentation build: projection is nil");
+  EXPECT_EQ(BuildModel(&p, nullptr).error().message(), "presentation build: traversal plan is nil");
+
+  VornExecutionProjection twoVorns = smallProjection();
+  twoVorns.Nodes.push_back({"vorn:other", "vorn", "", "", proof(), {}, {}});
+  EXPECT_EQ(BuildModel(&twoVorns, &emptyPlan).error().message(),
+            "presentation build: accepted projection contains multiple Vorn nodes");
+
+  VornExecutionProjection noVorn = smallProjection();
+  noVorn.Nodes[0].Kind = "Vorn";
+  EXPECT_EQ(BuildModel(&noVorn, &emptyPlan).error().message(),
+            "presentation build: accepted projection contains no Vorn node");
+
+  VornExecutionProjection blankID = smallProjection();
+  blankID.Nodes[0].ID = " \t";
+  EXPECT_EQ(BuildModel(&blankID, &emptyPlan).error().message(),
+            "presentation build: canonical Vorn node has empty ID");
+
+  // White space around the Vorn's identifier is kept in the record; validation then looks the
+  // trimmed identifier up exactly, which such a node does not bear.
+  VornExecutionProjection spaced = smallProjection();
+  spaced.Nodes[0].ID = " vorn:edge ";
+  base::Result<Vorn> vorn = buildPresentationVorn(spaced);
+  ASSERT_TRUE(vorn.ok());
+  EXPECT_EQ(vorn->CanonicalID, " vorn:edge ");
+  EXPECT_EQ(BuildModel(&spaced, &emptyPlan).error().message(),
+            "presentation build: canonical reference validation: presentation canonical references: Vorn canonical "
+            "ID \"vorn:edge\" does not resolve to accepted projection");
+
+  base::Result<Model> ok = BuildModel(&p, &emptyPlan);
+  ASSERT_TRUE(ok.ok()) << ok.error().message();
+  EXPECT_EQ(ok->Composition.MemberIDs, std::vector<std::string>{"vorn-presentation:0"});
+  EXPECT_TRUE(ok->Stages.empty());
+}
+
+TEST(BuildModel, DanglingReferenceFailsInTheLabelStep) {
+  VornExecutionProjection p = smallProjection();
+  TraversalPlan plan = smallPlan();
+  plan.Stages[2].NodeIDs.push_back("  node:missing ");
+  EXPECT_EQ(BuildModel(&p, &plan).error().message(),
+            "presentation build: label presentation: presentation label: stage \"scoped_execution\" reference[2]: "
+            "node \"node:missing\" does not resolve to accepted projection");
+
+  plan = smallPlan();
+  plan.Stages[0].DiagnosticCodes = {" "};
+  EXPECT_EQ(BuildModel(&p, &plan).error().message(),
+            "presentation build: label presentation: presentation label: stage \"drift\" reference[2]: "
+            "\"diagnostic\" reference has empty canonical ID");
+}
+
+TEST(VisualPresentation, RolesAndEmphasisCoverEveryStageKind) {
+  int focus = 0;
+  for (TraversalStageKind kind : projection::allTraversalStageKinds()) {
+    EXPECT_NE(visualRoleForStage(kind), "participant") << projection::traversalStageKindName(kind);
+    if (emphasisForStage(kind) == "focus") ++focus;
+  }
+  EXPECT_EQ(focus, 19);
+  EXPECT_EQ(visualRoleForStage(TraversalStageKind::BoundedAdaptation), "reflex");
+  EXPECT_EQ(visualRoleForStage(TraversalStageKind::ContinuityRelationships), "continuity");
+  EXPECT_EQ(emphasisForStage(TraversalStageKind::ContinuityRelationships), "context");
+  EXPECT_EQ(visualRoleForStage(TraversalStageKind::Economics), "economics");
+}
+
+TEST(VisualPresentation, StepErrors) {
+  EXPECT_EQ(assignVisualPresentation(nullptr).error().message(), "presentation visual: stage is nil");
+  Stage stage;
+  int64_t zero = 0;
+  EXPECT_EQ(assignPresentationSequence(nullptr, &zero).error().message(), "presentation sequence: stage is nil");
+  EXPECT_EQ(assignPresentationSequence(&stage, nullptr).error().message(),
+            "presentation sequence: next sequence is nil");
+  EXPECT_EQ(assignPresentationSequence(&stage, &zero).error().message(),
+            "presentation sequence: next sequence must be positive");
+  EXPECT_EQ(attachStagePropositions(nullptr).error().message(), "presentation proposition: stage is nil");
+  EXPECT_EQ(attachCanonicalLabels(nullptr, nullptr).error().message(), "presentation label: stage is nil");
+  EXPECT_EQ(attachCanonicalLabels(&stage, nullptr).error().message(), "presentation label: projection is nil");
+  EXPECT_EQ(attachCanonicalProofBadges(nullptr, nullptr).error().message(), "presentation proof: stage is nil");
+  EXPECT_EQ(attachCanonicalProofBadges(&stage, nullptr).error().message(), "presentation proof: projection is nil");
+  EXPECT_EQ(attachCanonicalSemantics(nullptr, nullptr).error().message(), "presentation semantics: stage is nil");
+  EXPECT_EQ(attachCanonicalSemantics(&stage, nullptr).error().message(), "presentation semantics: projection is nil");
+}
+
+Reference ref(std::string kind, std::string id) {
+  Reference r;
+  r.Kind = std::move(kind);
+  r.CanonicalID = std::move(id);
+  return r;
+}
+
+TEST(ReferenceLookups, LabelProofAndValidationWordings) {
+  VornExecutionProjection p = smallProjection();
+  struct Case {
+    Reference reference;
+    std::string label;
+    std::string proof;
+    std::string validation;
+  };
+  const Case cases[] = {
+      {ref("node", " "), "\"node\" reference has empty canonical ID", "\"node\" reference has empty canonical ID",
+       "\"node\" reference has empty canonical ID"},
+      {ref("node", " node:x "), "node \"node:x\" does not resolve to accepted projection",
+       "node \"node:x\" does not resolve to accepted projection",
+       "node \"node:x\" does not resolve to accepted projection"},
+      {ref("loop", "loop:x"), "loop \"loop:x\" does not resolve to accepted projection",
+       "loop \"loop:x\" does not resolve to accepted projection",
+       "loop \"loop:x\" does not resolve to accepted projection"},
+      {ref("diagnostic", "code_x"), "diagnostic \"code_x\" does not resolve to accepted projection",
+       "diagnostic code \"code_x\" does not resolve to accepted projection",
+       "diagnostic code \"code_x\" does not resolve to accepted projection"},
+      {ref("Node", "vorn:edge"), "Node \"vorn:edge\" does not resolve to accepted projection",
+       "unsupported reference kind \"Node\"", "unsupported reference kind \"Node\""},
+      {ref("diagnostic", "phase3_x"), "=phase3_x", "", ""},
+      {ref("node", " drift:hot "), "=drift:hot", "", ""},
+      {ref("loop", "loop:continuity"), "=continuity", "", ""},
+  };
+  for (const Case& c : cases) {
+    base::Result<std::string> label = canonicalLabelForReference(p, c.reference);
+    if (c.label[0] == '=') {
+      ASSERT_TRUE(label.ok()) << label.error().message();
+      EXPECT_EQ(*label, c.label.substr(1));
+    } else {
+      EXPECT_EQ(label.error().message(), c.label);
+    }
+    base::Result<projection::Proof> proofResult = canonicalProofForReference(&p, c.reference);
+    base::Status valid = ValidateReference(&p, c.reference);
+    if (c.proof.empty()) {
+      EXPECT_TRUE(proofResult.ok());
+      EXPECT_TRUE(valid.ok());
+    } else {
+      EXPECT_EQ(proofResult.error().message(), c.proof);
+      EXPECT_EQ(valid.error().message(), c.validation);
+    }
+  }
+  EXPECT_EQ(canonicalProofForReference(nullptr, ref("node", "x")).error().message(), "projection is nil");
+  EXPECT_EQ(ValidateReference(nullptr, ref("node", "x")).error().message(), "reference projection is nil");
+  // The first of two diagnostics with one code answers.
+  EXPECT_EQ(canonicalProofForReference(&p, ref("diagnostic", "phase3_x"))->Level, "manifest_projected");
+  EXPECT_EQ(presentationProofBadge(" a ", "b"), (ProofBadge{" a ", "b", "a"}));
+  EXPECT_TRUE(projectionContainsNode(p, " vorn:edge "));
+  EXPECT_FALSE(projectionContainsDiagnosticCode(p, "nope"));
+}
+
+TEST(ReferenceLookups, CarriageErrors) {
+  VornExecutionProjection p = smallProjection();
+  EXPECT_EQ(canonicalSemanticsForReference(nullptr, ref("node", "x")).error().message(), "projection is nil");
+  EXPECT_EQ(canonicalStructureForReference(&p, ref("Node", "vorn:edge")).error().message(),
+            "unsupported reference kind \"Node\"");
+  EXPECT_EQ(canonicalStructureForReference(&p, ref("relationship", "r")).error().message(),
+            "relationship \"r\" does not resolve to accepted projection");
+  EXPECT_EQ(canonicalBoundsForReference(p, ref("transition", " ")).error().message(),
+            "transition reference has empty canonical ID");
+  EXPECT_EQ(canonicalBoundsForReference(p, ref("transition", " t ")).error().message(),
+            "transition \"t\" does not resolve to accepted projection");
+  Stage stage;
+  stage.Kind = TraversalStageKind::Signals;
+  stage.References = {ref("node", "vorn:edge"), ref("loop", "nope")};
+  EXPECT_EQ(attachCanonicalSemantics(&stage, &p).error().message(),
+            "presentation semantics: stage \"signals\" reference[1]: loop \"nope\" does not resolve to accepted "
+            "projection");
+}
+
+TEST(ReferenceLookups, CloneSemanticFieldsOrder) {
+  std::vector<SemanticField> fields = {
+      field("a_b", "1"),          field("a.b", "1"),          field("a[2]", "1"),
+      field("a[1]", "1"),         field("a[10]", "1"),        field("k", "v", {"a", "c"}),
+      field("k", "v", {"a", "b"}), field("k", "v"),           field("k", "u"),
+      field("s", "", {std::string("a\0b", 3), "x"}), field("s", "", {"a", "b", "x"}),
+  };
+  std::vector<SemanticField> sorted = cloneSemanticFields(fields);
+  std::vector<std::string> got;
+  for (const auto& f : sorted) got.push_back(f.Key + "=" + f.Value + "/" + (f.Values.empty() ? "" : f.Values.back()));
+  EXPECT_EQ(got, (std::vector<std::string>{"a.b=1/", "a[10]=1/", "a[1]=1/", "a[2]=1/", "a_b=1/", "k=u/", "k=v/",
+                                           "k=v/b", "k=v/c", "s=/x", "s=/x"}));
+  // Values a\0b and a, b join to the same text, so those two fields keep their input order.
+  EXPECT_EQ(sorted[9].Values.size(), 2u);
+  EXPECT_EQ(sorted[10].Values.size(), 3u);
+  EXPECT_EQ(fields[0].Key, "a_b");
+}
+
+Model modelWithOneStage(const VornExecutionProjection& p) {
+  TraversalPlan plan;
+  TraversalStage stage;
+  stage.Kind = TraversalStageKind::Diagnostics;
+  stage.NodeIDs = {"vorn:edge"};
+  plan.Stages = {stage};
+  base::Result<Model> built = BuildModel(&p, &plan);
+  EXPECT_TRUE(built.ok());
+  return *built;
+}
+
+TEST(ValidateCanonicalReferences, HandBrokenModels) {
+  VornExecutionProjection p = smallProjection();
+  Model good = modelWithOneStage(p);
+  EXPECT_TRUE(ValidateCanonicalReferences(&good, &p).ok());
+  EXPECT_EQ(ValidateCanonicalReferences(nullptr, &p).error().message(),
+            "presentation canonical references: model is nil");
+  EXPECT_EQ(ValidateCanonicalReferences(&good, nullptr).error().message(),
+            "presentation canonical references: projection is nil");
+
+  struct Case {
+    void (*breakIt)(Model&);
+    std::string want;
+  };
+  const Case cases[] = {
+      {[](Model& m) { m.Vorn.CanonicalID = " "; }, "presentation canonical references: Vorn has empty canonical ID"},
+      {[](Model& m) { m.Vorn.CanonicalID = " vorn:gone "; },
+       "presentation canonical references: Vorn canonical ID \"vorn:gone\" does not resolve to accepted projection"},
+      {[](Model& m) { m.Vorn.CanonicalID = "workload:api"; },
+       "presentation canonical references: Vorn canonical ID \"workload:api\" resolves to node kind \"workload\", "
+       "want \"vorn\""},
+      {[](Model& m) { m.Stages[0].References[0].CanonicalID = "node:gone"; },
+       "presentation canonical references: stage[0] \"diagnostics\" reference[0]: node \"node:gone\" does not "
+       "resolve to accepted projection"},
+      {[](Model& m) { m.Stages[0].Groups[0].References[0].Kind = "edge"; },
+       "presentation canonical references: stage[0] \"diagnostics\" group[0] \"stage:0:diagnostics:group:0\" "
+       "reference[0]: unsupported reference kind \"edge\""},
+  };
+  for (const Case& c : cases) {
+    Model broken = good;
+    c.breakIt(broken);
+    base::Status status = ValidateCanonicalReferences(&broken, &p);
+    ASSERT_FALSE(status.ok()) << c.want;
+    EXPECT_EQ(status.error().message(), c.want);
+  }
+}
+
+}  // namespace
+}  // namespace vorn::presentation

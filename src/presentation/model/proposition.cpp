@@ -1,0 +1,296 @@
+#include "presentation/model/proposition.h"
+
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+
+#include "base/text.h"
+#include "presentation/model/carriage.h"
+#include "presentation/model/facet.h"
+#include "presentation/model/facts.h"
+
+namespace vorn::presentation {
+namespace {
+
+using projection::TraversalStageKind;
+
+std::string trimmed(std::string_view text) { return std::string(base::trimSpace(text)); }
+
+bool isTransitionWithStructure(const Reference& reference) {
+  return reference.Kind == kReferenceKindTransition && reference.Structure.has_value();
+}
+
+// The ten lifecycle stages carry transitions only; their other references keep just a subject.
+bool isLifecycleStage(TraversalStageKind kind) {
+  switch (kind) {
+    case TraversalStageKind::Ignition:
+    case TraversalStageKind::VornLifecycle:
+    case TraversalStageKind::EstablishedExecution:
+    case TraversalStageKind::ScopedExecution:
+    case TraversalStageKind::MovementExecution:
+    case TraversalStageKind::ReadinessContinuity:
+    case TraversalStageKind::Acceptance:
+    case TraversalStageKind::RecoveryHold:
+    case TraversalStageKind::DecayRetirement:
+    case TraversalStageKind::ContinuedLife:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A reflex-safety reference named after one of the safety controls carries its value as a
+// parameter, so a renderer can print the control beside the Vorn's own safety facts.
+bool isSafetyControlName(std::string_view name) {
+  static constexpr std::string_view kControls[] = {"requirefreshevidence",
+                                                   "maxevaluationlag",
+                                                   "stoponoscillation",
+                                                   "freezeonunresolveddrift",
+                                                   "reflexsafetyrequirefreshevidence",
+                                                   "reflexsafetymaxevaluationlag",
+                                                   "reflexsafetystoponoscillation",
+                                                   "reflexsafetyfreezeonunresolveddrift"};
+  const std::string compact = semanticCompactToken(name);
+  for (std::string_view control : kControls) {
+    if (compact == control) return true;
+  }
+  return false;
+}
+
+std::string factIdentity(const PresentationFact& fact) {
+  std::string identity;
+  identity.append(base::trimSpace(fact.Key)).push_back('\0');
+  identity.append(base::trimSpace(fact.Value)).push_back('\0');
+  for (size_t i = 0; i < fact.Values.size(); ++i) {
+    if (i > 0) identity.push_back('\0');
+    identity.append(fact.Values[i]);
+  }
+  return identity;
+}
+
+}  // namespace
+
+bool referenceIsWholeVornCarrier(const Reference& reference) {
+  return reference.Kind == kReferenceKindNode && reference.Structure.has_value() &&
+         base::trimSpace(reference.Structure->Kind) == projection::kNodeKindVorn;
+}
+
+std::optional<Proposition> propositionForReference(TraversalStageKind stageKind, const Reference& reference) {
+  Proposition proposition;
+  proposition.Subject = trimmed(reference.Label);
+  const std::vector<PresentationFact> facts = presentationSemanticFacts(reference.Semantics);
+  const bool carrier = referenceIsWholeVornCarrier(reference);
+  auto withoutIdentity = [&facts] { return presentationFactsWithoutIdentity(facts); };
+  auto participant = [&] { return resourceFacet(proposition.Subject, withoutIdentity(), reference); };
+
+  switch (stageKind) {
+    case TraversalStageKind::Drift: {
+      ObservationFacet observation;
+      observation.Name = proposition.Subject;
+      observation.Drift = firstPresentationValue(facts, {"when", "condition", "drift"});
+      proposition.Observation = std::move(observation);
+      break;
+    }
+    case TraversalStageKind::HealthyEnvelope: {
+      ObservationFacet observation;
+      observation.Name = proposition.Subject;
+      observation.Expectation = firstPresentationValue(facts, {"expect", "expectation", "healthy", "baseline"});
+      proposition.Observation = std::move(observation);
+      break;
+    }
+    case TraversalStageKind::Metrics:
+      proposition.Observation = observationFacet(facts, false, true, reference);
+      break;
+    case TraversalStageKind::Signals:
+      proposition.Observation = observationFacet(facts, true, false, reference);
+      break;
+    case TraversalStageKind::ExecutionAwareness:
+      proposition.Observation = observationFacet(facts, true, true, reference);
+      break;
+    case TraversalStageKind::AuthoredIntent:
+      if (!carrier) return std::nullopt;
+      proposition.AuthoredWill = authoredWillFacet(facts);
+      proposition.Parameters =
+          selectPresentationFactsByExactLeaf(facts, {"intent", "zone", "role", "lineage", "continuity"});
+      break;
+    case TraversalStageKind::Objectives:
+      if (!carrier) return std::nullopt;
+      proposition.Objective = objectiveFacet(facts);
+      proposition.Parameters = selectPresentationFactsByPath(facts, {"objectives", "objective"});
+      break;
+    case TraversalStageKind::Operations:
+      if (!carrier) return std::nullopt;
+      proposition.Operations = operationsFacet(facts);
+      proposition.Parameters = selectPresentationFactsByPath(facts, {"operations", "operation"});
+      break;
+    case TraversalStageKind::Metadata:
+      if (!carrier) return std::nullopt;
+      proposition.Metadata = metadataFacet(facts);
+      proposition.Parameters = selectPresentationFactsByPath(facts, {"metadata"});
+      break;
+    case TraversalStageKind::IdentityContinuity:
+      if (carrier) {
+        proposition.Identity = identityFacet(facts);
+        proposition.Parameters = selectPresentationFactsByPath(facts, {"identity"});
+      } else {
+        proposition.Parameters = selectPresentationFacts(
+            facts, {"service", "namespace", "trust_domain", "trustdomain", "app", "tier", "env", "environment", "owner",
+                    "workload", "fabric", "scope", "lineage", "continuity"});
+      }
+      break;
+    case TraversalStageKind::Security:
+    case TraversalStageKind::Economics:
+      proposition.Resource = participant();
+      break;
+    case TraversalStageKind::WorkloadLifecycle:
+    case TraversalStageKind::ExecutionSurfaces:
+      if (isTransitionWithStructure(reference)) {
+        proposition.Transition = transitionFacetFromReference(reference);
+      } else {
+        proposition.Resource = participant();
+      }
+      break;
+    case TraversalStageKind::RealizationTopology:
+      if (carrier) {
+        ResourceFacet resource = resourceFacet(
+            proposition.Subject, selectPresentationFactsByPath(facts, {"resources", "resource"}), reference);
+        resource.Realization = realizationFacet(facts);
+        proposition.Resource = std::move(resource);
+      } else {
+        proposition.Resource = participant();
+      }
+      break;
+    case TraversalStageKind::PolicyRelationships:
+      if (carrier) {
+        ResourceFacet resource = resourceFacet(
+            proposition.Subject, selectPresentationFactsByPath(facts, {"network", "policy", "nic", "fabric", "gpu"}),
+            reference);
+        resource.NetworkPolicy = networkPolicyFacet(facts);
+        proposition.Resource = std::move(resource);
+      } else {
+        ResourceFacet resource = participant();
+        if (std::optional<PolicySemanticFacet> policy = policySemanticFacet(facts)) {
+          NetworkPolicyFacet network;
+          network.Policies.push_back(std::move(*policy));
+          resource.NetworkPolicy = std::move(network);
+        }
+        proposition.Resource = std::move(resource);
+      }
+      break;
+    case TraversalStageKind::ReflexBehavior:
+      populateReflexProposition(&proposition, facts);
+      break;
+    case TraversalStageKind::ReflexSafety:
+      proposition.Control = controlFacet(proposition.Subject, facts);
+      proposition.Parameters = selectPresentationFactsByExactLeaf(
+          selectPresentationFactsByPath(facts, {"reflex"}),
+          {"require_fresh_evidence", "max_evaluation_lag", "stop_on_oscillation", "freeze_on_unresolved_drift"});
+      if (!carrier && proposition.Control.has_value() && isSafetyControlName(proposition.Control->Name)) {
+        std::string value = trimmed(proposition.Control->Value);
+        if (!value.empty()) {
+          PresentationFact control;
+          control.Key = proposition.Control->Name;
+          control.Value = std::move(value);
+          proposition.Parameters.push_back(std::move(control));
+        }
+      }
+      break;
+    case TraversalStageKind::OperationalBounds:
+      proposition.Control = controlFacet(proposition.Subject, facts);
+      proposition.Parameters = withoutIdentity();
+      break;
+    default:
+      if (isLifecycleStage(stageKind)) {
+        if (isTransitionWithStructure(reference)) proposition.Transition = transitionFacetFromReference(reference);
+      } else {
+        proposition.Parameters = withoutIdentity();
+      }
+      break;
+  }
+
+  if (propositionEmpty(&proposition)) return std::nullopt;
+  return proposition;
+}
+
+void populateReflexProposition(Proposition* proposition, const std::vector<PresentationFact>& facts) {
+  if (proposition == nullptr) return;
+  ReflexFacet reflex;
+  reflex.Type = firstPresentationValueExact(facts, {"intent.type", "intenttype", "type"});
+  reflex.Scope = firstPresentationValueExact(facts, {"intent.scope", "intentscope", "scope"});
+  proposition->Reflex = std::move(reflex);
+  proposition->Condition = firstPresentationValueExact(facts, {"condition", "when"});
+  proposition->Qualifiers = allPresentationValuesExact(facts, {"and", "qualifier"});
+  proposition->Duration = firstPresentationValueExact(facts, {"for", "forsec", "duration"});
+  proposition->Action =
+      firstPresentationValueExact(facts, {"authoredverb", "effectiveverb", "intent.action", "intentaction", "action"});
+  proposition->Target = firstPresentationValueExact(facts, {"intent.target", "intenttarget", "target"});
+  proposition->Parameters = selectReflexActionParameters(facts);
+  proposition->Continuity =
+      firstPresentationValueExact(facts, {"authoredcontinuity", "effectivecontinuity", "continuity"});
+  proposition->Preservation = reflexPreservationValues(facts);
+  proposition->Reason = firstPresentationValueExact(facts, {"reason"});
+}
+
+std::vector<PresentationFact> selectReflexActionParameters(const std::vector<PresentationFact>& facts) {
+  std::vector<PresentationFact> parameters;
+  std::unordered_set<std::string> seen;
+  for (const PresentationFact& fact : facts) {
+    const std::string path = semanticNormalizedPath(fact.Key);
+    if (!base::contains(path, "actionparams.") && !base::contains(path, "actionparam.")) continue;
+    if (!seen.insert(factIdentity(fact)).second) continue;
+    parameters.push_back(clonePresentationFact(fact));
+  }
+  return parameters;
+}
+
+std::vector<std::string> reflexPreservationValues(const std::vector<PresentationFact>& facts) {
+  static constexpr std::string_view kPreserve = "preserve";
+  std::vector<std::string> preserved;
+  std::unordered_set<std::string> seen;
+  for (const PresentationFact& fact : facts) {
+    const std::string leaf = presentationFactLeaf(fact.Key);
+    if (!base::startsWith(leaf, kPreserve)) continue;
+    if (!base::equalFold(base::trimSpace(presentationFactValue(fact)), "true")) continue;
+    std::string name = trimmed(std::string_view(leaf).substr(kPreserve.size()));
+    if (name.empty() || !seen.insert(name).second) continue;
+    preserved.push_back(std::move(name));
+  }
+  return preserved;
+}
+
+std::optional<TransitionFacet> transitionFacetFromReference(const Reference& reference) {
+  if (!isTransitionWithStructure(reference)) return std::nullopt;
+  TransitionFacet transition;
+  transition.Kind = trimmed(reference.Structure->Kind);
+  transition.FromCanonicalID = trimmed(reference.Structure->FromCanonicalID);
+  transition.ToCanonicalID = trimmed(reference.Structure->ToCanonicalID);
+  transition.TriggerCanonicalIDs = reference.Structure->TriggerCanonicalIDs;
+  transition.Bounds = cloneBoundSemantics(reference.Bounds);
+  return transition;
+}
+
+std::vector<BoundSemantics> cloneBoundSemantics(const std::vector<BoundSemantics>& bounds) {
+  std::vector<BoundSemantics> copies;
+  copies.reserve(bounds.size());
+  for (const BoundSemantics& bound : bounds) {
+    BoundSemantics copy;
+    copy.ID = bound.ID;
+    copy.Bound = bound.Bound;
+    copy.SemanticTarget = bound.SemanticTarget;
+    copy.Semantics = cloneSemanticFields(bound.Semantics);
+    copies.push_back(std::move(copy));
+  }
+  return copies;
+}
+
+bool propositionEmpty(const Proposition* proposition) {
+  if (proposition == nullptr) return true;
+  const Proposition& p = *proposition;
+  auto blank = [](const std::string& text) { return base::trimSpace(text).empty(); };
+  return blank(p.Subject) && blank(p.Condition) && blank(p.Duration) && blank(p.Action) && blank(p.Target) &&
+         blank(p.Continuity) && blank(p.Reason) && p.Qualifiers.empty() && p.Parameters.empty() &&
+         p.Preservation.empty() && !p.AuthoredWill && !p.Objective && !p.Identity && !p.Metadata && !p.Operations &&
+         !p.Reflex && !p.Observation && !p.Transition && !p.Resource && !p.Control;
+}
+
+}  // namespace vorn::presentation

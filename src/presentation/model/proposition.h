@@ -1,0 +1,31 @@
+#ifndef VORN_PRESENTATION_MODEL_PROPOSITION_H_
+#define VORN_PRESENTATION_MODEL_PROPOSITION_H_
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "presentation/model/model.h"
+
+namespace vorn::presentation {
+
+// propositionForReference is declared in model.h, with attachStagePropositions, which applies it.
+
+/// Whether a reference stands for the Vorn's own node: kind "node" with a structure of kind "vorn".
+bool referenceIsWholeVornCarrier(const Reference& reference);
+/// Fills a proposition's reflex fields (class, condition, action, target, continuity, ...) from facts.
+void populateReflexProposition(Proposition* proposition, const std::vector<PresentationFact>& facts);
+/// The facts that are a reflex's action parameters, repeats dropped.
+std::vector<PresentationFact> selectReflexActionParameters(const std::vector<PresentationFact>& facts);
+/// The names a reflex preserves: "lineage" for a preserve_lineage fact that is true, each once.
+std::vector<std::string> reflexPreservationValues(const std::vector<PresentationFact>& facts);
+/// The transition facet of a transition reference with a structure; none otherwise.
+std::optional<TransitionFacet> transitionFacetFromReference(const Reference& reference);
+/// A deep copy of bounds, each with its own sorted semantic fields.
+std::vector<BoundSemantics> cloneBoundSemantics(const std::vector<BoundSemantics>& bounds);
+/// Whether a proposition says nothing: no proposition, or blank texts, empty lists and no facet.
+bool propositionEmpty(const Proposition* proposition);
+
+}  // namespace vorn::presentation
+
+#endif  // VORN_PRESENTATION_MODEL_PROPOSITION_H_

@@ -1,0 +1,388 @@
+#include "presentation/model/proposition.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "presentation/model/proposition_test_support.h"
+
+namespace vorn::presentation {
+namespace {
+
+using projection::TraversalStageKind;
+using testing::carrierReference;
+using testing::fact;
+using testing::field;
+using testing::listField;
+using testing::nodeReference;
+
+using Facts = std::vector<PresentationFact>;
+using Strings = std::vector<std::string>;
+
+Proposition subjectOnly(std::string subject) {
+  Proposition p;
+  p.Subject = std::move(subject);
+  return p;
+}
+
+Reference relationshipReference(std::string label) {
+  Reference r;
+  r.Kind = kReferenceKindRelationship;
+  r.CanonicalID = "relationship:a:preserves:b";
+  r.Label = std::move(label);
+  r.Structure = CanonicalStructure{"preserves", "a", "b", {}, {}};
+  return r;
+}
+
+Reference transitionReference() {
+  Reference r;
+  r.Kind = kReferenceKindTransition;
+  r.CanonicalID = "transition:prepare-candidate";
+  r.Label = "prepare a candidate generation";
+  r.Semantics = {field("transition.From", "lifecycle:current"), field("transition.Kind", "prepare"),
+                 field("transition.To", "generation:candidate"),
+                 listField("transition.Triggers", {"reflex:clone", "reflex:migrate"})};
+  r.Structure = CanonicalStructure{
+      " prepare ", " lifecycle:current ", "generation:candidate ", {" reflex:clone", "reflex:migrate"}, {}};
+  r.Bounds = {BoundSemantics{"bound:1",
+                             "operations.control.adaptation_enabled",
+                             "adaptation",
+                             {field("transition_bound.SemanticTarget", "adaptation"),
+                              field("transition_bound.Bound", "operations.control.adaptation_enabled")}}};
+  return r;
+}
+
+Reference reflexReference() {
+  const std::string p = "vorn_lifecycle.reflexes.restart-on-gpu-fault.";
+  return nodeReference(
+      "reflex", "restart-on-gpu-fault",
+      {field(p + "ActionParams.workload", "llm-engine"), field(p + "AuthoredContinuity", "disruptive"),
+       field(p + "AuthoredVerb", "restart"), field(p + "Condition", "gpu_healthy == false"),
+       field(p + "Duration", "30s"), field(p + "EffectiveContinuity", "make_before_break"),
+       field(p + "EffectiveVerb", "restart_now"), field(p + "ID", "restart-on-gpu-fault"),
+       field(p + "IntentScope", "workload"), field(p + "IntentTarget", "llm-engine"), field(p + "IntentType", "scoped"),
+       field(p + "Reason", "an unhealthy GPU is recovered in place")});
+}
+
+TEST(ReferenceIsWholeVornCarrierTest, NeedsNodeKindAndTrimmedVornStructure) {
+  struct Case {
+    const char* name;
+    Reference reference;
+    bool want;
+  };
+  Reference spaced = nodeReference(" vorn ", "v");
+  Reference nodeWithSpace = nodeReference("vorn", "v");
+  nodeWithSpace.Kind = " node";
+  Reference capital = nodeReference("Vorn", "v");
+  Reference noStructure = nodeReference("vorn", "v");
+  noStructure.Structure.reset();
+  Reference workload = nodeReference("workload", "w");
+  const Case cases[] = {
+      {"plain", carrierReference(), true},
+      {"structure kind with spaces", spaced, true},
+      {"reference kind with a space", nodeWithSpace, false},
+      {"structure kind in capitals", capital, false},
+      {"no structure", noStructure, false},
+      {"another node", workload, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(referenceIsWholeVornCarrier(c.reference), c.want) << c.name;
+}
+
+TEST(PropositionForReferenceTest, CarrierStagesGiveNothingToOtherReferences) {
+  const Reference workload =
+      nodeReference("workload", "llm-engine", {field("manifest.workloads[0].name", "llm-engine")});
+  for (TraversalStageKind kind : {TraversalStageKind::AuthoredIntent, TraversalStageKind::Objectives,
+                                  TraversalStageKind::Operations, TraversalStageKind::Metadata}) {
+    EXPECT_FALSE(propositionForReference(kind, workload).has_value()) << projection::traversalStageKindName(kind);
+  }
+}
+
+TEST(PropositionForReferenceTest, CarrierFacetsExistEvenWhenNothingMatches) {
+  const Reference carrier = carrierReference();
+  auto will = propositionForReference(TraversalStageKind::AuthoredIntent, carrier);
+  ASSERT_TRUE(will.has_value());
+  EXPECT_EQ(*will->AuthoredWill, AuthoredWillFacet{});
+  EXPECT_EQ(will->Subject, "gpu-fabric-use2");
+  EXPECT_TRUE(propositionForReference(TraversalStageKind::Objectives, carrier)->Objective.has_value());
+  EXPECT_TRUE(propositionForReference(TraversalStageKind::Operations, carrier)->Operations.has_value());
+  EXPECT_TRUE(propositionForReference(TraversalStageKind::Metadata, carrier)->Metadata.has_value());
+  EXPECT_TRUE(propositionForReference(TraversalStageKind::IdentityContinuity, carrier)->Identity.has_value());
+}
+
+TEST(PropositionForReferenceTest, DriftAndHealthyEnvelopeBuildTheirObservation) {
+  const Reference drift = nodeReference("drift", "latency_regression",
+                                        {field("manifest.telemetry.drift[3].name", "latency_regression"),
+                                         field("manifest.telemetry.drift[3].when", "inference_p99_ms > 150")});
+  auto p = propositionForReference(TraversalStageKind::Drift, drift);
+  ASSERT_TRUE(p.has_value());
+  EXPECT_EQ(*p->Observation,
+            (ObservationFacet{"latency_regression", "", "", "", "", "", "", "inference_p99_ms > 150"}));
+  EXPECT_TRUE(p->Parameters.empty());
+
+  // A relationship carries no fields but still gets an observation named by its subject.
+  auto rel = propositionForReference(TraversalStageKind::Drift, relationshipReference(" Vorn preserves drift "));
+  ASSERT_TRUE(rel.has_value());
+  EXPECT_EQ(*rel->Observation, (ObservationFacet{"Vorn preserves drift", "", "", "", "", "", "", ""}));
+
+  const Reference baseline = nodeReference("baseline", "gpu_utilization",
+                                           {field("manifest.telemetry.baselines[0].expect", "55% to 85% sustained"),
+                                            field("manifest.telemetry.baselines[0].signal", "gpu_utilization")});
+  auto healthy = propositionForReference(TraversalStageKind::HealthyEnvelope, baseline);
+  ASSERT_TRUE(healthy.has_value());
+  EXPECT_EQ(healthy->Observation->Name, "gpu_utilization");
+  EXPECT_EQ(healthy->Observation->Expectation, "55% to 85% sustained");
+  EXPECT_EQ(healthy->Observation->Drift, "");
+}
+
+TEST(PropositionForReferenceTest, AwarenessStagesChooseDetailsAndMetric) {
+  const Reference signal = nodeReference(
+      "observable", "nic_link_up",
+      {field("manifest.telemetry.signals[1].domain", "network"), field("manifest.telemetry.signals[1].kind", "boolean"),
+       field("manifest.telemetry.signals[1].scope", "nic"),
+       field("manifest.telemetry.signals[1].source", "rdma-core")});
+  ObservationFacet metrics = *propositionForReference(TraversalStageKind::Metrics, signal)->Observation;
+  EXPECT_EQ(metrics, (ObservationFacet{"nic_link_up", "boolean", "", "", "", "", "", ""}));
+  ObservationFacet signals = *propositionForReference(TraversalStageKind::Signals, signal)->Observation;
+  EXPECT_EQ(signals, (ObservationFacet{"nic_link_up", "boolean", "rdma-core", "nic", "network", "", "", ""}));
+  ObservationFacet both = *propositionForReference(TraversalStageKind::ExecutionAwareness, signal)->Observation;
+  EXPECT_EQ(both, signals);
+}
+
+TEST(PropositionForReferenceTest, LifecycleStagesCarryTransitionsOnly) {
+  const TraversalStageKind lifecycle[] = {TraversalStageKind::Ignition,
+                                          TraversalStageKind::VornLifecycle,
+                                          TraversalStageKind::EstablishedExecution,
+                                          TraversalStageKind::ScopedExecution,
+                                          TraversalStageKind::MovementExecution,
+                                          TraversalStageKind::ReadinessContinuity,
+                                          TraversalStageKind::Acceptance,
+                                          TraversalStageKind::RecoveryHold,
+                                          TraversalStageKind::DecayRetirement,
+                                          TraversalStageKind::ContinuedLife};
+  const Reference transition = transitionReference();
+  Reference bare = transitionReference();
+  bare.Structure.reset();
+  const Reference state = nodeReference("lifecycle_state", "current", {field("x.y", "z")});
+  const Reference unnamed = nodeReference("lifecycle_state", "  ", {field("x.y", "z")});
+  for (TraversalStageKind kind : lifecycle) {
+    SCOPED_TRACE(std::string(projection::traversalStageKindName(kind)));
+    auto p = propositionForReference(kind, transition);
+    ASSERT_TRUE(p.has_value());
+    ASSERT_TRUE(p->Transition.has_value());
+    EXPECT_EQ(p->Transition->Kind, "prepare");
+    EXPECT_EQ(p->Transition->FromCanonicalID, "lifecycle:current");
+    EXPECT_EQ(p->Transition->ToCanonicalID, "generation:candidate");
+    // Trigger identifiers are copied as the structure holds them; canonicalisation trims them.
+    EXPECT_EQ(p->Transition->TriggerCanonicalIDs, (Strings{" reflex:clone", "reflex:migrate"}));
+    ASSERT_EQ(p->Transition->Bounds.size(), 1u);
+    // The bound's fields are a sorted copy.
+    EXPECT_EQ(p->Transition->Bounds[0].Semantics[0].Key, "transition_bound.Bound");
+    EXPECT_TRUE(p->Parameters.empty());
+
+    auto onlySubject = propositionForReference(kind, bare);
+    ASSERT_TRUE(onlySubject.has_value());
+    EXPECT_EQ(*onlySubject, subjectOnly("prepare a candidate generation"));
+    EXPECT_EQ(*propositionForReference(kind, state), subjectOnly("current"));
+    EXPECT_FALSE(propositionForReference(kind, unnamed).has_value());
+  }
+}
+
+TEST(PropositionForReferenceTest, WorkloadStagesMakeTransitionsOrParticipants) {
+  for (TraversalStageKind kind : {TraversalStageKind::WorkloadLifecycle, TraversalStageKind::ExecutionSurfaces}) {
+    EXPECT_TRUE(propositionForReference(kind, transitionReference())->Transition.has_value());
+    const Reference workload = nodeReference(
+        "workload", "llm-engine",
+        {field("manifest.workloads[0].image", "vllm:v0.6.3"), field("manifest.workloads[0].name", "llm-engine")});
+    auto p = propositionForReference(kind, workload);
+    ASSERT_TRUE(p.has_value());
+    ASSERT_TRUE(p->Resource.has_value());
+    EXPECT_EQ(p->Resource->Kind, "workload");
+    EXPECT_EQ(p->Resource->Name, "llm-engine");
+    // The name is identity, not an attribute.
+    EXPECT_EQ(p->Resource->Attributes, (Facts{fact("manifest.workloads[0].image", "vllm:v0.6.3")}));
+    EXPECT_FALSE(p->Transition.has_value());
+  }
+}
+
+TEST(PropositionForReferenceTest, ReflexBehaviorFillsTheResponse) {
+  auto p = propositionForReference(TraversalStageKind::ReflexBehavior, reflexReference());
+  ASSERT_TRUE(p.has_value());
+  EXPECT_EQ(p->Subject, "restart-on-gpu-fault");
+  EXPECT_EQ(*p->Reflex, (ReflexFacet{"scoped", "workload"}));
+  EXPECT_EQ(p->Condition, "gpu_healthy == false");
+  EXPECT_EQ(p->Duration, "30s");
+  EXPECT_EQ(p->Action, "restart");  // the authored verb before the effective one
+  EXPECT_EQ(p->Target, "llm-engine");
+  EXPECT_EQ(p->Continuity, "disruptive");
+  EXPECT_EQ(p->Reason, "an unhealthy GPU is recovered in place");
+  EXPECT_EQ(p->Parameters,
+            (Facts{fact("vorn_lifecycle.reflexes.restart-on-gpu-fault.ActionParams.workload", "llm-engine")}));
+  EXPECT_TRUE(p->Qualifiers.empty());
+  EXPECT_TRUE(p->Preservation.empty());
+}
+
+TEST(PopulateReflexPropositionTest, DottedCandidatesComeFirst) {
+  Proposition p;
+  populateReflexProposition(&p, {fact("rule.authored_verb", "clone"), fact("rule.intent.action", "scale_out"),
+                                 fact("rule.type", "movement"), fact("rule.intent.type", "scoped")});
+  EXPECT_EQ(p.Action, "scale_out");
+  EXPECT_EQ(p.Reflex->Type, "scoped");
+  populateReflexProposition(nullptr, {});  // does nothing
+}
+
+TEST(PopulateReflexPropositionTest, QualifiersGatherEveryValueOnce) {
+  Proposition p;
+  populateReflexProposition(
+      &p, {fact("rule.and", "", {"a > 1", "b < 2"}), fact("rule.qualifier", "a > 1"), fact("x.and", "c == true")});
+  EXPECT_EQ(p.Qualifiers, (Strings{"a > 1", "b < 2", "c == true"}));
+}
+
+TEST(ReflexPreservationValuesTest, TakesTrueNamedPreserveFactsOnce) {
+  struct Case {
+    const char* name;
+    Facts facts;
+    Strings want;
+  };
+  const Case cases[] = {
+      {"true with spaces", {fact("r.preserve_lineage", " TRUE ")}, {"lineage"}},
+      {"yes is not true", {fact("r.preserve_lineage", "yes")}, {}},
+      {"bare preserve names nothing", {fact("r.preserve", "true")}, {}},
+      {"mixed case leaf", {fact("r.PreserveIdentity", "true")}, {"identity"}},
+      {"values joined are not true", {fact("r.preserve_policy", "", {"true", "true"})}, {}},
+      {"each once in first order",
+       {fact("a.preserve_lineage", "true"), fact("b.preserve_policy", "true"), fact("c.preserveLineage", "true")},
+       {"lineage", "policy"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(reflexPreservationValues(c.facts), c.want) << c.name;
+}
+
+TEST(SelectReflexActionParametersTest, KeepsActionParametersOnce) {
+  const Facts facts = {
+      fact("vorn_lifecycle.reflexes.x.ActionParams.replicas", "1"),
+      fact("vorn_lifecycle.reflexes.x.ActionParams.replicas", "1"),
+      fact("reflex_program.rules[0].action_param.target", "h100"),
+      fact("vorn_lifecycle.reflexes.x.ActionParamsCount", "2"),
+      fact("vorn_lifecycle.reflexes.x.Reason", "r"),
+  };
+  EXPECT_EQ(selectReflexActionParameters(facts), (Facts{fact("vorn_lifecycle.reflexes.x.ActionParams.replicas", "1"),
+                                                        fact("reflex_program.rules[0].action_param.target", "h100")}));
+}
+
+TEST(PropositionForReferenceTest, ReflexSafetyAddsTheControlParameterOutsideTheCarrier) {
+  const std::vector<SemanticField> fields = {field("manifest.reflex.safety.max_evaluation_lag", "15s"),
+                                             field("manifest.reflex.safety.require_fresh_evidence", "true"),
+                                             field("vorn_lifecycle.Bounds.Safety.MaxEvaluationLag", "15s")};
+  Reference control = nodeReference("resource", "Reflex safety max evaluation lag", fields);
+  auto p = propositionForReference(TraversalStageKind::ReflexSafety, control);
+  ASSERT_TRUE(p.has_value());
+  ASSERT_TRUE(p->Control.has_value());
+  EXPECT_EQ(p->Control->Name, "Reflex safety max evaluation lag");
+  // The control's value is the first candidate that any fact's leaf holds: the fresh-evidence
+  // switch comes before the evaluation lag among the candidates.
+  EXPECT_EQ(p->Control->Value, "true");
+  EXPECT_EQ(p->Parameters, (Facts{fact("manifest.reflex.safety.max_evaluation_lag", "15s"),
+                                  fact("manifest.reflex.safety.require_fresh_evidence", "true"),
+                                  fact("Reflex safety max evaluation lag", "true")}));
+
+  Reference carrier = carrierReference(fields);
+  carrier.Label = "max evaluation lag";
+  auto c = propositionForReference(TraversalStageKind::ReflexSafety, carrier);
+  ASSERT_TRUE(c.has_value());
+  EXPECT_EQ(c->Parameters.size(), 2u);  // no control parameter for the carrier
+
+  Reference other = nodeReference("resource", "oscillation guard", fields);
+  EXPECT_EQ(propositionForReference(TraversalStageKind::ReflexSafety, other)->Parameters.size(), 2u);
+}
+
+TEST(PropositionForReferenceTest, OperationalBoundsCarryControlAndFacts) {
+  Reference bound =
+      nodeReference("resource", "adaptation", {field("x.enabled", "true"), field("x.name", "adaptation")});
+  auto p = propositionForReference(TraversalStageKind::OperationalBounds, bound);
+  ASSERT_TRUE(p.has_value());
+  EXPECT_EQ(*p->Control, (ControlFacet{"adaptation", "true", ""}));
+  EXPECT_EQ(p->Parameters, (Facts{fact("x.enabled", "true")}));
+}
+
+TEST(PropositionForReferenceTest, PolicyStageGivesEachPolicyItsOwnNetworkPolicy) {
+  const Reference policy =
+      nodeReference("policy", "gpu.profile=h100-sxm-full",
+                    {field("manifest.policies[10].action", "bind"), field("manifest.policies[10].kind", "binding"),
+                     field("manifest.policies[10].params.value", "h100-sxm-full"),
+                     field("manifest.policies[10].target", "gpu.profile"),
+                     listField("manifest.policies[10].workloads", {"llm-engine"})});
+  auto p = propositionForReference(TraversalStageKind::PolicyRelationships, policy);
+  ASSERT_TRUE(p.has_value());
+  ASSERT_TRUE(p->Resource.has_value());
+  EXPECT_EQ(p->Resource->Kind, "policy");
+  EXPECT_EQ(p->Resource->Attributes.size(), 5u);
+  ASSERT_TRUE(p->Resource->NetworkPolicy.has_value());
+  const NetworkPolicyFacet& network = *p->Resource->NetworkPolicy;
+  EXPECT_EQ(network.Locality, "");
+  ASSERT_EQ(network.Policies.size(), 1u);
+  EXPECT_EQ(network.Policies[0].Action, "bind");
+  EXPECT_EQ(network.Policies[0].Target, "gpu.profile");
+  EXPECT_EQ(network.Policies[0].Value, "h100-sxm-full");
+  EXPECT_EQ(network.Policies[0].Workloads, (Strings{"llm-engine"}));
+
+  const Reference noTarget = nodeReference(
+      "policy", "p", {field("manifest.policies[0].action", "bind"), field("manifest.policies[0].kind", "x")});
+  auto q = propositionForReference(TraversalStageKind::PolicyRelationships, noTarget);
+  ASSERT_TRUE(q->Resource.has_value());
+  EXPECT_FALSE(q->Resource->NetworkPolicy.has_value());
+
+  auto carrier = propositionForReference(TraversalStageKind::PolicyRelationships, carrierReference());
+  ASSERT_TRUE(carrier->Resource.has_value());
+  EXPECT_EQ(carrier->Resource->Kind, "vorn");
+  EXPECT_TRUE(carrier->Resource->Attributes.empty());
+  EXPECT_FALSE(carrier->Resource->NetworkPolicy.has_value());
+}
+
+TEST(PropositionForReferenceTest, OtherStagesCarryFactsWithoutIdentity) {
+  const Reference workload = nodeReference(
+      "workload", "llm-engine",
+      {field("manifest.workloads[0].display_name", "LLM"), field("manifest.workloads[0].name", "llm-engine")});
+  for (TraversalStageKind kind : {TraversalStageKind::BoundedAdaptation, TraversalStageKind::StructuralRelationships,
+                                  TraversalStageKind::Diagnostics}) {
+    auto p = propositionForReference(kind, workload);
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->Parameters, (Facts{fact("manifest.workloads[0].display_name", "LLM")}));
+    EXPECT_FALSE(p->Resource.has_value());
+  }
+}
+
+TEST(PropositionForReferenceTest, IdentityStageSelectsIdentityFactsOfOtherReferences) {
+  const Reference workload = nodeReference(
+      "workload", "llm-engine",
+      {field("manifest.workloads[0].labels.app", "llm-engine"),
+       field("manifest.workloads[0].labels.environment", "production"),
+       field("manifest.workloads[0].labels.model", "llama"), field("manifest.workloads[1].labels.app", "llm-engine")});
+  auto p = propositionForReference(TraversalStageKind::IdentityContinuity, workload);
+  ASSERT_TRUE(p.has_value());
+  EXPECT_FALSE(p->Identity.has_value());
+  EXPECT_EQ(p->Parameters, (Facts{fact("manifest.workloads[0].labels.app", "llm-engine"),
+                                  fact("manifest.workloads[0].labels.environment", "production")}));
+}
+
+TEST(PropositionEmptyTest, AnyFacetMakesItNonEmpty) {
+  EXPECT_TRUE(propositionEmpty(nullptr));
+  Proposition p;
+  p.Subject = "  ";
+  EXPECT_TRUE(propositionEmpty(&p));
+  p.Reflex = ReflexFacet{};
+  EXPECT_FALSE(propositionEmpty(&p));
+}
+
+TEST(CloneBoundSemanticsTest, CopiesEveryBoundWithSortedFields) {
+  EXPECT_TRUE(cloneBoundSemantics({}).empty());
+  const std::vector<BoundSemantics> bounds = {BoundSemantics{" b ", " x ", " y ", {field("z", "1"), field("a", "2")}},
+                                              BoundSemantics{" b ", " x ", " y ", {}}};
+  std::vector<BoundSemantics> copies = cloneBoundSemantics(bounds);
+  ASSERT_EQ(copies.size(), 2u);
+  EXPECT_EQ(copies[0].ID, " b ");
+  EXPECT_EQ(copies[0].Semantics[0].Key, "a");
+  EXPECT_EQ(copies[1].Semantics.size(), 0u);
+}
+
+}  // namespace
+}  // namespace vorn::presentation

@@ -1,0 +1,126 @@
+#include "presentation/model/render_input.h"
+
+#include <gtest/gtest.h>
+
+#include "presentation/life/life_composition.h"
+#include "presentation/rich/rich_pattern.h"
+
+namespace vorn::presentation {
+namespace {
+
+using projection::TraversalKind;
+
+TEST(RenderInput, RenderKindOfEveryTraversalKind) {
+  struct Case {
+    TraversalKind kind;
+    std::string want;
+  };
+  const Case cases[] = {
+      {TraversalKind::Life, "life"},           {TraversalKind::Semantic, "semantic"},
+      {TraversalKind::Relationships, "relationships"}, {TraversalKind::Lifecycle, "lifecycle"},
+      {TraversalKind::Adaptation, "adaptation"}, {TraversalKind::Objective, "focused"},
+      {TraversalKind::Workload, "focused"},    {TraversalKind::Evidence, "focused"},
+      {TraversalKind::Drift, "focused"},       {TraversalKind::Reflex, "focused"},
+      {TraversalKind::Continuity, "focused"},  {TraversalKind::Recovery, "focused"},
+      {TraversalKind::Resources, "focused"},   {TraversalKind::Policy, "focused"},
+      {TraversalKind::Economics, "focused"},   {TraversalKind::Security, "focused"},
+      {TraversalKind::Proof, "focused"},       {TraversalKind::Diagnostics, "focused"},
+  };
+  for (const Case& c : cases) {
+    base::Result<RenderKind> kind = renderKindForTraversal(c.kind);
+    ASSERT_TRUE(kind.ok());
+    EXPECT_EQ(*kind, c.want) << projection::traversalKindName(c.kind);
+  }
+}
+
+TEST(RenderInput, PrimaryKindsCarryNoComposition) {
+  EXPECT_EQ(NewRenderInput(nullptr).error().message(), "presentation render: model is nil");
+  for (TraversalKind kind : {TraversalKind::Semantic, TraversalKind::Lifecycle, TraversalKind::Relationships}) {
+    Model model;
+    model.Traversal.Kind = kind;
+    base::Result<RenderInput> input = NewRenderInput(&model);
+    ASSERT_TRUE(input.ok()) << input.error().message();
+    EXPECT_EQ(input->Kind, std::string(projection::traversalKindName(kind)));
+    EXPECT_EQ(input->Model, &model);
+    EXPECT_EQ(input->Life, nullptr);
+    EXPECT_EQ(input->Adaptation, nullptr);
+    EXPECT_EQ(input->Focused, nullptr);
+  }
+}
+
+TEST(RenderInput, CompositionKindsAreNotBuiltYet) {
+  struct Case {
+    TraversalKind kind;
+    std::string want;
+  };
+  const Case cases[] = {
+      {TraversalKind::Adaptation, "adaptation composition is not built yet"},
+      {TraversalKind::Proof, "focused composition is not built yet"},
+      {TraversalKind::Workload, "focused composition is not built yet"},
+  };
+  for (const Case& c : cases) {
+    Model model;
+    model.Traversal.Kind = c.kind;
+    EXPECT_EQ(NewRenderInput(&model).error().message(), c.want);
+  }
+}
+
+TEST(RenderInput, LifeCarriesItsComposition) {
+  Model model;
+  model.Traversal.Kind = TraversalKind::Life;
+  base::Result<RenderInput> input = NewRenderInput(&model);
+  ASSERT_TRUE(input.ok()) << input.error().message();
+  EXPECT_EQ(input->Kind, "life");
+  ASSERT_NE(input->Life, nullptr);
+  EXPECT_TRUE(input->Life->Synthesis.has_value());
+  EXPECT_EQ(input->Adaptation, nullptr);
+  EXPECT_EQ(input->Focused, nullptr);
+}
+
+TEST(RenderInput, RelationshipKindSets) {
+  for (const char* kind : {"precedes", "requires_readiness", "supersedes", "preserves_lineage", "closes_with", "recovers"}) {
+    EXPECT_TRUE(isContinuityLifeRelationshipKind(kind)) << kind;
+    EXPECT_FALSE(isExecutionProofRelationshipKind(kind)) << kind;
+  }
+  for (const char* kind : {"proves", "carries", "materializes"}) {
+    EXPECT_TRUE(isExecutionProofRelationshipKind(kind)) << kind;
+    EXPECT_FALSE(isContinuityLifeRelationshipKind(kind)) << kind;
+  }
+  for (const char* kind : {"Precedes", " proves", "preserves", ""}) {
+    EXPECT_FALSE(isContinuityLifeRelationshipKind(kind)) << kind;
+    EXPECT_FALSE(isExecutionProofRelationshipKind(kind)) << kind;
+  }
+}
+
+TEST(PresentationPatterns, StyleSequencesAndSpaceRuns) {
+  struct Case {
+    std::string text;
+    std::string visible;
+    bool multiSpace;
+  };
+  const Case cases[] = {
+      {"\x1b[0m", "", false},
+      {"\x1b[1mbold\x1b[0m", "bold", false},
+      {"\x1b[38;2;10;20;30mcolour\x1b[4m", "colour", false},
+      {"\x1b[m", "", false},
+      {"\x1b[1;2", "\x1b[1;2", false},
+      {"\x1b(1m", "\x1b(1m", false},
+      {"\x1b[1xm", "\x1b[1xm", false},
+      {"\x1b", "\x1b", false},
+      {"label  value", "label  value", true},
+      {"one two three", "one two three", false},
+      {"one\ttab", "one\ttab", false},
+      {"a \tb", "a \tb", true},
+      {"a\r\nb", "a\r\nb", true},
+      {"a\f\fb", "a\f\fb", true},
+      {"a\v\vb", "a\v\vb", false},
+      {"a\xc2\xa0\xc2\xa0" "b", "a\xc2\xa0\xc2\xa0" "b", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(deleteAnsiEscapes(c.text), c.visible) << c.text;
+    EXPECT_EQ(multiSpaceMatch(c.text), c.multiSpace) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace vorn::presentation
