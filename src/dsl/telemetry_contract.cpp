@@ -202,7 +202,9 @@ base::Result<std::vector<TelemetryBaselineContract>> extractTelemetryBaselines(c
       const Mapping* vm = viewMapping(&v, inner);
       if (vm == nullptr) return errorf("dsl telemetry.baselines[%q]: invalid value", key);
       b.Expect = getStringAny(vm, {"expect"});
-      b.Signal = trimmed(getStringAny(vm, {"signal"}));
+      // Only an absent or empty signal falls back to the key: one of blanks was authored, and
+      // fails as a missing signal.
+      b.Signal = getStringAny(vm, {"signal"});
       if (b.Signal.empty()) b.Signal = key;
       b.Meta = readTelemetryMeta(*vm);
     }
@@ -280,7 +282,8 @@ base::Result<std::vector<TelemetryDriftContract>> extractTelemetryDrifts(const V
       d.When = getStringAny(vm, {"when"});
       d.Severity = getStringAny(vm, {"severity"});
       d.Domain = getStringAny(vm, {"domain"});
-      d.Name = trimmed(getStringAny(vm, {"name"}));
+      // As for baselines, a name of blanks is authored and fails; only an empty one is the key.
+      d.Name = getStringAny(vm, {"name"});
       if (d.Name.empty()) d.Name = key;
       d.Meta = readTelemetryMeta(*vm);
     }

@@ -117,11 +117,11 @@ telemetry:
   metrics: [gpu, temp, bw]
   baselines:
     temp: "< 80"
-    gpu_util: {expect: "< 95", signal: "  "}
+    gpu_util: {expect: "< 95", signal: ""}
     other: {signal: BW, expect: "> 1", metadata: {k: v}}
   drift:
     starved: "gpu < 10"
-    hot: {when: "temp > 90", window: 1m30s, name: "  "}
+    hot: {when: "temp > 90", window: 1m30s, name: ""}
     zz: {name: Renamed, when: "bw < 1", for: 5}
 )");
   ASSERT_EQ(c.Baselines.size(), 3u);
@@ -254,6 +254,9 @@ TEST(ExtractTelemetryContract, RejectsWithExactMessages) {
       {"telemetry:\n  baseline: text\n", "dsl telemetry.baselines: invalid structure"},
       {"telemetry:\n  baselines: [{expect: x}]\n", "dsl telemetry.baselines[0]: missing signal"},
       {"telemetry:\n  baselines: {gpu: {signal: gpu}}\n", R"(dsl telemetry.baselines["gpu"]: missing expect)"},
+      // Only an empty signal or name falls back to the mapping key; one of blanks was authored.
+      {"telemetry:\n  metrics: [gpu]\n  baselines: {gpu: {signal: \"  \", expect: x}}\n",
+       R"(dsl telemetry.baselines["gpu"]: missing signal)"},
       {"telemetry:\n  metrics: [gpu]\n  baselines:\n    - {signal: gpu, expect: \"< 5\"}\n"
        "    - {signal: gpu_util, expect: \" < 5 \"}\n",
        R"(dsl telemetry.baselines[1]: duplicate baseline for "gpu_utilization")"},
@@ -264,6 +267,8 @@ TEST(ExtractTelemetryContract, RejectsWithExactMessages) {
       {"telemetry:\n  drift: text\n", "dsl telemetry.drift: invalid structure"},
       {"telemetry:\n  drift: [{when: a > 1}]\n", "dsl telemetry.drift[0]: missing name"},
       {"telemetry:\n  drift: {d: {severity: high}}\n", R"(dsl telemetry.drift["d"]: missing when)"},
+      {"telemetry:\n  metrics: [x]\n  drift: {d: {name: \" \", when: x > 1}}\n",
+       R"(dsl telemetry.drift["d"]: missing name)"},
       {"telemetry:\n  metrics: [x]\n  drift: [{name: d, when: x > 1}, {name: \" D \", when: x > 2}]\n",
        R"(dsl telemetry.drift[1]: duplicate "d")"},
       {"telemetry:\n  drift: [{name: d, when: x > 1, for: 0s}]\n",
