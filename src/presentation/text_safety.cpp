@@ -1,0 +1,68 @@
+#include "presentation/text_safety.h"
+
+#include "base/text.h"
+
+namespace vorn::presentation {
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+void appendByteEscape(std::string& out, unsigned char byte) {
+  out.append("\\x");
+  out.push_back(kHexDigits[byte >> 4]);
+  out.push_back(kHexDigits[byte & 0x0f]);
+}
+
+void appendRuneEscape(std::string& out, char32_t rune) {
+  out.append("\\u");
+  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHexDigits[(rune >> shift) & 0x0f]);
+}
+
+bool isControlByte(unsigned char byte) { return byte < 0x20 || byte == 0x7f; }
+
+}  // namespace
+
+void appendSafeText(std::string& out, std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    // Copy the longest run of plain ASCII at once: most contract text is nothing else.
+    size_t start = i;
+    while (i < text.size()) {
+      unsigned char byte = static_cast<unsigned char>(text[i]);
+      if (byte >= 0x80 || isControlByte(byte)) break;
+      ++i;
+    }
+    out.append(text.substr(start, i - start));
+    if (i >= text.size()) break;
+
+    unsigned char byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      appendByteEscape(out, byte);
+      ++i;
+      continue;
+    }
+    base::DecodedRune rune = base::decodeRune(text, i);
+    if (!base::isValidRuneAt(text, i, rune)) {
+      // A stray byte such as 0x9b is a control sequence introducer to an 8-bit terminal.
+      appendByteEscape(out, byte);
+      ++i;
+      continue;
+    }
+    if (rune.rune >= 0x80 && rune.rune <= 0x9f) {
+      appendRuneEscape(out, rune.rune);
+    } else {
+      out.append(text.substr(i, rune.width));
+    }
+    i += rune.width;
+  }
+}
+
+std::string safeText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  appendSafeText(out, text);
+  return out;
+}
+
+}  // namespace vorn::presentation

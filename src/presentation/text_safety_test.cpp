@@ -1,0 +1,51 @@
+#include "presentation/text_safety.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vorn::presentation {
+namespace {
+
+TEST(TextSafetyTest, EscapesControlsAndKeepsEverythingElse) {
+  struct Case {
+    std::string input;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"inference-engine", "inference-engine"},
+      {"make before break · ≥ → ↺", "make before break · ≥ → ↺"},
+      {"back\\slash \"quoted\"", "back\\slash \"quoted\""},
+      {"\x1b[31mred\x1b[0m", "\\x1b[31mred\\x1b[0m"},
+      {"line\nFORGED HEADING", "line\\x0aFORGED HEADING"},
+      {"carriage\rreturn", "carriage\\x0dreturn"},
+      {"tab\there", "tab\\x09here"},
+      {std::string("nul\0byte", 8), "nul\\x00byte"},
+      {"bell\x07", "bell\\x07"},
+      {"del\x7f", "del\\x7f"},
+      {"unit\x1f", "unit\\x1f"},
+      {"csi\xc2\x9b" "31m", "csi\\u009b31m"},
+      {"pad\xc2\x80", "pad\\u0080"},
+      {"apc\xc2\x9f", "apc\\u009f"},
+      {"nbsp\xc2\xa0kept", "nbsp\xc2\xa0kept"},
+      {"next line\xc2\x85", "next line\\u0085"},
+      {"stray\x9b" "byte", "stray\\x9bbyte"},
+      {"cut\xe2\x86", "cut\\xe2\\x86"},
+      {"\xff", "\\xff"},
+      {"emoji \xf0\x9f\x98\x80", "emoji \xf0\x9f\x98\x80"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(safeText(c.input), c.want) << testing::PrintToString(c.input);
+  }
+}
+
+TEST(TextSafetyTest, AppendsAfterExistingText) {
+  std::string out = "  name: ";
+  appendSafeText(out, "a\nb");
+  out.push_back('\n');
+  EXPECT_EQ(out, "  name: a\\x0ab\n");
+}
+
+}  // namespace
+}  // namespace vorn::presentation
