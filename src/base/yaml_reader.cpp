@@ -22,6 +22,9 @@ namespace {
 constexpr size_t kMaxDepth = 1000;
 constexpr uint64_t kAliasBudgetPerEvent = 100;
 constexpr uint64_t kAliasBudgetBase = 10000;
+// Scalar bytes that aliases may copy: four times the input, plus a margin for small files.
+constexpr uint64_t kAliasTextBudgetPerInputByte = 4;
+constexpr uint64_t kAliasTextBudgetBase = 1 << 20;
 
 constexpr uint32_t kNoFrame = std::numeric_limits<uint32_t>::max();
 constexpr std::string_view kStandardTagPrefix = "tag:yaml.org,2002:";
@@ -340,6 +343,7 @@ struct Frame {
   std::optional<Value> pendingKey;
   uint32_t pendingKeyLine = 0;
   uint64_t nodes = 1;    // nodes in this subtree, aliases expanded
+  uint64_t textBytes = 0;  // scalar bytes in this subtree, aliases expanded
   uint32_t height = 1;   // collection levels in this subtree, aliases expanded
 
   size_t mapSize() const { return anyKeys ? anyEntries.size() : textEntries.size(); }
@@ -364,6 +368,7 @@ struct Anchor {
   bool complete = false;
   Place place;
   uint64_t nodes = 0;
+  uint64_t textBytes = 0;
   uint32_t height = 0;
 };
 
@@ -416,7 +421,8 @@ struct YamlDecoder::Impl {
   Status endCollection();
   Status scalar(const yaml_event_t& e);
   Status alias(const yaml_event_t& e);
-  Status deliver(Value v, uint64_t nodes, uint32_t height, uint32_t line, std::string_view anchor,
+  Status deliver(Value v, uint64_t nodes, uint64_t textBytes, uint32_t height, uint32_t line,
+                 std::string_view anchor,
                  uint32_t closedFrame);
   Status checkKey(Frame& f, const Value& key, uint32_t line);
   const Value* closedValue(uint32_t frame);
@@ -440,6 +446,7 @@ struct YamlDecoder::Impl {
   std::vector<uint32_t> chain;
   uint64_t events = 0;
   uint64_t expanded = 0;
+  uint64_t expandedTextBytes = 0;
 };
 
 Error YamlDecoder::Impl::lineError(uint32_t line, std::string_view problem) const {
@@ -485,6 +492,7 @@ Result<std::optional<Value>> YamlDecoder::Impl::readDocument() {
         closedMemo.clear();
         events = 1;
         expanded = 0;
+        expandedTextBytes = 0;
         break;
       case YAML_DOCUMENT_END_EVENT: {
         inDocument = false;
@@ -579,7 +587,7 @@ Status YamlDecoder::Impl::endCollection() {
   } else {
     v = Value(std::move(f.textEntries));
   }
-  return deliver(std::move(v), f.nodes, f.height, f.line, f.anchor, f.id);
+  return deliver(std::move(v), f.nodes, f.textBytes, f.height, f.line, f.anchor, f.id);
 }
 
 Status YamlDecoder::Impl::scalar(const yaml_event_t& e) {
@@ -622,7 +630,7 @@ Status YamlDecoder::Impl::scalar(const yaml_event_t& e) {
       break;
     }
   }
-  return deliver(std::move(v), 1, 0, line, text(e.data.scalar.anchor), kNoFrame);
+  return deliver(std::move(v), 1, e.data.scalar.length, 0, line, text(e.data.scalar.anchor), kNoFrame);
 }
 
 const Value* YamlDecoder::Impl::closedValue(uint32_t frame) {
@@ -686,13 +694,18 @@ Status YamlDecoder::Impl::alias(const yaml_event_t& e) {
   // Count before copying, so a document built to multiply itself through aliases fails
   // before the copies are made.
   expanded += a.nodes;
-  if (expanded > kAliasBudgetPerEvent * events + kAliasBudgetBase) {
+  // Text is budgeted apart from nodes: a few aliases of one huge anchored scalar are few
+  // nodes but could still copy the input many times over.
+  expandedTextBytes += a.textBytes;
+  if (expanded > kAliasBudgetPerEvent * events + kAliasBudgetBase ||
+      expandedTextBytes > kAliasTextBudgetPerInputByte * bytes.size() + kAliasTextBudgetBase) {
     return Error("yaml: document is too large after expanding aliases");
   }
-  return deliver(copyAt(a.place), a.nodes, a.height, line, std::string_view(), kNoFrame);
+  return deliver(copyAt(a.place), a.nodes, a.textBytes, a.height, line, std::string_view(), kNoFrame);
 }
 
-Status YamlDecoder::Impl::deliver(Value v, uint64_t nodes, uint32_t height, uint32_t line,
+Status YamlDecoder::Impl::deliver(Value v, uint64_t nodes, uint64_t textBytes, uint32_t height,
+                                  uint32_t line,
                                   std::string_view anchor, uint32_t closedFrame) {
   Place place;
   if (stack.empty()) {
@@ -701,6 +714,7 @@ Status YamlDecoder::Impl::deliver(Value v, uint64_t nodes, uint32_t height, uint
     Frame& top = stack.back();
     place.frame = top.id;
     top.nodes += nodes;
+    top.textBytes += textBytes;
     top.height = std::max(top.height, height + 1);
     if (!top.isMap) {
       place.index = static_cast<uint32_t>(top.items.size());
@@ -727,7 +741,7 @@ Status YamlDecoder::Impl::deliver(Value v, uint64_t nodes, uint32_t height, uint
     }
   }
   if (closedFrame != kNoFrame) closedPlace[closedFrame] = place;
-  if (!anchor.empty()) anchors[std::string(anchor)] = Anchor{true, place, nodes, height};
+  if (!anchor.empty()) anchors[std::string(anchor)] = Anchor{true, place, nodes, textBytes, height};
   return Ok();
 }
 

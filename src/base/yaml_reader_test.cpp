@@ -422,6 +422,20 @@ TEST(YamlHostileTest, AliasBombFailsFast) {
   EXPECT_EQ(v.asMap().find("uses")->asList().size(), 5u);
 }
 
+TEST(YamlHostileTest, AliasesOfHugeTextFailFast) {
+  // Few nodes, but each alias would copy 100 KB of text: 3,000 of them is 300 MB.
+  std::string doc = "big: &t " + std::string(100 * 1024, 'x') + "\nuses: [";
+  for (int i = 0; i < 3000; ++i) doc += std::string(i ? "," : "") + "*t";
+  doc += "]\n";
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(decodeError(doc), "yaml: document is too large after expanding aliases");
+  EXPECT_LT(elapsedSeconds(start), 1.0);
+
+  // A handful of copies of a large anchored text is an ordinary document.
+  std::string few = "big: &t " + std::string(100 * 1024, 'x') + "\nuses: [*t, *t, *t]\n";
+  EXPECT_EQ(decode(few).asMap().find("uses")->asList().size(), 3u);
+}
+
 TEST(YamlHostileTest, DeepNestingFailsFast) {
   struct Case {
     std::string doc;
