@@ -1,6 +1,7 @@
 #include "stages.h"
 
 #include "presentation/life/life_text.h"
+#include "presentation/relationships/relationships_text.h"
 #include "presentation/rich/rich_terminal.h"
 #include "projection/build.h"
 #include "projection/traversal_plan.h"
@@ -61,8 +62,8 @@ base::Result<std::string> RenderLifecycleText(const RenderInput&) {
 base::Result<std::string> RenderAdaptationText(const RenderInput&) {
   return base::Error("presentation adaptation render is not built yet");
 }
-base::Result<std::string> RenderRelationshipsText(const RenderInput&) {
-  return base::Error("presentation relationships render is not built yet");
+base::Result<std::string> RenderRelationshipsText(const RenderInput& input) {
+  return presentation::RenderRelationshipsText(input);
 }
 
 std::string RenderRichTerminal(const std::string& text, bool passThrough, int width) {

@@ -1,0 +1,80 @@
+#ifndef VORN_PRESENTATION_RELATIONSHIPS_RELATIONSHIPS_TEST_SUPPORT_H_
+#define VORN_PRESENTATION_RELATIONSHIPS_RELATIONSHIPS_TEST_SUPPORT_H_
+
+// Hand-made models for the relationships text tests.
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "presentation/model/model.h"
+#include "presentation/model/render_input.h"
+#include "presentation/relationships/relationships_text.h"
+
+namespace vorn::presentation::reltest {
+
+/// The given lines, each followed by a line end.
+inline std::string lines(std::initializer_list<std::string_view> list) {
+  std::string out;
+  for (std::string_view line : list) out.append(line).push_back('\n');
+  return out;
+}
+
+/// A node reference of a node kind.
+inline Reference node(std::string id, std::string label, std::string kind) {
+  Reference reference;
+  reference.Kind = kReferenceKindNode;
+  reference.CanonicalID = std::move(id);
+  reference.Label = std::move(label);
+  reference.Structure = CanonicalStructure{};
+  reference.Structure->Kind = std::move(kind);
+  return reference;
+}
+
+/// A relationship reference; without a summary its label is its kind.
+inline Reference rel(std::string kind, std::string from, std::string to, std::string summary = {}) {
+  Reference reference;
+  reference.Kind = kReferenceKindRelationship;
+  reference.CanonicalID = "relationship:" + from + ":" + kind + ":" + to;
+  reference.Label = summary.empty() ? kind : std::move(summary);
+  reference.Structure = CanonicalStructure{};
+  reference.Structure->Kind = std::move(kind);
+  reference.Structure->FromCanonicalID = std::move(from);
+  reference.Structure->ToCanonicalID = std::move(to);
+  return reference;
+}
+
+/// A model of one stage holding the references in order.
+inline Model modelOf(std::string vornLabel, std::vector<Reference> references) {
+  Model model;
+  model.Vorn.CanonicalID = "vorn:test";
+  model.Vorn.Label = std::move(vornLabel);
+  model.Traversal.Kind = projection::TraversalKind::Relationships;
+  Stage stage;
+  stage.References = std::move(references);
+  model.Stages.push_back(std::move(stage));
+  return model;
+}
+
+/// The pieces one section writer receives, built from a model that outlives them.
+struct SectionInput {
+  explicit SectionInput(const Model& model)
+      : index(relationshipNodeIndex(&model)), references(relationshipReferences(&model)) {}
+  RelationshipEndpointIndex index;
+  RelationshipReferences references;
+};
+
+/// The whole relationships text of a model; the error message when it fails.
+inline std::string render(const Model& model) {
+  RenderInput input;
+  input.Kind = kRenderKindRelationships;
+  input.Model = &model;
+  base::Result<std::string> text = RenderRelationshipsText(&input);
+  return text.ok() ? *text : "error: " + text.error().message();
+}
+
+}  // namespace vorn::presentation::reltest
+
+#endif  // VORN_PRESENTATION_RELATIONSHIPS_RELATIONSHIPS_TEST_SUPPORT_H_

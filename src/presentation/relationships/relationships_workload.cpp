@@ -1,0 +1,162 @@
+#include <string>
+
+#include "base/text.h"
+#include "presentation/relationships/relationships_text.h"
+#include "presentation/text_safety.h"
+
+namespace vorn::presentation {
+
+namespace {
+
+// The value lines of a workload block, in the order they are written.
+struct WorkloadRow {
+  std::string_view kind;
+  RelationshipValues WorkloadRelationshipSummary::*list;
+  std::string_view label;
+};
+constexpr WorkloadRow kWorkloadRows[] = {
+    {"participates_in", &WorkloadRelationshipSummary::Participates, "participates in"},
+    {"claims", &WorkloadRelationshipSummary::Claims, "claims"},
+    {"prefers", &WorkloadRelationshipSummary::Prefers, "prefers"},
+    {"accepts", &WorkloadRelationshipSummary::Accepts, "accepts"},
+    {"binds", &WorkloadRelationshipSummary::Binds, "binds to"},
+    {"depends_on", &WorkloadRelationshipSummary::Depends, "depends on"},
+    {"constrained_by", &WorkloadRelationshipSummary::Constrained, "is constrained by"},
+    {"protected_by", &WorkloadRelationshipSummary::Protected, "is protected by"},
+    {"shares_with", &WorkloadRelationshipSummary::Shared, "shares execution with"},
+    {"isolated_from", &WorkloadRelationshipSummary::Isolated, "is isolated from"},
+    {"preserves", &WorkloadRelationshipSummary::Preserves, "preserves"},
+    {"preserves_lineage", &WorkloadRelationshipSummary::PreservesLineage, "preserves lineage through"},
+    {"requires_readiness", &WorkloadRelationshipSummary::RequiresReady, "requires readiness of"},
+};
+
+// The value lines of a protection block, in the order they are written.
+struct ProtectionRow {
+  std::string_view kind;
+  RelationshipValues ProtectionRelationshipSummary::*list;
+  std::string_view label;
+};
+constexpr ProtectionRow kProtectionRows[] = {
+    {"participates_in", &ProtectionRelationshipSummary::Participates, "participates in"},
+    {"binds", &ProtectionRelationshipSummary::Binds, "binds to"},
+    {"depends_on", &ProtectionRelationshipSummary::Depends, "depends on"},
+    {"constrained_by", &ProtectionRelationshipSummary::Constrained, "is constrained by"},
+    {"protected_by", &ProtectionRelationshipSummary::Protected, "is protected by"},
+    {"shares_with", &ProtectionRelationshipSummary::Shared, "shares execution with"},
+    {"isolated_from", &ProtectionRelationshipSummary::Isolated, "is isolated from"},
+};
+
+void writeSubjectLine(std::string& out, std::string_view subject) {
+  out.append("\n  ");
+  appendSafeText(out, subject);
+  out.push_back('\n');
+}
+
+}  // namespace
+
+RelationshipValues* workloadRelationshipList(WorkloadRelationshipSummary& summary, std::string_view kind) {
+  for (const WorkloadRow& row : kWorkloadRows) {
+    if (row.kind == kind) return &(summary.*row.list);
+  }
+  return nullptr;
+}
+
+bool isProtectionRelationshipKind(std::string_view kind) {
+  for (const ProtectionRow& row : kProtectionRows) {
+    if (row.kind == kind) return true;
+  }
+  return false;
+}
+
+RelationshipValues* protectionRelationshipList(ProtectionRelationshipSummary& summary, std::string_view kind) {
+  for (const ProtectionRow& row : kProtectionRows) {
+    if (row.kind == kind) return &(summary.*row.list);
+  }
+  return nullptr;
+}
+
+bool renderWorkloadExecutionRelationships(std::string* text, const RelationshipReferences& references,
+                                          const RelationshipEndpointIndex& index) {
+  if (text == nullptr) return false;
+  RelationshipSubjects<WorkloadRelationshipSummary> subjects;
+  for (const Reference* reference : references) {
+    if (reference == nullptr || !reference->Structure.has_value()) continue;
+    const CanonicalStructure& structure = *reference->Structure;
+    const std::string from(base::trimSpace(structure.FromCanonicalID));
+    auto endpoint = index.find(from);
+    if (endpoint == index.end() || endpoint->second.Kind != "workload") continue;
+    const std::string target = relationshipEndpointText(structure.ToCanonicalID, index);
+    if (target.empty()) continue;
+    WorkloadRelationshipSummary& summary = subjects.findOrCreate(from, relationshipEndpointText(from, index));
+    const std::string_view kind = base::trimSpace(structure.Kind);
+    RelationshipValues* list = workloadRelationshipList(summary, kind);
+    if (list == nullptr) continue;
+    // A workload's claim on itself says nothing a reader does not already see in the subject.
+    if (kind == "claims" && base::equalFold(target, base::trimSpace(summary.Subject))) continue;
+    appendUniqueRelationshipValue(*list, target);
+  }
+  if (subjects.Order.empty()) return false;
+
+  std::string& out = *text;
+  writeRelationshipNarrativeHeading(
+      text, "WORKLOAD EXECUTION RELATIONSHIPS",
+      "Workload execution remains inside Vorn life. Each workload participates through the binding, protection, "
+      "dependency, continuity, and realization relationships it actually carries.");
+  for (const WorkloadRelationshipSummary& summary : subjects.Order) {
+    if (summary.Subject.empty()) continue;
+    writeSubjectLine(out, summary.Subject);
+    for (const WorkloadRow& row : kWorkloadRows) writeRelationshipValuesLine(text, row.label, (summary.*row.list).Values);
+  }
+  out.append(
+      "\n"
+      "  Workload execution participates in realization through binding,\n"
+      "  protection, reclaim posture, fabric requirements, dependencies, and\n"
+      "  continuity relationships.\n");
+  return true;
+}
+
+bool renderProtectionRelationships(std::string* text, const RelationshipReferences& references,
+                                   const RelationshipEndpointIndex& index) {
+  if (text == nullptr) return false;
+  RelationshipSubjects<ProtectionRelationshipSummary> subjects;
+  for (const Reference* reference : references) {
+    if (reference == nullptr || !reference->Structure.has_value()) continue;
+    const CanonicalStructure& structure = *reference->Structure;
+    const std::string_view kind = base::trimSpace(structure.Kind);
+    if (!isProtectionRelationshipKind(kind)) continue;
+    const std::string from(base::trimSpace(structure.FromCanonicalID));
+    auto endpoint = index.find(from);
+    if (endpoint == index.end() || endpoint->second.Kind == "workload") continue;
+    const std::string subject = relationshipEndpointText(from, index);
+    const std::string target = relationshipEndpointText(structure.ToCanonicalID, index);
+    if (subject.empty() || target.empty()) continue;
+    ProtectionRelationshipSummary& summary = subjects.findOrCreate(from, subject);
+    appendUniqueRelationshipValue(*protectionRelationshipList(summary, kind), target);
+  }
+
+  std::string& out = *text;
+  writeRelationshipNarrativeHeading(
+      text, "PROTECTION + REALIZATION BOUNDS",
+      "Execution may change realization, but realization remains shaped by authored binding, protection, sharing, "
+      "isolation, dependency, locality, and continuity relationships.");
+  if (subjects.Order.empty()) {
+    out.append(
+        "\n"
+        "  No additional non-workload realization relationships are carried by\n"
+        "  this traversal beyond those already attached directly to workloads.\n");
+  } else {
+    for (const ProtectionRelationshipSummary& summary : subjects.Order) {
+      writeSubjectLine(out, summary.Subject);
+      for (const ProtectionRow& row : kProtectionRows) {
+        writeRelationshipValuesLine(text, row.label, (summary.*row.list).Values);
+      }
+    }
+  }
+  out.append(
+      "\n"
+      "  These realization relationships are continuously evaluated through\n"
+      "  execution evidence, healthy baselines, and named drift.\n");
+  return true;
+}
+
+}  // namespace vorn::presentation
