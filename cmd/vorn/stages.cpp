@@ -1,6 +1,7 @@
 #include "stages.h"
 
 #include "presentation/life/life_text.h"
+#include "presentation/lifecycle/lifecycle_text.h"
 #include "presentation/relationships/relationships_text.h"
 #include "presentation/rich/rich_terminal.h"
 #include "projection/build.h"
@@ -56,8 +57,8 @@ base::Result<std::string> RenderFocusedText(const RenderInput&) {
 base::Result<std::string> RenderSemanticText(const RenderInput&) {
   return base::Error("presentation semantic render is not built yet");
 }
-base::Result<std::string> RenderLifecycleText(const RenderInput&) {
-  return base::Error("presentation lifecycle render is not built yet");
+base::Result<std::string> RenderLifecycleText(const RenderInput& input) {
+  return presentation::RenderLifecycleText(input);
 }
 base::Result<std::string> RenderAdaptationText(const RenderInput&) {
   return base::Error("presentation adaptation render is not built yet");

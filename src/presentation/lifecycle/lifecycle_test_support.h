@@ -1,0 +1,79 @@
+#ifndef VORN_PRESENTATION_LIFECYCLE_LIFECYCLE_TEST_SUPPORT_H_
+#define VORN_PRESENTATION_LIFECYCLE_LIFECYCLE_TEST_SUPPORT_H_
+
+// Small builders of hand-made lifecycle models for the lifecycle text tests.
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "presentation/model/model.h"
+#include "projection/traversal_plan.h"
+
+namespace vorn::presentation::lifecycletest {
+
+using projection::TraversalStageKind;
+
+/// The given lines, each followed by a line end.
+inline std::string lines(std::initializer_list<std::string_view> list) {
+  std::string out;
+  for (std::string_view line : list) out.append(line).push_back('\n');
+  return out;
+}
+
+/// `count` spaces followed by `text`.
+inline std::string ind(size_t count, std::string_view text) { return std::string(count, ' ') + std::string(text); }
+
+/// `text` repeated `count` times.
+inline std::string repeat(std::string_view text, size_t count) {
+  std::string out;
+  for (size_t i = 0; i < count; ++i) out.append(text);
+  return out;
+}
+
+/// A transition reference with a transition facet.
+inline Reference transitionRef(std::string id, std::string label, std::string kind, std::string from,
+                               std::string to, std::vector<std::string> triggers = {},
+                               std::vector<BoundSemantics> bounds = {}) {
+  Reference reference;
+  reference.Kind = kReferenceKindTransition;
+  reference.CanonicalID = std::move(id);
+  reference.Label = std::move(label);
+  reference.Structure = CanonicalStructure{kind, from, to, triggers, {}};
+  Proposition proposition;
+  proposition.Subject = reference.Label;
+  proposition.Transition = TransitionFacet{std::move(kind), std::move(from), std::move(to), std::move(triggers),
+                                           std::move(bounds)};
+  reference.Proposition = std::move(proposition);
+  return reference;
+}
+
+/// A node reference of the given node kind.
+inline Reference nodeRef(std::string id, std::string label, std::string kind) {
+  Reference reference;
+  reference.Kind = kReferenceKindNode;
+  reference.CanonicalID = std::move(id);
+  reference.Label = std::move(label);
+  reference.Structure = CanonicalStructure{std::move(kind), "", "", {}, {}};
+  return reference;
+}
+
+/// A stage of a kind holding the references.
+inline Stage stage(TraversalStageKind kind, std::vector<Reference> references = {}) {
+  Stage out;
+  out.Kind = kind;
+  out.References = std::move(references);
+  return out;
+}
+
+/// A bound with a target and semantic fields.
+inline BoundSemantics bound(std::string id, std::string text, std::string target,
+                            std::vector<SemanticField> fields = {}) {
+  return BoundSemantics{std::move(id), std::move(text), std::move(target), std::move(fields)};
+}
+
+}  // namespace vorn::presentation::lifecycletest
+
+#endif  // VORN_PRESENTATION_LIFECYCLE_LIFECYCLE_TEST_SUPPORT_H_
