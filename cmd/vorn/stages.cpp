@@ -4,6 +4,7 @@
 #include "presentation/lifecycle/lifecycle_text.h"
 #include "presentation/relationships/relationships_text.h"
 #include "presentation/rich/rich_terminal.h"
+#include "presentation/semantic/semantic_text.h"
 #include "projection/build.h"
 #include "projection/traversal_plan.h"
 
@@ -54,8 +55,8 @@ base::Result<std::string> RenderLifeText(const RenderInput& input) {
 base::Result<std::string> RenderFocusedText(const RenderInput&) {
   return base::Error("presentation focused render is not built yet");
 }
-base::Result<std::string> RenderSemanticText(const RenderInput&) {
-  return base::Error("presentation semantic render is not built yet");
+base::Result<std::string> RenderSemanticText(const RenderInput& input) {
+  return presentation::RenderSemanticText(input);
 }
 base::Result<std::string> RenderLifecycleText(const RenderInput& input) {
   return presentation::RenderLifecycleText(input);

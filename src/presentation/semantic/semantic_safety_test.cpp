@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "presentation/semantic/semantic_sections.h"
+#include "presentation/semantic/semantic_writer_test_support.h"
+
+namespace vorn::presentation {
+namespace {
+
+using namespace semantictest;
+using projection::TraversalStageKind;
+
+const std::string kSafetyOpening = lines({
+    "  Reflex behavior is autonomous, but it is never unbounded.",
+    "",
+    "  The execution evidence used to recognize drift also determines whether",
+    "  adaptation is safe to begin or continue.",
+});
+const std::string kSafetyClosing = lines({
+    "",
+    "  Unreliable or stale execution evidence must not be amplified into repeated",
+    "  movement or workload disruption.",
+    "",
+    "  Safety constrains autonomous execution. It does not replace the authored",
+    "  reflex program.",
+    "",
+    "  Those safety bounds protect the workload execution surfaces on which the",
+    "  Vorn's authored outcomes actually live.",
+});
+
+Stage safetyStage(std::vector<PresentationFact> parameters, std::optional<ControlFacet> control = std::nullopt) {
+  Proposition p;
+  p.Parameters = std::move(parameters);
+  p.Control = std::move(control);
+  return stageOf(TraversalStageKind::ReflexSafety, {nodeRef(p)});
+}
+
+std::string renderSafety(const Stage& stage) {
+  std::string out;
+  EXPECT_TRUE(renderSemanticReflexSafetyStage(&out, &stage));
+  return out;
+}
+
+TEST(SemanticReflexSafetyStage, FixedParagraphsWithoutSettings) {
+  const Stage stage = safetyStage({fact("manifest.reflex.safety.other", "true")}, ControlFacet{"vorn", "false", ""});
+  EXPECT_EQ(renderSafety(stage), kSafetyOpening + kSafetyClosing);
+
+  // Any reference counts, with or without a proposition.
+  const Stage bare = stageOf(TraversalStageKind::ReflexSafety, {kindRef("diagnostic")});
+  EXPECT_EQ(renderSafety(bare), kSafetyOpening + kSafetyClosing);
+}
+
+TEST(SemanticReflexSafetyStage, NothingWithoutReferences) {
+  std::string out;
+  const Stage empty = stageOf(TraversalStageKind::ReflexSafety, {});
+  EXPECT_FALSE(renderSemanticReflexSafetyStage(&out, &empty));
+  EXPECT_FALSE(renderSemanticReflexSafetyStage(&out, nullptr));
+  EXPECT_EQ(out, "");
+  const Stage full = safetyStage({});
+  EXPECT_FALSE(renderSemanticReflexSafetyStage(nullptr, &full));
+}
+
+TEST(SemanticReflexSafetyStage, EverySettingWithItsParagraphsAndRows) {
+  const Stage stage = safetyStage({
+      fact("manifest.reflex.safety.require_fresh_evidence", "True"),
+      fact("manifest.reflex.safety.max_evaluation_lag", "15s"),
+      fact("manifest.reflex.safety.stop_on_oscillation", "true"),
+      fact("manifest.reflex.safety.freeze_on_unresolved_drift", "30m"),
+  });
+  EXPECT_EQ(renderSafety(stage),
+            kSafetyOpening + lines({
+                                 "",
+                                 "  Fresh execution evidence is required before new adaptation proceeds.",
+                                 "",
+                                 "  Reflex evaluation must remain within 15s.",
+                                 "",
+                                 "  If adaptation begins oscillating and drift remains unresolved for 30m, the",
+                                 "  Vorn can stop or freeze further adaptation while preserving current",
+                                 "  execution.",
+                             }) +
+                kSafetyClosing +
+                lines({
+                    "",
+                    "    Require fresh evidence true",
+                    "    Max evaluation lag   15s",
+                    "    Stop on oscillation  true",
+                    "    Freeze unresolved drift 30m",
+                }));
+}
+
+TEST(SemanticReflexSafetyStage, SettingsFromFactsAndControls) {
+  struct Case {
+    std::string name;
+    std::vector<PresentationFact> parameters;
+    std::optional<ControlFacet> control;
+    std::string middle;  // what stands between the fixed paragraphs
+    std::string rows;
+  };
+  const Case cases[] = {
+      {"long leaf without a dot",
+       {fact("reflex_safety_max_evaluation_lag", "5_s")},
+       std::nullopt,
+       lines({"", "  Reflex evaluation must remain within 5 s."}),
+       lines({"", "    Max evaluation lag   5 s"})},
+      {"later lag wins",
+       {fact("a.max_evaluation_lag", "1s"), fact("b.MaxEvaluationLag", "2s"), fact("c.max_evaluation_lag", " ")},
+       std::nullopt,
+       lines({"", "  Reflex evaluation must remain within 2s."}),
+       lines({"", "    Max evaluation lag   2s"})},
+      {"a flag once set stays set",
+       {fact("x.stop_on_oscillation", "false"), fact("y.stop_on_oscillation", "TRUE"),
+        fact("z.stop_on_oscillation", "false")},
+       std::nullopt,
+       lines({"", "  If adaptation begins oscillating, the Vorn can stop or freeze further",
+              "  adaptation while preserving current execution."}),
+       lines({"", "    Stop on oscillation  true"})},
+      {"a flag is set only by true",
+       {fact("x.require_fresh_evidence", "yes")},
+       std::nullopt,
+       "",
+       ""},
+      {"one values entry stands for the value",
+       {listFact("x.freeze_on_unresolved_drift", {" 10_m "})},
+       std::nullopt,
+       lines({"", "  If drift remains unresolved for 10 m, the Vorn can stop or freeze further",
+              "  adaptation while preserving current execution."}),
+       lines({"", "    Freeze unresolved drift 10 m"})},
+      {"two values entries count as blank",
+       {listFact("x.freeze_on_unresolved_drift", {"10m", "20m"})},
+       std::nullopt,
+       "",
+       ""},
+      {"a control counts like a fact",
+       {},
+       ControlFacet{"stop_on_oscillation", "true", ""},
+       lines({"", "  If adaptation begins oscillating, the Vorn can stop or freeze further",
+              "  adaptation while preserving current execution."}),
+       lines({"", "    Stop on oscillation  true"})},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(renderSafety(safetyStage(c.parameters, c.control)), kSafetyOpening + c.middle + kSafetyClosing + c.rows)
+        << c.name;
+  }
+}
+
+// The REFLEX SAFETY section of each example contract, line by line.
+TEST(SemanticReflexSafetyStage, ExampleContracts) {
+  {
+    const Model model = semanticExampleModel("examples/edge-inference.vorn");
+    const Stage* stage = stageOfKind(model, TraversalStageKind::ReflexSafety);
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(renderSafety(*stage), kSafetyOpening + kSafetyClosing);
+  }
+  {
+    const Model model = semanticExampleModel("examples/gpu-fabric.vorn");
+    const Stage* stage = stageOfKind(model, TraversalStageKind::ReflexSafety);
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(renderSafety(*stage),
+              kSafetyOpening + lines({
+                                   "",
+                                   "  Fresh execution evidence is required before new adaptation proceeds.",
+                                   "",
+                                   "  Reflex evaluation must remain within 15s.",
+                                   "",
+                                   "  If adaptation begins oscillating and drift remains unresolved for 30m, the",
+                                   "  Vorn can stop or freeze further adaptation while preserving current",
+                                   "  execution.",
+                               }) +
+                  kSafetyClosing +
+                  lines({
+                      "",
+                      "    Require fresh evidence true",
+                      "    Max evaluation lag   15s",
+                      "    Stop on oscillation  true",
+                      "    Freeze unresolved drift 30m",
+                  }));
+  }
+}
+
+}  // namespace
+}  // namespace vorn::presentation
