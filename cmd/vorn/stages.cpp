@@ -1,5 +1,6 @@
 #include "stages.h"
 
+#include "presentation/adaptation/adaptation_text.h"
 #include "presentation/life/life_text.h"
 #include "presentation/lifecycle/lifecycle_text.h"
 #include "presentation/relationships/relationships_text.h"
@@ -61,8 +62,8 @@ base::Result<std::string> RenderSemanticText(const RenderInput& input) {
 base::Result<std::string> RenderLifecycleText(const RenderInput& input) {
   return presentation::RenderLifecycleText(input);
 }
-base::Result<std::string> RenderAdaptationText(const RenderInput&) {
-  return base::Error("presentation adaptation render is not built yet");
+base::Result<std::string> RenderAdaptationText(const RenderInput& input) {
+  return presentation::RenderAdaptationText(input);
 }
 base::Result<std::string> RenderRelationshipsText(const RenderInput& input) {
   return presentation::RenderRelationshipsText(input);

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "base/format.h"
+#include "presentation/adaptation/adaptation_composition.h"
 #include "presentation/life/life_composition.h"
 
 namespace vorn::presentation {
@@ -55,8 +56,7 @@ base::Result<RenderKind> renderKindForTraversal(TraversalKind kind) {
 base::Result<RenderInput> NewRenderInput(const Model* model) {
   if (model == nullptr) return base::Error("presentation render: model is nil");
   VORN_TRY(RenderKind kind, renderKindForTraversal(model->Traversal.Kind));
-  // The adaptation and focused compositions are not part of the build yet.
-  if (kind == kRenderKindAdaptation) return base::Error("adaptation composition is not built yet");
+  // The focused composition is not part of the build yet.
   if (kind == kRenderKindFocused) return base::Error("focused composition is not built yet");
   RenderInput input;
   input.Kind = std::move(kind);
@@ -64,6 +64,10 @@ base::Result<RenderInput> NewRenderInput(const Model* model) {
   if (input.Kind == kRenderKindLife) {
     VORN_TRY(LifeComposition life, BuildLifeComposition(model));
     input.Life = std::make_shared<const LifeComposition>(std::move(life));
+  }
+  if (input.Kind == kRenderKindAdaptation) {
+    VORN_TRY(AdaptationComposition adaptation, BuildAdaptationComposition(model));
+    input.Adaptation = std::make_shared<const AdaptationComposition>(std::move(adaptation));
   }
   return input;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "presentation/adaptation/adaptation_composition.h"
 #include "presentation/life/life_composition.h"
 #include "presentation/rich/rich_pattern.h"
 
@@ -54,7 +55,6 @@ TEST(RenderInput, CompositionKindsAreNotBuiltYet) {
     std::string want;
   };
   const Case cases[] = {
-      {TraversalKind::Adaptation, "adaptation composition is not built yet"},
       {TraversalKind::Proof, "focused composition is not built yet"},
       {TraversalKind::Workload, "focused composition is not built yet"},
   };
@@ -74,6 +74,23 @@ TEST(RenderInput, LifeCarriesItsComposition) {
   ASSERT_NE(input->Life, nullptr);
   EXPECT_TRUE(input->Life->Synthesis.has_value());
   EXPECT_EQ(input->Adaptation, nullptr);
+  EXPECT_EQ(input->Focused, nullptr);
+}
+
+TEST(RenderInput, AdaptationCarriesItsComposition) {
+  Model model;
+  model.Traversal.Kind = TraversalKind::Adaptation;
+  model.Stages.resize(2);
+  model.Stages[0].Kind = projection::TraversalStageKind::Drift;
+  model.Stages[1].Kind = projection::TraversalStageKind::ReflexBehavior;
+  base::Result<RenderInput> input = NewRenderInput(&model);
+  ASSERT_TRUE(input.ok()) << input.error().message();
+  EXPECT_EQ(input->Kind, "adaptation");
+  ASSERT_NE(input->Adaptation, nullptr);
+  EXPECT_EQ(input->Adaptation->Drift, &model.Stages[0]);
+  EXPECT_EQ(input->Adaptation->ReflexEvaluation, &model.Stages[1]);
+  EXPECT_TRUE(input->Adaptation->Stories.empty());
+  EXPECT_EQ(input->Life, nullptr);
   EXPECT_EQ(input->Focused, nullptr);
 }
 
