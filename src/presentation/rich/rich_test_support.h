@@ -3,7 +3,12 @@
 
 // Helpers shared by the rich terminal tests only.
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
 #include <filesystem>
+#include <initializer_list>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -93,6 +98,53 @@ inline std::string readFixture(std::string_view name) {
 /// Shows escape characters as \e so that a failing comparison is readable.
 inline std::string showEscapes(std::string_view text) {
   return base::replaceAll(text, "\x1b", "\\e");
+}
+
+/// Every escape character starts one of the twelve sequences of the palette.
+inline void expectOnlyPaletteEscapes(const std::string& out) {
+  static constexpr std::array<std::string_view, 12> kAllowed = {
+      rtReset, rtBold, rtUnderline, rtCyan, rtWhite, rtMuted, rtGreen, rtBlue, rtViolet, rtRed, rtOrange, rtAmber};
+  for (size_t at = out.find('\x1b'); at != std::string::npos; at = out.find('\x1b', at + 1)) {
+    size_t n = ansiEscapeMatchLength(out, at);
+    ASSERT_GT(n, 0u) << "stray escape at byte " << at;
+    std::string_view seq = std::string_view(out).substr(at, n);
+    EXPECT_NE(std::find(kAllowed.begin(), kAllowed.end(), seq), kAllowed.end()) << showEscapes(seq);
+  }
+}
+
+/// Whether the cell at the column is one of the glyphs.
+inline bool isOneOf(const std::vector<std::string>& cells, size_t col,
+                    std::initializer_list<std::string_view> glyphs) {
+  if (col >= cells.size()) return false;
+  for (std::string_view g : glyphs) {
+    if (cells[col] == g) return true;
+  }
+  return false;
+}
+
+/// Every rounded or heavy box closes: each row between its corners has its bars under them.
+inline void expectBoxesClose(const std::vector<std::string>& lines) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::vector<std::string> top = visibleCells(lines[i]);
+    for (size_t c = 0; c < top.size(); ++c) {
+      if (!isOneOf(top, c, {"╭", "┏"})) continue;
+      size_t e = c + 1;
+      while (e < top.size() && !isOneOf(top, e, {"╮", "┓"})) ++e;
+      ASSERT_LT(e, top.size()) << "box without a right corner on line " << i + 1;
+      size_t j = i + 1;
+      for (; j < lines.size(); ++j) {
+        std::vector<std::string> row = visibleCells(lines[j]);
+        if (isOneOf(row, c, {"╰", "┗"})) {
+          EXPECT_TRUE(isOneOf(row, e, {"╯", "┛"})) << "bottom of box on line " << j + 1;
+          break;
+        }
+        EXPECT_TRUE(isOneOf(row, c, {"│", "┃"})) << "left bar on line " << j + 1;
+        EXPECT_TRUE(isOneOf(row, e, {"│", "┃"})) << "right bar on line " << j + 1 << ": "
+                                                 << deleteAnsiEscapes(lines[j]);
+      }
+      EXPECT_LT(j, lines.size()) << "box opened on line " << i + 1 << " never closes";
+    }
+  }
 }
 
 }  // namespace vorn::presentation::testing
