@@ -2,10 +2,13 @@
 
 #include "presentation/adaptation/adaptation_text.h"
 #include "presentation/life/life_text.h"
+#include "presentation/page/html_page.h"
+#include "presentation/page/motion_page.h"
 #include "presentation/lifecycle/lifecycle_text.h"
 #include "presentation/relationships/relationships_text.h"
 #include "presentation/rich/rich_terminal.h"
 #include "presentation/semantic/semantic_text.h"
+#include "presentation/svg/life_svg.h"
 #include "projection/build.h"
 #include "projection/traversal_plan.h"
 
@@ -73,14 +76,14 @@ std::string RenderRichTerminal(const std::string& text, bool passThrough, int wi
   return presentation::RenderRichTerminal(text, passThrough, width);
 }
 
-base::Result<std::string> RenderLifeSVG(const RenderInput&) {
-  return base::Error("presentation life svg is not built yet");
+base::Result<std::string> RenderLifeSVG(const RenderInput& input) {
+  return presentation::RenderLifeSVG(input);
 }
-base::Result<std::string> RenderLifeHTML(const RenderInput&) {
-  return base::Error("presentation life html is not built yet");
+base::Result<std::string> RenderLifeHTML(const RenderInput& input) {
+  return presentation::RenderLifeHTML(input);
 }
-base::Result<std::string> RenderLifeVideo(const RenderInput&) {
-  return base::Error("presentation life video is not built yet");
+base::Result<std::string> RenderLifeVideo(const RenderInput& input) {
+  return presentation::RenderLifeVideo(input);
 }
 
 }  // namespace vorn::app::stage

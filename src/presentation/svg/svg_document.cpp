@@ -1,0 +1,353 @@
+#include "presentation/svg/svg_document.h"
+
+#include <charconv>
+
+#include "base/text.h"
+#include "presentation/life/life_composition.h"
+#include "presentation/text_safety.h"
+
+namespace vorn::presentation {
+
+namespace {
+
+void appendFixed(std::string& out, double value, int precision) {
+  char buf[64];
+  std::to_chars_result res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, precision);
+  if (res.ec != std::errc()) {
+    out.append("0");
+    return;
+  }
+  out.append(buf, res.ptr);
+}
+
+void appendHTMLEscaped(std::string& out, std::string_view text) {
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out.append("&amp;");
+        break;
+      case '\'':
+        out.append("&#39;");
+        break;
+      case '<':
+        out.append("&lt;");
+        break;
+      case '>':
+        out.append("&gt;");
+        break;
+      case '"':
+        out.append("&#34;");
+        break;
+      default:
+        out.push_back(c);
+    }
+  }
+}
+
+constexpr std::string_view kMono = "ui-monospace,SFMono-Regular,Menlo,Consolas,monospace";
+constexpr std::string_view kSans = "Inter,ui-sans-serif,system-ui,sans-serif";
+
+// One rule of the style sheet; an empty field is left out.
+struct StyleRule {
+  std::string_view name;
+  std::string_view font;  // weight and size; the stack follows
+  bool mono;
+  std::string_view letterSpacing;
+  std::string_view fill;
+  std::string_view stroke;
+  std::string_view strokeWidth;
+  std::string_view other;
+};
+
+constexpr StyleRule kStyleRules[] = {
+    {"bg", "", false, "", "#071014", "", "", ""},
+    {"frame-hi", "", false, "", "url(#vorn-glow)", "#2e625f", "1.5", ""},
+    {"eyebrow", "600 15px", true, "2.6px", "#6f8b92", "", "", ""},
+    {"title", "700 42px", false, "", "#edf8f7", "", "", ""},
+    {"vorn", "600 24px", false, "", "#9ff5e8", "", "", ""},
+    {"section", "700 20px", false, ".7px", "#f0fffc", "", "", ""},
+    {"node-title", "700 16px", false, ".45px", "#ffffff", "", "", ""},
+    {"copy", "400 15px", false, "", "#c7dddd", "", "", ""},
+    {"copy-hi", "500 15px", false, "", "#effffc", "", "", ""},
+    {"axis-body", "500 18px", true, "", "#d8e9e8", "", "", ""},
+    {"axis-body-hi", "600 18px", false, "", "#f4fffd", "", "", ""},
+    {"axis-rail", "", false, "", "none", "#3f8d88", "2", ""},
+    {"section-surface", "", false, "", "#0a151a", "#17323a", "1.2", ""},
+    {"section-surface-green", "", false, "", "#0b1c19", "#24584f", "1.2", ""},
+    {"section-surface-blue", "", false, "", "#0b1820", "#244b63", "1.2", ""},
+    {"section-surface-purple", "", false, "", "#121426", "#524c83", "1.2", ""},
+    {"section-surface-amber", "", false, "", "#1b1710", "#68552c", "1.2", ""},
+    {"relationship-pill", "", false, "", "#102126", "#31535a", "1", ""},
+    {"micro", "500 13px", true, "", "#78959a", "", "", ""},
+    {"node", "", false, "", "#0d1d22", "#24444a", "1.5", ""},
+    {"node-authored", "", false, "", "#0d221f", "#2f756b", "", ""},
+    {"node-evidence", "", false, "", "#0d1b25", "#315d7a", "", ""},
+    {"node-departure", "", false, "", "#23191a", "#8d5558", "", ""},
+    {"node-reflex", "", false, "", "#17172b", "#6d63a8", "", ""},
+    {"node-move", "", false, "", "#111e2a", "#47759a", "", ""},
+    {"node-decay", "", false, "", "#201b14", "#81653a", "", ""},
+    {"node-good", "", false, "", "#10251f", "#397a65", "", ""},
+    {"node-warn", "", false, "", "#251f13", "#8d7138", "", ""},
+    {"node-recovery", "", false, "", "#22191e", "#84556c", "", ""},
+    {"axis-section-band", "", false, "", "#0a171c", "#28464d", "1.8", ""},
+    {"axis-section-title", "750 24px", false, ".8px", "#f5fffd", "", "", ""},
+    {"axis-section-kicker", "650 12px", true, "1.8px", "#79a6a8", "", "", ""},
+    {"axis-major-label", "750 18px", false, ".45px", "#ffffff", "", "", ""},
+    {"axis-group-label", "650 14px", false, ".35px", "#d9ecea", "", "", ""},
+    {"drift-separator", "", false, "", "#ff6b6b", "", "", "font-weight:800"},
+    {"axis-detail", "450 14px", true, "", "#aec3c4", "", "", ""},
+    {"axis-detail-hi", "550 14px", false, "", "#e8f7f5", "", "", ""},
+    {"axis-soft-rule", "", false, "", "", "#244149", "1", ""},
+    {"spine", "", false, "", "none", "#66e8d5", "2.4", "marker-end:url(#arrow)"},
+    {"path", "", false, "", "none", "#66a9ac", "1.9", ""},
+    {"path-dash", "", false, "", "none", "#49656b", "1.4", "stroke-dasharray:7 8"},
+    {"arrow", "", false, "", "#8affeb", "", "", ""},
+    {"dot", "", false, "", "#8affeb", "", "", ""},
+    {"halo", "", false, "", "#25e6c8", "", "", "opacity:.12"},
+    {"badge", "", false, "", "#102126", "#29484e", "", ""},
+    {"badge-text", "600 12px", true, ".7px", "#91b7b9", "", "", ""},
+    {"divider", "", false, "", "", "#19353a", "1", ""},
+};
+
+void appendStyleRule(std::string& out, const StyleRule& rule) {
+  out.push_back('.');
+  out.append(rule.name).push_back('{');
+  bool first = true;
+  auto declare = [&](std::string_view property, std::string_view value, std::string_view stack = {}) {
+    if (value.empty()) return;
+    if (!first) out.push_back(';');
+    first = false;
+    out.append(property).push_back(':');
+    out.append(value);
+    if (!stack.empty()) out.append(" ").append(stack);
+  };
+  declare("font", rule.font, rule.mono ? kMono : kSans);
+  declare("letter-spacing", rule.letterSpacing);
+  declare("fill", rule.fill);
+  declare("stroke", rule.stroke);
+  declare("stroke-width", rule.strokeWidth);
+  if (!rule.other.empty()) {
+    if (!first) out.push_back(';');
+    out.append(rule.other);
+  }
+  out.append("}\n");
+}
+
+}  // namespace
+
+void appendLifeSVGEscaped(std::string& out, std::string_view text) {
+  // Controls first, as visible escapes; the escape's backslash needs no entity.
+  std::string safe;
+  safe.reserve(text.size());
+  appendSafeText(safe, text);
+  std::string_view rest = safe;
+  // U+FFFE and U+FFFF are no XML characters either: EF BF BE and EF BF BF.
+  size_t pos = 0;
+  while (pos < rest.size()) {
+    size_t hit = rest.find("\xEF\xBF", pos);
+    if (hit == std::string_view::npos || hit + 2 >= rest.size()) break;
+    unsigned char last = static_cast<unsigned char>(rest[hit + 2]);
+    if (last != 0xBE && last != 0xBF) {
+      appendHTMLEscaped(out, rest.substr(pos, hit + 3 - pos));
+      pos = hit + 3;
+      continue;
+    }
+    appendHTMLEscaped(out, rest.substr(pos, hit - pos));
+    out.append(last == 0xBE ? "\\ufffe" : "\\uffff");
+    pos = hit + 3;
+  }
+  appendHTMLEscaped(out, rest.substr(pos));
+}
+
+std::string lifeSVGEscape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 16);
+  appendLifeSVGEscaped(out, text);
+  return out;
+}
+
+void appendLifeSVGNumber(std::string& out, double value) { appendFixed(out, value, 1); }
+
+void appendLifeSVGWhole(std::string& out, double value) { appendFixed(out, value, 0); }
+
+lifeSVGRenderer::lifeSVGRenderer(const RenderInput* in) : input(in) {
+  if (input != nullptr && input->Life != nullptr && input->Life->Synthesis.has_value()) {
+    synthesis = &*input->Life->Synthesis;
+  }
+}
+
+std::string_view lifeSVGHeaderTitle(std::string_view kind) {
+  if (kind == kRenderKindLife) return "VORN LIFE SURFACE";
+  if (kind == kRenderKindSemantic) return "VORN LIFE · SEMANTIC";
+  if (kind == kRenderKindLifecycle) return "VORN LIFE · LIFECYCLE";
+  if (kind == kRenderKindAdaptation) return "VORN LIFE · ADAPTATION";
+  if (kind == kRenderKindRelationships) return "VORN LIFE · RELATIONSHIPS";
+  return {};
+}
+
+std::string_view lifeSVGHeaderSubtitle(std::string_view kind) {
+  if (kind == kRenderKindLife) return "One authored execution contract · projected before execution";
+  if (kind == kRenderKindSemantic) return "Authored execution meaning · projected before execution";
+  if (kind == kRenderKindLifecycle) return "Continued execution through change · projected before execution";
+  if (kind == kRenderKindAdaptation) return "Evidence → departure → bounded response · projected before execution";
+  if (kind == kRenderKindRelationships) return "Connected living execution · projected before execution";
+  return {};
+}
+
+void lifeSVGRenderer::renderHeader() {
+  y = 72;
+  const std::string_view kind = input != nullptr ? std::string_view(input->Kind) : std::string_view();
+  rect("frame-hi", 88, 72, 1424, 230, 24);
+  text("QUORVANE · QVR", "eyebrow", {}, 130, 120);
+  text(lifeSVGHeaderTitle(kind), "title", {}, 130, 174);
+  std::string_view label;
+  if (input != nullptr && input->Model != nullptr) label = base::trimSpace(input->Model->Vorn.Label);
+  text(label.empty() ? std::string_view("authored Vorn") : label, "vorn", {}, 130, 218);
+  text(lifeSVGHeaderSubtitle(kind), "copy-hi", {}, 130, 260);
+  badge("PROJECTED · NOT OBSERVED", 1240, 116, 224);
+  y += 282;
+}
+
+void lifeSVGRenderer::renderDefs() {
+  out.append("<defs>\n");
+  out.append(
+      "<linearGradient id=\"vorn-glow\" x1=\"0\" y1=\"0\" x2=\"1\" y2=\"1\">"
+      "<stop offset=\"0\" stop-color=\"#25e6c8\" stop-opacity=\".22\"/>"
+      "<stop offset=\"1\" stop-color=\"#7c6cff\" stop-opacity=\".06\"/></linearGradient>\n");
+  out.append(
+      "<marker id=\"arrow\" markerWidth=\"10\" markerHeight=\"10\" refX=\"8\" refY=\"5\" orient=\"auto\" "
+      "markerUnits=\"strokeWidth\"><path d=\"M0,0 L10,5 L0,10 z\" class=\"arrow\"/></marker>\n");
+  out.append("<style><![CDATA[\n");
+  for (const StyleRule& rule : kStyleRules) appendStyleRule(out, rule);
+  out.append("]]></style>\n");
+  out.append("</defs>\n");
+}
+
+void lifeSVGRenderer::rect(std::string_view cls, double x, double top, double width, double height, double rx) {
+  out.append("<rect x=\"");
+  appendLifeSVGNumber(out, x);
+  out.append("\" y=\"");
+  appendLifeSVGNumber(out, top);
+  out.append("\" width=\"");
+  appendLifeSVGNumber(out, width);
+  out.append("\" height=\"");
+  appendLifeSVGNumber(out, height);
+  out.append("\" rx=\"");
+  appendLifeSVGNumber(out, rx);
+  out.append("\" class=\"");
+  appendLifeSVGEscaped(out, cls);
+  out.append("\"/>\n");
+}
+
+void lifeSVGRenderer::circle(std::string_view cls, double cx, double cy, double r) {
+  out.append("<circle cx=\"");
+  appendLifeSVGNumber(out, cx);
+  out.append("\" cy=\"");
+  appendLifeSVGNumber(out, cy);
+  out.append("\" r=\"");
+  appendLifeSVGNumber(out, r);
+  out.append("\" class=\"");
+  appendLifeSVGEscaped(out, cls);
+  out.append("\"/>\n");
+}
+
+void lifeSVGRenderer::line(std::string_view cls, double x1, double y1, double x2, double y2) {
+  out.append("<line x1=\"");
+  appendLifeSVGNumber(out, x1);
+  out.append("\" y1=\"");
+  appendLifeSVGNumber(out, y1);
+  out.append("\" x2=\"");
+  appendLifeSVGNumber(out, x2);
+  out.append("\" y2=\"");
+  appendLifeSVGNumber(out, y2);
+  out.append("\" class=\"");
+  appendLifeSVGEscaped(out, cls);
+  out.append("\"/>\n");
+}
+
+void lifeSVGRenderer::path(std::string_view d, std::string_view cls) {
+  out.append("<path d=\"");
+  appendLifeSVGEscaped(out, d);
+  out.append("\" class=\"");
+  appendLifeSVGEscaped(out, cls);
+  out.append("\"/>\n");
+}
+
+void lifeSVGRenderer::text(std::string_view label, std::string_view cls, std::string_view extra, double x, double top) {
+  const std::string_view trimmed = base::trimSpace(label);
+  if (trimmed.empty()) return;
+  out.append("<text x=\"");
+  appendLifeSVGNumber(out, x);
+  out.append("\" y=\"");
+  appendLifeSVGNumber(out, top);
+  out.append("\" class=\"");
+  appendLifeSVGEscaped(out, cls);
+  out.push_back('"');
+  if (!base::trimSpace(extra).empty()) out.append(" ").append(extra);
+  out.push_back('>');
+  appendLifeSVGEscaped(out, trimmed);
+  out.append("</text>\n");
+}
+
+void lifeSVGRenderer::textPreserve(std::string_view label, std::string_view cls, double x, double top) {
+  if (base::trimSpace(label).empty()) return;
+  out.append("<text x=\"");
+  appendLifeSVGNumber(out, x);
+  out.append("\" y=\"");
+  appendLifeSVGNumber(out, top);
+  out.append("\" class=\"");
+  appendLifeSVGEscaped(out, cls);
+  out.append("\" xml:space=\"preserve\">");
+  appendLifeSVGEscaped(out, label);
+  out.append("</text>\n");
+}
+
+void lifeSVGRenderer::badge(std::string_view label, double x, double top, double width) {
+  rect("badge", x, top, width, 32, 16);
+  text(label, "badge-text", kLifeSVGCentred, x + width * 0.5, top + 21);
+}
+
+void lifeSVGRenderer::renderSectionBridge() {
+  const double c = y + 4;
+  circle("dot", 800, c, 5);
+  line("spine", 800, c + 8, 800, c + 50);
+  y += 68;
+}
+
+void lifeSVGRenderer::sectionTitle(std::string_view title, std::string_view subtitle) {
+  text(title, "section", {}, 88, y + 24);
+  if (!base::trimSpace(subtitle).empty()) text(subtitle, "copy", {}, 88, y + 52);
+  line("divider", 88, y + 72, 1512, y + 72);
+  y += 102;
+}
+
+void lifeSVGRenderer::axisSectionTitle(std::string_view title, std::string_view kicker) {
+  const double c = y;
+  rect("axis-section-band", 88, c, 1424, 78, 18);
+  if (!base::trimSpace(kicker).empty()) {
+    text(kicker, "axis-section-kicker", {}, 116, c + 24);
+    text(title, "axis-section-title", {}, 116, c + 50);
+  } else {
+    text(title, "axis-section-title", {}, 116, c + 47);
+  }
+  line("axis-soft-rule", 116, c + 66, 1484, c + 66);
+  y += 108;
+}
+
+void lifeSVGRenderer::renderSVGPanel(std::string_view title, const std::vector<std::string>& lines,
+                                     std::string_view tone, double x, double top, double width, double height) {
+  std::string frameClass = "node ";
+  frameClass.append(tone);
+  rect(frameClass, x, top, width, height, 18);
+  text(title, "node-title", {}, x + 26, top + 39);
+  std::string bullet;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view trimmed = base::trimSpace(lines[i]);
+    if (trimmed.empty()) continue;
+    bullet.assign("• ");
+    bullet.append(trimmed);
+    text(bullet, "copy", {}, x + 26, top + 76 + 28 * static_cast<double>(i));
+  }
+}
+
+}  // namespace vorn::presentation

@@ -1,0 +1,89 @@
+#ifndef VORN_PRESENTATION_SVG_SVG_DOCUMENT_H_
+#define VORN_PRESENTATION_SVG_SVG_DOCUMENT_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "presentation/life/life_composition.h"
+#include "presentation/model/render_input.h"
+
+namespace vorn::presentation {
+
+// The SVG document of one drawing: the frame around it, the style sheet, and the primitives every
+// drawing places its elements through. Contract text reaches the document only through these
+// primitives, which escape it for XML text and attribute values and write control characters
+// (which XML 1.0 forbids or a viewer would swallow) as visible escapes.
+
+/// The one extra attribute the drawings pass to `text`: centre the label on its x.
+inline constexpr std::string_view kLifeSVGCentred = "text-anchor=\"middle\"";
+
+/// Appends `text` escaped for XML text and attribute values: "&", "'", "<", ">" and the double
+/// quote as entities, control characters, U+FFFE, U+FFFF and invalid UTF-8 as visible escapes.
+void appendLifeSVGEscaped(std::string& out, std::string_view text);
+/// `text` escaped as appendLifeSVGEscaped does.
+std::string lifeSVGEscape(std::string_view text);
+/// Appends a number with exactly one decimal ("%.1f").
+void appendLifeSVGNumber(std::string& out, double value);
+/// Appends a number with no decimals ("%.0f").
+void appendLifeSVGWhole(std::string& out, double value);
+
+/// The renderer of one SVG call: its input, the life synthesis when the input carries one, the
+/// document text and the vertical cursor, which only ever grows.
+struct lifeSVGRenderer {
+  /// Holds the input and, when it carries a life composition, that composition's synthesis.
+  explicit lifeSVGRenderer(const RenderInput* input);
+
+  /// The render input; only read.
+  const RenderInput* input = nullptr;
+  /// The life synthesis of the input, or null.
+  const LifeSynthesis* synthesis = nullptr;
+  /// The document text being written.
+  std::string out;
+  /// The top of the next thing to draw, in user units.
+  double y = 0;
+
+  /// Draws masthead and body, then writes the document frame around them.
+  void render();
+  /// Draws the masthead of the render kind; leaves the cursor at 354.
+  void renderHeader();
+  /// Writes the definitions block: gradient, arrow marker and style sheet.
+  void renderDefs();
+  /// The text written so far.
+  const std::string& String() const { return out; }
+
+  /// One rect element.
+  void rect(std::string_view cls, double x, double y, double width, double height, double rx);
+  /// One circle element.
+  void circle(std::string_view cls, double cx, double cy, double r);
+  /// One line element.
+  void line(std::string_view cls, double x1, double y1, double x2, double y2);
+  /// One path element (path data first, class second).
+  void path(std::string_view d, std::string_view cls);
+  /// One text element of the trimmed label; nothing for a blank label. A non-blank `extra` is
+  /// written unescaped after the class, so only fixed attribute text may be passed there.
+  void text(std::string_view label, std::string_view cls, std::string_view extra, double x, double y);
+  /// One text element keeping the label's spaces; nothing for a blank label.
+  void textPreserve(std::string_view label, std::string_view cls, double x, double y);
+
+  /// A pill of the given width with its centred label.
+  void badge(std::string_view label, double x, double y, double width);
+  /// A dot and a short spine below the cursor; advances it by 68.
+  void renderSectionBridge();
+  /// A section heading, optional subtitle and divider; advances the cursor by 102.
+  void sectionTitle(std::string_view title, std::string_view subtitle);
+  /// A full-width band with an optional kicker above the title; advances the cursor by 108.
+  void axisSectionTitle(std::string_view title, std::string_view kicker);
+  /// A titled panel with one bulleted line per 28-unit slot; blank lines keep their slot.
+  void renderSVGPanel(std::string_view title, const std::vector<std::string>& lines, std::string_view tone, double x,
+                      double y, double width, double height);
+};
+
+/// The masthead title of a render kind; empty for a kind without one.
+std::string_view lifeSVGHeaderTitle(std::string_view kind);
+/// The masthead subtitle of a render kind; empty for a kind without one.
+std::string_view lifeSVGHeaderSubtitle(std::string_view kind);
+
+}  // namespace vorn::presentation
+
+#endif  // VORN_PRESENTATION_SVG_SVG_DOCUMENT_H_

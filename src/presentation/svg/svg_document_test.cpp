@@ -1,0 +1,280 @@
+#include "presentation/svg/svg_document.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "presentation/life/life_composition.h"
+#include "presentation/svg/life_svg.h"
+
+namespace vorn::presentation {
+namespace {
+
+// Each primitive writes exactly one element, numbers with one decimal, class escaped.
+TEST(LifeSVGPrimitives, WriteExactElements) {
+  struct Case {
+    const char* name;
+    void (*draw)(lifeSVGRenderer&);
+    const char* want;
+  };
+  const Case cases[] = {
+      {"rect", [](lifeSVGRenderer& r) { r.rect("node node-good", 88, 72.25, 1424, 230, 24); },
+       "<rect x=\"88.0\" y=\"72.2\" width=\"1424.0\" height=\"230.0\" rx=\"24.0\" class=\"node node-good\"/>\n"},
+      {"circle", [](lifeSVGRenderer& r) { r.circle("dot", 800, 358, 5); },
+       "<circle cx=\"800.0\" cy=\"358.0\" r=\"5.0\" class=\"dot\"/>\n"},
+      {"line", [](lifeSVGRenderer& r) { r.line("spine", 800, 1, 800, 2.96); },
+       "<line x1=\"800.0\" y1=\"1.0\" x2=\"800.0\" y2=\"3.0\" class=\"spine\"/>\n"},
+      {"path", [](lifeSVGRenderer& r) { r.path("M 1 2 C 3 4", "path-dash"); },
+       "<path d=\"M 1 2 C 3 4\" class=\"path-dash\"/>\n"},
+      {"text", [](lifeSVGRenderer& r) { r.text("  TITLE  ", "section", {}, 88, 24); },
+       "<text x=\"88.0\" y=\"24.0\" class=\"section\">TITLE</text>\n"},
+      {"text centred", [](lifeSVGRenderer& r) { r.text("A", "node-title", kLifeSVGCentred, 800, 38); },
+       "<text x=\"800.0\" y=\"38.0\" class=\"node-title\" text-anchor=\"middle\">A</text>\n"},
+      {"text blank extra", [](lifeSVGRenderer& r) { r.text("A", "copy", "  ", 1, 2); },
+       "<text x=\"1.0\" y=\"2.0\" class=\"copy\">A</text>\n"},
+      {"text of spaces", [](lifeSVGRenderer& r) { r.text("   ", "copy", {}, 1, 2); }, ""},
+      {"text preserve", [](lifeSVGRenderer& r) { r.textPreserve("    two more", "axis-body-hi", 150, 43); },
+       "<text x=\"150.0\" y=\"43.0\" class=\"axis-body-hi\" xml:space=\"preserve\">    two more</text>\n"},
+      {"text preserve blank", [](lifeSVGRenderer& r) { r.textPreserve(" \t ", "axis-body-hi", 150, 43); }, ""},
+      {"badge", [](lifeSVGRenderer& r) { r.badge("PROJECTED · NOT OBSERVED", 1240, 116, 224); },
+       "<rect x=\"1240.0\" y=\"116.0\" width=\"224.0\" height=\"32.0\" rx=\"16.0\" class=\"badge\"/>\n"
+       "<text x=\"1352.0\" y=\"137.0\" class=\"badge-text\" text-anchor=\"middle\">PROJECTED · NOT OBSERVED</text>\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lifeSVGRenderer r(nullptr);
+    c.draw(r);
+    EXPECT_EQ(r.String(), c.want);
+    EXPECT_EQ(r.y, 0);
+  }
+}
+
+// The composite elements place their parts relative to the cursor and advance it by their height.
+TEST(LifeSVGPrimitives, CompositesAdvanceTheCursor) {
+  lifeSVGRenderer r(nullptr);
+  r.y = 100;
+  r.renderSectionBridge();
+  EXPECT_EQ(r.String(),
+            "<circle cx=\"800.0\" cy=\"104.0\" r=\"5.0\" class=\"dot\"/>\n"
+            "<line x1=\"800.0\" y1=\"112.0\" x2=\"800.0\" y2=\"154.0\" class=\"spine\"/>\n");
+  EXPECT_EQ(r.y, 168);
+
+  r.out.clear();
+  r.sectionTitle("TITLE", " ");
+  EXPECT_EQ(r.String(),
+            "<text x=\"88.0\" y=\"192.0\" class=\"section\">TITLE</text>\n"
+            "<line x1=\"88.0\" y1=\"240.0\" x2=\"1512.0\" y2=\"240.0\" class=\"divider\"/>\n");
+  EXPECT_EQ(r.y, 270);
+
+  r.out.clear();
+  r.y = 0;
+  r.axisSectionTitle("AXIS", "");
+  EXPECT_EQ(r.String(),
+            "<rect x=\"88.0\" y=\"0.0\" width=\"1424.0\" height=\"78.0\" rx=\"18.0\" class=\"axis-section-band\"/>\n"
+            "<text x=\"116.0\" y=\"47.0\" class=\"axis-section-title\">AXIS</text>\n"
+            "<line x1=\"116.0\" y1=\"66.0\" x2=\"1484.0\" y2=\"66.0\" class=\"axis-soft-rule\"/>\n");
+  EXPECT_EQ(r.y, 108);
+
+  r.out.clear();
+  r.y = 0;
+  r.axisSectionTitle("AXIS", "KICK");
+  EXPECT_NE(r.String().find("<text x=\"116.0\" y=\"24.0\" class=\"axis-section-kicker\">KICK</text>\n"
+                            "<text x=\"116.0\" y=\"50.0\" class=\"axis-section-title\">AXIS</text>\n"),
+            std::string::npos);
+  EXPECT_EQ(r.y, 108);
+}
+
+// A blank panel line writes nothing but keeps its slot, so the line after it stays in place.
+TEST(LifeSVGPrimitives, PanelKeepsSlotsOfBlankLines) {
+  lifeSVGRenderer r(nullptr);
+  r.renderSVGPanel("PANEL", {"a", "  ", " b "}, "node-recovery", 10, 100, 500, 200);
+  EXPECT_EQ(r.String(),
+            "<rect x=\"10.0\" y=\"100.0\" width=\"500.0\" height=\"200.0\" rx=\"18.0\" class=\"node node-recovery\"/>\n"
+            "<text x=\"36.0\" y=\"139.0\" class=\"node-title\">PANEL</text>\n"
+            "<text x=\"36.0\" y=\"176.0\" class=\"copy\">• a</text>\n"
+            "<text x=\"36.0\" y=\"232.0\" class=\"copy\">• b</text>\n");
+  EXPECT_EQ(r.y, 0);
+}
+
+// Contract text can neither close an element nor an attribute, nor smuggle a control character.
+TEST(LifeSVGEscape, HostileText) {
+  struct Case {
+    const char* in;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"</svg><script>alert(\"x\")</script>", "&lt;/svg&gt;&lt;script&gt;alert(&#34;x&#34;)&lt;/script&gt;"},
+      {"a & b's", "a &amp; b&#39;s"},
+      {"]]>", "]]&gt;"},
+      {"bell\x07 esc\x1b[31m nul", "bell\\x07 esc\\x1b[31m nul"},
+      {"line\nend\ttab", "line\\x0aend\\x09tab"},
+      {"c1 \xc2\x9b", "c1 \\u009b"},
+      {"bad \xff byte", "bad \\xff byte"},
+      {"non-char \xef\xbf\xbe\xef\xbf\xbf", "non-char \\ufffe\\uffff"},
+      {"kept \xef\xbf\xbd é → ↺", "kept \xef\xbf\xbd é → ↺"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(lifeSVGEscape(c.in), c.want) << c.in;
+  }
+  lifeSVGRenderer r(nullptr);
+  r.text("x\"<&", "cls\" onload=\"x", kLifeSVGCentred, 0, 0);
+  r.path("M0 0\"/><script>", "p");
+  EXPECT_EQ(r.String(),
+            "<text x=\"0.0\" y=\"0.0\" class=\"cls&#34; onload=&#34;x\" text-anchor=\"middle\">x&#34;&lt;&amp;</text>\n"
+            "<path d=\"M0 0&#34;/&gt;&lt;script&gt;\" class=\"p\"/>\n");
+}
+
+Model labelledModel(const std::string& label) {
+  Model model;
+  model.Vorn.Label = label;
+  return model;
+}
+
+RenderInput lifeInput(const Model* model, bool withSynthesis = true) {
+  RenderInput input;
+  input.Kind = kRenderKindLife;
+  input.Model = model;
+  auto life = std::make_shared<LifeComposition>();
+  if (withSynthesis) life->Synthesis = LifeSynthesis{};
+  input.Life = life;
+  return input;
+}
+
+// The input checks of the drawing, in order, each one message with no wrapped cause.
+TEST(RenderLifeSVG, RejectsIncompleteInputs) {
+  const Model model = labelledModel("vorn");
+  struct Case {
+    const char* name;
+    RenderInput input;
+    const char* want;
+  };
+  RenderInput noModel = lifeInput(nullptr);
+  RenderInput noSynthesis = lifeInput(&model, false);
+  RenderInput noLife = lifeInput(&model);
+  noLife.Life = nullptr;
+  RenderInput adaptation;
+  adaptation.Kind = kRenderKindAdaptation;
+  adaptation.Model = &model;
+  RenderInput focused;
+  focused.Kind = kRenderKindFocused;
+  focused.Model = &model;
+  RenderInput upper;
+  upper.Kind = "Life";
+  upper.Model = &model;
+  RenderInput semantic;
+  semantic.Kind = kRenderKindSemantic;
+  semantic.Model = &model;
+  const Case cases[] = {
+      {"no model", noModel, "presentation life svg: model is nil"},
+      {"no synthesis", noSynthesis, "presentation life svg: flagship composition is incomplete"},
+      {"no life", noLife, "presentation life svg: flagship composition is incomplete"},
+      {"adaptation", adaptation, "presentation life svg: adaptation composition is incomplete"},
+      {"focused", focused, "presentation life svg: render kind \"focused\" is not a Release-1 SVG entrance"},
+      {"case counts", upper, "presentation life svg: render kind \"Life\" is not a Release-1 SVG entrance"},
+      {"primary not yet drawn", semantic, "presentation life svg: semantic drawing is not built yet"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    base::Result<std::string> got = RenderLifeSVG(c.input);
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error().message(), c.want);
+  }
+  base::Result<std::string> none = RenderLifeSVG(static_cast<const RenderInput*>(nullptr));
+  ASSERT_FALSE(none.ok());
+  EXPECT_EQ(none.error().message(), "presentation life svg: input is nil");
+}
+
+// The frame: root element with the final height (cursor + 96, no decimals), title, description,
+// definitions, background, then masthead and body, closed by </svg>.
+TEST(RenderLifeSVG, FrameAndMasthead) {
+  const Model model = labelledModel("  ");
+  const RenderInput input = lifeInput(&model);
+  base::Result<std::string> got = RenderLifeSVG(input);
+  ASSERT_TRUE(got.ok()) << got.error().message();
+  const std::string& svg = *got;
+  lifeSVGRenderer probe(&input);
+  probe.render();
+  const double height = probe.y + 96;
+  // An empty synthesis: spine 1396, seven bridges, the continuation of four sentences (250 + 102 + 46).
+  EXPECT_EQ(probe.y, 354 + 1396 + 7 * 68 + 102 + 250 + 46);
+  EXPECT_EQ(height, 2720);
+  const std::string head =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1600\" height=\"2720\" viewBox=\"0 0 1600 2720\" "
+      "role=\"img\" aria-labelledby=\"vorn-life-title vorn-life-desc\">\n"
+      "<title id=\"vorn-life-title\">Quorvane Vorn Life Surface</title>\n"
+      "<desc id=\"vorn-life-desc\">Projected Vorn Life from accepted authored execution composition. Projected "
+      "presentation is not runtime occurrence.</desc>\n"
+      "<defs>\n"
+      "<linearGradient id=\"vorn-glow\" x1=\"0\" y1=\"0\" x2=\"1\" y2=\"1\"><stop offset=\"0\" stop-color=\"#25e6c8\" "
+      "stop-opacity=\".22\"/><stop offset=\"1\" stop-color=\"#7c6cff\" stop-opacity=\".06\"/></linearGradient>\n"
+      "<marker id=\"arrow\" markerWidth=\"10\" markerHeight=\"10\" refX=\"8\" refY=\"5\" orient=\"auto\" "
+      "markerUnits=\"strokeWidth\"><path d=\"M0,0 L10,5 L0,10 z\" class=\"arrow\"/></marker>\n"
+      "<style><![CDATA[\n";
+  ASSERT_EQ(svg.substr(0, head.size()), head);
+  const std::string masthead =
+      "]]></style>\n"
+      "</defs>\n"
+      "<rect width=\"1600\" height=\"100%\" class=\"bg\"/>\n"
+      "<rect x=\"88.0\" y=\"72.0\" width=\"1424.0\" height=\"230.0\" rx=\"24.0\" class=\"frame-hi\"/>\n"
+      "<text x=\"130.0\" y=\"120.0\" class=\"eyebrow\">QUORVANE · QVR</text>\n"
+      "<text x=\"130.0\" y=\"174.0\" class=\"title\">VORN LIFE SURFACE</text>\n"
+      "<text x=\"130.0\" y=\"218.0\" class=\"vorn\">authored Vorn</text>\n"
+      "<text x=\"130.0\" y=\"260.0\" class=\"copy-hi\">One authored execution contract · projected before "
+      "execution</text>\n"
+      "<rect x=\"1240.0\" y=\"116.0\" width=\"224.0\" height=\"32.0\" rx=\"16.0\" class=\"badge\"/>\n"
+      "<text x=\"1352.0\" y=\"137.0\" class=\"badge-text\" text-anchor=\"middle\">PROJECTED · NOT OBSERVED</text>\n"
+      "<text x=\"88.0\" y=\"378.0\" class=\"section\">VORN LIFE AT A GLANCE</text>\n";
+  EXPECT_NE(svg.find(masthead), std::string::npos);
+  EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+}
+
+// The style sheet holds one rule per class, in order, with the given fonts and paints.
+TEST(RenderLifeSVG, StyleSheetRules) {
+  lifeSVGRenderer r(nullptr);
+  r.renderDefs();
+  const std::string& defs = r.String();
+  const char* rules[] = {
+      ".bg{fill:#071014}\n",
+      ".frame-hi{fill:url(#vorn-glow);stroke:#2e625f;stroke-width:1.5}\n",
+      ".eyebrow{font:600 15px ui-monospace,SFMono-Regular,Menlo,Consolas,monospace;letter-spacing:2.6px;"
+      "fill:#6f8b92}\n",
+      ".title{font:700 42px Inter,ui-sans-serif,system-ui,sans-serif;fill:#edf8f7}\n",
+      ".node{fill:#0d1d22;stroke:#24444a;stroke-width:1.5}\n",
+      ".node-authored{fill:#0d221f;stroke:#2f756b}\n",
+      ".drift-separator{fill:#ff6b6b;font-weight:800}\n",
+      ".axis-soft-rule{stroke:#244149;stroke-width:1}\n",
+      ".spine{fill:none;stroke:#66e8d5;stroke-width:2.4;marker-end:url(#arrow)}\n",
+      ".path-dash{fill:none;stroke:#49656b;stroke-width:1.4;stroke-dasharray:7 8}\n",
+      ".halo{fill:#25e6c8;opacity:.12}\n",
+      ".badge-text{font:600 12px ui-monospace,SFMono-Regular,Menlo,Consolas,monospace;letter-spacing:.7px;"
+      "fill:#91b7b9}\n",
+      ".divider{stroke:#19353a;stroke-width:1}\n]]></style>\n</defs>\n",
+  };
+  size_t at = 0;
+  for (const char* rule : rules) {
+    const size_t found = defs.find(rule, at);
+    ASSERT_NE(found, std::string::npos) << rule;
+    at = found;
+  }
+  size_t count = 0;
+  for (size_t pos = defs.find("\n."); pos != std::string::npos; pos = defs.find("\n.", pos + 1)) ++count;
+  EXPECT_EQ(count, 47u);
+}
+
+// A Vorn label holding markup is written escaped in the masthead; the document stays well formed.
+TEST(RenderLifeSVG, HostileVornLabel) {
+  const Model model = labelledModel("evil</svg><script>alert(\"&\")</script>\x1b[2J");
+  const RenderInput input = lifeInput(&model);
+  base::Result<std::string> got = RenderLifeSVG(input);
+  ASSERT_TRUE(got.ok());
+  EXPECT_NE(
+      got->find("<text x=\"130.0\" y=\"218.0\" class=\"vorn\">evil&lt;/svg&gt;&lt;script&gt;alert(&#34;&amp;&#34;)"
+                "&lt;/script&gt;\\x1b[2J</text>\n"),
+      std::string::npos);
+  EXPECT_EQ(got->find("<script"), std::string::npos);
+  EXPECT_EQ(got->find('\x1b'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vorn::presentation
