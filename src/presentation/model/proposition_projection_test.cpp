@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "dsl/compile.h"
+#include "dsl/contract_reader.h"
 #include "presentation/model/model.h"
+#include "presentation/model/proposition.h"
 #include "projection/build.h"
 #include "projection/traversal_plan.h"
 
@@ -251,6 +253,100 @@ TEST_F(GpuFabricPropositionTest, TransitionsAndWorkloads) {
   EXPECT_EQ(workload.Resource->Kind, "workload");
   EXPECT_EQ(workload.Resource->Name, "llm-engine");
   EXPECT_FALSE(workload.Resource->Attributes.empty());
+}
+
+// A contract written in the vocabulary the envelope and network facets read: a metadata section,
+// a VCN and subnets named primary, standby and storage. Each value travels through emission and
+// flattening and must come out under the key path its facet looks up.
+constexpr char kEnvelopeContract[] = R"(vorn: envelope-api
+intent: serve inference at the edge
+zone: us-east-1
+role: inference
+lineage: envelope-api-v1
+metadata:
+  service: edge-inference
+  namespace: edge-prod
+  locality: us-east-1a
+  trust_domain: edge.example.internal
+  environment: production
+  service_tier: gold
+  owner: ml-platform
+  execution_model: shared_gpu
+  workload_class: realtime-inference
+  deployment_scope: regional
+  cloud_profile: oci-gen2
+  datacenter_profile: dc-east
+  release_profile: canary
+workloads:
+  - name: api
+    kind: container
+    image: registry.example/api:1.2
+network:
+  topology:
+    vcn: ai_vcn
+    subnets:
+      primary: 10.0.1.0/24
+      standby: 10.0.2.0/24
+      storage: 10.0.3.0/24
+      observability: 10.0.4.0/24
+policy:
+  priority:
+    - {target: workload, value: 90, workload: api}
+)";
+
+// The model of the semantic perspective of the contract above.
+base::Result<Model> envelopeModel(std::unique_ptr<projection::VornExecutionProjection>* keep) {
+  VORN_TRY(auto normalized, dsl::ParseBytes(kEnvelopeContract));
+  VORN_TRY(auto compiled, dsl::CompileNormalized(std::move(normalized)));
+  VORN_TRY(auto built, projection::BuildVornExecutionProjection(&compiled.Manifest, &compiled.Program, &compiled.Vorn));
+  *keep = std::make_unique<projection::VornExecutionProjection>(std::move(built));
+  VORN_TRY(auto request, projection::ParseTraversalRequest("semantic"));
+  VORN_TRY(auto plan, projection::BuildTraversalPlan(keep->get(), request));
+  return BuildModel(keep->get(), &plan);
+}
+
+TEST(AuthoredEnvelopePropositionTest, MetadataNetworkAndPriorityReachTheirFacets) {
+  std::unique_ptr<projection::VornExecutionProjection> projected;
+  base::Result<Model> model = envelopeModel(&projected);
+  ASSERT_TRUE(model.ok()) << model.error().message();
+
+  std::optional<MetadataFacet> metadata;
+  std::optional<NetworkPolicyFacet> network;
+  std::vector<PolicySemanticFacet> policies;
+  for (const Stage& stage : model->Stages) {
+    for (const Reference& reference : stage.References) {
+      if (!reference.Proposition) continue;
+      const Proposition& p = *reference.Proposition;
+      if (stage.Kind == TraversalStageKind::Metadata && p.Metadata) metadata = p.Metadata;
+      if (stage.Kind != TraversalStageKind::PolicyRelationships || !p.Resource || !p.Resource->NetworkPolicy) continue;
+      if (referenceIsWholeVornCarrier(reference)) network = p.Resource->NetworkPolicy;
+      for (const PolicySemanticFacet& policy : p.Resource->NetworkPolicy->Policies) policies.push_back(policy);
+    }
+  }
+
+  ASSERT_TRUE(metadata);
+  EXPECT_EQ(*metadata, (MetadataFacet{"edge-inference", "edge-prod", "us-east-1a", "edge.example.internal",
+                                      "production", "gold", "ml-platform", "shared_gpu", "realtime-inference",
+                                      "regional", "oci-gen2", "dc-east", "canary"}));
+
+  ASSERT_TRUE(network);
+  EXPECT_EQ(network->VCN, "ai_vcn");
+  EXPECT_EQ(network->PrimarySubnet, "10.0.1.0/24");
+  EXPECT_EQ(network->StandbySubnet, "10.0.2.0/24");
+  EXPECT_EQ(network->StorageSubnet, "10.0.3.0/24");
+  EXPECT_EQ(network->ObservabilitySubnet, "10.0.4.0/24");
+
+  // The policy section keeps a priority under its own parameter name, so the policy's value
+  // stays blank and its priority carries the number.
+  const PolicySemanticFacet* priority = nullptr;
+  for (const PolicySemanticFacet& policy : policies) {
+    if (policy.Action == "priority") priority = &policy;
+  }
+  ASSERT_NE(priority, nullptr);
+  EXPECT_EQ(priority->Target, "workload");
+  EXPECT_EQ(priority->Value, "");
+  EXPECT_EQ(priority->Priority, "90");
+  EXPECT_EQ(priority->Workloads, (Strings{"api"}));
 }
 
 }  // namespace

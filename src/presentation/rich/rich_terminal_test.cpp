@@ -116,7 +116,8 @@ TEST(RichTerminal, SectionsAreDispatchedByTheirExactHeading) {
   EXPECT_EQ(out.find("hidden"), std::string::npos);
   EXPECT_NE(out.find(tok("{c}{B}◆  LIVING EXECUTION{0}  {m}«54*━»{0}")), std::string::npos);
   EXPECT_NE(out.find(tok("{w}{B}◆  LIVING  EXECUTION{0}")), std::string::npos);
-  EXPECT_NE(out.find(tok("\n{B}{w}living execution{0}\n  {B}{w}c{0}\n")), std::string::npos) << showEscapes(out);
+  EXPECT_NE(out.find(tok("    {w}├─ {0}{B}{U}{w}living execution{0}\n  {B}{w}c{0}\n")), std::string::npos)
+      << showEscapes(out);
   EXPECT_EQ(out.find("◆  living"), std::string::npos);
 
   // two headings in a row: the first section has no lines but still draws its fixed parts
@@ -130,7 +131,7 @@ TEST(RichTerminal, OtherSectionsAreStyledLineByLine) {
       "VORN LIFE · SEMANTIC\nsvc\nSEMANTIC OVERVIEW\n  Intro line.\n    │\n\n  key: value\n\n        ↓\n\nOTHER\n\tx\n",
       false, 0);
   std::string want = tok("\n{w}{B}◆  SEMANTIC OVERVIEW{0}  {m}«53*━»{0}\n{m}   ━━━{0}\n\n"
-                         "  {w}Intro line.{0}\n«4»{c}┃{0}\n\n  {b}key:{0}{w} value{0}\n"
+                         "  {w}Intro line.{0}\n«4»{c}┃{0}\n\n  {b}key:{0}{w} value{0}\n\n"
                          "\n«39»{m}┃{0}\n«39»{c}{B}◆{0}\n«39»{c}┃{0}\n«39»{c}▼{0}\n"
                          "\n{w}{B}◆  OTHER{0}  {m}«65*━»{0}\n{m}   ━━━{0}\n\n{B}{w}x{0}\n");
   ASSERT_TRUE(base::endsWith(out, want)) << showEscapes(out);
