@@ -49,6 +49,14 @@ std::string mapRunes(std::string_view s, Map map) {
   return out;
 }
 
+// ASCII text maps letter by letter without the Unicode tables: its simple case mappings are
+// the A-Z/a-z pairs and nothing else.
+bool isAscii(std::string_view s) {
+  unsigned char any = 0;
+  for (char c : s) any |= static_cast<unsigned char>(c);
+  return any < 0x80;
+}
+
 uint32_t gcMask(char32_t r) { return U_GET_GC_MASK(static_cast<UChar32>(r)); }
 
 }  // namespace
@@ -169,8 +177,23 @@ std::string_view trimSpace(std::string_view s) {
   return s.substr(begin, end - begin);
 }
 
-std::string toLower(std::string_view s) { return mapRunes(s, toLowerRune); }
-std::string toUpper(std::string_view s) { return mapRunes(s, toUpperRune); }
+std::string toLower(std::string_view s) {
+  if (!isAscii(s)) return mapRunes(s, toLowerRune);
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+std::string toUpper(std::string_view s) {
+  if (!isAscii(s)) return mapRunes(s, toUpperRune);
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
 
 std::string lowerTrim(std::string_view s) { return toLower(trimSpace(s)); }
 

@@ -133,6 +133,10 @@ TEST(CaseMapping, SimpleOneToOneMappings) {
       {"\xc7\x85", "\xc7\x86", "\xc7\x84"},     // ǅ
       {"A\xff" "b\xe2\x82" "C", "a\xff" "b\xe2\x82" "c", "A\xff" "B\xe2\x82" "C"},  // invalid bytes kept
       {"\xf0\x90\x90\x80", "\xf0\x90\x90\xa8", "\xf0\x90\x90\x80"},  // Deseret 𐐀
+      // Only the letters move, whether the text is all ASCII or not.
+      {"", "", ""},
+      {"@AZ[`az{09\x7f\t", "@az[`az{09\x7f\t", "@AZ[`AZ{09\x7f\t"},
+      {"Q\xe2\x84\xaaz", "qkz", "Q\xe2\x84\xaaZ"},  // Kelvin sign lowers to ASCII k
   };
   for (const auto& c : cases) {
     EXPECT_EQ(toLower(c.input), c.lower) << c.input;

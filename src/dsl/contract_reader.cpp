@@ -202,6 +202,7 @@ base::List normalizeList(const base::List& list, Meta* meta, std::string_view pa
 
 Mapping normalizeMapKeys(const Mapping& mapping, Meta* meta, std::string_view path) {
   Mapping out;
+  out.reserve(mapping.size());
   const bool top = path.empty();
   for (const auto& [key, value] : mapping.entries()) {
     std::string k = canonicalizeKeyForPath(key, path);
@@ -227,6 +228,62 @@ Mapping normalizeMapKeys(const Mapping& mapping, Meta* meta, std::string_view pa
       out.insertIfAbsent(std::move(k), std::move(child));
     } else {
       out.insertIfAbsent(std::move(k), value);
+    }
+  }
+  return out;
+}
+
+// The same walk over a document the caller gives up: values move into the result instead of
+// being copied, which spares a deep copy of the whole contract.
+Mapping normalizeMapKeys(Mapping&& mapping, Meta* meta, std::string_view path);
+
+base::List normalizeList(base::List&& list, Meta* meta, std::string_view path) {
+  std::string childPath;
+  for (size_t i = 0; i < list.size(); ++i) {
+    Value& element = list[i];
+    if (!element.isMap() && !element.isList()) continue;
+    childPath.assign(path);
+    childPath.push_back('[');
+    base::appendUint(childPath, i);
+    childPath.push_back(']');
+    if (Mapping* m = element.mapIf()) {
+      element = Value(normalizeMapKeys(std::move(*m), meta, childPath));
+    } else {
+      element = Value(normalizeList(std::move(element.asList()), meta, childPath));
+    }
+  }
+  return std::move(list);
+}
+
+Mapping normalizeMapKeys(Mapping&& mapping, Meta* meta, std::string_view path) {
+  std::vector<Mapping::Entry> entries = mapping.takeEntries();
+  Mapping out;
+  out.reserve(entries.size());
+  const bool top = path.empty();
+  std::string childPath;
+  for (auto& [key, value] : entries) {
+    std::string k = canonicalizeKeyForPath(key, path);
+    if (top && !isTopLevelKey(k)) {
+      // Of two unknown keys with one canonical form, the first in the document is kept.
+      if (meta != nullptr) meta->emplace("dsl." + k, ToString(value));
+      continue;
+    }
+    // Of two keys with one canonical form, the first in the document is kept.
+    if (out.contains(k)) continue;
+    if (Mapping* m = value.mapIf()) {
+      childPath.clear();
+      if (!top) childPath.append(path).append(".");
+      childPath.append(k);
+      Value child(normalizeMapKeys(std::move(*m), meta, childPath));
+      out.insertIfAbsent(std::move(k), std::move(child));
+    } else if (value.isList()) {
+      childPath.clear();
+      if (!top) childPath.append(path).append(".");
+      childPath.append(k);
+      Value child(normalizeList(std::move(value.asList()), meta, childPath));
+      out.insertIfAbsent(std::move(k), std::move(child));
+    } else {
+      out.insertIfAbsent(std::move(k), std::move(value));
     }
   }
   return out;
@@ -323,13 +380,29 @@ void recordContinuityFacts(const Mapping& canon, Meta& meta) {
 
 }  // namespace
 
-NormalizeResult Normalize(const Mapping& document) {
-  NormalizeResult result;
-  result.Canon = normalizeMapKeys(document, &result.Meta, "");
-  // Later facts overwrite earlier ones under the same key.
+namespace {
+
+// The facts that read the canonical document; later facts overwrite earlier ones under the
+// same key.
+void recordCanonFacts(NormalizeResult& result) {
   recordSecurityFacts(result.Canon, result.Meta);
   canonicalizeMetricNames(result.Canon);
   recordContinuityFacts(result.Canon, result.Meta);
+}
+
+}  // namespace
+
+NormalizeResult Normalize(const Mapping& document) {
+  NormalizeResult result;
+  result.Canon = normalizeMapKeys(document, &result.Meta, "");
+  recordCanonFacts(result);
+  return result;
+}
+
+NormalizeResult Normalize(Mapping&& document) {
+  NormalizeResult result;
+  result.Canon = normalizeMapKeys(std::move(document), &result.Meta, "");
+  recordCanonFacts(result);
   return result;
 }
 
@@ -466,7 +539,7 @@ Result<NormalizeResult> ParseBytes(std::string_view bytes) {
   auto second = decoder.next();
   if (!second.ok()) return std::move(second).error().wrap("dsl: parse yaml (extra doc)");
   if (second->has_value()) return Error("dsl: multiple YAML documents are not allowed");
-  return Normalize(mapping);
+  return Normalize(std::move(mapping));
 }
 
 Result<NormalizeResult> Parse(const std::string& path) {

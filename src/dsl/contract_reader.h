@@ -39,6 +39,8 @@ base::Result<NormalizeResult> Parse(const std::string& path);
 base::Result<NormalizeResult> ParseBytes(std::string_view bytes);
 /// Canonicalises every key of the document and records the reader's meta facts.
 NormalizeResult Normalize(const base::Mapping& document);
+/// The same, moving the document's values into the result instead of copying them.
+NormalizeResult Normalize(base::Mapping&& document);
 
 /// Trimmed, lower-cased, and passed through `dictionary` when one is given.
 std::string CanonicalizeToken(std::string_view token, const TokenDictionary* dictionary);

@@ -167,6 +167,27 @@ TEST(Normalize, TopLevelKeysAndUnknownKeysAsMeta) {
                       }));
 }
 
+TEST(Normalize, HandedOverDocumentNormalisesAsACopiedOne) {
+  const Mapping document = mapOf({
+      {"Intent", "serve"},
+      {"extra", mapOf({{"Z", 1}, {"a", List{Value("b"), Value(mapOf({{"K", 2}}))}}})},
+      {"Reflex", mapOf({{"continuity", "MBB"},
+                        {"rules", List{Value(mapOf({{"Meta", mapOf({{"continuity", "make before break"}})}})),
+                                       Value("loose"), Value(List{Value(mapOf({{"CG", "/a"}}))})}}})},
+      {"telemetry", mapOf({{"Domain", "gpu"}, {"metrics", List{Value(mapOf({{"Name", "GPU Util"}}))}}})},
+      {"security", mapOf({{"Enforce", true}, {"drops", List{Value(mapOf({{"name", " x "}, {"match", "y"}}))}}})},
+      {"network", mapOf({{"domain", "example.com"}, {"host", "later.example.com"}, {"IFACE", "eth0"}})},
+      {"intent", "second"},
+  });
+  NormalizeResult copied = Normalize(document);
+  Mapping handed = document;
+  NormalizeResult moved = Normalize(std::move(handed));
+  EXPECT_EQ(moved.Canon, copied.Canon);
+  EXPECT_EQ(keysOf(moved.Canon), keysOf(copied.Canon));
+  EXPECT_EQ(moved.Meta, copied.Meta);
+  EXPECT_FALSE(copied.Meta.empty());
+}
+
 TEST(Normalize, KeysSharingACanonicalFormKeepTheFirst) {
   const Mapping document = mapOf({
       {"Zone", "first"},

@@ -152,29 +152,45 @@ bool telemetryHasLeadingNumber(std::string_view text) {
   return isAsciiDigit(c) || c == '+' || c == '-' || c == '.';
 }
 
-bool parseThresholdMaybe(std::string_view token) {
-  std::string t = base::lowerTrim(token);
+namespace {
+
+// `t` is already trimmed and lower-cased. A duration starts with a sign, a digit or a point;
+// anything else would only build a parse error to throw away.
+bool loweredThresholdMaybe(std::string_view t) {
   if (t.empty()) return false;
-  std::string_view view = t;
-  if (base::endsWith(view, "%") || base::endsWith(view, "c")) {
-    return parseTelemetryFloat(view.substr(0, view.size() - 1)).has_value();
+  if (base::endsWith(t, "%") || base::endsWith(t, "c")) {
+    return parseTelemetryFloat(t.substr(0, t.size() - 1)).has_value();
   }
-  return base::parseDurationNanos(view).ok() || parseTelemetryFloat(view).has_value();
+  const char c = t[0];
+  const bool durationStart = isAsciiDigit(c) || c == '+' || c == '-' || c == '.';
+  if (durationStart && base::parseDurationNanos(t).ok()) return true;
+  return parseTelemetryFloat(t).has_value();
 }
 
-bool telemetryTokenLooksLikeLiteral(std::string_view token) {
-  std::string t = base::lowerTrim(token);
+}  // namespace
+
+bool parseThresholdMaybe(std::string_view token) { return loweredThresholdMaybe(base::lowerTrim(token)); }
+
+namespace {
+
+// The checks below on text already trimmed and lower-cased, so a token is lowered only once.
+bool loweredLooksLikeLiteral(std::string_view t) {
   if (t.empty()) return false;
   if (t == "nil" || t == "null" || t == "true" || t == "false") return true;
   if (telemetryHasLeadingNumber(t)) return true;
-  return parseThresholdMaybe(t);
+  return loweredThresholdMaybe(t);
 }
 
-bool isTelemetryExpressionKeyword(std::string_view token) {
-  std::string t = base::lowerTrim(token);
+bool loweredIsKeyword(std::string_view t) {
   return t == "or" || t == "and" || t == "not" || t == "for" || t == "per" || t == "true" ||
          t == "false" || t == "cycle" || t == "cycles";
 }
+
+}  // namespace
+
+bool telemetryTokenLooksLikeLiteral(std::string_view token) { return loweredLooksLikeLiteral(base::lowerTrim(token)); }
+
+bool isTelemetryExpressionKeyword(std::string_view token) { return loweredIsKeyword(base::lowerTrim(token)); }
 
 bool isTelemetryIdentifier(std::string_view text) {
   std::string_view t = base::trimSpace(text);
@@ -200,14 +216,14 @@ TelemetryTokenParts splitTelemetryTokenPunctuation(std::string_view token) {
 std::string canonicalizeTelemetryExpressionToken(std::string_view token) {
   std::string_view t = base::trimSpace(token);
   if (t.empty()) return std::string();
+  // `t` is trimmed, so its lower-case form is also what the literal check compares.
   std::string lower = base::toLower(t);
   if (auto exact = exactTelemetryToken(lower, t)) return *exact;
-  if (telemetryTokenLooksLikeLiteral(t)) return std::string(t);
+  if (loweredLooksLikeLiteral(lower)) return std::string(t);
   TelemetryTokenParts parts = splitTelemetryTokenPunctuation(t);
-  if (parts.Core.empty() || isTelemetryExpressionKeyword(parts.Core) ||
-      telemetryTokenLooksLikeLiteral(parts.Core)) {
-    return std::string(t);
-  }
+  if (parts.Core.empty()) return std::string(t);
+  std::string coreLower = base::lowerTrim(parts.Core);
+  if (loweredIsKeyword(coreLower) || loweredLooksLikeLiteral(coreLower)) return std::string(t);
   if (isTelemetryIdentifier(parts.Core)) {
     std::string out;
     std::string name = canonicalObservableName(parts.Core);
@@ -238,10 +254,9 @@ std::vector<std::string> telemetryExpressionObservableNames(std::string_view exp
   TelemetryNameSet names;
   for (std::string_view token : base::split(canonical, " ")) {
     std::string_view core = base::trimSpace(splitTelemetryTokenPunctuation(token).Core);
-    if (core.empty() || isTelemetryExpressionKeyword(core) || telemetryTokenLooksLikeLiteral(core) ||
-        !isTelemetryIdentifier(core)) {
-      continue;
-    }
+    if (core.empty()) continue;
+    std::string coreLower = base::toLower(core);
+    if (loweredIsKeyword(coreLower) || loweredLooksLikeLiteral(coreLower) || !isTelemetryIdentifier(core)) continue;
     std::string name = canonicalObservableName(core);
     if (!name.empty()) names.insert(std::move(name));
   }

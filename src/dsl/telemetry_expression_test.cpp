@@ -136,6 +136,7 @@ TEST(ParseThresholdMaybe, NumbersPercentsCountsAndDurations) {
       {"-2.5e3", true}, {"0x1p4", true}, {"INF%", true},  {"infinityc", true}, {" NaN ", true},
       {"", false},      {"c", false},    {"%", false},    {"kb", false},   {"5mc", false},
       {"x%", false},    {"5 m", false},  {"m5", false},
+      {".5S", true},    {"+1h", true},   {"-0", true},    {"ms", false},   {"inf", true},
   };
   for (const auto& c : cases) EXPECT_EQ(parseThresholdMaybe(c.token), c.want) << c.token;
 }

@@ -43,7 +43,7 @@ base::Status mergeProduct(std::vector<SemanticField>& fields, std::string_view p
     fields = std::move(incoming);
     return base::Ok();
   }
-  fields = mergeProjectionSemanticFields(std::move(fields), incoming);
+  fields = mergeProjectionSemanticFields(std::move(fields), std::move(incoming));
   return base::Ok();
 }
 

@@ -1,5 +1,6 @@
 #include "projection/projection.h"
 
+#include <type_traits>
 #include <utility>
 
 #include "base/text.h"
@@ -181,29 +182,57 @@ void mergeProjectionNode(Node& existing, const Node& incoming) {
   }
 }
 
-std::vector<SemanticField> mergeProjectionSemanticFields(std::vector<SemanticField> existing,
-                                                         const std::vector<SemanticField>& incoming) {
+namespace {
+
+// One merge for both overloads: `Incoming` is a const or a disposable list, and a disposable
+// one gives up its fields instead of having them copied.
+template <typename Incoming>
+std::vector<SemanticField> mergeSemanticFieldsFrom(std::vector<SemanticField> existing, Incoming&& incoming) {
+  constexpr bool kTake = !std::is_const_v<std::remove_reference_t<Incoming>> &&
+                         std::is_rvalue_reference_v<Incoming&&>;
   if (incoming.empty()) return existing;
   // The index holds views into the fields' keys, so the list must not reallocate while it lives.
   existing.reserve(existing.size() + incoming.size());
   std::unordered_map<std::string_view, size_t> firstByKey;
   firstByKey.reserve(existing.size() + incoming.size());
   for (size_t i = 0; i < existing.size(); ++i) firstByKey.emplace(base::trimSpace(existing[i].Key), i);
-  for (const auto& field : incoming) {
+  for (auto& field : incoming) {
     std::string_view key = base::trimSpace(field.Key);
     if (key.empty()) continue;
     auto it = firstByKey.find(key);
     if (it == firstByKey.end()) {
-      existing.push_back(field);
+      if constexpr (kTake) {
+        existing.push_back(std::move(field));
+      } else {
+        existing.push_back(field);
+      }
       firstByKey.emplace(base::trimSpace(existing.back().Key), existing.size() - 1);
       continue;
     }
     SemanticField& have = existing[it->second];
-    if (isBlank(have.Value) && !isBlank(field.Value)) have.Value = field.Value;
-    if (have.Values.empty() && !field.Values.empty()) have.Values = field.Values;
-    if (have.Proof.Level.empty()) have.Proof = field.Proof;
+    if constexpr (kTake) {
+      if (isBlank(have.Value) && !isBlank(field.Value)) have.Value = std::move(field.Value);
+      if (have.Values.empty() && !field.Values.empty()) have.Values = std::move(field.Values);
+      if (have.Proof.Level.empty()) have.Proof = std::move(field.Proof);
+    } else {
+      if (isBlank(have.Value) && !isBlank(field.Value)) have.Value = field.Value;
+      if (have.Values.empty() && !field.Values.empty()) have.Values = field.Values;
+      if (have.Proof.Level.empty()) have.Proof = field.Proof;
+    }
   }
   return existing;
+}
+
+}  // namespace
+
+std::vector<SemanticField> mergeProjectionSemanticFields(std::vector<SemanticField> existing,
+                                                         const std::vector<SemanticField>& incoming) {
+  return mergeSemanticFieldsFrom(std::move(existing), incoming);
+}
+
+std::vector<SemanticField> mergeProjectionSemanticFields(std::vector<SemanticField> existing,
+                                                         std::vector<SemanticField>&& incoming) {
+  return mergeSemanticFieldsFrom(std::move(existing), std::move(incoming));
 }
 
 void appendProjectionRelationshipIfMissing(VornExecutionProjection* projection, Relationship relationship) {

@@ -379,6 +379,9 @@ void mergeProjectionNode(Node& existing, const Node& incoming);
 /// only its blanks; new keys follow in order of first appearance. Linear in both lists.
 std::vector<SemanticField> mergeProjectionSemanticFields(std::vector<SemanticField> existing,
                                                          const std::vector<SemanticField>& incoming);
+/// The same merge taking the new fields over instead of copying them.
+std::vector<SemanticField> mergeProjectionSemanticFields(std::vector<SemanticField> existing,
+                                                         std::vector<SemanticField>&& incoming);
 /// Adds the relationship unless its ID is blank or already present.
 void appendProjectionRelationshipIfMissing(VornExecutionProjection* projection, Relationship relationship);
 /// Adds the transition unless its ID, From or To is blank or its ID is already present.

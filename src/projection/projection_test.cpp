@@ -188,6 +188,10 @@ TEST(SemanticFieldMergeTest, ExistingKeysKeepPlaceAndFillOnlyBlanks) {
             (std::vector<SemanticField>{{" k ", "v", {"w"}, b}, {"z", "", {"1"}, a}, {"n", "late", {}, b}}));
 
   EXPECT_EQ(mergeProjectionSemanticFields(existing, {}), existing);
+
+  // Handing the new fields over merges exactly as copying them does.
+  std::vector<SemanticField> copied = mergeProjectionSemanticFields(existing, incoming);
+  EXPECT_EQ(mergeProjectionSemanticFields(existing, std::vector<SemanticField>(incoming)), copied);
 }
 
 TEST(SemanticFieldMergeTest, LargeListsMergeInLinearTime) {

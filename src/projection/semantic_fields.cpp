@@ -167,9 +167,18 @@ base::Result<std::vector<SemanticField>> semanticFieldsFromAcceptedProduct(std::
   std::vector<SemanticField> fields;
   Flattener flattener(fields, proof);
   VORN_CHECK(flattener.flatten(key, product));
-  std::stable_sort(fields.begin(), fields.end(),
-                   [](const SemanticField& a, const SemanticField& b) { return a.Key < b.Key; });
-  return fields;
+  auto byKey = [](const SemanticField& a, const SemanticField& b) { return a.Key < b.Key; };
+  if (std::is_sorted(fields.begin(), fields.end(), byKey)) return fields;
+  // Sorting (key, position) pairs and moving each field once is cheaper than shuffling the
+  // fields themselves; the position keeps equal keys in flattening order.
+  std::vector<std::pair<std::string_view, size_t>> order;
+  order.reserve(fields.size());
+  for (size_t i = 0; i < fields.size(); ++i) order.emplace_back(fields[i].Key, i);
+  std::sort(order.begin(), order.end());
+  std::vector<SemanticField> sorted;
+  sorted.reserve(fields.size());
+  for (const auto& entry : order) sorted.push_back(std::move(fields[entry.second]));
+  return sorted;
 }
 
 }  // namespace vorn::projection
