@@ -272,7 +272,7 @@ TEST(CmdLifeTest, ReportsRunnerOutcomes) {
       {"renderer error is printed unchanged", lifeKind, 1,
        kErrorBanner + "presentation life render: model is nil\n"},
       {"focused renderer", focusedKind, 1,
-       kErrorBanner + "presentation focused render is not built yet\n"},
+       kErrorBanner + "presentation focused render: model is nil\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

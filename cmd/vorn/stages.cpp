@@ -1,6 +1,7 @@
 #include "stages.h"
 
 #include "presentation/adaptation/adaptation_text.h"
+#include "presentation/focused/focused_text.h"
 #include "presentation/life/life_text.h"
 #include "presentation/page/html_page.h"
 #include "presentation/page/motion_page.h"
@@ -56,8 +57,8 @@ base::Result<std::unique_ptr<RenderInput>> NewRenderInput(const Model& model) {
 base::Result<std::string> RenderLifeText(const RenderInput& input) {
   return presentation::RenderLifeText(input);
 }
-base::Result<std::string> RenderFocusedText(const RenderInput&) {
-  return base::Error("presentation focused render is not built yet");
+base::Result<std::string> RenderFocusedText(const RenderInput& input) {
+  return presentation::RenderFocusedText(input);
 }
 base::Result<std::string> RenderSemanticText(const RenderInput& input) {
   return presentation::RenderSemanticText(input);

@@ -5,6 +5,7 @@
 
 #include "base/format.h"
 #include "presentation/adaptation/adaptation_composition.h"
+#include "presentation/focused/focused_composition.h"
 #include "presentation/life/life_composition.h"
 
 namespace vorn::presentation {
@@ -56,8 +57,6 @@ base::Result<RenderKind> renderKindForTraversal(TraversalKind kind) {
 base::Result<RenderInput> NewRenderInput(const Model* model) {
   if (model == nullptr) return base::Error("presentation render: model is nil");
   VORN_TRY(RenderKind kind, renderKindForTraversal(model->Traversal.Kind));
-  // The focused composition is not part of the build yet.
-  if (kind == kRenderKindFocused) return base::Error("focused composition is not built yet");
   RenderInput input;
   input.Kind = std::move(kind);
   input.Model = model;
@@ -68,6 +67,10 @@ base::Result<RenderInput> NewRenderInput(const Model* model) {
   if (input.Kind == kRenderKindAdaptation) {
     VORN_TRY(AdaptationComposition adaptation, BuildAdaptationComposition(model));
     input.Adaptation = std::make_shared<const AdaptationComposition>(std::move(adaptation));
+  }
+  if (input.Kind == kRenderKindFocused) {
+    VORN_TRY(FocusedComposition focused, BuildFocusedComposition(model));
+    input.Focused = std::make_shared<const FocusedComposition>(std::move(focused));
   }
   return input;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "presentation/adaptation/adaptation_composition.h"
+#include "presentation/focused/focused_composition.h"
 #include "presentation/life/life_composition.h"
 #include "presentation/rich/rich_pattern.h"
 
@@ -49,20 +50,26 @@ TEST(RenderInput, PrimaryKindsCarryNoComposition) {
   }
 }
 
-TEST(RenderInput, CompositionKindsAreNotBuiltYet) {
-  struct Case {
-    TraversalKind kind;
-    std::string want;
-  };
-  const Case cases[] = {
-      {TraversalKind::Proof, "focused composition is not built yet"},
-      {TraversalKind::Workload, "focused composition is not built yet"},
-  };
-  for (const Case& c : cases) {
-    Model model;
-    model.Traversal.Kind = c.kind;
-    EXPECT_EQ(NewRenderInput(&model).error().message(), c.want);
-  }
+TEST(RenderInput, FocusedCarriesItsComposition) {
+  Model model;
+  model.Traversal.Kind = TraversalKind::Proof;
+  model.Stages.resize(1);
+  model.Stages[0].Kind = projection::TraversalStageKind::ProofRelationships;
+  base::Result<RenderInput> input = NewRenderInput(&model);
+  ASSERT_TRUE(input.ok()) << input.error().message();
+  EXPECT_EQ(input->Kind, "focused");
+  ASSERT_NE(input->Focused, nullptr);
+  EXPECT_EQ(input->Focused->Kind, "proof");
+  EXPECT_EQ(input->Focused->Entrance, &model.Stages[0]);
+  EXPECT_EQ(input->Life, nullptr);
+  EXPECT_EQ(input->Adaptation, nullptr);
+}
+
+TEST(RenderInput, FocusedCompositionErrorPassesUnchanged) {
+  Model model;
+  model.Traversal.Kind = TraversalKind::Diagnostics;
+  EXPECT_EQ(NewRenderInput(&model).error().message(),
+            "presentation focused composition: traversal \"diagnostics\" has no authoritative entrance");
 }
 
 TEST(RenderInput, LifeCarriesItsComposition) {

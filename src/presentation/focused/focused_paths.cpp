@@ -1,0 +1,451 @@
+#include "presentation/focused/focused_paths.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <iterator>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+#include "base/text.h"
+
+namespace vorn::presentation {
+
+namespace {
+
+using projection::TraversalStageKind;
+
+// The lists of a path, in the order of its fields; the number prefixes a reference's key in
+// the path's one key set, so each list stays unique on its own.
+enum class PathList : uint8_t {
+  Evidence,
+  HealthyExpectations,
+  Drift,
+  Reflexes,
+  Workloads,
+  Participation,
+  Claims,
+  Preferences,
+  Acceptance,
+  Bindings,
+  Constraints,
+  Protections,
+  Sharing,
+  Isolation,
+  Dependencies,
+  Authorization,
+  Bounds,
+  Preservation,
+  Verification,
+  Recovery,
+  Continuity,
+  Transitions,
+};
+
+std::vector<Reference>& pathList(FocusedExecutionPath& path, PathList list) {
+  switch (list) {
+    case PathList::Evidence:
+      return path.Evidence;
+    case PathList::HealthyExpectations:
+      return path.HealthyExpectations;
+    case PathList::Drift:
+      return path.Drift;
+    case PathList::Reflexes:
+      return path.Reflexes;
+    case PathList::Workloads:
+      return path.Workloads;
+    case PathList::Participation:
+      return path.Participation;
+    case PathList::Claims:
+      return path.Claims;
+    case PathList::Preferences:
+      return path.Preferences;
+    case PathList::Acceptance:
+      return path.Acceptance;
+    case PathList::Bindings:
+      return path.Bindings;
+    case PathList::Constraints:
+      return path.Constraints;
+    case PathList::Protections:
+      return path.Protections;
+    case PathList::Sharing:
+      return path.Sharing;
+    case PathList::Isolation:
+      return path.Isolation;
+    case PathList::Dependencies:
+      return path.Dependencies;
+    case PathList::Authorization:
+      return path.Authorization;
+    case PathList::Bounds:
+      return path.Bounds;
+    case PathList::Preservation:
+      return path.Preservation;
+    case PathList::Verification:
+      return path.Verification;
+    case PathList::Recovery:
+      return path.Recovery;
+    case PathList::Continuity:
+      return path.Continuity;
+    case PathList::Transitions:
+      return path.Transitions;
+  }
+  return path.Transitions;
+}
+
+// The list an entrance relationship of this exact kind is filed into, if any.
+std::optional<PathList> entranceRelationshipList(std::string_view kind) {
+  static constexpr std::array<std::pair<std::string_view, PathList>, 14> kLists = {{
+      {"binds", PathList::Bindings},
+      {"bounds", PathList::Bounds},
+      {"claims", PathList::Claims},
+      {"accepts", PathList::Acceptance},
+      {"prefers", PathList::Preferences},
+      {"recovers", PathList::Recovery},
+      {"verifies", PathList::Verification},
+      {"authorizes", PathList::Authorization},
+      {"depends_on", PathList::Dependencies},
+      {"shares_with", PathList::Sharing},
+      {"protected_by", PathList::Protections},
+      {"isolated_from", PathList::Isolation},
+      {"constrained_by", PathList::Constraints},
+      {"participates_in", PathList::Participation},
+  }};
+  for (const auto& [word, list] : kLists) {
+    if (word == kind) return list;
+  }
+  return std::nullopt;
+}
+
+bool focusedCausalRelationship(std::string_view kind) {
+  return kind == "acts_on" || kind == "derives" || kind == "triggers" || kind == "preserves" ||
+         kind == "indicates_drift" || kind == "compared_against" || kind == "preserves_lineage";
+}
+
+bool focusedLensCarriesExecutionTransitions(std::string_view lens) {
+  return lens == "recovery" || lens == "workload" || lens == "continuity";
+}
+
+// The trimmed node kind of a reference; empty without a structure.
+std::string_view trimmedStructureKind(const Reference& reference) {
+  if (!reference.Structure) return {};
+  return base::trimSpace(reference.Structure->Kind);
+}
+
+// Everything the paths of one composition share, indexed once so that growing a path never
+// scans the whole relationship list. Keys view into the model's texts.
+struct FocusedPathWorkingSets {
+  std::vector<const Reference*> Relationships;
+  std::vector<const Reference*> Transitions;
+  std::unordered_map<std::string_view, const Reference*> Nodes;
+  // Positions in `Relationships`, ascending, by exact from id and by exact to id.
+  std::unordered_map<std::string_view, std::vector<size_t>> RelationshipsFrom;
+  std::unordered_map<std::string_view, std::vector<size_t>> RelationshipsTo;
+  // Positions in `Transitions`, ascending, by every id that makes a transition part of a chain.
+  std::unordered_map<std::string_view, std::vector<size_t>> TransitionsByID;
+
+  const Reference* node(std::string_view id) const {
+    auto found = Nodes.find(id);
+    return found == Nodes.end() ? nullptr : found->second;
+  }
+
+  const std::vector<size_t>& from(std::string_view id) const { return positions(RelationshipsFrom, id); }
+  const std::vector<size_t>& to(std::string_view id) const { return positions(RelationshipsTo, id); }
+
+  static const std::vector<size_t>& positions(const std::unordered_map<std::string_view, std::vector<size_t>>& map,
+                                              std::string_view id) {
+    static const std::vector<size_t> kNone;
+    auto found = map.find(id);
+    return found == map.end() ? kNone : found->second;
+  }
+};
+
+std::vector<const Reference*> focusedCanonicalReferencesOfKind(const FocusedComposition& composition,
+                                                               std::string_view kind) {
+  std::vector<const Reference*> result;
+  std::unordered_set<std::string> keys;
+  for (const Stage* stage : composition.Stages) {
+    if (stage == nullptr) continue;
+    for (const Reference& reference : stage->References) {
+      if (reference.Kind != kind || !reference.Structure) continue;
+      if (keys.insert(focusedReferenceKey(reference)).second) result.push_back(&reference);
+    }
+  }
+  return result;
+}
+
+FocusedPathWorkingSets buildFocusedPathWorkingSets(const FocusedComposition& composition) {
+  FocusedPathWorkingSets sets;
+  sets.Relationships = focusedCanonicalRelationships(composition);
+  sets.Transitions = focusedCanonicalTransitions(composition);
+  for (const Stage* stage : composition.Stages) {
+    if (stage == nullptr) continue;
+    for (const Reference& reference : stage->References) {
+      if (reference.Kind == kReferenceKindNode) sets.Nodes.try_emplace(reference.CanonicalID, &reference);
+    }
+  }
+  for (size_t i = 0; i < sets.Relationships.size(); ++i) {
+    const CanonicalStructure& s = *sets.Relationships[i]->Structure;
+    sets.RelationshipsFrom[s.FromCanonicalID].push_back(i);
+    sets.RelationshipsTo[s.ToCanonicalID].push_back(i);
+  }
+  for (size_t i = 0; i < sets.Transitions.size(); ++i) {
+    const CanonicalStructure& s = *sets.Transitions[i]->Structure;
+    sets.TransitionsByID[s.FromCanonicalID].push_back(i);
+    sets.TransitionsByID[s.ToCanonicalID].push_back(i);
+    for (const std::string& trigger : s.TriggerCanonicalIDs) sets.TransitionsByID[trigger].push_back(i);
+  }
+  return sets;
+}
+
+// One path while it grows: the path and the keys its lists already hold.
+class FocusedPathBuilder {
+ public:
+  FocusedPathBuilder(std::string_view lens, const Reference& entrance, const FocusedPathWorkingSets& sets)
+      : lens_(lens), sets_(sets) {
+    path_.Entrance = entrance;
+  }
+
+  FocusedExecutionPath take() { return std::move(path_); }
+
+  // buildFocusedEntranceChain
+  void grow() {
+    const std::string& entranceID = path_.Entrance.CanonicalID;
+    if (base::trimSpace(entranceID).empty()) return;
+    seedEntrance();
+    visited_.insert(entranceID);
+    if (lens_ == "drift") {
+      collectDirectDriftResponses(entranceID);
+      collectEntranceRelationships(entranceID);
+      return;
+    }
+    runCausalChain(entranceID);
+    collectEntranceRelationships(entranceID);
+    if (focusedLensCarriesExecutionTransitions(lens_)) collectChainTransitions();
+  }
+
+ private:
+  // Files the reference, as made by `make`, unless its list already holds its kind and id.
+  template <typename Make>
+  void file(PathList list, const Reference& reference, Make make) {
+    std::string key(1, static_cast<char>(list));
+    key += focusedReferenceKey(reference);
+    if (!keys_.insert(std::move(key)).second) return;
+    pathList(path_, list).push_back(make(reference));
+  }
+
+  void fileAsHeld(PathList list, const Reference& reference) {
+    file(list, reference, [](const Reference& r) { return r; });
+  }
+
+  void fileRestaged(PathList list, TraversalStageKind stageKind, const Reference& reference) {
+    file(list, reference, [stageKind](const Reference& r) { return focusedReferenceForStage(stageKind, r); });
+  }
+
+  // seedFocusedPathEntrance
+  void seedEntrance() {
+    const Reference& entrance = path_.Entrance;
+    std::string_view kind = trimmedStructureKind(entrance);
+    std::optional<PathList> list;
+    if (kind == "drift") list = PathList::Drift;
+    if (kind == "reflex") list = PathList::Reflexes;
+    if (kind == "baseline") list = PathList::HealthyExpectations;
+    if (kind == "workload") list = PathList::Workloads;
+    if (kind == "observable") list = PathList::Evidence;
+    if (!list) return;
+    file(*list, entrance, [](const Reference& r) { return focusedReferenceForSemanticRole(r); });
+  }
+
+  // collectFocusedDirectDriftResponses
+  void collectDirectDriftResponses(std::string_view entranceID) {
+    for (size_t position : sets_.from(entranceID)) {
+      const CanonicalStructure& s = *sets_.Relationships[position]->Structure;
+      if (s.Kind != "triggers") continue;
+      std::string_view target = base::trimSpace(s.ToCanonicalID);
+      if (target.empty()) continue;
+      const Reference* node = sets_.node(target);
+      if (node == nullptr || trimmedStructureKind(*node) != "reflex") continue;
+      fileRestaged(PathList::Reflexes, TraversalStageKind::ReflexBehavior, *node);
+    }
+  }
+
+  // focusedCompositionHorizonReached
+  bool horizonReached() const {
+    if (lens_ == "reflex") return true;
+    return lens_ == "evidence" && !path_.Drift.empty();
+  }
+
+  void runCausalChain(const std::string& entranceID) {
+    std::string_view current = entranceID;
+    // The chain never branches, and a cycle ends at its first visited node; the step bound
+    // keeps a long single line from running through the whole model.
+    for (int step = 0; step < 16; ++step) {
+      if (horizonReached()) return;
+      const Reference* forward = nullptr;
+      int count = 0;
+      for (size_t position : sets_.from(current)) {
+        const Reference* relationship = sets_.Relationships[position];
+        if (!focusedCausalRelationship(relationship->Structure->Kind)) continue;
+        forward = relationship;
+        ++count;
+      }
+      if (count != 1) return;
+      const std::string& target = forward->Structure->ToCanonicalID;
+      if (target.empty() || visited_.count(target) != 0) return;
+      const Reference* node = sets_.node(target);
+      if (node == nullptr) return;
+      if (!appendCausalStep(*forward, *node)) return;
+      visited_.insert(target);
+      current = target;
+    }
+  }
+
+  // appendFocusedCausalStep
+  bool appendCausalStep(const Reference& relationship, const Reference& target) {
+    std::string_view kind = relationship.Structure->Kind;
+    std::string_view targetKind = trimmedStructureKind(target);
+    if (kind == "acts_on") {
+      if (targetKind != "workload") return false;
+      fileRestaged(PathList::Workloads, TraversalStageKind::ExecutionSurfaces, target);
+      return true;
+    }
+    if (kind == "triggers") {
+      if (targetKind != "reflex") return false;
+      fileRestaged(PathList::Reflexes, TraversalStageKind::ReflexBehavior, target);
+      return true;
+    }
+    if (kind == "compared_against") {
+      fileRestaged(PathList::HealthyExpectations, TraversalStageKind::HealthyEnvelope, target);
+      return true;
+    }
+    if (kind == "derives" || kind == "indicates_drift") {
+      if (targetKind != "drift") return false;
+      fileRestaged(PathList::Drift, TraversalStageKind::Drift, target);
+      return true;
+    }
+    if (kind == "preserves" || kind == "preserves_lineage") {
+      fileAsHeld(PathList::Preservation, relationship);
+      fileAsHeld(PathList::Continuity, target);
+      return true;
+    }
+    return false;
+  }
+
+  // collectFocusedEntranceRelationships: the relationships leaving or entering the entrance,
+  // merged back into list order; a relationship from the entrance to itself counts once.
+  void collectEntranceRelationships(std::string_view entranceID) {
+    const std::vector<size_t>& from = sets_.from(entranceID);
+    const std::vector<size_t>& to = sets_.to(entranceID);
+    std::vector<size_t> positions;
+    positions.reserve(from.size() + to.size());
+    std::set_union(from.begin(), from.end(), to.begin(), to.end(), std::back_inserter(positions));
+    for (size_t position : positions) {
+      const Reference& relationship = *sets_.Relationships[position];
+      if (std::optional<PathList> list = entranceRelationshipList(relationship.Structure->Kind)) {
+        fileAsHeld(*list, relationship);
+      }
+    }
+  }
+
+  // collectFocusedChainTransitions
+  void collectChainTransitions() {
+    std::vector<size_t> positions;
+    for (const std::string& id : visited_) {
+      auto found = sets_.TransitionsByID.find(id);
+      if (found == sets_.TransitionsByID.end()) continue;
+      positions.insert(positions.end(), found->second.begin(), found->second.end());
+    }
+    // The visited set is a hash set; sorting the positions restores list order.
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    for (size_t position : positions) {
+      const Reference& transition = *sets_.Transitions[position];
+      fileAsHeld(PathList::Transitions, transition);
+      for (const std::string* endpoint :
+           {&transition.Structure->FromCanonicalID, &transition.Structure->ToCanonicalID}) {
+        if (const Reference* node = sets_.node(*endpoint)) fileAsHeld(PathList::Continuity, *node);
+      }
+    }
+  }
+
+  std::string_view lens_;
+  const FocusedPathWorkingSets& sets_;
+  FocusedExecutionPath path_;
+  std::unordered_set<std::string> keys_;
+  std::unordered_set<std::string> visited_;
+};
+
+}  // namespace
+
+std::string focusedReferenceKey(const Reference& reference) {
+  std::string key;
+  key.reserve(reference.Kind.size() + 1 + reference.CanonicalID.size());
+  key += reference.Kind;
+  key += '\0';
+  key += reference.CanonicalID;
+  return key;
+}
+
+bool appendUniqueFocusedReference(std::vector<Reference>* list, std::unordered_set<std::string>* keys,
+                                  const Reference& reference) {
+  if (!keys->insert(focusedReferenceKey(reference)).second) return false;
+  list->push_back(reference);
+  return true;
+}
+
+Reference focusedReferenceForStage(TraversalStageKind stageKind, const Reference& reference) {
+  Reference copy = reference;
+  copy.Proposition = canonicalizeProposition(propositionForReference(stageKind, copy));
+  return copy;
+}
+
+Reference focusedReferenceForSemanticRole(const Reference& reference) {
+  std::string_view kind = trimmedStructureKind(reference);
+  if (kind == "drift") return focusedReferenceForStage(TraversalStageKind::Drift, reference);
+  if (kind == "reflex") return focusedReferenceForStage(TraversalStageKind::ReflexBehavior, reference);
+  if (kind == "baseline") return focusedReferenceForStage(TraversalStageKind::HealthyEnvelope, reference);
+  if (kind == "workload") return focusedReferenceForStage(TraversalStageKind::ExecutionSurfaces, reference);
+  if (kind == "observable") return focusedReferenceForStage(TraversalStageKind::ExecutionAwareness, reference);
+  return reference;
+}
+
+std::vector<const Reference*> focusedCanonicalRelationships(const FocusedComposition& composition) {
+  return focusedCanonicalReferencesOfKind(composition, kReferenceKindRelationship);
+}
+
+std::vector<const Reference*> focusedCanonicalTransitions(const FocusedComposition& composition) {
+  return focusedCanonicalReferencesOfKind(composition, kReferenceKindTransition);
+}
+
+bool focusedExecutionPathEntrance(std::string_view lens, const Reference& reference) {
+  if (!reference.Structure) return false;
+  std::string_view kind = reference.Structure->Kind;
+  if (lens == "drift") return kind == "drift";
+  if (lens == "policy") return kind == "policy";
+  if (lens == "reflex") return kind == "reflex";
+  if (lens == "evidence") return kind == "observable";
+  if (lens == "security") return kind == "security_boundary";
+  if (lens == "workload") return kind == "workload";
+  if (lens == "objective" || lens == "economics") return kind == "objective";
+  if (lens == "resources") {
+    return kind == "nic" || kind == "roce" || kind == "storage" || kind == "resource" || kind == "gpu_claim" ||
+           kind == "gpu_profile";
+  }
+  if (lens == "continuity") return kind == "continuity_state" || kind == "lineage";
+  return true;
+}
+
+std::vector<FocusedExecutionPath> buildFocusedExecutionPaths(const FocusedComposition& composition) {
+  std::vector<FocusedExecutionPath> paths;
+  if (composition.Entrance == nullptr) return paths;
+  FocusedPathWorkingSets sets = buildFocusedPathWorkingSets(composition);
+  for (const Reference& reference : composition.Entrance->References) {
+    if (reference.Kind != kReferenceKindNode || !focusedExecutionPathEntrance(composition.Kind, reference)) continue;
+    FocusedPathBuilder builder(composition.Kind, reference, sets);
+    builder.grow();
+    paths.push_back(builder.take());
+  }
+  return paths;
+}
+
+}  // namespace vorn::presentation

@@ -1,0 +1,267 @@
+#include "presentation/focused/focused_text.h"
+
+#include <initializer_list>
+#include <string_view>
+
+#include "base/format.h"
+#include "base/text.h"
+#include "presentation/focused/focused_sections.h"
+#include "presentation/focused/focused_views.h"
+#include "presentation/model/render_input.h"
+#include "presentation/text_safety.h"
+
+namespace vorn::presentation {
+
+namespace {
+
+// The lines of each lens's at-a-glance diagram between its title and the common close. The
+// flow glyphs stand two columns right of a reference section's downward connector.
+std::string_view focusedAtAGlanceDiagram(std::string_view kind) {
+  if (kind == "objective") {
+    return "  AUTHORED OUTCOME\n"
+           "          │\n"
+           "          ▼\n"
+           "  EXECUTION MUST PRESERVE IT\n"
+           "          │\n"
+           "          ▼\n"
+           "  EVIDENCE + RESPONSE + CONTINUITY\n";
+  }
+  if (kind == "workload") {
+    return "  WORKLOAD EXECUTION SURFACE\n"
+           "          │\n"
+           "     realization + protection\n"
+           "          │\n"
+           "          ▼\n"
+           "  EVIDENCE → DRIFT → BOUNDED RESPONSE\n"
+           "          │\n"
+           "  CONTINUITY → CONTINUED WORKLOAD LIFE\n";
+  }
+  if (kind == "evidence") {
+    return "  EXECUTION TRUTH\n"
+           "          │\n"
+           "          ▼\n"
+           "  HEALTHY EXPECTATION\n"
+           "          │\n"
+           "          ▼\n"
+           "  MEANINGFUL DEPARTURE\n"
+           "          │\n"
+           "       REFLEX USE\n";
+  }
+  if (kind == "drift") {
+    return "  NAMED EXECUTION DEPARTURE\n"
+           "          │\n"
+           "     evidence + expectation\n"
+           "          │\n"
+           "          ▼\n"
+           "  AUTHORED REFLEX RESPONSE\n"
+           "          │\n"
+           "  CONTINUITY OF VORN LIFE\n";
+  }
+  if (kind == "reflex") {
+    return "  AUTHORED REFLEX BEHAVIOR\n"
+           "          │\n"
+           "     trigger / condition\n"
+           "          │\n"
+           "    safety + permission\n"
+           "          │\n"
+           "          ▼\n"
+           "  SCOPED · MOVEMENT · DECAY\n"
+           "          │\n"
+           "  CONTINUED VORN LIFE\n";
+  }
+  if (kind == "continuity") {
+    return "  EXECUTION MUST REMAIN THE SAME VORN\n"
+           "          │\n"
+           "   identity + lineage + workload\n"
+           "          │\n"
+           "          ▼\n"
+           "  READINESS → CHANGE → ACCEPTANCE\n"
+           "          │\n"
+           "  CONTINUED VORN LIFE\n";
+  }
+  if (kind == "recovery") {
+    return "  FAILURE / UNCERTAINTY\n"
+           "          │\n"
+           "    rollback / hold /\n"
+           "    corrective re-entry\n"
+           "          │\n"
+           "          ▼\n"
+           "  LAST SAFE EXECUTION TRUTH\n"
+           "          │\n"
+           "  CONTINUED VORN LIFE\n";
+  }
+  if (kind == "resources") {
+    return "  AUTHORED EXECUTION NEED\n"
+           "          │\n"
+           "  claims + profiles + fabric\n"
+           "          │\n"
+           "   binding + sharing + reclaim\n"
+           "          │\n"
+           "          ▼\n"
+           "  AUTHORIZED CHANGING REALIZATION\n";
+  }
+  if (kind == "policy") {
+    return "  AUTHORED EXECUTION RELATIONSHIP\n"
+           "          │\n"
+           "  bind · protect · isolate · bound\n"
+           "          │\n"
+           "          ▼\n"
+           "  AUTHORIZED EXECUTION CHANGE\n"
+           "          │\n"
+           "  SAME AUTHORED VORN\n";
+  }
+  if (kind == "economics") {
+    return "  ECONOMIC EXECUTION OUTCOME\n"
+           "          │\n"
+           "   objective-bounded execution\n"
+           "          │\n"
+           "          ▼\n"
+           "  QUALITY + CONTINUITY REMAIN AUTHORITY\n";
+  }
+  if (kind == "security") {
+    return "  EXECUTION IDENTITY + TRUST\n"
+           "          │\n"
+           "  reachability + protection bounds\n"
+           "          │\n"
+           "          ▼\n"
+           "  CHANGING REALIZATION\n"
+           "          │\n"
+           "  SAME SECURITY-BOUND EXECUTION\n";
+  }
+  if (kind == "proof") {
+    return "  AUTHORED / PROJECTED TRUTH\n"
+           "          │\n"
+           "       proof authority\n"
+           "          │\n"
+           "          ▼\n"
+           "  WHAT EXECUTION MAY CLAIM\n";
+  }
+  if (kind == "diagnostics") {
+    return "  ACCEPTED EXECUTION TRUTH\n"
+           "          │\n"
+           "  unresolved / bounded / informational\n"
+           "          │\n"
+           "          ▼\n"
+           "  CURRENT AUTHORITATIVE CONSEQUENCE\n";
+  }
+  return {};
+}
+
+bool focusedLensIsOneOf(std::string_view kind, std::initializer_list<std::string_view> lenses) {
+  for (std::string_view lens : lenses) {
+    if (kind == lens) return true;
+  }
+  return false;
+}
+
+// ---- Seams for the lens and context blocks ----
+// The authored contract block, the Vorn-level context blocks, the recovery path and the six
+// lens blocks are written by their own writers, which are not part of this build yet. Each seam
+// stands exactly where the frame calls that writer and writes nothing until it is wired.
+
+// Authored contract block of the objective, resources, continuity, economics and security lenses.
+void renderFocusedAuthoredContextSeam(std::string* /*text*/, const FocusedComposition* /*composition*/,
+                                      const Model* /*model*/) {}
+
+// Execution awareness, continuity, Vorn execution or economic preservation context.
+void renderFocusedExecutionContextSeam(std::string* /*text*/, const FocusedComposition* /*composition*/,
+                                       const Model* /*model*/) {}
+
+// The recovery lens's failure-consequence path; reports whether it wrote one.
+bool renderFocusedRecoveryExecutionPathSeam(std::string* /*text*/, const FocusedComposition* /*composition*/) {
+  return false;
+}
+
+// The drift, policy, reflex, evidence, economics or resources block, which ends the text.
+void renderFocusedLensBlockSeam(std::string* /*text*/, const FocusedComposition* /*composition*/) {}
+
+}  // namespace
+
+base::Result<std::string> RenderFocusedText(const RenderInput* input) {
+  if (input == nullptr) return base::Error("presentation focused render: input is nil");
+  if (input->Model == nullptr) return base::Error("presentation focused render: model is nil");
+  if (input->Kind != kRenderKindFocused) {
+    return base::errorf("presentation focused render: render kind %q is not focused", input->Kind);
+  }
+  if (input->Focused == nullptr) return base::Error("presentation focused render: composition is nil");
+
+  const FocusedComposition* composition = input->Focused.get();
+  const FocusedPerspectiveSpec& spec = composition->Spec;
+  std::string text;
+  text.reserve(8192);
+  text.append("VORN LIFE · ");
+  text.append(spec.Title);
+  text.push_back('\n');
+  if (const std::string_view label = base::trimSpace(input->Model->Vorn.Label); !label.empty()) {
+    appendSafeText(text, label);
+    text.push_back('\n');
+  }
+  if (const std::string_view selector = base::trimSpace(composition->Selector); !selector.empty()) {
+    text.append("focus: ");
+    appendSafeText(text, selector);
+    text.push_back('\n');
+  }
+  text.push_back('\n');
+  text.append(spec.Title);
+  text.append(" PERSPECTIVE\n");
+  focusedParagraph(&text, spec.EntranceMeaning);
+  text.push_back('\n');
+  focusedParagraph(&text, spec.MentalModelBoundary);
+
+  renderFocusedAtAGlance(&text, composition);
+  if (composition->Kind == "proof") {
+    renderFocusedProofPerspective(&text, composition);
+  } else if (composition->Kind == "diagnostics") {
+    renderFocusedDiagnosticsPerspective(&text, composition);
+  } else {
+    renderFocusedExecutionPaths(&text, composition, input->Model);
+  }
+  return text;
+}
+
+base::Result<std::string> RenderFocusedText(const RenderInput& input) { return RenderFocusedText(&input); }
+
+void renderFocusedAtAGlance(std::string* text, const FocusedComposition* composition) {
+  if (text == nullptr || composition == nullptr) return;
+  std::string& out = *text;
+  out.append(kFocusedSectionConnector);
+  out.append(composition->Spec.AtAGlanceTitle);
+  out.append("\n\n");
+  out.append(focusedAtAGlanceDiagram(composition->Kind));
+  out.append(
+      "          │\n"
+      "          ▼\n"
+      "  CONTINUED VORN EXECUTION\n");
+}
+
+void renderFocusedExecutionPaths(std::string* text, const FocusedComposition* composition, const Model* model) {
+  if (text == nullptr || composition == nullptr) return;
+  std::string& out = *text;
+  const std::string_view kind = composition->Kind;
+  out.append(kFocusedSectionConnector);
+  out.append(
+      "AUTHORITATIVE EXECUTION PATH\n"
+      "  The perspective begins only from canonical truth selected by this lens\n"
+      "  and follows only execution relationships already carried by the Vorn.\n");
+  if (focusedLensIsOneOf(kind, {"objective", "resources", "continuity", "economics", "security"})) {
+    renderFocusedAuthoredContextSeam(text, composition, model);
+  }
+  if (focusedLensIsOneOf(kind, {"drift", "reflex", "evidence", "recovery", "continuity", "workload", "economics"})) {
+    renderFocusedExecutionContextSeam(text, composition, model);
+  }
+  if (kind == "recovery" && renderFocusedRecoveryExecutionPathSeam(text, composition)) return;
+  if (composition->Paths.empty()) {
+    out.append(
+        "\n"
+        "  No deeper canonical outward path is established by this traversal.\n"
+        "  Presentation does not manufacture one.\n");
+    return;
+  }
+  if (focusedLensIsOneOf(kind, {"drift", "policy", "reflex", "evidence", "economics", "resources"})) {
+    renderFocusedLensBlockSeam(text, composition);
+    return;
+  }
+  for (const FocusedExecutionPath& path : composition->Paths) renderFocusedExecutionPath(text, path);
+}
+
+}  // namespace vorn::presentation

@@ -1,0 +1,51 @@
+#ifndef VORN_PRESENTATION_FOCUSED_FOCUSED_TEXT_TEST_SUPPORT_H_
+#define VORN_PRESENTATION_FOCUSED_FOCUSED_TEXT_TEST_SUPPORT_H_
+
+// Small builders of hand-made references and compositions for the focused text tests.
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "presentation/model/model.h"
+
+namespace vorn::presentation::focusedtest {
+
+/// The given lines, each followed by a line end.
+inline std::string lines(std::initializer_list<std::string_view> list) {
+  std::string out;
+  for (std::string_view line : list) out.append(line).push_back('\n');
+  return out;
+}
+
+/// `count` spaces followed by `text`.
+inline std::string ind(size_t count, std::string_view text) { return std::string(count, ' ') + std::string(text); }
+
+/// A reference of a kind and identifier with only a label.
+inline Reference labelled(std::string kind, std::string id, std::string label) {
+  Reference reference;
+  reference.Kind = std::move(kind);
+  reference.CanonicalID = std::move(id);
+  reference.Label = std::move(label);
+  return reference;
+}
+
+/// A node reference whose proposition has the subject.
+inline Reference subjectNode(std::string id, std::string subject) {
+  Reference reference = labelled(kReferenceKindNode, std::move(id), "");
+  Proposition proposition;
+  proposition.Subject = std::move(subject);
+  reference.Proposition = std::move(proposition);
+  return reference;
+}
+
+/// A copy of the reference carrying a proof badge.
+inline Reference withProof(Reference reference, std::string level, std::string authority) {
+  reference.Proof = ProofBadge{level, std::move(authority), level};
+  return reference;
+}
+
+}  // namespace vorn::presentation::focusedtest
+
+#endif  // VORN_PRESENTATION_FOCUSED_FOCUSED_TEXT_TEST_SUPPORT_H_
