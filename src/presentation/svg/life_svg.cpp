@@ -7,6 +7,10 @@
 #include "presentation/life/life_composition.h"
 #include "presentation/life/life_facts.h"
 #include "presentation/life/life_text.h"
+#include "presentation/svg/adaptation_svg.h"
+#include "presentation/svg/lifecycle_svg.h"
+#include "presentation/svg/relationships_svg.h"
+#include "presentation/svg/semantic_svg.h"
 
 namespace vorn::presentation {
 
@@ -140,7 +144,6 @@ base::Result<std::string> RenderLifeSVG(const RenderInput* input) {
   } else if (kind != kRenderKindSemantic && kind != kRenderKindLifecycle && kind != kRenderKindRelationships) {
     return base::errorf("presentation life svg: render kind %q is not a Release-1 SVG entrance", kind);
   }
-  if (kind != kRenderKindLife) return base::errorf("presentation life svg: %s drawing is not built yet", kind);
   lifeSVGRenderer renderer(input);
   renderer.render();
   return std::move(renderer.out);
@@ -153,7 +156,19 @@ void lifeSVGRenderer::render() {
   out.reserve(64 * 1024);
   y = 0;
   renderHeader();
-  if (input != nullptr && input->Kind == kRenderKindLife && synthesis != nullptr) renderFlagshipSVG(*this);
+  if (input != nullptr) {
+    if (input->Kind == kRenderKindLife && synthesis != nullptr) {
+      renderFlagshipSVG(*this);
+    } else if (input->Kind == kRenderKindSemantic) {
+      renderSemanticSVG(*this);
+    } else if (input->Kind == kRenderKindRelationships) {
+      renderRelationshipsSVG(*this);
+    } else if (input->Kind == kRenderKindLifecycle) {
+      renderLifecycleSVG(*this);
+    } else if (input->Kind == kRenderKindAdaptation) {
+      renderAdaptationSVG(*this);
+    }
+  }
 
   // The root element carries the final height, so the drawn body moves behind the frame once.
   std::string body = std::move(out);

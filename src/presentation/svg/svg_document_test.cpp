@@ -172,7 +172,6 @@ TEST(RenderLifeSVG, RejectsIncompleteInputs) {
       {"adaptation", adaptation, "presentation life svg: adaptation composition is incomplete"},
       {"focused", focused, "presentation life svg: render kind \"focused\" is not a Release-1 SVG entrance"},
       {"case counts", upper, "presentation life svg: render kind \"Life\" is not a Release-1 SVG entrance"},
-      {"primary not yet drawn", semantic, "presentation life svg: semantic drawing is not built yet"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,431 @@
+#include "presentation/svg/adaptation_svg.h"
+
+#include <algorithm>
+
+#include "base/text.h"
+#include "presentation/adaptation/adaptation_text.h"
+#include "presentation/svg/svg_text_reader.h"
+
+namespace vorn::presentation {
+
+namespace {
+
+constexpr std::string_view kCentred = kLifeSVGCentred;
+
+std::string nodeClass(std::string_view colour) {
+  std::string out = "node ";
+  out.append(colour);
+  return out;
+}
+
+// The node frame with its centred title.
+void node(lifeSVGRenderer& r, std::string_view cls, double x, double top, double width, double height, double radius,
+          std::string_view title, double titleX, double titleY) {
+  r.rect(cls, x, top, width, height, radius);
+  r.text(title, "node-title", kCentred, titleX, titleY);
+}
+
+std::string_view classColour(std::string_view responseClass) {
+  const std::string upper = base::toUpper(base::trimSpace(responseClass));
+  if (upper == "DECAY") return "node-decay";
+  if (upper == "MOVEMENT") return "node-move";
+  return "node-reflex";
+}
+
+// Every run of spaces reduced to one.
+std::string squeezeSpaces(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+    out.push_back(c);
+  }
+  return out;
+}
+
+// The labels of the text's own governance diagram, which the composition draws itself.
+bool isGovernanceDiagramLabel(std::string_view clean) {
+  if (base::equalFold(clean, "REFLEX EVALUATION") || base::equalFold(clean, "AUTHORIZED RESPONSE")) return true;
+  if (base::equalFold(squeezeSpaces(clean), "REFLEX SAFETY OPERATIONAL OVERRIDE")) return true;
+  const std::string lower = base::toLower(clean);
+  return lower.find("bounds whether") != std::string::npos || lower.find("response may act") != std::string::npos;
+}
+
+void renderBands(lifeSVGRenderer& r, const std::vector<std::string>& lines) {
+  for (const std::vector<std::string>& group : lifeSVGAcceptedGroups(lines)) {
+    renderComposedNarrativeBand(r, group, "section-surface-purple");
+  }
+}
+
+bool startsWithAny(std::string_view text, std::initializer_list<std::string_view> prefixes) {
+  for (std::string_view prefix : prefixes) {
+    if (base::startsWith(text, prefix)) return true;
+  }
+  return false;
+}
+
+bool containsAny(std::string_view text, std::initializer_list<std::string_view> words) {
+  for (std::string_view word : words) {
+    if (text.find(word) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+std::string joinWith(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out.append(separator);
+    out.append(parts[i]);
+  }
+  return out;
+}
+
+}  // namespace
+
+void renderAdaptationSVG(lifeSVGRenderer& r) {
+  std::vector<lifeSVGAcceptedSection> sections;
+  if (!acceptedAxisComposition(r, "ADAPTATION", &RenderAdaptationText, &sections)) return;
+  renderAdaptationNativeMap(r);
+  for (const lifeSVGAcceptedSection& section : sections) {
+    if (lifeSVGSectionEquals(section.Title, "ADAPTATION AT A GLANCE")) continue;
+    r.renderSectionBridge();
+    renderAdaptationComposedSection(r, section.Title, section.Lines);
+  }
+}
+
+void renderAdaptationNativeMap(lifeSVGRenderer& r) {
+  r.sectionTitle("ADAPTATION AT A GLANCE",
+                 "Execution evidence is evaluated against healthy expectation; meaningful departure may authorize "
+                 "bounded response without changing authored authority.");
+  const double c = r.y;
+  struct Node {
+    std::string_view title;
+    std::string_view colour;
+  };
+  static constexpr Node chain[] = {{"EXECUTION EVIDENCE", "node-evidence"},
+                                   {"HEALTHY EXPECTATION", "node-good"},
+                                   {"MEANINGFUL DEPARTURE", "node-departure"},
+                                   {"REFLEX EVALUATION", "node-reflex"}};
+  for (int i = 0; i < 4; ++i) {
+    const double x = 235 + 290 * i;
+    node(r, nodeClass(chain[i].colour), x, c, 260, 76, 16, chain[i].title, x + 130, c + 45);
+    if (i < 3) r.line("spine", x + 260, c + 38, x + 283, c + 38);
+  }
+  const double d = c + 136;
+  r.line("spine", 800, c + 76, 800, d - 16);
+  node(r, "node node-reflex", 352, d, 430, 86, 18, "REFLEX SAFETY", 567, d + 35);
+  r.text("evidence freshness · timeliness · oscillation · unresolved drift", "micro", kCentred, 567, d + 61);
+  node(r, "node node-warn", 818, d, 430, 86, 18, "OPERATIONAL OVERRIDE", 1033, d + 35);
+  r.text("current operational authority bounds whether response may act", "micro", kCentred, 1033, d + 61);
+  const double e = d + 150;
+  r.line("path", 567, d + 86, 800, e);
+  r.line("path", 1033, d + 86, 800, e);
+  node(r, "node node-reflex", 550, e, 500, 72, 18, "AUTHORIZED RESPONSE", 800, e + 44);
+  const double f = e + 132;
+  static constexpr Node responses[] = {
+      {"SCOPED CORRECTION", "node-reflex"}, {"MOVEMENT", "node-move"}, {"DECAY", "node-decay"}};
+  for (int j = 0; j < 3; ++j) {
+    const double x = 262 + 368 * j;
+    r.line("path", 800, e + 72, x + 170, f);
+    node(r, nodeClass(responses[j].colour), x, f, 340, 78, 18, responses[j].title, x + 170, f + 47);
+  }
+  const double g = f + 142;
+  for (int j = 0; j < 3; ++j) r.line("path-dash", 262 + 368 * j + 170, f + 78, 800, g);
+  node(r, "node node-good", 410, g, 780, 84, 20, "READINESS → CONTINUITY → ACCEPTANCE", 800, g + 35);
+  r.text("accepted outcome returns execution to continued Vorn life", "copy-hi", kCentred, 800, g + 62);
+  const double h = g + 140;
+  r.line("spine", 800, g + 84, 800, h - 8);
+  node(r, "frame-hi", 500, h, 600, 78, 20, "CONTINUED VORN LIFE", 800, h + 47);
+  r.y = h + 118;
+}
+
+void renderAdaptationComposedSection(lifeSVGRenderer& r, std::string_view title,
+                                     const std::vector<std::string>& lines) {
+  const std::string_view trimmed = base::trimSpace(title);
+  if (lifeSVGSectionContains(trimmed, "LIVING ADAPTATION")) {
+    renderAdaptationLivingComposition(r, trimmed, lines);
+  } else if (lifeSVGSectionContains(trimmed, "BOUNDED AUTONOMY")) {
+    renderAdaptationBoundedAutonomyComposition(r, trimmed, lines);
+  } else if (lifeSVGSectionContains(trimmed, "EXECUTION RECOGNIZES CHANGE")) {
+    renderAdaptationStoriesComposition(r, trimmed, lines);
+  } else if (lifeSVGSectionContains(trimmed, "ADAPTATION RETURNS TO EXECUTION")) {
+    renderAdaptationReturnComposition(r, trimmed, lines);
+  } else {
+    r.axisSectionTitle(trimmed, "ADAPTATION");
+    renderBands(r, lines);
+  }
+}
+
+void renderAdaptationLivingComposition(lifeSVGRenderer& r, std::string_view title,
+                                       const std::vector<std::string>& lines) {
+  r.axisSectionTitle(base::trimSpace(title), "ADAPTATION · ORIENTATION");
+  renderBands(r, lines);
+}
+
+void renderAdaptationBoundedAutonomyComposition(lifeSVGRenderer& r, std::string_view title,
+                                                const std::vector<std::string>& lines) {
+  r.axisSectionTitle(base::trimSpace(title), "ADAPTATION · GOVERNANCE");
+  const double top = r.y;
+  std::vector<std::string> facts;
+  for (const std::vector<std::string>& group : lifeSVGAcceptedGroups(lines)) {
+    for (const std::string& line : group) {
+      std::string clean = lifeSVGCleanAcceptedLine(line);
+      if (clean.empty() || isGovernanceDiagramLabel(clean)) continue;
+      facts.push_back(std::move(clean));
+    }
+  }
+  const size_t n = facts.size();
+  const size_t left = (n + 1) / 2;
+  const double a = std::max(100 + 25 * static_cast<double>(std::max(left, n - left)), 210.0);
+  const double c = top + 170;
+  const double d = c + a + 58;
+  r.rect("section-surface-purple", 158, top, 1284, d + 176 - top, 24);
+  node(r, "node node-reflex", 540, top + 42, 520, 68, 16, "REFLEX EVALUATION", 800, top + 83);
+  r.line("path", 800, top + 110, 498, c);
+  r.line("path", 800, top + 110, 1130, c);
+  node(r, "node node-reflex", 238, c, 520, a, 18, "REFLEX SAFETY", 498, c + 40);
+  node(r, "node node-warn", 870, c, 520, a, 18, "OPERATIONAL OVERRIDE", 1130, c + 40);
+  for (size_t k = 0; k < left; ++k) {
+    renderAdaptationGovernanceFact(r, facts[k], 264, c + 78 + 25 * static_cast<double>(k));
+  }
+  for (size_t k = left; k < n; ++k) {
+    renderAdaptationGovernanceFact(r, facts[k], 896, c + 78 + 25 * static_cast<double>(k - left));
+  }
+  r.line("path", 498, c + a, 800, d);
+  r.line("path", 1130, c + a, 800, d);
+  r.text("bounds whether / how response may act", "copy-hi", kCentred, 800, d + 25);
+  r.line("spine", 800, d + 40, 800, d + 78);
+  node(r, "node node-authored", 520, d + 88, 560, 68, 16, "AUTHORIZED RESPONSE", 800, d + 130);
+  r.y = d + 204;
+}
+
+void renderAdaptationGovernanceFact(lifeSVGRenderer& r, std::string_view fact, double x, double y) {
+  const size_t colon = fact.find(':');
+  if (colon != std::string_view::npos && !base::trimSpace(fact.substr(colon + 1)).empty()) {
+    r.out.append("<text x=\"");
+    appendLifeSVGNumber(r.out, x);
+    r.out.append("\" y=\"");
+    appendLifeSVGNumber(r.out, y);
+    r.out.append("\" class=\"copy-hi\" xml:space=\"preserve\"><tspan>");
+    appendLifeSVGEscaped(r.out, base::trimSpace(fact.substr(0, colon)));
+    r.out.append(":</tspan><tspan fill=\"#9ff5e8\" font-weight=\"800\"> ");
+    appendLifeSVGEscaped(r.out, base::trimSpace(fact.substr(colon + 1)));
+    r.out.append("</tspan></text>\n");
+    return;
+  }
+  r.textPreserve(fact, "copy-hi", x, y);
+}
+
+void renderAdaptationReturnComposition(lifeSVGRenderer& r, std::string_view title,
+                                       const std::vector<std::string>& lines) {
+  r.axisSectionTitle(base::trimSpace(title), "ADAPTATION · RETURN");
+  const std::vector<std::vector<std::string>> groups = lifeSVGAcceptedGroups(lines);
+  if (!groups.empty() && groups.front().size() <= 6) {
+    renderComposedNarrativeBand(r, groups.front(), "section-surface-green");
+  }
+  struct Column {
+    std::string_view title;
+    std::string_view colour;
+    std::vector<std::string_view> steps;
+  };
+  const Column columns[] = {
+      {"SCOPED RESPONSE",
+       "node-reflex",
+       {"CURRENT EXECUTION", "BOUNDED CORRECTION", "OUTCOME EVIDENCE", "CONTINUED EXECUTION"}},
+      {"MOVEMENT RESPONSE",
+       "node-move",
+       {"CURRENT EXECUTION", "CANDIDATE EXECUTION", "READINESS", "CONTINUITY", "ACCEPTANCE", "OUTCOME EVIDENCE",
+        "VERIFIED CONTINUATION / FAILURE", "ROLLBACK / HOLD", "CORRECTIVE RE-ENTRY", "CONTINUED VORN LIFE"}},
+      {"DECAY RESPONSE",
+       "node-decay",
+       {"STABILITY ESTABLISHED", "DECAY", "RETIREMENT / UNCERTAINTY", "CONSERVATIVE HOLD", "PRESERVE STATE"}},
+  };
+  // The surfaces follow the longest column, never shorter than 650, so no step runs past its surface.
+  size_t most = 0;
+  for (const Column& column : columns) most = std::max(most, column.steps.size());
+  const double height = std::max(650.0, 128 + 62 * static_cast<double>(most - 1) + 46 + 24);
+  const double f = r.y;
+  for (int i = 0; i < 3; ++i) {
+    const Column& column = columns[i];
+    const double x = 88 + i * 1448.0 / 3;
+    const double v = x + 688.0 / 3;
+    r.rect("section-surface-green", x, f, 1376.0 / 3, height, 20);
+    node(r, nodeClass(column.colour), x + 24, f + 28, 1232.0 / 3, 62, 15, column.title, v, f + 67);
+    for (size_t k = 0; k < column.steps.size(); ++k) {
+      const std::string_view step = column.steps[k];
+      const double w = f + 128 + 62 * static_cast<double>(k);
+      std::string_view cls = "node node-good";
+      if (containsAny(step, {"DECAY", "RETIREMENT"})) {
+        cls = "node node-decay";
+      } else if (containsAny(step, {"FAILURE", "HOLD"})) {
+        cls = "node node-recovery";
+      }
+      r.rect(cls, x + 42, w, 1124.0 / 3, 46, 12);
+      r.text(step, "micro", kCentred, v, w + 29);
+      if (k + 1 < column.steps.size()) r.line("spine", v, w + 46, v, w + 62);
+    }
+  }
+  r.y = f + height + 30;
+  if (groups.size() >= 2 && lifeSVGLooksLikeNarrativeGroup(groups.back())) {
+    renderComposedNarrativeBand(r, groups.back(), "section-surface-green");
+  }
+}
+
+void renderAdaptationAuthorizedResponseComposition(lifeSVGRenderer& r) {
+  const double top = r.y;
+  node(r, "node node-reflex", 550, top, 500, 68, 16, "AUTHORIZED RESPONSE", 800, top + 42);
+  const double c = top + 126;
+  struct Node {
+    std::string_view title;
+    std::string_view colour;
+  };
+  static constexpr Node responses[] = {
+      {"SCOPED CORRECTION", "node-reflex"}, {"MOVEMENT", "node-move"}, {"DECAY", "node-decay"}};
+  for (int i = 0; i < 3; ++i) {
+    const double x = 262 + 368 * i;
+    r.line("path", 800, top + 68, x + 170, c - 8);
+    node(r, nodeClass(responses[i].colour), x, c, 340, 70, 16, responses[i].title, x + 170, c + 43);
+  }
+  r.y = c + 112;
+}
+
+std::pair<std::string, bool> lifeSVGAdaptationResponseClass(std::string_view line) {
+  std::string upper = base::toUpper(base::trimSpace(line));
+  if (upper == "SCOPED CORRECTION" || upper == "MOVEMENT" || upper == "DECAY") return {std::move(upper), true};
+  return {std::string(), false};
+}
+
+void renderAdaptationStoriesComposition(lifeSVGRenderer& r, std::string_view title,
+                                        const std::vector<std::string>& lines) {
+  r.axisSectionTitle(base::trimSpace(title), "ADAPTATION · CAUSAL RESPONSE");
+  const std::vector<std::vector<std::string>> groups = lifeSVGAcceptedGroups(lines);
+  if (groups.empty()) return;
+  size_t next = 0;
+  if (lifeSVGLooksLikeNarrativeGroup(groups.front())) {
+    renderComposedNarrativeBand(r, groups.front(), "section-surface-purple");
+    next = 1;
+  }
+  renderAdaptationAuthorizedResponseComposition(r);
+  std::string current;
+  for (; next < groups.size(); ++next) {
+    const std::vector<std::string> cleaned = lifeSVGCleanGroup(groups[next]);
+    if (cleaned.empty()) continue;
+    auto [responseClass, isClass] = lifeSVGAdaptationResponseClass(cleaned.front());
+    if (isClass) {
+      const std::vector<std::string> rest(cleaned.begin() + 1, cleaned.end());
+      renderAdaptationResponseClassBand(r, responseClass, joinWith(rest, " "));
+      current = std::move(responseClass);
+    } else {
+      renderAdaptationCausalStory(r, current, lifeSVGParseAdaptationStory(cleaned));
+    }
+  }
+}
+
+void renderAdaptationResponseClassBand(lifeSVGRenderer& r, std::string_view responseClass, std::string_view detail) {
+  const bool hasDetail = !base::trimSpace(detail).empty();
+  const double h = hasDetail ? 122 : 104;
+  const double top = r.y;
+  r.rect("axis-section-band", 140, top, 1320, h, 20);
+  r.rect(nodeClass(classColour(responseClass)), 166, top + 20, 430, 62, 15);
+  r.text(responseClass, "axis-major-label", kCentred, 381, top + 59);
+  if (hasDetail) {
+    const std::vector<std::string> pieces = lifeSVGWrapAcceptedLine(detail, 76);
+    for (size_t k = 0; k < pieces.size() && k < 2; ++k) {
+      r.textPreserve(pieces[k], "axis-detail-hi", 636, top + 49 + 22 * static_cast<double>(k));
+    }
+  }
+  r.y = top + h + 22;
+}
+
+void renderAdaptationCausalStory(lifeSVGRenderer& r, std::string_view responseClass,
+                                 const lifeSVGAdaptationStory& story) {
+  const size_t longest = std::max({story.Evidence.size(), story.Healthy.size(), story.Departure.size(),
+                                   story.Response.size()});
+  const double g = std::max(116 + 25 * static_cast<double>(longest), 190.0);
+  const double h = 142 + g + (story.Bounded.empty() ? 0 : 88);
+  const double top = r.y;
+  const std::string_view colour = classColour(responseClass);
+  r.rect("section-surface-purple", 158, top, 1284, h, 22);
+  r.rect(nodeClass(colour), 184, top + 24, 500, 58, 14);
+  r.text(story.Title, "axis-group-label", kCentred, 434, top + 61);
+  const double m = top + 112;
+  renderAdaptationRailFacet(r, "EXECUTION EVIDENCE", story.Evidence, "node-evidence", 184, m, 286, g);
+  renderAdaptationRailFacet(r, "HEALTHY EXPECTATION", story.Healthy, "node-good", 488, m, 262, g);
+  renderAdaptationRailFacet(r, "MEANINGFUL DEPARTURE", story.Departure, "node-departure", 768, m, 286, g);
+  renderAdaptationRailFacet(r, "AUTHORIZED RESPONSE", story.Response, colour, 1072, m, 370, g);
+  r.line("spine", 470, m + 54, 482, m + 54);
+  r.line("spine", 750, m + 54, 762, m + 54);
+  r.line("spine", 1054, m + 54, 1066, m + 54);
+  if (!story.Bounded.empty()) {
+    const double b = m + g + 24;
+    r.rect("node node-reflex", 184, b, 1232, 62, 14);
+    r.text("BOUNDED RESPONSE", "micro", {}, 202, b + 25);
+    const std::vector<std::string> pieces = lifeSVGWrapAcceptedLine(joinWith(story.Bounded, " · "), 112);
+    for (size_t k = 0; k < pieces.size() && k < 2; ++k) {
+      r.textPreserve(pieces[k], "axis-detail-hi", 348, b + 25 + 21 * static_cast<double>(k));
+    }
+  }
+  r.y = top + h + 24;
+}
+
+void renderAdaptationRailFacet(lifeSVGRenderer& r, std::string_view title, const std::vector<std::string>& lines,
+                               std::string_view colourClass, double x, double y, double width, double height) {
+  r.rect(nodeClass(colourClass), x, y, width, height, 16);
+  r.text(title, "micro", {}, x + 18, y + 32);
+  const int wrap = std::max(static_cast<int>(width / 8.5), 22);
+  double e = y + 66;
+  for (const std::string& line : lines) {
+    const std::vector<std::string> pieces = lifeSVGWrapAcceptedLine(line, wrap);
+    for (size_t k = 0; k < pieces.size() && k < 2; ++k) {
+      r.textPreserve(pieces[k], "axis-detail", x + 18, e);
+      e += 20;
+    }
+    e += 5;
+    if (e > y + height - 20) break;
+  }
+}
+
+lifeSVGAdaptationStory lifeSVGParseAdaptationStory(const std::vector<std::string>& lines) {
+  lifeSVGAdaptationStory story;
+  if (lines.empty()) return story;
+  story.Title = std::string(base::trimSpace(lines.front()));
+  enum class Mode { None, Evidence, Healthy, Departure, Response };
+  Mode mode = Mode::None;
+  bool titleRepeated = false;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const std::string s(base::trimSpace(lines[i]));
+    if (s.empty()) continue;
+    const std::string t = base::toLower(s);
+    if (base::equalFold(s, "execution evidence")) {
+      mode = Mode::Evidence;
+    } else if (base::equalFold(s, "healthy expectation")) {
+      mode = Mode::Healthy;
+    } else if (containsAny(t, {"reflex safety", "operational override"})) {
+      story.Bounded.push_back(s);
+    } else if (base::equalFold(s, story.Title)) {
+      if (!titleRepeated) mode = Mode::Response;
+      titleRepeated = true;
+    } else if (startsWithAny(t, {"response:", "acts on:", "target:", "response class:", "continuity:", "scope:",
+                                 "reduction ", "fallback ", "prefer ", "preserve ", "checkpoint ", "drain ", "victim ",
+                                 "remove ", "restore "})) {
+      story.Response.push_back(s);
+      mode = Mode::Response;
+    } else if (mode == Mode::Evidence) {
+      story.Evidence.push_back(s);
+    } else if (mode == Mode::Response) {
+      story.Response.push_back(s);
+    } else if (mode == Mode::Healthy) {
+      if (s.find("==") != std::string::npos ||
+          containsAny(t, {"drift", "risk", "required", "available", "failed", "verified"})) {
+        story.Departure.push_back(s);
+        mode = Mode::Departure;
+      } else {
+        story.Healthy.push_back(s);
+      }
+    } else {
+      story.Departure.push_back(s);
+    }
+  }
+  return story;
+}
+
+}  // namespace vorn::presentation

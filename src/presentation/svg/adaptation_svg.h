@@ -1,0 +1,67 @@
+#ifndef VORN_PRESENTATION_SVG_ADAPTATION_SVG_H_
+#define VORN_PRESENTATION_SVG_ADAPTATION_SVG_H_
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "presentation/svg/svg_document.h"
+
+namespace vorn::presentation {
+
+// The adaptation drawing: a fixed map from evidence to authorized response and back to continued
+// life, then every section of the accepted adaptation text as the composition its title selects.
+
+/// One causal story read back from the accepted text: its reflex and the lines of each step.
+struct lifeSVGAdaptationStory {
+  std::string Title;
+  std::vector<std::string> Evidence;
+  std::vector<std::string> Healthy;
+  std::vector<std::string> Departure;
+  std::vector<std::string> Response;
+  std::vector<std::string> Bounded;
+};
+
+/// Draws the whole adaptation body from the accepted adaptation text.
+void renderAdaptationSVG(lifeSVGRenderer& renderer);
+/// Draws the fixed at-a-glance map of adaptation; advances the cursor by 920.
+void renderAdaptationNativeMap(lifeSVGRenderer& renderer);
+/// Draws one accepted section as the composition its title selects.
+void renderAdaptationComposedSection(lifeSVGRenderer& renderer, std::string_view title,
+                                     const std::vector<std::string>& lines);
+/// Draws the living adaptation: its title band and every paragraph as a band.
+void renderAdaptationLivingComposition(lifeSVGRenderer& renderer, std::string_view title,
+                                       const std::vector<std::string>& lines);
+/// Draws the governance diagram with the section's facts in its two columns.
+void renderAdaptationBoundedAutonomyComposition(lifeSVGRenderer& renderer, std::string_view title,
+                                                const std::vector<std::string>& lines);
+/// Draws the opening band, the three fixed response columns and the closing band.
+void renderAdaptationReturnComposition(lifeSVGRenderer& renderer, std::string_view title,
+                                       const std::vector<std::string>& lines);
+/// Writes one governance fact, its value highlighted when it reads "label: value".
+void renderAdaptationGovernanceFact(lifeSVGRenderer& renderer, std::string_view fact, double x, double y);
+/// Draws the fixed authorized-response diagram; advances the cursor by 238.
+void renderAdaptationAuthorizedResponseComposition(lifeSVGRenderer& renderer);
+/// The response class a line names ("SCOPED CORRECTION", "MOVEMENT", "DECAY"), and whether it names one.
+std::pair<std::string, bool> lifeSVGAdaptationResponseClass(std::string_view line);
+
+/// Draws the causal stories: prose band, response diagram, class bands and story cards.
+void renderAdaptationStoriesComposition(lifeSVGRenderer& renderer, std::string_view title,
+                                        const std::vector<std::string>& lines);
+/// Draws one response-class band with up to two lines of its detail.
+void renderAdaptationResponseClassBand(lifeSVGRenderer& renderer, std::string_view responseClass,
+                                       std::string_view detail);
+/// Draws one story card in the colour of the current response class.
+void renderAdaptationCausalStory(lifeSVGRenderer& renderer, std::string_view responseClass,
+                                 const lifeSVGAdaptationStory& story);
+/// Draws one column of a story card, its lines cut to the column's height.
+void renderAdaptationRailFacet(lifeSVGRenderer& renderer, std::string_view title,
+                               const std::vector<std::string>& lines, std::string_view colourClass, double x,
+                               double y, double width, double height);
+/// Sorts the cleaned lines of one story group into its steps.
+lifeSVGAdaptationStory lifeSVGParseAdaptationStory(const std::vector<std::string>& lines);
+
+}  // namespace vorn::presentation
+
+#endif  // VORN_PRESENTATION_SVG_ADAPTATION_SVG_H_

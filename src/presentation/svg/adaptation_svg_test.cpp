@@ -1,0 +1,233 @@
+#include "presentation/svg/adaptation_svg.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "presentation/svg/perspective_svg_test_support.h"
+
+namespace vorn::presentation {
+namespace {
+
+using svgtest::countOf;
+using svgtest::lineAt;
+using svgtest::rectAt;
+using svgtest::textAt;
+
+TEST(AdaptationSVG, NativeMapAndResponseDiagramGeometry) {
+  lifeSVGRenderer r(nullptr);
+  renderAdaptationNativeMap(r);
+  const double c = 102;
+  EXPECT_NE(r.out.find(rectAt(815, c, 260, 76, 16, "node node-departure") +
+                       textAt(945, c + 45, "node-title", "MEANINGFUL DEPARTURE", true)),
+            std::string::npos);
+  EXPECT_NE(r.out.find(textAt(1033, c + 136 + 61, "micro",
+                              "current operational authority bounds whether response may act", true)),
+            std::string::npos);
+  const double g = c + 136 + 150 + 132 + 142;
+  EXPECT_NE(r.out.find(textAt(800, g + 35, "node-title", "READINESS → CONTINUITY → ACCEPTANCE", true)),
+            std::string::npos);
+  EXPECT_NE(r.out.find(rectAt(500, g + 140, 600, 78, 20, "frame-hi")), std::string::npos);
+  EXPECT_DOUBLE_EQ(r.y, 920) << "heading and map advance the cursor by 920 in all";
+
+  lifeSVGRenderer d(nullptr);
+  d.y = 10;
+  renderAdaptationAuthorizedResponseComposition(d);
+  EXPECT_NE(d.out.find(rectAt(998, 136, 340, 70, 16, "node node-decay") + textAt(1168, 179, "node-title", "DECAY", true)),
+            std::string::npos);
+  EXPECT_DOUBLE_EQ(d.y, 10 + 238);
+}
+
+TEST(AdaptationSVG, SectionTitleChoosesTheComposition) {
+  struct Case {
+    std::string title;
+    std::string kicker;
+  };
+  const std::vector<Case> cases = {
+      {"LIVING ADAPTATION", "ADAPTATION · ORIENTATION"},
+      {"the bounded autonomy of it", "ADAPTATION · GOVERNANCE"},
+      {"BOUNDED AUTONOMY AND LIVING ADAPTATION", "ADAPTATION · ORIENTATION"},
+      {"EXECUTION RECOGNIZES CHANGE", "ADAPTATION · CAUSAL RESPONSE"},
+      {"ADAPTATION RETURNS TO EXECUTION", "ADAPTATION · RETURN"},
+      {"GPU-FABRIC-USE2", "ADAPTATION"},
+  };
+  for (const Case& tc : cases) {
+    lifeSVGRenderer r(nullptr);
+    renderAdaptationComposedSection(r, tc.title, {});
+    EXPECT_NE(r.out.find("class=\"axis-section-kicker\">" + tc.kicker + "</text>"), std::string::npos) << tc.title;
+  }
+  // A fallback section without lines draws its title alone.
+  lifeSVGRenderer bare(nullptr);
+  renderAdaptationComposedSection(bare, "GPU-FABRIC-USE2", {});
+  EXPECT_DOUBLE_EQ(bare.y, 108);
+}
+
+TEST(AdaptationSVG, BoundedAutonomyColumns) {
+  struct Case {
+    size_t facts;
+    double columnHeight;
+  };
+  for (const Case& tc : std::vector<Case>{{0, 210}, {7, 210}, {9, 225}}) {
+    std::vector<std::string> lines = {"                    REFLEX EVALUATION", "     REFLEX SAFETY     OPERATIONAL OVERRIDE",
+                                      ""};
+    for (size_t i = 0; i < tc.facts; ++i) lines.push_back("     fact " + std::to_string(i) + ": value");
+    lines.insert(lines.end(), {"", "   bounds whether / how", "     response may act", "  AUTHORIZED RESPONSE"});
+    lifeSVGRenderer r(nullptr);
+    renderAdaptationBoundedAutonomyComposition(r, "BOUNDED AUTONOMY", lines);
+    const double top = 108;
+    const double c = top + 170;
+    const double d = c + tc.columnHeight + 58;
+    EXPECT_NE(r.out.find(rectAt(158, top, 1284, d + 176 - top, 24, "section-surface-purple")), std::string::npos)
+        << tc.facts;
+    EXPECT_NE(r.out.find(rectAt(870, c, 520, tc.columnHeight, 18, "node node-warn")), std::string::npos) << tc.facts;
+    EXPECT_EQ(countOf(r.out, "<tspan>"), tc.facts);
+    EXPECT_EQ(countOf(r.out, ">AUTHORIZED RESPONSE</text>"), 1u);
+    EXPECT_DOUBLE_EQ(r.y, d + 204);
+    if (tc.facts == 7) {
+      // The left column takes the odd fact.
+      EXPECT_NE(r.out.find("<text x=\"264.0\" y=\"" + std::to_string(static_cast<int>(c + 78 + 75)) +
+                           ".0\" class=\"copy-hi\" xml:space=\"preserve\"><tspan>fact 3:"),
+                std::string::npos);
+      EXPECT_NE(r.out.find("<text x=\"896.0\" y=\"" + std::to_string(static_cast<int>(c + 78)) +
+                           ".0\" class=\"copy-hi\" xml:space=\"preserve\"><tspan>fact 4:"),
+                std::string::npos);
+    }
+  }
+}
+
+TEST(AdaptationSVG, GovernanceFactForms) {
+  lifeSVGRenderer r(nullptr);
+  renderAdaptationGovernanceFact(r, "max <lag>:  15s & more ", 264, 300);
+  renderAdaptationGovernanceFact(r, "label:", 264, 325);
+  renderAdaptationGovernanceFact(r, "no colon  here", 264, 350);
+  EXPECT_EQ(r.out,
+            "<text x=\"264.0\" y=\"300.0\" class=\"copy-hi\" xml:space=\"preserve\"><tspan>max &lt;lag&gt;:</tspan>"
+            "<tspan fill=\"#9ff5e8\" font-weight=\"800\"> 15s &amp; more</tspan></text>\n"
+            "<text x=\"264.0\" y=\"325.0\" class=\"copy-hi\" xml:space=\"preserve\">label:</text>\n"
+            "<text x=\"264.0\" y=\"350.0\" class=\"copy-hi\" xml:space=\"preserve\">no colon  here</text>\n");
+}
+
+TEST(AdaptationSVG, ReturnCompositionColumnsHoldEveryStep) {
+  std::vector<std::string> seven;
+  for (int i = 0; i < 7; ++i) seven.push_back("  opening line " + std::to_string(i));
+  lifeSVGRenderer noBand(nullptr);
+  renderAdaptationReturnComposition(noBand, "ADAPTATION RETURNS TO EXECUTION", seven);
+  EXPECT_EQ(noBand.out.find("axis-body-hi"), std::string::npos) << "seven lines draw no opening band, one group no closing";
+  const double f = 108;
+  // Ten movement steps end 732 below the top; the surfaces hold them with a 24-unit margin.
+  EXPECT_NE(noBand.out.find(rectAt(570.6666666, f, 1376.0 / 3, 756, 20, "section-surface-green")), std::string::npos);
+  EXPECT_NE(noBand.out.find(rectAt(570.6666666 + 42, f + 128 + 62 * 7, 1124.0 / 3, 46, 12, "node node-recovery")),
+            std::string::npos);
+  EXPECT_NE(noBand.out.find(rectAt(1053.333333 + 42, f + 128 + 62 * 2, 1124.0 / 3, 46, 12, "node node-decay")),
+            std::string::npos);
+  EXPECT_EQ(countOf(noBand.out, "class=\"micro\""), 4u + 10u + 5u);
+  EXPECT_EQ(countOf(noBand.out, "class=\"spine\""), 3u + 9u + 4u);
+  EXPECT_DOUBLE_EQ(noBand.y, f + 756 + 30);
+
+  lifeSVGRenderer bands(nullptr);
+  renderAdaptationReturnComposition(bands, "ADAPTATION RETURNS TO EXECUTION",
+                                    {"  Opening.", "", "  SCOPED RESPONSE", "", "  Changed execution returns to the "
+                                     "lifecycle truth already carried by this Vorn."});
+  EXPECT_EQ(countOf(bands.out, "axis-body-hi"), 2u);
+  // The middle group is the text's own diagram: only the fixed column title shows it.
+  EXPECT_EQ(countOf(bands.out, "SCOPED RESPONSE"), 1u);
+}
+
+TEST(AdaptationSVG, StoryParser) {
+  const lifeSVGAdaptationStory story = lifeSVGParseAdaptationStory({
+      "rebind", "execution evidence", "p99", "healthy expectation", "p99: < 40", "latency drift", "p99 > 40",
+      "Reflex Safety bounds response", "REBIND", "response: rebind_profile", "target profile: h100", "rebind",
+  });
+  EXPECT_EQ(story.Title, "rebind");
+  EXPECT_EQ(story.Evidence, std::vector<std::string>{"p99"});
+  EXPECT_EQ(story.Healthy, std::vector<std::string>{"p99: < 40"});
+  EXPECT_EQ(story.Departure, (std::vector<std::string>{"latency drift", "p99 > 40"}));
+  EXPECT_EQ(story.Response, (std::vector<std::string>{"response: rebind_profile", "target profile: h100"}));
+  EXPECT_EQ(story.Bounded, std::vector<std::string>{"Reflex Safety bounds response"});
+
+  const lifeSVGAdaptationStory unmarked = lifeSVGParseAdaptationStory({"restart", "gpu_healthy", "gpu == false"});
+  EXPECT_EQ(unmarked.Departure, (std::vector<std::string>{"gpu_healthy", "gpu == false"}));
+  EXPECT_TRUE(lifeSVGParseAdaptationStory({}).Title.empty());
+}
+
+TEST(AdaptationSVG, StoriesTakeTheColourOfTheirClass) {
+  struct Case {
+    std::string line;
+    std::string cls;
+    bool ok;
+  };
+  for (const Case& tc : std::vector<Case>{{" scoped correction ", "SCOPED CORRECTION", true},
+                                          {"SCOPED", "", false},
+                                          {"decay", "DECAY", true}}) {
+    EXPECT_EQ(lifeSVGAdaptationResponseClass(tc.line), std::make_pair(tc.cls, tc.ok)) << tc.line;
+  }
+  lifeSVGRenderer r(nullptr);
+  renderAdaptationStoriesComposition(r, "EXECUTION RECOGNIZES CHANGE",
+                                     {"  first-story", "    execution evidence", "      a", "      b", "      c",
+                                      "      d", "", "  DECAY", "    Retire safely.", "", "  decay-story",
+                                      "    response: drain"});
+  // No prose first group: the diagram follows the title directly.
+  EXPECT_NE(r.out.find(rectAt(550, 108, 500, 68, 16, "node node-reflex")), std::string::npos);
+  const double story = 108 + 238;
+  // Four evidence lines: G = 216 and a 358-high card.
+  EXPECT_NE(r.out.find(rectAt(158, story, 1284, 358, 22, "section-surface-purple") +
+                       rectAt(184, story + 24, 500, 58, 14, "node node-reflex")),
+            std::string::npos);
+  const double band = story + 382;
+  EXPECT_NE(r.out.find(rectAt(140, band, 1320, 122, 20, "axis-section-band") +
+                       rectAt(166, band + 20, 430, 62, 15, "node node-decay")),
+            std::string::npos);
+  const double decayStory = band + 144;
+  EXPECT_NE(r.out.find(rectAt(184, decayStory + 24, 500, 58, 14, "node node-decay")), std::string::npos);
+  EXPECT_NE(r.out.find(rectAt(1072, decayStory + 112, 370, 190, 16, "node node-decay")), std::string::npos);
+
+  lifeSVGRenderer empty(nullptr);
+  renderAdaptationStoriesComposition(empty, "EXECUTION RECOGNIZES CHANGE", {});
+  EXPECT_EQ(empty.out.find("AUTHORIZED RESPONSE"), std::string::npos);
+}
+
+TEST(AdaptationSVG, RailFacetStopsAtItsHeight) {
+  lifeSVGRenderer r(nullptr);
+  renderAdaptationRailFacet(r, "EXECUTION EVIDENCE", {"1", "2", "3", "4", "5", "6", "7"}, "node-evidence", 184, 0, 286,
+                            190);
+  EXPECT_EQ(countOf(r.out, "class=\"axis-detail\""), 5u);
+}
+
+TEST(AdaptationSVG, ExamplesDrawMapAndEverySection) {
+  for (const char* name : {"gpu-fabric", "edge-inference"}) {
+    std::unique_ptr<svgtest::PipelineRun> run =
+        svgtest::runExample(std::string("examples/") + name + ".vorn", "adaptation");
+    ASSERT_TRUE(run->input.has_value()) << name;
+    lifeSVGRenderer r(&*run->input);
+    r.y = 354;
+    renderAdaptationSVG(r);
+    const std::string& svg = r.out;
+    EXPECT_EQ(svg.find("COMPOSITION</text>"), std::string::npos) << name;
+    EXPECT_EQ(svg.find("<text x=\"88.0\" y=\"378.0\" class=\"section\">ADAPTATION AT A GLANCE</text>"), 0u) << name;
+    EXPECT_EQ(countOf(svg, "ADAPTATION AT A GLANCE"), 1u) << name;
+    for (const char* kicker : {"ADAPTATION · ORIENTATION", "ADAPTATION · GOVERNANCE", "ADAPTATION · CAUSAL RESPONSE",
+                               "ADAPTATION · RETURN"}) {
+      EXPECT_NE(svg.find(std::string(">") + kicker + "</text>"), std::string::npos) << name << " " << kicker;
+    }
+    // The example without authored bounds leaves both governance columns empty.
+    EXPECT_EQ(svg.find("><tspan>require fresh evidence:</tspan><tspan fill=\"#9ff5e8\" font-weight=\"800\"> "
+                       "true</tspan>") != std::string::npos,
+              std::string(name) == "gpu-fabric")
+        << name;
+    EXPECT_GT(countOf(svg, ">BOUNDED RESPONSE</text>"), 0u) << name;
+    lifeSVGRenderer again(&*run->input);
+    again.y = 354;
+    renderAdaptationSVG(again);
+    EXPECT_EQ(again.out, svg) << name << ": not deterministic";
+  }
+  lifeSVGRenderer failed(nullptr);
+  renderAdaptationSVG(failed);
+  EXPECT_NE(failed.out.find(">ADAPTATION COMPOSITION</text>"), std::string::npos);
+  EXPECT_EQ(failed.out.find("ADAPTATION AT A GLANCE"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vorn::presentation

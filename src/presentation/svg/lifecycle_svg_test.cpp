@@ -1,0 +1,229 @@
+#include "presentation/svg/lifecycle_svg.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/text.h"
+#include "presentation/svg/perspective_svg_test_support.h"
+
+namespace vorn::presentation {
+namespace {
+
+using svgtest::countOf;
+using svgtest::lineAt;
+using svgtest::rectAt;
+using svgtest::textAt;
+
+const std::string kMiddle = " text-anchor=\"middle\">";
+
+std::string centredText(double x, double y, std::string_view cls, std::string_view label) {
+  return textAt(x, y, cls, label, true);
+}
+
+TEST(LifecycleSVG, NativeMapPlacesItsFixedChangesBelowTheHeading) {
+  lifeSVGRenderer r(nullptr);
+  r.y = 10;
+  renderLifecycleNativeMap(r);
+  const double c = 112;  // below the 102-unit heading
+  EXPECT_NE(r.out.find(">LIFECYCLE AT A GLANCE</text>"), std::string::npos);
+  EXPECT_NE(r.out.find("Creation, continuation, movement, readiness, acceptance, failure consequence, and retirement "
+                       "remain changes inside one Vorn life."),
+            std::string::npos);
+  for (const std::string& want : {
+           rectAt(650, c, 300, 76, 18, "node node-authored"),
+           centredText(800, c + 46, "node-title", "CURRENT EXECUTION"),
+           lineAt("path", 800, c + 76, 1080, c + 132),
+           centredText(1080, c + 420, "node-title", "READINESS + CONTINUITY"),
+           centredText(1080, c + 445, "micro", "candidate proves safe continuation"),
+           centredText(800, c + 705, "micro", "rollback · hold · corrective re-entry"),
+           rectAt(1020, c + 648, 300, 76, 18, "node node-decay"),
+           lineAt("path-dash", 520, c + 336, 800, c + 796),
+           rectAt(540, c + 796, 520, 78, 20, "frame-hi"),
+           centredText(800, c + 843, "node-title", "CONTINUED VORN LIFE"),
+       }) {
+    EXPECT_NE(r.out.find(want), std::string::npos) << want;
+  }
+  EXPECT_EQ(countOf(r.out, "<rect "), 10u);
+  EXPECT_DOUBLE_EQ(r.y, c + 914);
+}
+
+TEST(LifecycleSVG, SectionTitleChoosesTheComposition) {
+  struct Case {
+    std::string title;
+    std::string marker;
+  };
+  const std::vector<Case> cases = {
+      {"WORKLOAD LIFE WITHIN THE VORN", "inference-engine"},
+      {"  supersession + decay of old generations ", "SUPERSEDED EXECUTION"},
+      {"SUPERSESSION + DECAY AND WORKLOAD LIFE WITHIN THE VORN", "inference-engine"},
+      {"READINESS + CONTINUITY", "section-surface-blue"},
+  };
+  for (const Case& tc : cases) {
+    lifeSVGRenderer r(nullptr);
+    renderLifecycleComposedSection(r, tc.title, {"  first line of the section"});
+    EXPECT_NE(r.out.find(tc.marker), std::string::npos) << tc.title;
+    const bool workload = tc.marker == "inference-engine";
+    EXPECT_EQ(r.out.find("SUPERSEDED EXECUTION") != std::string::npos, tc.marker == "SUPERSEDED EXECUTION") << tc.title;
+    EXPECT_EQ(r.out.find("inference-engine") != std::string::npos, workload) << tc.title;
+    // The heading is the trimmed title, without the axis band.
+    EXPECT_EQ(r.out.find("axis-section-band"), std::string::npos);
+    EXPECT_EQ(r.out.find("<text x=\"88.0\" y=\"24.0\" class=\"section\">" + std::string(base::trimSpace(tc.title)) +
+                         "</text>"),
+              0u)
+        << tc.title;
+  }
+}
+
+TEST(LifecycleSVG, DiagramsWithoutLinesSitDirectlyBelowTheirHeading) {
+  lifeSVGRenderer workload(nullptr);
+  renderLifecycleWorkloadComposition(workload, "WORKLOAD LIFE WITHIN THE VORN", {});
+  EXPECT_NE(workload.out.find(rectAt(168, 102, 1264, 700, 24, "section-surface-blue")), std::string::npos);
+  EXPECT_NE(workload.out.find(rectAt(226 + 390 * 2, 194, 330, 72, 16, "node node-authored") +
+                              centredText(391 + 390 * 2, 238, "node-title", "checkpoint-manager")),
+            std::string::npos);
+  // Each workload card's two dashed lines, the one to scoped correction first.
+  EXPECT_NE(workload.out.find(lineAt("path-dash", 781, 266, 453, 332) + lineAt("path-dash", 781, 266, 1147, 332)),
+            std::string::npos);
+  // A phase box, its label, then the arrow to the next box.
+  EXPECT_NE(workload.out.find(rectAt(480, 570, 200, 58, 14, "node node-good") +
+                              centredText(580, 606, "micro", "READINESS") + lineAt("spine", 680, 599, 695, 599)),
+            std::string::npos);
+  EXPECT_EQ(countOf(workload.out, "class=\"spine\""), 4u + 4u);
+  EXPECT_NE(workload.out.find(centredText(800, 732, "node-title", "CONTINUED VORN LIFE")), std::string::npos);
+  EXPECT_DOUBLE_EQ(workload.y, 102 + 728);
+
+  lifeSVGRenderer supersession(nullptr);
+  renderLifecycleSupersessionComposition(supersession, "SUPERSESSION + DECAY", {});
+  EXPECT_NE(supersession.out.find(rectAt(168, 102, 1264, 510, 24, "section-surface-amber")), std::string::npos);
+  EXPECT_NE(supersession.out.find(centredText(1060, 102 + 445, "micro", "preserve state → corrective re-entry")),
+            std::string::npos);
+  EXPECT_DOUBLE_EQ(supersession.y, 102 + 538);
+}
+
+TEST(LifecycleSVG, DiagramsDrawOnlyTheirFirstParagraph) {
+  const std::vector<std::string> lines = {"  First paragraph tells the story.", "", "  second paragraph", "",
+                                          "  third paragraph"};
+  lifeSVGRenderer workload(nullptr);
+  renderLifecycleWorkloadComposition(workload, "WORKLOAD LIFE WITHIN THE VORN", lines);
+  lifeSVGRenderer supersession(nullptr);
+  renderLifecycleSupersessionComposition(supersession, "SUPERSESSION + DECAY", lines);
+  for (const lifeSVGRenderer* r : {&workload, &supersession}) {
+    EXPECT_NE(r->out.find("First paragraph tells the story."), std::string::npos);
+    EXPECT_EQ(r->out.find("second paragraph"), std::string::npos);
+    EXPECT_EQ(r->out.find("third paragraph"), std::string::npos);
+  }
+  // The band sits between heading and diagram: 74 + 27 is below its 128-unit minimum.
+  EXPECT_NE(workload.out.find(rectAt(88, 102, 1424, 128, 20, "section-surface-blue")), std::string::npos);
+  EXPECT_NE(workload.out.find(rectAt(168, 102 + 128 + 28, 1264, 700, 24, "section-surface-blue")), std::string::npos);
+  EXPECT_NE(supersession.out.find(rectAt(88, 102, 1424, 128, 20, "section-surface-amber")), std::string::npos);
+}
+
+TEST(LifecycleSVG, PhaseLadderDrawsOneToneBoxPerLine) {
+  lifeSVGRenderer r(nullptr);
+  renderLifecyclePhaseComposition(r, "FAILURE + UNCERTAINTY",
+                                  {"  failure / uncertainty then continued life", "    rollback <hold> & wait"});
+  EXPECT_EQ(r.out.find("axis-body-hi"), std::string::npos) << "a single paragraph draws no band";
+  const double c = 102;
+  EXPECT_NE(r.out.find(rectAt(208, c, 1184, 130 + 52 * 2, 20, "section-surface-blue")), std::string::npos);
+  EXPECT_NE(r.out.find(rectAt(420, c + 48, 760, 58, 14, "node node-good") + "<text x=\"800.0\" y=\"186.0\" "
+                       "class=\"copy-hi\"" + kMiddle + "failure / uncertainty then continued life</text>\n" +
+                       lineAt("spine", 800, c + 106, 800, c + 139)),
+            std::string::npos);
+  EXPECT_NE(r.out.find(rectAt(420, c + 152, 760, 58, 14, "node node-recovery")), std::string::npos);
+  EXPECT_NE(r.out.find(">rollback &lt;hold&gt; &amp; wait</text>"), std::string::npos);
+  EXPECT_EQ(countOf(r.out, "class=\"spine\""), 1u);
+  EXPECT_DOUBLE_EQ(r.y, c + 234 + 24);
+}
+
+TEST(LifecycleSVG, LadderToneFollowsTheLinesWords) {
+  struct Case {
+    std::string line;
+    std::string tone;
+  };
+  const std::vector<Case> cases = {
+      {"accepted generation becomes current", "node node-good"},
+      {"the candidate is ready", "node node-good"},
+      {"readiness gates replacement", "node node-move"},  // READINESS does not hold READY
+      {"continuity-sensitive cutover", "node node-good"},
+      {"failed decay", "node node-recovery"},
+      {"conservative hold of state", "node node-recovery"},
+      {"decay failed, then continued", "node node-good"},
+      {"movement prepares a candidate", "node node-move"},
+  };
+  for (const Case& tc : cases) {
+    lifeSVGRenderer r(nullptr);
+    renderLifecyclePhaseComposition(r, "PHASE", {tc.line});
+    EXPECT_NE(r.out.find(rectAt(420, 150, 760, 58, 14, tc.tone)), std::string::npos) << tc.line;
+  }
+}
+
+TEST(LifecycleSVG, PhaseSectionBandsItsFirstParagraphAndLaddersTheRest) {
+  lifeSVGRenderer r(nullptr);
+  const std::string longLine(200, 'x');
+  renderLifecyclePhaseComposition(r, "CANDIDATE PREPARATION",
+                                  {"  When continuation requires movement, it prepares.", "", "  one", "  two",
+                                   "  three", "", "  " + longLine, "", "  ├─ ", "  │"});
+  EXPECT_NE(r.out.find(rectAt(88, 102, 1424, 128, 20, "section-surface-blue")), std::string::npos);
+  const double first = 102 + 128 + 28;
+  // Three boxes need more than 130 + 52 × 3: the surface keeps 24 units below the last box.
+  EXPECT_NE(r.out.find(rectAt(208, first, 1184, 104 * 3 + 26, 20, "section-surface-blue")), std::string::npos);
+  const double second = first + 104 * 3 + 26 + 24;
+  EXPECT_NE(r.out.find(rectAt(208, second, 1184, 182, 20, "section-surface-blue")), std::string::npos);
+  EXPECT_NE(r.out.find(">" + longLine + "</text>"), std::string::npos) << "a long line is drawn whole";
+  // The paragraph of glyphs alone cleans to nothing and draws nothing.
+  EXPECT_DOUBLE_EQ(r.y, second + 182 + 24);
+  EXPECT_EQ(countOf(r.out, "<rect "), 1u + 1u + 3u + 1u + 1u);
+
+  lifeSVGRenderer empty(nullptr);
+  renderLifecyclePhaseComposition(empty, "CONTINUED LIFE", {});
+  EXPECT_DOUBLE_EQ(empty.y, 102);
+  EXPECT_EQ(countOf(empty.out, "<rect "), 0u);
+}
+
+TEST(LifecycleSVG, FailedTextDrawsOnlyTheErrorPanel) {
+  lifeSVGRenderer r(nullptr);
+  renderLifecycleSVG(r);
+  EXPECT_NE(r.out.find(">LIFECYCLE COMPOSITION</text>"), std::string::npos);
+  EXPECT_EQ(r.out.find("CURRENT EXECUTION"), std::string::npos);
+}
+
+TEST(LifecycleSVG, ExamplesDrawMapThenEverySectionButTheAtAGlance) {
+  for (const char* name : {"gpu-fabric", "edge-inference"}) {
+    std::unique_ptr<svgtest::PipelineRun> run = svgtest::runExample(std::string("examples/") + name + ".vorn",
+                                                                    "lifecycle");
+    ASSERT_TRUE(run->input.has_value()) << name;
+    lifeSVGRenderer r(&*run->input);
+    r.y = 354;
+    renderLifecycleSVG(r);
+    const std::string& svg = r.out;
+    EXPECT_EQ(svg.find("COMPOSITION</text>"), std::string::npos) << name;
+    // The native map opens the body; the text's own at-a-glance section is passed over.
+    EXPECT_EQ(svg.find("<text x=\"88.0\" y=\"378.0\" class=\"section\">LIFECYCLE AT A GLANCE</text>"), 0u) << name;
+    EXPECT_EQ(countOf(svg, "LIFECYCLE AT A GLANCE"), 1u) << name;
+    EXPECT_EQ(countOf(svg, "r=\"5.0\" class=\"dot\"/>"), 10u) << name << ": one bridge before each of ten sections";
+    for (const char* heading : {"EXECUTION LIFE", "CREATION + IGNITION", "WORKLOAD LIFE WITHIN THE VORN",
+                                "CONTINUATION IN PLACE", "CANDIDATE PREPARATION", "READINESS + CONTINUITY",
+                                "CUTOVER + ACCEPTANCE", "FAILURE + UNCERTAINTY", "SUPERSESSION + DECAY",
+                                "CONTINUED LIFE"}) {
+      EXPECT_NE(svg.find("class=\"section\">" + std::string(heading) + "</text>"), std::string::npos) << heading;
+    }
+    EXPECT_EQ(countOf(svg, ">inference-engine</text>"), 1u) << name;
+    EXPECT_EQ(countOf(svg, ">SUPERSEDED EXECUTION</text>"), 1u) << name;
+    // Transition lines of the text become ladder boxes, arrows cleaned away.
+    EXPECT_NE(svg.find(">relay bootstrap may establish the first current Vorn execution</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">uninitialized → current</text>"), std::string::npos);
+    EXPECT_NE(svg.find("class=\"node node-good\"/>\n<text x=\"800.0\" y=\"") , std::string::npos);
+    lifeSVGRenderer again(&*run->input);
+    again.y = 354;
+    renderLifecycleSVG(again);
+    EXPECT_EQ(again.out, svg) << name << ": not deterministic";
+    EXPECT_GT(r.y, 354 + 914);
+  }
+}
+
+}  // namespace
+}  // namespace vorn::presentation

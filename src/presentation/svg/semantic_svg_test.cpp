@@ -1,0 +1,478 @@
+#include "presentation/svg/semantic_svg.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/text.h"
+#include "dsl/compile.h"
+#include "presentation/model/model.h"
+#include "presentation/model/render_input.h"
+#include "projection/build.h"
+#include "projection/traversal_plan.h"
+
+namespace vorn::presentation {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Everything a semantic render input points into, kept alive together.
+struct SemanticRun {
+  base::Result<dsl::CompileResult> compiled = base::Error("unset");
+  base::Result<projection::VornExecutionProjection> projected = base::Error("unset");
+  base::Result<projection::TraversalPlan> plan = base::Error("unset");
+  base::Result<Model> model = base::Error("unset");
+  base::Result<RenderInput> input = base::Error("unset");
+};
+
+std::unique_ptr<SemanticRun> semanticRun(const std::string& path) {
+  auto run = std::make_unique<SemanticRun>();
+  run->compiled = dsl::CompileFile(path);
+  EXPECT_TRUE(run->compiled.ok()) << path;
+  if (!run->compiled.ok()) return run;
+  run->projected = projection::BuildVornExecutionProjection(&run->compiled->Manifest, &run->compiled->Program,
+                                                            &run->compiled->Vorn);
+  EXPECT_TRUE(run->projected.ok());
+  if (!run->projected.ok()) return run;
+  base::Result<projection::TraversalRequest> request = projection::ParseTraversalRequest("semantic");
+  EXPECT_TRUE(request.ok());
+  run->plan = projection::BuildTraversalPlan(&*run->projected, *request);
+  EXPECT_TRUE(run->plan.ok());
+  if (!run->plan.ok()) return run;
+  run->model = BuildModel(&*run->projected, &*run->plan);
+  EXPECT_TRUE(run->model.ok());
+  if (!run->model.ok()) return run;
+  run->input = NewRenderInput(&*run->model);
+  EXPECT_TRUE(run->input.ok());
+  return run;
+}
+
+size_t countOf(const std::string& text, std::string_view part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+// The body a composition draws on a fresh renderer whose cursor starts at `y`.
+std::string drawn(void (*draw)(lifeSVGRenderer&, std::string_view, const Lines&), std::string_view title,
+                  const Lines& lines, double y = 0, double* end = nullptr) {
+  lifeSVGRenderer r(nullptr);
+  r.y = y;
+  draw(r, title, lines);
+  if (end != nullptr) *end = r.y;
+  return r.out;
+}
+
+TEST(SemanticSVG, DrawsExamplesFromTheirAcceptedText) {
+  for (const char* name : {"examples/gpu-fabric.vorn", "examples/edge-inference.vorn"}) {
+    SCOPED_TRACE(name);
+    std::unique_ptr<SemanticRun> run = semanticRun(name);
+    ASSERT_TRUE(run->input.ok());
+    lifeSVGRenderer r(&*run->input);
+    r.y = 72;
+    renderSemanticSVG(r);
+    lifeSVGRenderer again(&*run->input);
+    again.y = 72;
+    renderSemanticSVG(again);
+    EXPECT_EQ(r.out, again.out);
+    EXPECT_EQ(r.y, again.y);
+    // The native map stands in for the text's own at-a-glance list, which is never drawn as a section.
+    EXPECT_EQ(countOf(r.out, ">SEMANTIC AT A GLANCE</text>"), 1u);
+    EXPECT_EQ(countOf(r.out, "class=\"axis-section-title\">SEMANTIC AT A GLANCE<"), 0u);
+    EXPECT_NE(r.out.find("<text x=\"572.0\" y=\"217.0\" class=\"node-title\" text-anchor=\"middle\">AUTHORED "
+                         "WILL</text>"),
+              std::string::npos);
+    for (std::string_view kicker :
+         {"SEMANTIC · AUTHORITY", "SEMANTIC · PRESERVATION ENVELOPE", "SEMANTIC · CONTINUITY",
+          "SEMANTIC · IDENTITY", "SEMANTIC · EXECUTION UNDERSTANDING", "SEMANTIC · LIVING REFLEX BEHAVIOR",
+          "SEMANTIC · REFLEX GATE", "SEMANTIC · WORKLOAD EXECUTION", "SEMANTIC · RESOURCE REALIZATION",
+          "SEMANTIC · EXECUTION BOUNDARY", "SEMANTIC · ENVELOPE", "SEMANTIC · OPERATIONS"}) {
+      EXPECT_EQ(countOf(r.out, ">" + std::string(kicker) + "</text>"), 1u) << kicker;
+    }
+    for (std::string_view closing :
+         {"AUTHORED MEANING REMAINS THE CONTINUITY ANCHOR", "IDENTITY STAYS ATTACHED THROUGH REALIZATION CHANGE",
+          "EXECUTION MEANING → REFLEX EVALUATION", "SAFE TO ACT?",
+          "REALIZATION MAY CHANGE · AUTHORED EXECUTION REMAINS AUTHORITY",
+          "NETWORK + POLICY BOUND EXECUTION · THEY DO NOT BECOME EXECUTION AUTHORITY",
+          "BOUNDS ACTION · DOES NOT REWRITE MEANING"}) {
+      EXPECT_NE(r.out.find(closing), std::string::npos) << closing;
+    }
+    // The outcome grid shows the authored bounds, escaped like every contract text.
+    EXPECT_NE(r.out.find("class=\"node node-good\""), std::string::npos);
+    EXPECT_EQ(r.out.find("<text x=\"0.0\""), std::string::npos);
+  }
+}
+
+TEST(SemanticSVG, TextRendererFailureDrawsOnlyTheErrorPanel) {
+  RenderInput input;
+  input.Kind = kRenderKindSemantic;
+  lifeSVGRenderer r(&input);
+  r.y = 72;
+  renderSemanticSVG(r);
+  EXPECT_NE(r.out.find(">SEMANTIC EXECUTION COMPOSITION</text>"), std::string::npos);
+  EXPECT_EQ(r.out.find("SEMANTIC AT A GLANCE"), std::string::npos);
+  EXPECT_EQ(r.y, 72 + 260);
+}
+
+TEST(SemanticSVG, NativeMapGeometry) {
+  lifeSVGRenderer r(nullptr);
+  renderSemanticNativeMap(r);
+  EXPECT_EQ(r.y, 702);
+  const std::string& out = r.out;
+  EXPECT_NE(out.find("<rect x=\"376.0\" y=\"102.0\" width=\"392.0\" height=\"70.0\" rx=\"16.0\" class=\"node "
+                     "node-authored\"/>"),
+            std::string::npos);
+  EXPECT_NE(out.find("<rect x=\"832.0\" y=\"294.0\" width=\"392.0\" height=\"70.0\" rx=\"16.0\" class=\"node "
+                     "node\"/>"),
+            std::string::npos);
+  EXPECT_NE(out.find("<text x=\"1028.0\" y=\"625.0\" class=\"node-title\" text-anchor=\"middle\">SAME AUTHORED "
+                     "EXECUTION</text>"),
+            std::string::npos);
+  EXPECT_EQ(countOf(out, "class=\"path-dash\""), 6u);
+  EXPECT_EQ(countOf(out, "class=\"spine\""), 10u);
+  EXPECT_NE(out.find("<line x1=\"768.0\" y1=\"617.0\" x2=\"822.0\" y2=\"617.0\" class=\"path-dash\"/>"),
+            std::string::npos);
+}
+
+TEST(SemanticSVG, DispatchChoosesCompositionByTitle) {
+  struct Case {
+    const char* title;
+    const char* kicker;
+  };
+  const Case cases[] = {
+      {"AUTHORED WILL", "SEMANTIC · AUTHORITY"},
+      {"OUTCOMES TO PRESERVE", "SEMANTIC · PRESERVATION ENVELOPE"},
+      {"VORN LIFE", "SEMANTIC · CONTINUITY"},
+      {"vorn life", "SEMANTIC · CONTINUITY"},
+      {"VORN LIFECYCLE NOTES", "SEMANTIC · CONTINUITY"},
+      {"VORN LIFE NOTES", "SEMANTIC"},
+      {"STABLE EXECUTION IDENTITY", "SEMANTIC · IDENTITY"},
+      {"EXECUTION AWARENESS", "SEMANTIC · EXECUTION UNDERSTANDING"},
+      {"AUTONOMOUS RESPONSE", "SEMANTIC · LIVING REFLEX BEHAVIOR"},
+      {"REFLEX SAFETY", "SEMANTIC · REFLEX GATE"},
+      {"WORKLOAD LIFE", "SEMANTIC · WORKLOAD EXECUTION"},
+      {"REALIZATION CONTRACT", "SEMANTIC · RESOURCE REALIZATION"},
+      {"NETWORK + POLICY CONTRACT", "SEMANTIC · EXECUTION BOUNDARY"},
+      {"SEMANTIC ENVELOPE + POLICY CONSTRAINT", "SEMANTIC · POLICY"},
+      {"SEMANTIC ENVELOPE", "SEMANTIC · ENVELOPE"},
+      {"OPERATIONAL BOUNDS", "SEMANTIC · OPERATIONS"},
+      {"SECURITY BOUNDS", "SEMANTIC"},
+      {"EXECUTION COMPOSITION", "SEMANTIC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    double end = 0;
+    const std::string out = drawn(&renderSemanticComposedSection, c.title, {}, 0, &end);
+    // A section without lines draws its heading band and nothing else.
+    EXPECT_EQ(end, 108);
+    EXPECT_NE(out.find("class=\"axis-section-kicker\">" + std::string(c.kicker) + "</text>"), std::string::npos);
+  }
+  // Containment decides: the policy row comes before the envelope row, and so do its words.
+  const std::string mixed =
+      drawn(&renderSemanticComposedSection, "SEMANTIC ENVELOPE + POLICY CONSTRAINT", {"  a", "  b"});
+  EXPECT_NE(mixed.find(">POLICY-BOUNDED EXECUTION</text>"), std::string::npos);
+  EXPECT_NE(mixed.find(">PERMITTED CHANGE · SAME EXECUTION MEANING</text>"), std::string::npos);
+}
+
+TEST(SemanticSVG, StatementCardsAndClosingPlaque) {
+  double end = 0;
+  const std::string out = drawn(&renderSemanticAuthoredWillComposition, "  AUTHORED WILL ",
+                                {"  One short line.", "", "  <b> & more"}, 0, &end);
+  // Heading 108; two one-line cards of 92 + 20; plaque 98.
+  EXPECT_EQ(end, 108 + 112 + 112 + 98);
+  EXPECT_NE(out.find("<rect x=\"126.0\" y=\"108.0\" width=\"1348.0\" height=\"92.0\" rx=\"18.0\" "
+                     "class=\"section-surface-green\"/>"),
+            std::string::npos);
+  EXPECT_NE(out.find("<text x=\"178.0\" y=\"260.0\" class=\"axis-detail-hi\" xml:space=\"preserve\">&lt;b&gt; "
+                     "&amp; more</text>"),
+            std::string::npos);
+  EXPECT_NE(out.find("<rect x=\"440.0\" y=\"332.0\" width=\"720.0\" height=\"72.0\" rx=\"18.0\" class=\"frame-hi\"/>"),
+            std::string::npos);
+  EXPECT_NE(out.find("<text x=\"800.0\" y=\"376.0\" class=\"node-title\" text-anchor=\"middle\">AUTHORED MEANING "
+                     "REMAINS THE CONTINUITY ANCHOR</text>"),
+            std::string::npos);
+}
+
+TEST(SemanticSVG, OutcomeGrid) {
+  Lines lines = {"  The authored operating envelope expresses the outcomes execution must preserve.", ""};
+  for (const char* outcome : {"Availability ≥ 99.95%", "p99 ≤ 120ms", "GPU ROI 1.4", "Continuity make before break",
+                              "Checkpoint 90s", "cost/request 0.0008", "utilization 55%"}) {
+    lines.push_back(std::string("    ") + outcome);
+  }
+  lines.push_back("    not an outcome");
+  double end = 0;
+  const std::string out = drawn(&renderSemanticOutcomesComposition, "OUTCOMES TO PRESERVE", lines, 0, &end);
+  // Heading 108, the statement card 92 + 20, then seven outcomes in three rows: H = 348.
+  EXPECT_EQ(end, 108 + 112 + 348 + 22);
+  EXPECT_NE(out.find("<rect x=\"124.0\" y=\"220.0\" width=\"1352.0\" height=\"348.0\" rx=\"22.0\" "
+                     "class=\"section-surface-green\"/>"),
+            std::string::npos);
+  // The seventh card stands in the left column of the third row.
+  EXPECT_NE(out.find("<rect x=\"142.0\" y=\"446.0\" width=\"426.7\" height=\"82.0\" rx=\"15.0\" class=\"node "
+                     "node-good\"/>"),
+            std::string::npos);
+  EXPECT_NE(out.find("<text x=\"355.3\" y=\"478.0\" class=\"axis-group-label\" "
+                     "text-anchor=\"middle\">utilization 55%</text>"),
+            std::string::npos);
+  EXPECT_EQ(out.find("not an outcome"), std::string::npos);
+  EXPECT_EQ(countOf(out, "class=\"node node-good\""), 7u);
+}
+
+TEST(SemanticSVG, WorkloadCardsShareTheTallestHeight) {
+  Lines lines = {"  The Vorn's bounded reflex behavior preserves 4 workload execution surfaces.", ""};
+  for (int i = 0; i < 4; ++i) {
+    lines.push_back("  w" + std::to_string(i));
+    for (int d = 0; d <= i * 3; ++d) lines.push_back("    detail " + std::to_string(d));
+    lines.push_back("");
+  }
+  lines.pop_back();
+  double end = 0;
+  const std::string out = drawn(&renderSemanticWorkloadComposition, "WORKLOAD LIFE", lines, 0, &end);
+  // The fourth group is not drawn but its ten details make L = 11: H = 130 + 250 = 380.
+  EXPECT_EQ(countOf(out, "class=\"node node-authored\""), 3u);
+  EXPECT_EQ(out.find(">w3</text>"), std::string::npos);
+  EXPECT_NE(out.find("<rect x=\"1052.0\" y=\"220.0\" width=\"460.0\" height=\"380.0\" rx=\"20.0\" "
+                     "class=\"section-surface-blue\"/>"),
+            std::string::npos);
+  EXPECT_EQ(end, 220 + 380 + 26);
+}
+
+TEST(SemanticSVG, BoundedClosureRows) {
+  Lines lines = {"  Operations bound current action.", ""};
+  // Six wrapped lines on the left (m = 208), one on the right (m = 142), then a lone left card.
+  lines.push_back("  left");
+  for (int i = 0; i < 5; ++i) lines.push_back("    l" + std::to_string(i));
+  lines.insert(lines.end(), {"", "  right", "", "  last"});
+  double end = 0;
+  const std::string out = drawn(
+      [](lifeSVGRenderer& r, std::string_view t, const Lines& l) {
+        renderSemanticBoundedClosureComposition(r, t, l, "SEMANTIC · OPERATIONS", "section-surface-amber",
+                                                "node-warn");
+      },
+                                "OPERATIONAL BOUNDS", lines, 0, &end);
+  // Heading 108, statement 112: F = 220; first row at 350 moves 232; the lone card 142 + 24.
+  EXPECT_NE(out.find("<rect x=\"450.0\" y=\"220.0\" width=\"700.0\" height=\"74.0\" rx=\"18.0\" class=\"node "
+                     "node-warn\"/>"),
+            std::string::npos);
+  EXPECT_NE(out.find(">CURRENT OPERATIONAL AUTHORITY</text>"), std::string::npos);
+  EXPECT_NE(out.find("<rect x=\"164.0\" y=\"350.0\" width=\"625.0\" height=\"208.0\" rx=\"18.0\""), std::string::npos);
+  EXPECT_NE(out.find("<rect x=\"811.0\" y=\"350.0\" width=\"625.0\" height=\"142.0\" rx=\"18.0\""), std::string::npos);
+  EXPECT_NE(out.find("<rect x=\"164.0\" y=\"582.0\" width=\"625.0\" height=\"142.0\" rx=\"18.0\""), std::string::npos);
+  EXPECT_NE(out.find("<line x1=\"800.0\" y1=\"294.0\" x2=\"1123.5\" y2=\"342.0\" class=\"path\"/>"),
+            std::string::npos);
+  EXPECT_NE(out.find("<text x=\"186.0\" y=\"384.0\" class=\"axis-group-label\">left</text>"), std::string::npos);
+  EXPECT_EQ(end, 582 + 166 + 98);
+}
+
+TEST(SemanticSVG, FallbackFacetsAndColourClasses) {
+  const std::string prose = "  This is one long line of prose that reads as a sentence about execution today.";
+  double end = 0;
+  std::string out = drawn(&renderSemanticDisciplinedSection, "SECURITY BOUNDS", {"  x", "", prose}, 0, &end);
+  // A one-line facet card of "x" (no listed word: plain node), then the lone prose line as a band.
+  EXPECT_NE(out.find("<rect x=\"152.0\" y=\"132.0\" width=\"420.0\" height=\"58.0\" rx=\"14.0\" class=\"node "
+                     "node\"/>"),
+            std::string::npos);
+  EXPECT_EQ(end, 108 + 172 + 156);
+  out = drawn(&renderSemanticDisciplinedSection, "EXECUTION ECONOMICS", {"  x", "", prose, "  second"}, 0, &end);
+  EXPECT_NE(out.find("class=\"node-title\" text-anchor=\"middle\">This is one long line"), std::string::npos);
+
+  const struct {
+    const char* title;
+    const char* cls;
+  } classes[] = {{"Authored intent", "node-authored"}, {"signal set", "node-evidence"},
+                 {"drift", "node-departure"},          {"reflex", "node-reflex"},
+                 {"Hold", "node-recovery"},            {"retire", "node-decay"},
+                 {"bound", "node-warn"},               {"lifecycle", "node-move"},
+                 {"readiness", "node-good"},           {"identity", "node"}};
+  for (const auto& c : classes) EXPECT_EQ(lifeSVGClassForAcceptedSection(c.title), c.cls) << c.title;
+}
+
+TEST(SemanticSVG, RealizationSortsLinesIntoBlocks) {
+  const Lines lines = {
+      "  Opening words here.",
+      "  The Vorn requires 192 CPU as its envelope.",
+      "  h100 sxm full profile",
+      "  inference-engine prefers rdma",
+      "  binds to: rail a",
+      "  technical note",
+      "  reclaim drains",
+      "  Resource realization remains subordinate to the authored execution contract.",
+  };
+  double end = 0;
+  const std::string out = drawn(&renderSemanticRealizationComposition, "REALIZATION CONTRACT", lines, 0, &end);
+  EXPECT_NE(out.find(">inference-engine prefers rdma</text>"), std::string::npos);
+  // "nic" is a substring test: "technical" lands in the data plane lane (x 812 + 28).
+  EXPECT_NE(out.find("<text x=\"840.0\""), std::string::npos);
+  EXPECT_NE(out.find(">technical note</text>"), std::string::npos);
+  EXPECT_NE(out.find("class=\"axis-detail-hi\" xml:space=\"preserve\">Opening words here.</text>"),
+            std::string::npos);
+  EXPECT_NE(out.find(">AUTHORIZED GPU PROFILES</text>"), std::string::npos);
+  EXPECT_NE(out.find("class=\"micro\" text-anchor=\"middle\">h100 sxm full profile</text>"), std::string::npos);
+  EXPECT_NE(out.find(">GPU DATA PLANE · RDMA · RoCE</text>"), std::string::npos);
+  EXPECT_EQ(countOf(out, "class=\"section-surface-green\""), 1u);
+  // Three workload columns are always drawn, at least 300 high.
+  EXPECT_EQ(countOf(out, "height=\"300.0\" rx=\"20.0\" class=\"section-surface-blue\""), 3u);
+}
+
+TEST(SemanticSVG, NetworkPolicyModesAndReachGroups) {
+  const Lines lines = {
+      "  The realized workloads remain inside the authored enterprise AI locality",
+      "  and its authorized GPU paths.",
+      "  GPU + FABRIC PARTICIPATION",
+      "    fabric line",
+      "  checkpoint-manager",
+      "    → participates in checkpoint and storage continuity",
+      "  Network reachability remains bounded.",
+      "    orphan.example.com",
+      "    ingress",
+      "      10.0.0.0/8",
+      "    approved egress: api.example.com",
+      "  SERVICE PATHS",
+      "    The preferred service path uses rail a.",
+      "    ignored path line",
+      "  POLICY CONSTRAINTS",
+      "    Policy constrains <realization>.",
+  };
+  double end = 0;
+  const std::string out = drawn(&renderSemanticNetworkPolicyComposition, "NETWORK + POLICY CONTRACT", lines, 0, &end);
+  EXPECT_NE(out.find("xml:space=\"preserve\">and its authorized GPU paths.</text>"), std::string::npos);
+  EXPECT_NE(out.find("class=\"relationship-pill\""), std::string::npos);
+  EXPECT_NE(out.find(">PARTICIPATES IN</text>"), std::string::npos);
+  for (std::string_view title : {"AUTHORIZED DESTINATIONS", "INGRESS ALLOWED", "APPROVED EGRESS"}) {
+    EXPECT_NE(out.find(">" + std::string(title) + "</text>"), std::string::npos) << title;
+  }
+  EXPECT_EQ(out.find("ignored path line"), std::string::npos);
+  EXPECT_NE(out.find(">AUTHORED BACKUP PATH</text>"), std::string::npos);
+  EXPECT_NE(out.find("Policy constrains &lt;realization&gt;."), std::string::npos);
+
+  const std::vector<lifeSVGSemanticReachGroup> groups = lifeSVGSemanticReachGroups(
+      {"Network reachability remains bounded.", "a.example", "approved egress", "  10.0.0.0/8", "default egress:deny"});
+  const std::vector<lifeSVGSemanticReachGroup> want = {
+      {"AUTHORIZED DESTINATIONS", {"a.example"}}, {"APPROVED EGRESS", {"10.0.0.0/8"}}, {"DEFAULT EGRESS", {"deny"}}};
+  EXPECT_EQ(groups, want);
+}
+
+TEST(SemanticSVG, ResponseClassesAndRuleFacets) {
+  const Lines lines = {
+      "  Named drift drives the Vorn's authored reflex behavior.", "",
+      "  early group",                                              "",
+      "  movement",
+      "  Shift execution.",                                          "",
+      "    cost_overrun sustained for 10m",
+      "    → snapshot restore",
+      "    → preserve execution through snapshot and restore",
+  };
+  double end = 0;
+  const std::string out = drawn(&renderSemanticResponseComposition, "AUTONOMOUS RESPONSE", lines, 0, &end);
+  EXPECT_NE(out.find(">AUTHORIZED RESPONSE</text>"), std::string::npos);
+  EXPECT_NE(out.find("class=\"axis-major-label\" text-anchor=\"middle\">MOVEMENT</text>"), std::string::npos);
+  EXPECT_NE(out.find("class=\"node node-move\""), std::string::npos);
+  EXPECT_NE(out.find(">WHEN EXECUTION DEPARTS</text>"), std::string::npos);
+  EXPECT_NE(out.find("xml:space=\"preserve\">early group</text>"), std::string::npos);
+
+  lifeSVGSemanticRuleFacetLists facets = lifeSVGSemanticRuleFacets({"a drift", "another drift"});
+  EXPECT_EQ(facets.departure, Lines{"a drift"});
+  EXPECT_EQ(facets.action, Lines{"another drift"});
+  facets = lifeSVGSemanticRuleFacets({"→ only drift"});
+  EXPECT_EQ(facets.departure, Lines{"only drift"});
+  EXPECT_TRUE(facets.action.empty());
+  facets = lifeSVGSemanticRuleFacets({"→ Rebind profile", "→ preserve execution", "Scope: x"});
+  EXPECT_EQ(facets.action, (Lines{"Rebind profile", "Scope: x"}));
+  EXPECT_EQ(facets.preserved, Lines{"preserve execution"});
+}
+
+TEST(SemanticSVG, SafetyGateDefaultsAndGateLines) {
+  double end = 0;
+  std::string out = drawn(&renderSemanticSafetyComposition, "REFLEX SAFETY",
+                          {"  current operational permission holds"}, 0, &end);
+  for (std::string_view value : {"fresh evidence", "evaluation ≤ 5s", "stop on oscillation", "unresolved drift 10m"}) {
+    EXPECT_NE(out.find(">" + std::string(value) + "</text>"), std::string::npos) << value;
+  }
+  // Heading 108; gate node to outcomes 126 + 174 + 140 + 126; plaque 98.
+  EXPECT_EQ(end, 108 + 566 + 98);
+
+  out = drawn(&renderSemanticSafetyComposition, "REFLEX SAFETY",
+              {"  Reflex behavior is autonomous, but it is never unbounded.", "  Safety constrains autonomous x.",
+               "    Max evaluation lag   15s", "    Freeze unresolved drift 30m"});
+  EXPECT_NE(out.find(">Max evaluation lag 15s</text>"), std::string::npos);
+  EXPECT_NE(out.find(">Freeze unresolved drift 30m</text>"), std::string::npos);
+  // The first lead line stands above the gate, the second in the rail below it.
+  EXPECT_LT(out.find("never unbounded"), out.find("REFLEX EVALUATION"));
+  EXPECT_GT(out.find("Safety constrains autonomous x."), out.find("SAFE TO ACT?"));
+}
+
+TEST(SemanticSVG, AwarenessBlocksAndDriftRuns) {
+  const Lines lines = {
+      "  The Vorn continuously evaluates execution evidence against its healthy envelope.", "",
+      "  NAMED DRIFT",
+      "    Execution state",
+      "      cost_overrun   a<b",                                                        "",
+      "      late_drift",                                                                "",
+      "  SIGNALS USED BY EXECUTION",
+      "    Quality: ttft itl",
+      "      p99",                                                                       "",
+      "  MEASURED VALUES · EVIDENCE",
+  };
+  double end = 0;
+  const std::string out = drawn(&renderSemanticAwarenessComposition, "EXECUTION AWARENESS", lines, 0, &end);
+  EXPECT_NE(out.find("xml:space=\"preserve\">cost_overrun<tspan fill=\"#ff6b6b\" font-weight=\"800\"> ♦ "
+                     "</tspan>a&lt;b</text>"),
+            std::string::npos);
+  // The group after the drift block is joined back to it.
+  EXPECT_NE(out.find(">late_drift</text>"), std::string::npos);
+  EXPECT_NE(out.find(">meaningful departure gets an authored name</text>"), std::string::npos);
+  // Quality holds three items: 112 + 38 * 2 = 188.
+  EXPECT_NE(out.find("width=\"1316.0\" height=\"188.0\""), std::string::npos);
+  EXPECT_NE(out.find(">Quality</text>"), std::string::npos);
+  // The measured values block without lines draws nothing.
+  EXPECT_EQ(out.find("MEASURED VALUES · EVIDENCE"), std::string::npos);
+  EXPECT_NE(out.find(">EXECUTION MEANING → REFLEX EVALUATION</text>"), std::string::npos);
+
+  const std::vector<lifeSVGAwarenessBlock> blocks =
+      lifeSVGAwarenessBlocks({{"NAMED DRIFT: gpu_hot", "x"}, {"y"}, {"MEASURED VALUES · evidence", "z"}});
+  const std::vector<lifeSVGAwarenessBlock> want = {{"NAMED DRIFT", {"gpu_hot", "x"}},
+                                                  {"EXECUTION AWARENESS", {"y"}},
+                                                  {"MEASURED VALUES", {"z"}}};
+  EXPECT_EQ(blocks, want);
+  const std::vector<lifeSVGSemanticSubgroup> subgroups = lifeSVGSemanticSubgroups({"loose", "GPU health", "a", "Other:", "b"});
+  const std::vector<lifeSVGSemanticSubgroup> wantSubgroups = {
+      {"EXECUTION", {"loose"}}, {"GPU health", {"a"}}, {"Other", {"b"}}};
+  EXPECT_EQ(subgroups, wantSubgroups);
+}
+
+TEST(SemanticSVG, VornLifeChainsAndClauses) {
+  struct Case {
+    size_t parts;
+    const char* firstX;
+    const char* width;
+  };
+  for (const Case& c : {Case{3, "403.0", "250.0"}, Case{5, "148.0", "243.2"}, Case{8, "123.0", "150.0"}}) {
+    lifeSVGRenderer r(nullptr);
+    Lines parts;
+    for (size_t i = 0; i < c.parts; ++i) parts.push_back("p" + std::to_string(i));
+    renderSemanticFlowChain(r, parts);
+    EXPECT_EQ(r.y, 160);
+    EXPECT_NE(r.out.find("<rect x=\"" + std::string(c.firstX) + "\" y=\"34.0\" width=\"" + c.width + "\""),
+              std::string::npos)
+        << c.parts;
+  }
+  const Lines lines = {
+      "  With the outcomes established, execution may change.", "",
+      "  Detailed lifecycle",
+      "    --lens lifecycle", "",
+      "  a → b → c", "",
+      "  lonely →",
+  };
+  double end = 0;
+  const std::string out = drawn(&renderSemanticVornLifeComposition, "VORN LIFE", lines, 0, &end);
+  // Band 128 + 28; one chain 160; the clause of two lines 122 + 20; the arrow-only groups not drawn.
+  EXPECT_EQ(end, 108 + 156 + 160 + 142);
+  EXPECT_NE(out.find("<text x=\"212.0\" y=\"466.0\" class=\"axis-major-label\">Detailed lifecycle</text>"),
+            std::string::npos);
+  EXPECT_EQ(out.find("lonely"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vorn::presentation
