@@ -1,51 +1,30 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/text.h"
-#include "dsl/compile.h"
-#include "presentation/model/model.h"
-#include "presentation/model/render_input.h"
+#include "presentation/pipeline_test_support.h"
 #include "presentation/relationships/relationships_text.h"
-#include "projection/build.h"
-#include "projection/traversal_plan.h"
 
 namespace vorn::presentation {
 namespace {
 
-// The relationships text of an example contract, run through the whole pipeline.
+// The relationships text of an example contract, run through the whole pipeline; a second render
+// of the same input must agree byte for byte.
 std::string renderExample(const std::string& contract) {
-  base::Result<dsl::CompileResult> compiled = dsl::CompileFile(contract);
-  if (!compiled.ok()) return "compile: " + compiled.error().message();
-  base::Result<projection::VornExecutionProjection> projected =
-      projection::BuildVornExecutionProjection(&compiled->Manifest, &compiled->Program, &compiled->Vorn);
-  if (!projected.ok()) return "projection: " + projected.error().message();
-  base::Result<projection::TraversalRequest> request = projection::ParseTraversalRequest("relationships");
-  if (!request.ok()) return "request: " + request.error().message();
-  base::Result<projection::TraversalPlan> plan = projection::BuildTraversalPlan(&*projected, *request);
-  if (!plan.ok()) return "plan: " + plan.error().message();
-  base::Result<Model> model = BuildModel(&*projected, &*plan);
-  if (!model.ok()) return "model: " + model.error().message();
-  base::Result<RenderInput> input = NewRenderInput(&*model);
-  if (!input.ok()) return "input: " + input.error().message();
-  base::Result<std::string> first = RenderRelationshipsText(&*input);
-  if (!first.ok()) return "render: " + first.error().message();
-  // The drawing renders a second time from the same input; both must agree byte for byte.
-  base::Result<std::string> second = RenderRelationshipsText(&*input);
-  if (!second.ok() || *second != *first) return "render: second run differs";
-  return *first;
+  return pipeline_test::renderThroughPipeline(contract, "relationships", [](const RenderInput& input) {
+    base::Result<std::string> first = RenderRelationshipsText(&input);
+    if (first.ok()) {
+      base::Result<std::string> second = RenderRelationshipsText(&input);
+      EXPECT_TRUE(second.ok() && *second == *first) << "second run differs";
+    }
+    return first;
+  });
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
+using pipeline_test::readFile;
 
 // The expected texts were read line by line against the layout of the relationships text.
 TEST(RelationshipsPipeline, ExamplesMatchFixtures) {

@@ -1,0 +1,91 @@
+#ifndef VORN_PRESENTATION_PIPELINE_TEST_SUPPORT_H_
+#define VORN_PRESENTATION_PIPELINE_TEST_SUPPORT_H_
+
+// Runs example contracts through the whole pipeline for the perspective tests, and compares
+// whole texts line by line so a failure names the first differing line.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dsl/compile.h"
+#include "presentation/model/model.h"
+#include "presentation/model/render_input.h"
+#include "projection/build.h"
+#include "projection/traversal_plan.h"
+
+namespace vorn::presentation::pipeline_test {
+
+/// The whole file, or empty when it cannot be read.
+inline std::string readFile(const std::string& path) {
+  std::string out;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return out;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.append(buffer, n);
+  std::fclose(file);
+  return out;
+}
+
+/// The lines of a text, without their line ends.
+inline std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    out.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+
+/// Compiles `path`, builds its projection, the plan of `lens`, the model and the render input,
+/// and returns what `render(const RenderInput&)` writes; empty (with a test failure) when a
+/// stage fails.
+template <typename Render>
+std::string renderThroughPipeline(const std::string& path, std::string_view lens, Render render) {
+  base::Result<dsl::CompileResult> compiled = dsl::CompileFile(path);
+  EXPECT_TRUE(compiled.ok()) << path << ": " << compiled.error().message();
+  if (!compiled.ok()) return {};
+  base::Result<projection::VornExecutionProjection> projected =
+      projection::BuildVornExecutionProjection(&compiled->Manifest, &compiled->Program, &compiled->Vorn);
+  EXPECT_TRUE(projected.ok()) << projected.error().message();
+  if (!projected.ok()) return {};
+  base::Result<projection::TraversalRequest> request = projection::ParseTraversalRequest(lens);
+  EXPECT_TRUE(request.ok()) << request.error().message();
+  if (!request.ok()) return {};
+  base::Result<projection::TraversalPlan> plan = projection::BuildTraversalPlan(&*projected, *request);
+  EXPECT_TRUE(plan.ok()) << plan.error().message();
+  if (!plan.ok()) return {};
+  base::Result<Model> model = BuildModel(&*projected, &*plan);
+  EXPECT_TRUE(model.ok()) << model.error().message();
+  if (!model.ok()) return {};
+  base::Result<RenderInput> input = NewRenderInput(&*model);
+  EXPECT_TRUE(input.ok()) << input.error().message();
+  if (!input.ok()) return {};
+  base::Result<std::string> text = render(*input);
+  EXPECT_TRUE(text.ok()) << text.error().message();
+  return text.ok() ? *text : std::string();
+}
+
+/// Expects `text` to equal the expected file byte for byte, naming the first differing line.
+inline void expectTextMatchesFile(const std::string& text, const std::string& expectedPath) {
+  const std::string want = readFile(expectedPath);
+  ASSERT_FALSE(want.empty()) << "missing expected text " << expectedPath;
+  const std::vector<std::string> got = splitLines(text);
+  const std::vector<std::string> expected = splitLines(want);
+  for (size_t i = 0; i < got.size() && i < expected.size(); ++i) {
+    ASSERT_EQ(got[i], expected[i]) << "line " << i + 1;
+  }
+  EXPECT_EQ(got.size(), expected.size());
+  EXPECT_EQ(text, want);
+}
+
+}  // namespace vorn::presentation::pipeline_test
+
+#endif  // VORN_PRESENTATION_PIPELINE_TEST_SUPPORT_H_
