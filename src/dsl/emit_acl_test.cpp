@@ -25,9 +25,9 @@ Collected collect(std::string_view yaml) {
   auto built = buildManifestNetwork(network);
   EXPECT_TRUE(built.ok()) << yaml;
   Collected out;
-  std::optional<manifest::NetworkSpec> spec = built.ok() ? *built : std::nullopt;
+  std::optional<manifest::NetworkSpec> record = built.ok() ? *built : std::nullopt;
   for (const ACLSpec& rule :
-       collectManifestACLs(network, spec, mappingAt(canon, {"security"}), out.allowTo)) {
+       collectManifestACLs(network, record, mappingAt(canon, {"security"}), out.allowTo)) {
     out.rules.push_back(jsonOf(rule));
   }
   return out;

@@ -55,72 +55,72 @@ base::Result<std::optional<GPUSharingSpec>> buildManifestGPUSharing(const base::
   constexpr std::string_view kWrap = "resources.gpu.sharing: %w";
   VORN_TRY(const base::Mapping* m, sectionMapping(sharing, "resources.gpu.sharing must be an object"));
   if (m == nullptr) return std::optional<GPUSharingSpec>();
-  GPUSharingSpec spec;
-  VORN_TRY(spec.BurstAllowed, sectionSwitch(m, kWrap, "burst_allowed"));
-  spec.Model = text(m, "model");
-  spec.GuaranteedSharePct = integer(m, "guaranteed_share_pct");
-  spec.MaxClaimsPerGPU = integer(m, "max_claims_per_gpu");
-  spec.Weight = integer(m, "weight");
-  spec.Priority = integer(m, "priority");
-  spec.BurstCeilingPct = integer(m, "burst_ceiling_pct");
-  spec.AbuseThresholdPct = integer(m, "abuse_threshold_pct");
-  spec.MemoryHeadroomPct = integer(m, "memory_headroom_pct");
-  if (spec == GPUSharingSpec{}) return std::optional<GPUSharingSpec>();
-  return std::optional<GPUSharingSpec>(std::move(spec));
+  GPUSharingSpec record;
+  VORN_TRY(record.BurstAllowed, sectionSwitch(m, kWrap, "burst_allowed"));
+  record.Model = text(m, "model");
+  record.GuaranteedSharePct = integer(m, "guaranteed_share_pct");
+  record.MaxClaimsPerGPU = integer(m, "max_claims_per_gpu");
+  record.Weight = integer(m, "weight");
+  record.Priority = integer(m, "priority");
+  record.BurstCeilingPct = integer(m, "burst_ceiling_pct");
+  record.AbuseThresholdPct = integer(m, "abuse_threshold_pct");
+  record.MemoryHeadroomPct = integer(m, "memory_headroom_pct");
+  if (record == GPUSharingSpec{}) return std::optional<GPUSharingSpec>();
+  return std::optional<GPUSharingSpec>(std::move(record));
 }
 
 base::Result<std::optional<GPUOvercommitSpec>> buildManifestGPUOvercommit(const base::Value* overcommit) {
   constexpr std::string_view kWrap = "resources.gpu.overcommit: %w";
   VORN_TRY(const base::Mapping* m, sectionMapping(overcommit, "resources.gpu.overcommit must be an object"));
   if (m == nullptr) return std::optional<GPUOvercommitSpec>();
-  GPUOvercommitSpec spec;
-  VORN_TRY(spec.Allowed, sectionSwitch(m, kWrap, "allowed"));
-  VORN_TRY(spec.DrainBeforeReclaim, sectionSwitch(m, kWrap, "drain_before_reclaim"));
-  VORN_TRY(spec.CheckpointBeforeReclaim, sectionSwitch(m, kWrap, "checkpoint_before_reclaim"));
-  VORN_TRY(spec.PreserveLineage, sectionSwitch(m, kWrap, "preserve_lineage"));
-  spec.MaximumRatio = text(m, "maximum_ratio");
-  spec.RejectWhenVRAMAbovePct = integer(m, "reject_when_vram_above_pct");
-  spec.RejectWhenQueueDepthAbovePct = integer(m, "reject_when_queue_depth_above_pct");
-  spec.ProtectPriorityAtOrAbove = integer(m, "protect_priority_at_or_above");
-  spec.ReclaimPriorityBelow = integer(m, "reclaim_priority_below");
-  if (spec == GPUOvercommitSpec{}) return std::optional<GPUOvercommitSpec>();
-  return std::optional<GPUOvercommitSpec>(std::move(spec));
+  GPUOvercommitSpec record;
+  VORN_TRY(record.Allowed, sectionSwitch(m, kWrap, "allowed"));
+  VORN_TRY(record.DrainBeforeReclaim, sectionSwitch(m, kWrap, "drain_before_reclaim"));
+  VORN_TRY(record.CheckpointBeforeReclaim, sectionSwitch(m, kWrap, "checkpoint_before_reclaim"));
+  VORN_TRY(record.PreserveLineage, sectionSwitch(m, kWrap, "preserve_lineage"));
+  record.MaximumRatio = text(m, "maximum_ratio");
+  record.RejectWhenVRAMAbovePct = integer(m, "reject_when_vram_above_pct");
+  record.RejectWhenQueueDepthAbovePct = integer(m, "reject_when_queue_depth_above_pct");
+  record.ProtectPriorityAtOrAbove = integer(m, "protect_priority_at_or_above");
+  record.ReclaimPriorityBelow = integer(m, "reclaim_priority_below");
+  if (record == GPUOvercommitSpec{}) return std::optional<GPUOvercommitSpec>();
+  return std::optional<GPUOvercommitSpec>(std::move(record));
 }
 
 base::Result<std::optional<GPUEconomicsSpec>> buildManifestGPUEconomics(const base::Value* economics) {
   constexpr std::string_view kWrap = "resources.gpu.economics: %w";
   VORN_TRY(const base::Mapping* m, sectionMapping(economics, "resources.gpu.economics must be an object"));
   if (m == nullptr) return std::optional<GPUEconomicsSpec>();
-  GPUEconomicsSpec spec;
-  VORN_TRY(spec.PreferLowerCostProfileWhenObjectivesMet,
+  GPUEconomicsSpec record;
+  VORN_TRY(record.PreferLowerCostProfileWhenObjectivesMet,
            sectionSwitch(m, kWrap, "prefer_lower_cost_profile_when_objectives_met"));
-  VORN_TRY(spec.PreferHigherPerformanceProfileWhenMissed,
+  VORN_TRY(record.PreferHigherPerformanceProfileWhenMissed,
            sectionSwitch(m, kWrap, "prefer_higher_performance_profile_when_objectives_missed"));
-  spec.Objective = text(m, "objective");
-  spec.MaximumAcceleratorCostPerHour = text(m, "maximum_accelerator_cost_per_hour");
-  spec.MaximumCostPerSuccessfulRequest = text(m, "maximum_cost_per_successful_request");
-  spec.MinimumAcceleratorROIScore = text(m, "minimum_accelerator_roi_score");
-  spec.MinimumProductiveUtilizationPct = integer(m, "minimum_productive_utilization_pct");
-  spec.MaximumIdleRatioPct = integer(m, "maximum_idle_ratio_pct");
-  spec.MaximumStrandedCapacityPct = integer(m, "maximum_stranded_capacity_pct");
-  if (spec == GPUEconomicsSpec{}) return std::optional<GPUEconomicsSpec>();
-  return std::optional<GPUEconomicsSpec>(std::move(spec));
+  record.Objective = text(m, "objective");
+  record.MaximumAcceleratorCostPerHour = text(m, "maximum_accelerator_cost_per_hour");
+  record.MaximumCostPerSuccessfulRequest = text(m, "maximum_cost_per_successful_request");
+  record.MinimumAcceleratorROIScore = text(m, "minimum_accelerator_roi_score");
+  record.MinimumProductiveUtilizationPct = integer(m, "minimum_productive_utilization_pct");
+  record.MaximumIdleRatioPct = integer(m, "maximum_idle_ratio_pct");
+  record.MaximumStrandedCapacityPct = integer(m, "maximum_stranded_capacity_pct");
+  if (record == GPUEconomicsSpec{}) return std::optional<GPUEconomicsSpec>();
+  return std::optional<GPUEconomicsSpec>(std::move(record));
 }
 
 base::Result<std::optional<GPUReclaimSpec>> buildManifestGPUReclaim(const base::Value* reclaim) {
   constexpr std::string_view kWrap = "resources.gpu.reclaim: %w";
   VORN_TRY(const base::Mapping* m, sectionMapping(reclaim, "resources.gpu.reclaim must be an object"));
   if (m == nullptr) return std::optional<GPUReclaimSpec>();
-  GPUReclaimSpec spec;
-  VORN_TRY(spec.DrainBeforeReclaim, sectionSwitch(m, kWrap, "drain_before_reclaim"));
-  VORN_TRY(spec.CheckpointBeforeReclaim, sectionSwitch(m, kWrap, "checkpoint_before_reclaim"));
-  VORN_TRY(spec.PreserveLineage, sectionSwitch(m, kWrap, "preserve_lineage"));
-  VORN_TRY(spec.PreferRebindOverStop, sectionSwitch(m, kWrap, "prefer_rebind_over_stop"));
-  spec.Mode = text(m, "mode");
-  spec.FallbackProfile = text(m, "fallback_profile");
-  spec.VictimPriorityBelow = integer(m, "victim_priority_below");
-  if (spec == GPUReclaimSpec{}) return std::optional<GPUReclaimSpec>();
-  return std::optional<GPUReclaimSpec>(std::move(spec));
+  GPUReclaimSpec record;
+  VORN_TRY(record.DrainBeforeReclaim, sectionSwitch(m, kWrap, "drain_before_reclaim"));
+  VORN_TRY(record.CheckpointBeforeReclaim, sectionSwitch(m, kWrap, "checkpoint_before_reclaim"));
+  VORN_TRY(record.PreserveLineage, sectionSwitch(m, kWrap, "preserve_lineage"));
+  VORN_TRY(record.PreferRebindOverStop, sectionSwitch(m, kWrap, "prefer_rebind_over_stop"));
+  record.Mode = text(m, "mode");
+  record.FallbackProfile = text(m, "fallback_profile");
+  record.VictimPriorityBelow = integer(m, "victim_priority_below");
+  if (record == GPUReclaimSpec{}) return std::optional<GPUReclaimSpec>();
+  return std::optional<GPUReclaimSpec>(std::move(record));
 }
 
 base::Result<std::vector<manifest::GPUExecutionProfileSpec>> buildManifestGPUExecutionProfiles(
@@ -142,18 +142,18 @@ base::Result<std::vector<manifest::GPUExecutionProfileSpec>> buildManifestGPUExe
           "resources.gpu.profiles[%d] duplicate profile name %q; first declared at resources.gpu.profiles[%d]",
           i, name, it->second);
     }
-    manifest::GPUExecutionProfileSpec spec;
-    spec.Name = std::move(name);
-    spec.Class = text(m, "class");
-    spec.Model = text(m, "model");
-    spec.Mode = text(m, "mode");
-    spec.Pool = text(m, "pool");
-    spec.CostTier = text(m, "cost_tier");
-    spec.RelativeCostIndex = text(m, "relative_cost_index");
-    spec.MemoryGB = integer(m, "memory_gb");
-    spec.MinimumProductiveUtilizationPct = integer(m, "minimum_productive_utilization_pct");
-    spec.Labels = labelsOf(m);
-    out.push_back(std::move(spec));
+    manifest::GPUExecutionProfileSpec record;
+    record.Name = std::move(name);
+    record.Class = text(m, "class");
+    record.Model = text(m, "model");
+    record.Mode = text(m, "mode");
+    record.Pool = text(m, "pool");
+    record.CostTier = text(m, "cost_tier");
+    record.RelativeCostIndex = text(m, "relative_cost_index");
+    record.MemoryGB = integer(m, "memory_gb");
+    record.MinimumProductiveUtilizationPct = integer(m, "minimum_productive_utilization_pct");
+    record.Labels = labelsOf(m);
+    out.push_back(std::move(record));
   }
   return out;
 }
@@ -168,26 +168,26 @@ base::Result<std::vector<manifest::GPUWorkloadClaimSpec>> buildManifestGPUWorklo
   for (size_t i = 0; i < list->size(); ++i) {
     const base::Mapping* m = (*list)[i].mapIf();
     if (m == nullptr) return base::errorf("resources.gpu.claims[%d] must be an object", i);
-    manifest::GPUWorkloadClaimSpec spec;
-    spec.Workload = getString(m, {"workload"});
-    if (spec.Workload.empty()) return base::errorf("resources.gpu.claims[%d] missing workload", i);
+    manifest::GPUWorkloadClaimSpec record;
+    record.Workload = getString(m, {"workload"});
+    if (record.Workload.empty()) return base::errorf("resources.gpu.claims[%d] missing workload", i);
     auto reclaimable = getOptionalBool(m, {"reclaimable"});
     if (!reclaimable.ok()) {
-      return base::errorf("resources.gpu.claims[%d] workload=%q: %w", i, spec.Workload, reclaimable.error());
+      return base::errorf("resources.gpu.claims[%d] workload=%q: %w", i, record.Workload, reclaimable.error());
     }
-    spec.Reclaimable = *reclaimable;
-    spec.Count = integer(m, "count");
-    spec.Priority = integer(m, "priority");
-    spec.MinimumProductiveUtilizationPct = integer(m, "minimum_productive_utilization_pct");
-    spec.MaximumInferenceLatencyP99MS = integer(m, "maximum_inference_latency_p99_ms");
-    spec.MaximumEmbeddingLatencyP99MS = integer(m, "maximum_embedding_latency_p99_ms");
-    spec.PreferredProfile = text(m, "preferred_profile");
-    spec.MaximumCostPerSuccessfulRequest = text(m, "maximum_cost_per_successful_request");
+    record.Reclaimable = *reclaimable;
+    record.Count = integer(m, "count");
+    record.Priority = integer(m, "priority");
+    record.MinimumProductiveUtilizationPct = integer(m, "minimum_productive_utilization_pct");
+    record.MaximumInferenceLatencyP99MS = integer(m, "maximum_inference_latency_p99_ms");
+    record.MaximumEmbeddingLatencyP99MS = integer(m, "maximum_embedding_latency_p99_ms");
+    record.PreferredProfile = text(m, "preferred_profile");
+    record.MaximumCostPerSuccessfulRequest = text(m, "maximum_cost_per_successful_request");
     if (auto acceptable = toStringSliceAny(m->find("acceptable_profiles"))) {
-      spec.AcceptableProfiles = std::move(*acceptable);
+      record.AcceptableProfiles = std::move(*acceptable);
     }
-    spec.Labels = labelsOf(m);
-    out.push_back(std::move(spec));
+    record.Labels = labelsOf(m);
+    out.push_back(std::move(record));
   }
   return out;
 }

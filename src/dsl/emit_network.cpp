@@ -48,17 +48,17 @@ base::Result<std::optional<manifest::NetworkTopologySpec>> buildTopology(const b
                           "network.topology must be an object; got %T"));
   // Without a topology mapping its keys are read from the network mapping itself.
   const base::Mapping* source = topology != nullptr ? topology : network;
-  manifest::NetworkTopologySpec spec;
-  spec.Locality = getString(source, {"locality"});
-  spec.VCN = getString(source, {"vcn"});
-  spec.VPC = getString(source, {"vpc"});
-  spec.Labels = mapOf(source, "labels");
+  manifest::NetworkTopologySpec record;
+  record.Locality = getString(source, {"locality"});
+  record.VCN = getString(source, {"vcn"});
+  record.VPC = getString(source, {"vpc"});
+  record.Labels = mapOf(source, "labels");
   VORN_TRY(const base::Mapping* subnets,
            networkSection(source, "subnets", "network.topology.subnets must be an object",
                           "network.topology.subnets must be an object; got %T"));
-  if (subnets != nullptr && !subnets->empty()) spec.Subnets = mapOf(source, "subnets");
-  if (spec == manifest::NetworkTopologySpec{}) return std::optional<manifest::NetworkTopologySpec>();
-  return std::optional<manifest::NetworkTopologySpec>(std::move(spec));
+  if (subnets != nullptr && !subnets->empty()) record.Subnets = mapOf(source, "subnets");
+  if (record == manifest::NetworkTopologySpec{}) return std::optional<manifest::NetworkTopologySpec>();
+  return std::optional<manifest::NetworkTopologySpec>(std::move(record));
 }
 
 base::Result<std::optional<manifest::CIDRPolicySpec>> buildCIDRPolicy(const base::Mapping* network) {
@@ -66,20 +66,20 @@ base::Result<std::optional<manifest::CIDRPolicySpec>> buildCIDRPolicy(const base
            networkSection(network, "cidr_policy", "network.cidr_policy must be an object",
                           "network.cidr_policy must be an object; got %T"));
   if (m == nullptr) return std::optional<manifest::CIDRPolicySpec>();
-  manifest::CIDRPolicySpec spec;
-  spec.IngressAllow = listOf(m, "ingress_allow");
-  spec.EgressAllow = listOf(m, "egress_allow");
-  spec.Deny = listOf(m, "deny");
-  spec.DefaultEgress = getString(m, {"default_egress"});
-  if (spec == manifest::CIDRPolicySpec{}) return std::optional<manifest::CIDRPolicySpec>();
-  return std::optional<manifest::CIDRPolicySpec>(std::move(spec));
+  manifest::CIDRPolicySpec record;
+  record.IngressAllow = listOf(m, "ingress_allow");
+  record.EgressAllow = listOf(m, "egress_allow");
+  record.Deny = listOf(m, "deny");
+  record.DefaultEgress = getString(m, {"default_egress"});
+  if (record == manifest::CIDRPolicySpec{}) return std::optional<manifest::CIDRPolicySpec>();
+  return std::optional<manifest::CIDRPolicySpec>(std::move(record));
 }
 
 base::Result<std::optional<manifest::NetworkACLSection>> buildACLSection(const base::Mapping* network) {
   VORN_TRY(const base::Mapping* m, networkSection(network, "acl", "network.acl must be an object",
                                                   "network.acl must be an object; got %T"));
   if (m == nullptr) return std::optional<manifest::NetworkACLSection>();
-  manifest::NetworkACLSection spec;
+  manifest::NetworkACLSection record;
   auto read = [m](std::string_view key, std::vector<manifest::ACLSpec>& out) {
     const base::List* list = listAt(m, key);
     if (list == nullptr) return;
@@ -89,10 +89,10 @@ base::Result<std::optional<manifest::NetworkACLSection>> buildACLSection(const b
       }
     }
   };
-  read("allow", spec.Allow);
-  read("deny", spec.Deny);
-  if (spec.Allow.empty() && spec.Deny.empty()) return std::optional<manifest::NetworkACLSection>();
-  return std::optional<manifest::NetworkACLSection>(std::move(spec));
+  read("allow", record.Allow);
+  read("deny", record.Deny);
+  if (record.Allow.empty() && record.Deny.empty()) return std::optional<manifest::NetworkACLSection>();
+  return std::optional<manifest::NetworkACLSection>(std::move(record));
 }
 
 base::Result<std::optional<manifest::NetworkL7Spec>> buildL7(const base::Mapping* network) {
@@ -103,12 +103,12 @@ base::Result<std::optional<manifest::NetworkL7Spec>> buildL7(const base::Mapping
                                "network.l7 must be an object; got %T"));
   }
   if (m == nullptr) return std::optional<manifest::NetworkL7Spec>();
-  manifest::NetworkL7Spec spec;
-  spec.SNIAllow = listOf(m, "sni_allow");
-  spec.HTTPPathAllow = listOf(m, "http_path_allow");
-  spec.DNSAllow = listOf(m, "dns_allow");
-  if (spec == manifest::NetworkL7Spec{}) return std::optional<manifest::NetworkL7Spec>();
-  return std::optional<manifest::NetworkL7Spec>(std::move(spec));
+  manifest::NetworkL7Spec record;
+  record.SNIAllow = listOf(m, "sni_allow");
+  record.HTTPPathAllow = listOf(m, "http_path_allow");
+  record.DNSAllow = listOf(m, "dns_allow");
+  if (record == manifest::NetworkL7Spec{}) return std::optional<manifest::NetworkL7Spec>();
+  return std::optional<manifest::NetworkL7Spec>(std::move(record));
 }
 
 base::Result<std::optional<manifest::RouteIntentSpec>> buildRouteIntent(const base::Mapping* network) {
@@ -116,16 +116,16 @@ base::Result<std::optional<manifest::RouteIntentSpec>> buildRouteIntent(const ba
            networkSection(network, "route_intent", "network.route_intent must be an object",
                           "network.route_intent must be an object; got %T"));
   if (m == nullptr) return std::optional<manifest::RouteIntentSpec>();
-  manifest::RouteIntentSpec spec;
-  spec.Destination = getString(m, {"destination", "destination_cidr"});
-  spec.Mode = getString(m, {"mode"});
-  spec.ExpectedNextHops = listOf(m, "expected_next_hops");
-  spec.PreferredPathSet = getString(m, {"preferred_path_set"});
-  spec.BackupPathSet = getString(m, {"backup_path_set"});
-  spec.MaxECMPWidth = getInt(m, {"max_ecmp_width"});
-  spec.AsymmetryTolerancePct = getInt(m, {"asymmetry_tolerance_pct"});
-  if (spec == manifest::RouteIntentSpec{}) return std::optional<manifest::RouteIntentSpec>();
-  return std::optional<manifest::RouteIntentSpec>(std::move(spec));
+  manifest::RouteIntentSpec record;
+  record.Destination = getString(m, {"destination", "destination_cidr"});
+  record.Mode = getString(m, {"mode"});
+  record.ExpectedNextHops = listOf(m, "expected_next_hops");
+  record.PreferredPathSet = getString(m, {"preferred_path_set"});
+  record.BackupPathSet = getString(m, {"backup_path_set"});
+  record.MaxECMPWidth = getInt(m, {"max_ecmp_width"});
+  record.AsymmetryTolerancePct = getInt(m, {"asymmetry_tolerance_pct"});
+  if (record == manifest::RouteIntentSpec{}) return std::optional<manifest::RouteIntentSpec>();
+  return std::optional<manifest::RouteIntentSpec>(std::move(record));
 }
 
 base::Result<std::optional<manifest::BGPExpectationSpec>> buildBGPExpectation(const base::Mapping* network) {
@@ -133,16 +133,16 @@ base::Result<std::optional<manifest::BGPExpectationSpec>> buildBGPExpectation(co
            networkSection(network, "bgp_expectation", "network.bgp_expectation must be an object",
                           "network.bgp_expectation must be an object; got %T"));
   if (m == nullptr) return std::optional<manifest::BGPExpectationSpec>();
-  manifest::BGPExpectationSpec spec;
+  manifest::BGPExpectationSpec record;
   // Only the low 32 bits are kept, so -1 reads as 4294967295 and 2^32 as 0.
-  spec.LocalASN = static_cast<uint32_t>(static_cast<uint64_t>(getInt(m, {"local_asn"})));
-  spec.PeerASN = static_cast<uint32_t>(static_cast<uint64_t>(getInt(m, {"peer_asn"})));
-  spec.AcceptedCommunities = listOf(m, "accepted_communities");
-  spec.RejectCommunities = listOf(m, "reject_communities");
-  spec.RequiredCommunity = getString(m, {"required_community"});
-  spec.MaxRouteChangeRatePerMin = getInt(m, {"max_route_change_rate_per_min"});
-  if (spec == manifest::BGPExpectationSpec{}) return std::optional<manifest::BGPExpectationSpec>();
-  return std::optional<manifest::BGPExpectationSpec>(std::move(spec));
+  record.LocalASN = static_cast<uint32_t>(static_cast<uint64_t>(getInt(m, {"local_asn"})));
+  record.PeerASN = static_cast<uint32_t>(static_cast<uint64_t>(getInt(m, {"peer_asn"})));
+  record.AcceptedCommunities = listOf(m, "accepted_communities");
+  record.RejectCommunities = listOf(m, "reject_communities");
+  record.RequiredCommunity = getString(m, {"required_community"});
+  record.MaxRouteChangeRatePerMin = getInt(m, {"max_route_change_rate_per_min"});
+  if (record == manifest::BGPExpectationSpec{}) return std::optional<manifest::BGPExpectationSpec>();
+  return std::optional<manifest::BGPExpectationSpec>(std::move(record));
 }
 
 }  // namespace
@@ -190,15 +190,15 @@ std::optional<manifest::RoCEProfile> buildManifestRoCEProfile(const base::Mappin
 
 base::Result<std::optional<manifest::NetworkSpec>> buildManifestNetwork(const base::Mapping* network) {
   if (network == nullptr) return std::optional<manifest::NetworkSpec>();
-  manifest::NetworkSpec spec;
-  VORN_TRY(spec.Topology, buildTopology(network));
-  VORN_TRY(spec.CIDRPolicy, buildCIDRPolicy(network));
-  VORN_TRY(spec.ACL, buildACLSection(network));
-  VORN_TRY(spec.L7, buildL7(network));
-  VORN_TRY(spec.RouteIntent, buildRouteIntent(network));
-  VORN_TRY(spec.BGPExpectation, buildBGPExpectation(network));
-  if (spec == manifest::NetworkSpec{}) return std::optional<manifest::NetworkSpec>();
-  return std::optional<manifest::NetworkSpec>(std::move(spec));
+  manifest::NetworkSpec record;
+  VORN_TRY(record.Topology, buildTopology(network));
+  VORN_TRY(record.CIDRPolicy, buildCIDRPolicy(network));
+  VORN_TRY(record.ACL, buildACLSection(network));
+  VORN_TRY(record.L7, buildL7(network));
+  VORN_TRY(record.RouteIntent, buildRouteIntent(network));
+  VORN_TRY(record.BGPExpectation, buildBGPExpectation(network));
+  if (record == manifest::NetworkSpec{}) return std::optional<manifest::NetworkSpec>();
+  return std::optional<manifest::NetworkSpec>(std::move(record));
 }
 
 base::Status validateManifestNetworkIntent(const std::optional<manifest::NetworkSpec>& network) {

@@ -191,12 +191,12 @@ TEST(NetworkIntentTest, RouteIntentValidation) {
   }
   EXPECT_TRUE(validateManifestNetworkIntent(std::nullopt).ok());
   // The reader drops blank next hops, so only a hand-built intent can hold one.
-  manifest::NetworkSpec spec;
-  spec.RouteIntent = manifest::RouteIntentSpec{};
-  spec.RouteIntent->Mode = "ecmp";
-  spec.RouteIntent->Destination = "10.0.0.0/8";
-  spec.RouteIntent->ExpectedNextHops = {"10.0.0.1", " "};
-  base::Status status = validateManifestNetworkIntent(spec);
+  manifest::NetworkSpec record;
+  record.RouteIntent = manifest::RouteIntentSpec{};
+  record.RouteIntent->Mode = "ecmp";
+  record.RouteIntent->Destination = "10.0.0.0/8";
+  record.RouteIntent->ExpectedNextHops = {"10.0.0.1", " "};
+  base::Status status = validateManifestNetworkIntent(record);
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.error().message(), "network.route_intent.expected_next_hops[1] is empty");
   EXPECT_TRUE(validateManifestNetworkIntent(manifest::NetworkSpec{}).ok());

@@ -19,7 +19,7 @@ bool isMappingKind(const base::Value& v) { return v.isMap() || v.isStringMap() |
 
 std::optional<manifest::ObjectiveSpec> buildManifestObjectives(const base::Mapping* objectives) {
   if (objectives == nullptr) return std::nullopt;
-  manifest::ObjectiveSpec spec;
+  manifest::ObjectiveSpec record;
   // mapAt yields nullptr for a group that is not a mapping, so its fields stay blank.
   const base::Mapping* availability = mapAt(objectives, "availability");
   const base::Mapping* latency = mapAt(objectives, "latency");
@@ -27,40 +27,40 @@ std::optional<manifest::ObjectiveSpec> buildManifestObjectives(const base::Mappi
   const base::Mapping* utilization = mapAt(objectives, "utilization");
   const base::Mapping* continuity = mapAt(objectives, "continuity");
   const base::Mapping* recovery = mapAt(objectives, "recovery");
-  spec.Availability.Minimum = scalarText(availability, "minimum");
-  spec.Latency.InferenceP99 = scalarText(latency, "inference_p99");
-  spec.Latency.EmbeddingP99 = scalarText(latency, "embedding_p99");
-  spec.Economics.MinimumGPURoi = scalarText(economics, "minimum_gpu_roi");
-  spec.Economics.MaximumCostPerRequest = scalarText(economics, "maximum_cost_per_request");
-  spec.Utilization.MinimumGPUUtilization = scalarText(utilization, "minimum_gpu_utilization");
-  spec.Continuity.Mode = scalarText(continuity, "mode");
-  spec.Recovery.CheckpointRestore = scalarText(recovery, "checkpoint_restore");
-  if (spec == manifest::ObjectiveSpec{}) return std::nullopt;
-  return spec;
+  record.Availability.Minimum = scalarText(availability, "minimum");
+  record.Latency.InferenceP99 = scalarText(latency, "inference_p99");
+  record.Latency.EmbeddingP99 = scalarText(latency, "embedding_p99");
+  record.Economics.MinimumGPURoi = scalarText(economics, "minimum_gpu_roi");
+  record.Economics.MaximumCostPerRequest = scalarText(economics, "maximum_cost_per_request");
+  record.Utilization.MinimumGPUUtilization = scalarText(utilization, "minimum_gpu_utilization");
+  record.Continuity.Mode = scalarText(continuity, "mode");
+  record.Recovery.CheckpointRestore = scalarText(recovery, "checkpoint_restore");
+  if (record == manifest::ObjectiveSpec{}) return std::nullopt;
+  return record;
 }
 
 base::Result<std::optional<manifest::LifecycleSpec>> buildManifestLifecycle(const base::Mapping* lifecycle) {
   if (lifecycle == nullptr) return std::optional<manifest::LifecycleSpec>();
-  manifest::LifecycleSpec spec;
+  manifest::LifecycleSpec record;
   if (const base::Mapping* continuity = mapAt(lifecycle, "continuity")) {
-    spec.Continuity.Mode = scalarText(continuity, "mode");
+    record.Continuity.Mode = scalarText(continuity, "mode");
   }
   if (const base::Mapping* decay = mapAt(lifecycle, "decay")) {
-    VORN_TRY(spec.Decay.Enabled, getOptionalBool(decay, {"enabled"}));
-    spec.Decay.StabilizeBeforeDecay = scalarText(decay, "stabilize_before_decay");
-    VORN_TRY(spec.Decay.RemoveUnusedClones, getOptionalBool(decay, {"remove_unused_clones"}));
-    VORN_TRY(spec.Decay.PreservePrimary, getOptionalBool(decay, {"preserve_primary"}));
+    VORN_TRY(record.Decay.Enabled, getOptionalBool(decay, {"enabled"}));
+    record.Decay.StabilizeBeforeDecay = scalarText(decay, "stabilize_before_decay");
+    VORN_TRY(record.Decay.RemoveUnusedClones, getOptionalBool(decay, {"remove_unused_clones"}));
+    VORN_TRY(record.Decay.PreservePrimary, getOptionalBool(decay, {"preserve_primary"}));
   }
-  if (spec == manifest::LifecycleSpec{}) return std::optional<manifest::LifecycleSpec>();
-  return std::optional<manifest::LifecycleSpec>(std::move(spec));
+  if (record == manifest::LifecycleSpec{}) return std::optional<manifest::LifecycleSpec>();
+  return std::optional<manifest::LifecycleSpec>(std::move(record));
 }
 
 base::Result<std::optional<manifest::OperationsSpec>> buildManifestOperations(
     const base::Mapping* operations) {
   const base::Mapping* control = mapAt(operations, "control");
   if (control == nullptr) return std::optional<manifest::OperationsSpec>();
-  manifest::OperationsSpec spec;
-  manifest::OperationsControlSpec& c = spec.Control;
+  manifest::OperationsSpec record;
+  manifest::OperationsControlSpec& c = record.Control;
   VORN_TRY(c.AdaptationEnabled, getOptionalBool(control, {"adaptation_enabled"}));
   VORN_TRY(c.EconomicsEnabled, getOptionalBool(control, {"economics_enabled"}));
   VORN_TRY(c.ProfileRebindingEnabled, getOptionalBool(control, {"profile_rebinding_enabled"}));
@@ -69,24 +69,24 @@ base::Result<std::optional<manifest::OperationsSpec>> buildManifestOperations(
   VORN_TRY(c.FreezePreemption, getOptionalBool(control, {"freeze_preemption"}));
   VORN_TRY(c.FreezeOvercommit, getOptionalBool(control, {"freeze_overcommit"}));
   VORN_TRY(c.FreezeOnUnresolvedDrift, getOptionalBool(control, {"freeze_on_unresolved_drift"}));
-  if (spec == manifest::OperationsSpec{}) return std::optional<manifest::OperationsSpec>();
-  return std::optional<manifest::OperationsSpec>(std::move(spec));
+  if (record == manifest::OperationsSpec{}) return std::optional<manifest::OperationsSpec>();
+  return std::optional<manifest::OperationsSpec>(std::move(record));
 }
 
 base::Result<std::optional<manifest::ReflexSafetySpec>> buildManifestReflexSafety(
     const base::Mapping* safety) {
   if (safety == nullptr) return std::optional<manifest::ReflexSafetySpec>();
-  manifest::ReflexSafetySpec spec;
+  manifest::ReflexSafetySpec record;
   auto fresh = getOptionalBool(safety, {"require_fresh_evidence"});
   if (!fresh.ok()) return base::errorf("reflex.safety: %w", fresh.error());
-  spec.RequireFreshEvidence = *fresh;
+  record.RequireFreshEvidence = *fresh;
   auto oscillation = getOptionalBool(safety, {"stop_on_oscillation"});
   if (!oscillation.ok()) return base::errorf("reflex.safety: %w", oscillation.error());
-  spec.StopOnOscillation = *oscillation;
-  spec.MaxEvaluationLag = scalarText(safety, "max_evaluation_lag");
-  spec.FreezeOnUnresolvedDrift = scalarText(safety, "freeze_on_unresolved_drift");
-  if (spec == manifest::ReflexSafetySpec{}) return std::optional<manifest::ReflexSafetySpec>();
-  return std::optional<manifest::ReflexSafetySpec>(std::move(spec));
+  record.StopOnOscillation = *oscillation;
+  record.MaxEvaluationLag = scalarText(safety, "max_evaluation_lag");
+  record.FreezeOnUnresolvedDrift = scalarText(safety, "freeze_on_unresolved_drift");
+  if (record == manifest::ReflexSafetySpec{}) return std::optional<manifest::ReflexSafetySpec>();
+  return std::optional<manifest::ReflexSafetySpec>(std::move(record));
 }
 
 namespace {
@@ -146,18 +146,18 @@ base::Result<std::optional<manifest::ReflexSection>> buildManifestReflex(const b
     VORN_TRY(section.Safety, buildManifestReflexSafety(safety));
   }
   if (const base::Mapping* demo = mapAt(reflex, "demo")) {
-    manifest::ReflexDemoSpec spec;
-    if (auto onCommand = toStringSliceAny(demo->find("on_command"))) spec.OnCommand = std::move(*onCommand);
+    manifest::ReflexDemoSpec record;
+    if (auto onCommand = toStringSliceAny(demo->find("on_command"))) record.OnCommand = std::move(*onCommand);
     if (const base::List* timers = listAt(demo, "on_timer")) {
       for (const base::Value& element : *timers) {
         const base::Mapping* timer = element.mapIf();
         if (timer == nullptr) continue;
         std::string every = getString(timer, {"every"});
         std::string action = getString(timer, {"do"});
-        if (!every.empty() && !action.empty()) spec.OnTimer.push_back({std::move(every), std::move(action)});
+        if (!every.empty() && !action.empty()) record.OnTimer.push_back({std::move(every), std::move(action)});
       }
     }
-    if (!spec.OnCommand.empty() || !spec.OnTimer.empty()) section.Demo = std::move(spec);
+    if (!record.OnCommand.empty() || !record.OnTimer.empty()) section.Demo = std::move(record);
   }
   if (const base::List* rules = listAt(reflex, "rules")) {
     for (const base::Value& element : *rules) {

@@ -40,8 +40,8 @@ TEST(ObjectivesTest, GroupsAndEmptiness) {
   };
   for (const Case& c : cases) {
     base::Mapping canon = canonOf(c.yaml);
-    auto spec = buildManifestObjectives(mappingAt(canon, {"objectives"}));
-    EXPECT_EQ(spec ? jsonOf(*spec) : "none", c.want) << c.yaml;
+    auto record = buildManifestObjectives(mappingAt(canon, {"objectives"}));
+    EXPECT_EQ(record ? jsonOf(*record) : "none", c.want) << c.yaml;
   }
 }
 

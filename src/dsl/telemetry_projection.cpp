@@ -48,35 +48,35 @@ TelemetryObservable cloneTelemetryObservable(const TelemetryObservable& observab
 }
 
 manifest::TelemetrySpec ToManifestTelemetry(const TelemetryContract& contract) {
-  manifest::TelemetrySpec spec;
-  spec.Metrics.reserve(contract.Metrics.size());
+  manifest::TelemetrySpec record;
+  record.Metrics.reserve(contract.Metrics.size());
   for (const TelemetryObservable& metric : contract.Metrics) {
     std::string name = canonicalObservableName(metric.Name);
     if (name.empty()) continue;
-    spec.Metrics.push_back({std::move(name), metric.ID, normalizeTelemetryKind(metric.Kind)});
+    record.Metrics.push_back({std::move(name), metric.ID, normalizeTelemetryKind(metric.Kind)});
   }
-  spec.Signals.reserve(contract.Signals.size());
+  record.Signals.reserve(contract.Signals.size());
   for (const TelemetryObservable& signal : contract.Signals) {
     std::string name = canonicalObservableName(signal.Name);
     if (name.empty()) continue;
-    spec.Signals.push_back({std::move(name), signal.ID, normalizeTelemetryKind(signal.Kind),
+    record.Signals.push_back({std::move(name), signal.ID, normalizeTelemetryKind(signal.Kind),
                             trimmed(signal.Source), trimmed(signal.Scope), trimmed(signal.Domain)});
   }
-  spec.Baselines.reserve(contract.Baselines.size());
+  record.Baselines.reserve(contract.Baselines.size());
   for (const TelemetryBaselineContract& baseline : contract.Baselines) {
     std::string signal = canonicalObservableName(baseline.Signal);
     std::string expect = trimmed(baseline.Expect);
     if (signal.empty() || expect.empty()) continue;
-    spec.Baselines.push_back({std::move(signal), std::move(expect)});
+    record.Baselines.push_back({std::move(signal), std::move(expect)});
   }
-  spec.Drift.reserve(contract.Drifts.size());
+  record.Drift.reserve(contract.Drifts.size());
   for (const TelemetryDriftContract& drift : contract.Drifts) {
     std::string name = canonicalObservableName(drift.Name);
     std::string when = CanonicalizeTelemetryExpression(drift.When);
     if (name.empty() || when.empty()) continue;
-    spec.Drift.push_back({std::move(name), std::move(when)});
+    record.Drift.push_back({std::move(name), std::move(when)});
   }
-  return spec;
+  return record;
 }
 
 Result<std::string> mergeTelemetryScalar(std::string_view field, std::string_view left,

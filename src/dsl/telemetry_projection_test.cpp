@@ -26,11 +26,11 @@ Mapping mapping(std::initializer_list<std::pair<std::string, Value>> entries) {
 
 TEST(TelemetryProjectionTest, EmptyContractProjectsToEmptySectionsAndLeavesProgramLists) {
   TelemetryContract contract;
-  manifest::TelemetrySpec spec = ToManifestTelemetry(contract);
-  EXPECT_TRUE(spec.Metrics.empty());
-  EXPECT_TRUE(spec.Signals.empty());
-  EXPECT_TRUE(spec.Baselines.empty());
-  EXPECT_TRUE(spec.Drift.empty());
+  manifest::TelemetrySpec record = ToManifestTelemetry(contract);
+  EXPECT_TRUE(record.Metrics.empty());
+  EXPECT_TRUE(record.Signals.empty());
+  EXPECT_TRUE(record.Baselines.empty());
+  EXPECT_TRUE(record.Drift.empty());
 
   // A list the contract has no entries for stays as the program had it.
   reflexspec::Program program;
@@ -59,11 +59,11 @@ TEST(TelemetryProjectionTest, MetricAndSignalOfOneNameStayApartInManifestAndMerg
   contract.Metrics.push_back(metric);
   contract.Signals.push_back(signal);
 
-  manifest::TelemetrySpec spec = ToManifestTelemetry(contract);
-  ASSERT_EQ(spec.Metrics.size(), 1u);
-  EXPECT_EQ(spec.Metrics[0], (manifest::TelemetryMetric{"gpu_utilization", 7, "gauge"}));
-  ASSERT_EQ(spec.Signals.size(), 1u);
-  EXPECT_EQ(spec.Signals[0],
+  manifest::TelemetrySpec record = ToManifestTelemetry(contract);
+  ASSERT_EQ(record.Metrics.size(), 1u);
+  EXPECT_EQ(record.Metrics[0], (manifest::TelemetryMetric{"gpu_utilization", 7, "gauge"}));
+  ASSERT_EQ(record.Signals.size(), 1u);
+  EXPECT_EQ(record.Signals[0],
             (manifest::TelemetrySignal{"gpu_utilization", 0, "gauge", "dcgm", "", ""}));
 
   reflexspec::Program program;
@@ -233,11 +233,11 @@ TEST(TelemetryProjectionTest, DriftDetailsAndMetadataReachOnlyTheProgram) {
   contract.Drifts.push_back({"Hot", "GPU \xE2\x89\xA5 90", 300, " high ", " gpu ",
                              mapping({{"owner", Value("ops")}})});
 
-  manifest::TelemetrySpec spec = ToManifestTelemetry(contract);
-  ASSERT_EQ(spec.Baselines.size(), 1u);
-  EXPECT_EQ(spec.Baselines[0], (manifest::TelemetryBaseline{"gpu_utilization", "< 80"}));
-  ASSERT_EQ(spec.Drift.size(), 1u);
-  EXPECT_EQ(spec.Drift[0], (manifest::TelemetryDrift{"hot", "gpu_utilization >= 90"}));
+  manifest::TelemetrySpec record = ToManifestTelemetry(contract);
+  ASSERT_EQ(record.Baselines.size(), 1u);
+  EXPECT_EQ(record.Baselines[0], (manifest::TelemetryBaseline{"gpu_utilization", "< 80"}));
+  ASSERT_EQ(record.Drift.size(), 1u);
+  EXPECT_EQ(record.Drift[0], (manifest::TelemetryDrift{"hot", "gpu_utilization >= 90"}));
 
   reflexspec::Program program;
   ASSERT_TRUE(ApplyToReflexProgram(contract, &program).ok());

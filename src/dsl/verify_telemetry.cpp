@@ -71,13 +71,13 @@ Status compareViews(const std::string& expected, const std::string& actual) {
 
 }  // namespace
 
-std::string canonicalManifestTelemetryView(const manifest::TelemetrySpec& spec) {
+std::string canonicalManifestTelemetryView(const manifest::TelemetrySpec& record) {
   std::vector<std::string> lines;
-  lines.reserve(spec.Metrics.size() + spec.Signals.size() + spec.Baselines.size() + spec.Drift.size());
-  for (const manifest::TelemetryMetric& m : spec.Metrics) {
+  lines.reserve(record.Metrics.size() + record.Signals.size() + record.Baselines.size() + record.Drift.size());
+  for (const manifest::TelemetryMetric& m : record.Metrics) {
     lines.push_back(ViewLine("M|").name(m.Name).number(m.ID).kind(m.Kind).done());
   }
-  for (const manifest::TelemetrySignal& s : spec.Signals) {
+  for (const manifest::TelemetrySignal& s : record.Signals) {
     lines.push_back(ViewLine("S|")
                         .name(s.Name)
                         .number(s.ID)
@@ -87,10 +87,10 @@ std::string canonicalManifestTelemetryView(const manifest::TelemetrySpec& spec) 
                         .trimmed(s.Domain)
                         .done());
   }
-  for (const manifest::TelemetryBaseline& b : spec.Baselines) {
+  for (const manifest::TelemetryBaseline& b : record.Baselines) {
     lines.push_back(ViewLine("B|").name(b.Signal).trimmed(b.Expect).done());
   }
-  for (const manifest::TelemetryDrift& d : spec.Drift) {
+  for (const manifest::TelemetryDrift& d : record.Drift) {
     lines.push_back(ViewLine("D|").name(d.Name).condition(d.When).done());
   }
   return joinView(std::move(lines));

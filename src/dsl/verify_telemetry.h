@@ -21,7 +21,7 @@ base::Status compareManifestTelemetry(const manifest::TelemetrySpec& expected, c
 base::Status compareProgramTelemetry(const reflexspec::Program& expected, const reflexspec::Program& actual);
 
 /// Sorted "M|", "S|", "B|" and "D|" lines of a telemetry section, as "[a;b]".
-std::string canonicalManifestTelemetryView(const manifest::TelemetrySpec& spec);
+std::string canonicalManifestTelemetryView(const manifest::TelemetrySpec& record);
 /// Sorted "O|", "B|" and "D|" lines of a program's telemetry, as "[a;b]"; no program gives "[]".
 std::string canonicalProgramTelemetryView(const reflexspec::Program* program);
 

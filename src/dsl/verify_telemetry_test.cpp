@@ -33,12 +33,12 @@ reflexspec::Program projectedProgram(const TelemetryContract& contract) {
 }
 
 TEST(TelemetryViewTest, LinesAreCanonicalAndSorted) {
-  manifest::TelemetrySpec spec;
-  spec.Metrics.push_back({"GPU_Util", 7, " Gauge "});
-  spec.Signals.push_back({"ready", 0, "BOOL", " probe ", "workload", ""});
-  spec.Baselines.push_back({"gpu", " < 80 "});
-  spec.Drift.push_back({"hot", "gpu_util  ≥  90"});
-  EXPECT_EQ(canonicalManifestTelemetryView(spec),
+  manifest::TelemetrySpec record;
+  record.Metrics.push_back({"GPU_Util", 7, " Gauge "});
+  record.Signals.push_back({"ready", 0, "BOOL", " probe ", "workload", ""});
+  record.Baselines.push_back({"gpu", " < 80 "});
+  record.Drift.push_back({"hot", "gpu_util  ≥  90"});
+  EXPECT_EQ(canonicalManifestTelemetryView(record),
             "[B|gpu_utilization|< 80;D|hot|gpu_utilization >= 90;M|gpu_utilization|7|gauge;S|ready|0|bool|probe|"
             "workload|]");
 
@@ -49,9 +49,9 @@ TEST(TelemetryViewTest, LinesAreCanonicalAndSorted) {
   EXPECT_EQ(canonicalManifestTelemetryView({}), "[]");
 
   // Duplicate entries stay as two lines.
-  spec = manifest::TelemetrySpec();
-  spec.Baselines = {{"a", "1"}, {"a", "1"}};
-  EXPECT_EQ(canonicalManifestTelemetryView(spec), "[B|a|1;B|a|1]");
+  record = manifest::TelemetrySpec();
+  record.Baselines = {{"a", "1"}, {"a", "1"}};
+  EXPECT_EQ(canonicalManifestTelemetryView(record), "[B|a|1;B|a|1]");
 }
 
 TEST(VerifyManifestProgramTelemetryTest, FaithfulProjectionsPass) {
@@ -60,26 +60,26 @@ TEST(VerifyManifestProgramTelemetryTest, FaithfulProjectionsPass) {
   EXPECT_EQ(messageOf(VerifyManifestProgramTelemetry(&emptyProgram, empty, {})), "");
 
   const TelemetryContract contract = sampleContract();
-  manifest::TelemetrySpec spec = ToManifestTelemetry(contract);
+  manifest::TelemetrySpec record = ToManifestTelemetry(contract);
   reflexspec::Program program = projectedProgram(contract);
-  EXPECT_EQ(messageOf(VerifyManifestProgramTelemetry(&program, contract, spec)), "");
+  EXPECT_EQ(messageOf(VerifyManifestProgramTelemetry(&program, contract, record)), "");
 
   // Other order, other letter case in kinds, aliased names and extra blanks still pass.
   std::reverse(program.Signals.begin(), program.Signals.end());
-  ASSERT_FALSE(spec.Signals.empty());
-  spec.Signals[0].Kind = "BOOL";
-  ASSERT_FALSE(spec.Metrics.empty());
-  spec.Metrics[0].Name = "gpu_util";
-  spec.Baselines[0].Expect = "  < 80 ";
-  EXPECT_EQ(messageOf(VerifyManifestProgramTelemetry(&program, contract, spec)), "");
+  ASSERT_FALSE(record.Signals.empty());
+  record.Signals[0].Kind = "BOOL";
+  ASSERT_FALSE(record.Metrics.empty());
+  record.Metrics[0].Name = "gpu_util";
+  record.Baselines[0].Expect = "  < 80 ";
+  EXPECT_EQ(messageOf(VerifyManifestProgramTelemetry(&program, contract, record)), "");
 }
 
 TEST(VerifyManifestProgramTelemetryTest, DifferencesFailWithBothViews) {
   const TelemetryContract contract = sampleContract();
-  const manifest::TelemetrySpec spec = ToManifestTelemetry(contract);
+  const manifest::TelemetrySpec record = ToManifestTelemetry(contract);
   const reflexspec::Program program = projectedProgram(contract);
 
-  manifest::TelemetrySpec extra = spec;
+  manifest::TelemetrySpec extra = record;
   extra.Baselines.push_back({"ready", "true"});
   EXPECT_EQ(messageOf(VerifyManifestProgramTelemetry(&program, contract, extra)),
             "dsl telemetry E2 verification: manifest drift: expected "
@@ -91,7 +91,7 @@ TEST(VerifyManifestProgramTelemetryTest, DifferencesFailWithBothViews) {
   reflexspec::Program lost = program;
   ASSERT_EQ(lost.Drifts.size(), 1u);
   lost.Drifts[0].Severity.clear();
-  EXPECT_EQ(messageOf(VerifyManifestProgramTelemetry(&lost, contract, spec)),
+  EXPECT_EQ(messageOf(VerifyManifestProgramTelemetry(&lost, contract, record)),
             "dsl telemetry E2 verification: reflex program drift: expected "
             "[B|gpu_utilization|< 80;D|hot|gpu_utilization > 90|300|high|gpu;O|gpu_utilization|7|gauge|||;O|ready|0|"
             "bool|probe|workload|]; actual "

@@ -127,17 +127,17 @@ TEST(ProjectLifecycleObjectives, CopiesTrimmedObjectivesOrLeavesThemBlank) {
   projectLifecycleObjectives(&none, nullptr);
   EXPECT_EQ(none, VornLifecycleObjectives{});
 
-  manifest::ObjectiveSpec spec;
-  spec.Availability.Minimum = " 99.9% ";
-  spec.Latency.InferenceP99 = "80ms ";
-  spec.Latency.EmbeddingP99 = " 20ms";
-  spec.Economics.MinimumGPURoi = " 1.5 ";
-  spec.Economics.MaximumCostPerRequest = "0.01";
-  spec.Utilization.MinimumGPUUtilization = " 40% ";
-  spec.Continuity.Mode = " mbb ";
-  spec.Recovery.CheckpointRestore = " required ";
+  manifest::ObjectiveSpec objectives;
+  objectives.Availability.Minimum = " 99.9% ";
+  objectives.Latency.InferenceP99 = "80ms ";
+  objectives.Latency.EmbeddingP99 = " 20ms";
+  objectives.Economics.MinimumGPURoi = " 1.5 ";
+  objectives.Economics.MaximumCostPerRequest = "0.01";
+  objectives.Utilization.MinimumGPUUtilization = " 40% ";
+  objectives.Continuity.Mode = " mbb ";
+  objectives.Recovery.CheckpointRestore = " required ";
   VornLifecycleObjectives got;
-  projectLifecycleObjectives(&got, &spec);
+  projectLifecycleObjectives(&got, &objectives);
   EXPECT_EQ(got, (VornLifecycleObjectives{"99.9%", "80ms", "20ms", "1.5", "0.01", "40%", "mbb", "required"}));
 }
 

@@ -29,7 +29,7 @@ TEST(TelemetrySpecJson, IdsOfMetricsAndSignals) {
        R"("domain":"slo"})"},
       {"baseline", recordToJson(TelemetryBaseline{}), R"({"signal":"","expect":""})"},
       {"drift", recordToJson(TelemetryDrift{}), R"({"name":"","when":""})"},
-      {"empty spec", recordToJson(TelemetrySpec{}), R"({})"},
+      {"empty telemetry section", recordToJson(TelemetrySpec{}), R"({})"},
   };
   for (const auto& c : cases) EXPECT_EQ(encoded(c.json), c.want) << c.name;
 }

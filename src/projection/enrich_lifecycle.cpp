@@ -90,24 +90,24 @@ constexpr LifecycleTransitionSpec kDecayTransitions[] = {
      "decay drains and retires local execution artifacts", kAuthorityMembrane, "Membrane workload drain/retire path"},
 };
 
-void addNode(VornExecutionProjection* projection, const LifecycleNodeSpec& spec) {
+void addNode(VornExecutionProjection* projection, const LifecycleNodeSpec& shape) {
   Node node;
-  node.ID = projectionID(spec.kindWord, {spec.part});
-  node.Kind = spec.kind;
-  node.Name = spec.name;
-  node.Summary = spec.summary;
-  node.Proof = Proof{kProofLevelRuntimeCapable, std::string(spec.authority), std::string(spec.source)};
+  node.ID = projectionID(shape.kindWord, {shape.part});
+  node.Kind = shape.kind;
+  node.Name = shape.name;
+  node.Summary = shape.summary;
+  node.Proof = Proof{kProofLevelRuntimeCapable, std::string(shape.authority), std::string(shape.source)};
   appendProjectionNodeIfMissing(projection, std::move(node));
 }
 
-void addTransition(VornExecutionProjection* projection, const LifecycleTransitionSpec& spec) {
+void addTransition(VornExecutionProjection* projection, const LifecycleTransitionSpec& shape) {
   Transition transition;
-  transition.ID = projectionID("transition", {spec.part});
-  transition.From = spec.from;
-  transition.To = spec.to;
-  transition.Kind = spec.kind;
-  transition.Summary = spec.summary;
-  transition.Proof = Proof{kProofLevelRuntimeCapable, std::string(spec.authority), std::string(spec.source)};
+  transition.ID = projectionID("transition", {shape.part});
+  transition.From = shape.from;
+  transition.To = shape.to;
+  transition.Kind = shape.kind;
+  transition.Summary = shape.summary;
+  transition.Proof = Proof{kProofLevelRuntimeCapable, std::string(shape.authority), std::string(shape.source)};
   appendProjectionTransitionIfMissing(projection, std::move(transition));
 }
 
@@ -120,18 +120,18 @@ base::Status EnrichLifecycleTopology(VornExecutionProjection* projection,
 
   addNode(projection, kCurrent);
   if (!semantics->Reflexes.Movement.empty()) {
-    for (const auto& spec : kMovementNodes) addNode(projection, spec);
-    for (const auto& spec : kMovementTransitions) addTransition(projection, spec);
+    for (const auto& shape : kMovementNodes) addNode(projection, shape);
+    for (const auto& shape : kMovementTransitions) addTransition(projection, shape);
   }
   if (!semantics->Reflexes.Scoped.empty()) addTransition(projection, kScopedAdaptation);
   if (semantics->Continuity.Decay.Present || !semantics->Reflexes.Decay.empty()) {
-    for (const auto& spec : kDecayNodes) addNode(projection, spec);
-    for (const auto& spec : kDecayTransitions) addTransition(projection, spec);
+    for (const auto& shape : kDecayNodes) addNode(projection, shape);
+    for (const auto& shape : kDecayTransitions) addTransition(projection, shape);
   }
 
   std::vector<std::string> ladder;
   ladder.reserve(std::size(kMovementTransitions));
-  for (const auto& spec : kMovementTransitions) ladder.push_back(projectionID("transition", {spec.part}));
+  for (const auto& shape : kMovementTransitions) ladder.push_back(projectionID("transition", {shape.part}));
   if (projectionHasAllTransitions(projection, ladder)) {
     Loop loop;
     loop.ID = projectionID("loop", {"execution-continuity"});

@@ -90,14 +90,14 @@ TEST(FocusedPerspectiveSpec, EveryLensHasItsRecord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
-    FocusedPerspectiveSpec spec = focusedPerspectiveSpec(c.kind);
+    FocusedPerspectiveSpec perspective = focusedPerspectiveSpec(c.kind);
     std::string title;
     for (char ch : c.kind) title += static_cast<char>(ch - 'a' + 'A');
-    EXPECT_EQ(spec.Kind, c.kind);
-    EXPECT_EQ(spec.Title, title);
-    EXPECT_EQ(spec.AtAGlanceTitle, title + " AT A GLANCE");
-    EXPECT_EQ(spec.EntranceMeaning, c.entrance);
-    EXPECT_EQ(spec.MentalModelBoundary, c.boundary);
+    EXPECT_EQ(perspective.Kind, c.kind);
+    EXPECT_EQ(perspective.Title, title);
+    EXPECT_EQ(perspective.AtAGlanceTitle, title + " AT A GLANCE");
+    EXPECT_EQ(perspective.EntranceMeaning, c.entrance);
+    EXPECT_EQ(perspective.MentalModelBoundary, c.boundary);
     EXPECT_TRUE(isFocusedLens(c.kind));
   }
   EXPECT_EQ(driftPerspectiveSpec().Title, "DRIFT");

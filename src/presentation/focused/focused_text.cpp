@@ -186,11 +186,11 @@ base::Result<std::string> RenderFocusedText(const RenderInput* input) {
   if (input->Focused == nullptr) return base::Error("presentation focused render: composition is nil");
 
   const FocusedComposition* composition = input->Focused.get();
-  const FocusedPerspectiveSpec& spec = composition->Spec;
+  const FocusedPerspectiveSpec& lensPerspective = composition->Spec;
   std::string text;
   text.reserve(8192);
   text.append("VORN LIFE · ");
-  text.append(spec.Title);
+  text.append(lensPerspective.Title);
   text.push_back('\n');
   if (const std::string_view label = base::trimSpace(input->Model->Vorn.Label); !label.empty()) {
     appendSafeText(text, label);
@@ -202,11 +202,11 @@ base::Result<std::string> RenderFocusedText(const RenderInput* input) {
     text.push_back('\n');
   }
   text.push_back('\n');
-  text.append(spec.Title);
+  text.append(lensPerspective.Title);
   text.append(" PERSPECTIVE\n");
-  focusedParagraph(&text, spec.EntranceMeaning);
+  focusedParagraph(&text, lensPerspective.EntranceMeaning);
   text.push_back('\n');
-  focusedParagraph(&text, spec.MentalModelBoundary);
+  focusedParagraph(&text, lensPerspective.MentalModelBoundary);
 
   renderFocusedAtAGlance(&text, composition);
   if (composition->Kind == "proof") {
