@@ -5,7 +5,7 @@
 
 #include "base/result.h"
 #include "dsl/telemetry_contract.h"
-#include "manifest/telemetry_spec.h"
+#include "manifest/telemetry_section.h"
 #include "reflexspec/program.h"
 
 namespace vorn::dsl {

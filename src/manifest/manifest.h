@@ -13,7 +13,7 @@
 #include "manifest/reflex_section.h"
 #include "manifest/resources.h"
 #include "manifest/sections.h"
-#include "manifest/telemetry_spec.h"
+#include "manifest/telemetry_section.h"
 #include "manifest/workload.h"
 
 namespace vorn::manifest {

@@ -1,4 +1,4 @@
-#include "manifest/telemetry_spec.h"
+#include "manifest/telemetry_section.h"
 
 #include <gtest/gtest.h>
 
