@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "base/text.h"
+#include "presentation/page/page_head.h"
 #include "presentation/svg/life_svg.h"
 #include "presentation/svg/svg_document.h"
 
@@ -371,23 +372,10 @@ base::Result<std::string> RenderLifeVideo(const RenderInput* input) {
 
   std::string out;
   out.reserve(svg.size() + kStyle.size() + kScript.size() + 4096);
-  out.append(
-      "<!doctype html>\n"
-      "<html lang=\"en\">\n"
-      "<head>\n"
-      "  <meta charset=\"utf-8\">\n"
-      "  <meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-      "  <meta name=\"color-scheme\" content=\"dark\">\n"
-      "  <title>");
   std::string title = "Quorvane · ";
   title.append(surface.Title).append(" · Motion");
-  appendEscaped(out, title);
-  out.append("</title>\n  <style>\n");
-  out.append(kStyle);
+  appendPageHead(out, title, kStyle);
   out.append(
-      "  </style>\n"
-      "</head>\n"
-      "<body>\n"
       "  <main class=\"video-shell\">\n"
       "    <section class=\"video-frame\" id=\"video-frame\" aria-label=\"Quorvane Vorn Life motion traversal\">\n"
       "      <div class=\"video-stage\" id=\"video-stage\">\n"

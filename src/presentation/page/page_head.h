@@ -1,0 +1,15 @@
+#ifndef VORN_PRESENTATION_PAGE_PAGE_HEAD_H_
+#define VORN_PRESENTATION_PAGE_PAGE_HEAD_H_
+
+#include <string>
+#include <string_view>
+
+namespace vorn::presentation {
+
+/// Writes a self-contained page's opening up to and including "<body>\n": the document type,
+/// the meta tags, the escaped `title` and the page's own style sheet.
+void appendPageHead(std::string& out, std::string_view title, std::string_view style);
+
+}  // namespace vorn::presentation
+
+#endif  // VORN_PRESENTATION_PAGE_PAGE_HEAD_H_
