@@ -21,8 +21,8 @@ void appendFocusedMeaningLine(std::string& out, std::string_view label, std::str
   out.push_back('\n');
 }
 
-// The "when" line of a reflex: the condition, its qualifiers and how long it must hold. The
-// qualifiers stand as authored; only the condition and duration are trimmed.
+}  // namespace
+
 std::string focusedReflexWhen(const Proposition& proposition) {
   const std::string_view condition = base::trimSpace(proposition.Condition);
   if (condition.empty()) return {};
@@ -38,14 +38,11 @@ std::string focusedReflexWhen(const Proposition& proposition) {
   return when;
 }
 
-// The value of one reflex parameter: its own value, else its list of values.
 std::string focusedParameterValue(const PresentationFact& parameter) {
   const std::string_view value = base::trimSpace(parameter.Value);
   if (!value.empty()) return std::string(value);
   return base::join(parameter.Values, " · ");
 }
-
-}  // namespace
 
 std::string focusedReferenceText(const Reference& reference) {
   if (reference.Proposition.has_value()) {

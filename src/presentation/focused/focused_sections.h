@@ -39,6 +39,13 @@ void renderFocusedReferenceSection(std::string* text, std::string_view title, co
 void renderFocusedRelationshipSection(std::string* text, std::string_view title,
                                       const std::vector<Reference>& relationships);
 
+/// The "when" text of a reflex: its trimmed condition, " AND " and each qualifier as authored,
+/// then " · sustained " and the trimmed duration; empty when the condition is blank.
+std::string focusedReflexWhen(const Proposition& proposition);
+
+/// The shown value of a parameter: its trimmed value, else its values joined with " · ".
+std::string focusedParameterValue(const PresentationFact& parameter);
+
 /// Writes one execution path: its entrance, its twenty-two sections and its closing line;
 /// nothing when the entrance has no display text.
 void renderFocusedExecutionPath(std::string* text, const FocusedExecutionPath& path);

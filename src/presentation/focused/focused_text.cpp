@@ -5,6 +5,10 @@
 
 #include "base/format.h"
 #include "base/text.h"
+#include "presentation/focused/focused_authored_context.h"
+#include "presentation/focused/focused_blocks.h"
+#include "presentation/focused/focused_execution_context.h"
+#include "presentation/focused/focused_reflex.h"
 #include "presentation/focused/focused_sections.h"
 #include "presentation/focused/focused_views.h"
 #include "presentation/model/render_input.h"
@@ -154,26 +158,23 @@ bool focusedLensIsOneOf(std::string_view kind, std::initializer_list<std::string
   return false;
 }
 
-// ---- Seams for the lens and context blocks ----
-// The authored contract block, the Vorn-level context blocks, the recovery path and the six
-// lens blocks are written by their own writers, which are not part of this build yet. Each seam
-// stands exactly where the frame calls that writer and writes nothing until it is wired.
-
-// Authored contract block of the objective, resources, continuity, economics and security lenses.
-void renderFocusedAuthoredContextSeam(std::string* /*text*/, const FocusedComposition* /*composition*/,
-                                      const Model* /*model*/) {}
-
-// Execution awareness, continuity, Vorn execution or economic preservation context.
-void renderFocusedExecutionContextSeam(std::string* /*text*/, const FocusedComposition* /*composition*/,
-                                       const Model* /*model*/) {}
-
-// The recovery lens's failure-consequence path; reports whether it wrote one.
-bool renderFocusedRecoveryExecutionPathSeam(std::string* /*text*/, const FocusedComposition* /*composition*/) {
-  return false;
+// The closing block of a composed lens, which ends the text.
+void renderFocusedLensBlock(std::string* text, const FocusedComposition* composition) {
+  const std::string_view kind = composition->Kind;
+  if (kind == "drift") {
+    renderFocusedDriftComposition(text, composition->Paths);
+  } else if (kind == "policy") {
+    renderFocusedPolicyComposition(text, composition);
+  } else if (kind == "reflex") {
+    renderFocusedReflexComposition(text, composition->Paths);
+  } else if (kind == "evidence") {
+    renderFocusedEvidenceComposition(text, composition->Paths);
+  } else if (kind == "economics") {
+    renderFocusedEconomicsComposition(text, composition);
+  } else if (kind == "resources") {
+    renderFocusedResourcesComposition(text, composition->Paths);
+  }
 }
-
-// The drift, policy, reflex, evidence, economics or resources block, which ends the text.
-void renderFocusedLensBlockSeam(std::string* /*text*/, const FocusedComposition* /*composition*/) {}
 
 }  // namespace
 
@@ -243,13 +244,10 @@ void renderFocusedExecutionPaths(std::string* text, const FocusedComposition* co
       "AUTHORITATIVE EXECUTION PATH\n"
       "  The perspective begins only from canonical truth selected by this lens\n"
       "  and follows only execution relationships already carried by the Vorn.\n");
-  if (focusedLensIsOneOf(kind, {"objective", "resources", "continuity", "economics", "security"})) {
-    renderFocusedAuthoredContextSeam(text, composition, model);
-  }
-  if (focusedLensIsOneOf(kind, {"drift", "reflex", "evidence", "recovery", "continuity", "workload", "economics"})) {
-    renderFocusedExecutionContextSeam(text, composition, model);
-  }
-  if (kind == "recovery" && renderFocusedRecoveryExecutionPathSeam(text, composition)) return;
+  // Each block chooses by the lens itself and writes nothing for a lens it does not serve.
+  renderFocusedAuthoredContext(text, composition, model);
+  renderFocusedExecutionContext(text, composition, model);
+  if (kind == "recovery" && renderFocusedRecoveryExecutionPath(text, composition)) return;
   if (composition->Paths.empty()) {
     out.append(
         "\n"
@@ -258,7 +256,7 @@ void renderFocusedExecutionPaths(std::string* text, const FocusedComposition* co
     return;
   }
   if (focusedLensIsOneOf(kind, {"drift", "policy", "reflex", "evidence", "economics", "resources"})) {
-    renderFocusedLensBlockSeam(text, composition);
+    renderFocusedLensBlock(text, composition);
     return;
   }
   for (const FocusedExecutionPath& path : composition->Paths) renderFocusedExecutionPath(text, path);

@@ -80,7 +80,7 @@ TEST(FocusedTextPipeline, ProofAndDiagnosticsMatchExpectedText) {
   }
 }
 
-// Every path lens renders its frame on the examples; the lens blocks are not part of this text.
+// Every path lens renders its whole text, frame and blocks, on the examples.
 TEST(FocusedTextPipeline, EveryPathLensWritesItsFrame) {
   for (const char* lens : {"objective", "workload", "evidence", "drift", "reflex", "continuity", "recovery", "resources",
                            "policy", "economics", "security"}) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "presentation/focused/focused_blocks.h"
+#include "presentation/focused/focused_reflex.h"
 #include "presentation/focused/focused_text_test_support.h"
 #include "presentation/model/render_input.h"
 
@@ -202,27 +204,69 @@ TEST(RenderFocusedExecutionPaths, ChoosesTheBodyOfEachLens) {
   const std::string path = lines({"", ind(2, "availability"), ind(8, "│"), ind(8, "▼"),
                                   ind(4, "continued Vorn execution"), "", ind(2, "latency"), ind(8, "│"),
                                   ind(8, "▼"), ind(4, "continued Vorn execution")});
+  const std::vector<FocusedExecutionPath> paths = {pathAt("availability"), pathAt(" "), pathAt("latency")};
+  // The model carries no facet and no context stage, so only the authored blocks that are
+  // always written show their heading; each lens block is the one its own writer writes.
+  const auto block = [&paths](void (*write)(std::string*, const std::vector<FocusedExecutionPath>&)) {
+    std::string out;
+    write(&out, paths);
+    return out;
+  };
+  Fixture policy("policy", paths);
+  Fixture economics("economics", paths);
+  std::string policyBlock;
+  renderFocusedPolicyComposition(&policyBlock, policy.composition.get());
+  std::string economicsBlock;
+  renderFocusedEconomicsComposition(&economicsBlock, economics.composition.get());
+  const std::string economicsHeading = lines({"", ind(2, "AUTHORED ECONOMIC EXECUTION CONTRACT")});
   struct Case {
     std::string lens;
     bool paths;
     std::string want;
   };
-  // The lens and context blocks are written elsewhere; here only the frame around them counts.
   const Case cases[] = {
-      {"objective", true, kFrame + path},    {"workload", true, kFrame + path},
-      {"security", true, kFrame + path},     {"continuity", true, kFrame + path},
-      {"recovery", true, kFrame + path},     {"drift", true, kFrame},
-      {"policy", true, kFrame},              {"reflex", true, kFrame},
-      {"evidence", true, kFrame},            {"economics", true, kFrame},
-      {"resources", true, kFrame},           {"objective", false, kFrame + kNoPath},
-      {"evidence", false, kFrame + kNoPath}, {"recovery", false, kFrame + kNoPath},
+      {"objective", true, kFrame + path},
+      {"workload", true, kFrame + path},
+      {"security", true, kFrame + lines({"", ind(2, "SECURITY-BOUND EXECUTION")}) + path},
+      {"continuity", true, kFrame + lines({"", ind(2, "AUTHORED CONTINUITY CONTRACT")}) + path},
+      {"recovery", true, kFrame + path},
+      {"drift", true, kFrame + block(renderFocusedDriftComposition)},
+      {"policy", true, kFrame + policyBlock},
+      {"reflex", true, kFrame + block(renderFocusedReflexComposition)},
+      {"evidence", true, kFrame + block(renderFocusedEvidenceComposition)},
+      {"economics", true, kFrame + economicsHeading + economicsBlock},
+      {"resources", true, kFrame + block(renderFocusedResourcesComposition)},
+      {"objective", false, kFrame + kNoPath},
+      {"evidence", false, kFrame + kNoPath},
+      {"recovery", false, kFrame + kNoPath},
+      {"economics", false, kFrame + economicsHeading + kNoPath},
   };
   for (const Case& c : cases) {
-    std::vector<FocusedExecutionPath> paths;
-    if (c.paths) paths = {pathAt("availability"), pathAt(" "), pathAt("latency")};
-    Fixture fixture(c.lens, paths);
+    Fixture fixture(c.lens, c.paths ? paths : std::vector<FocusedExecutionPath>{});
     EXPECT_EQ(bodyOf(fixture.text()), c.want) << c.lens << (c.paths ? " with paths" : " without paths");
   }
+  EXPECT_NE(policyBlock.find("AUTHORED EXECUTION BOUNDS"), std::string::npos);
+  EXPECT_NE(economicsBlock.find("ECONOMIC EXECUTION PRESERVATION"), std::string::npos);
+}
+
+TEST(RenderFocusedExecutionPaths, RecoveryPathEndsTheText) {
+  Fixture fixture("recovery", {pathAt("degraded hold"), pathAt("latency")});
+  Stage hold;
+  hold.References = {labelled("transition", "t", "rollback")};
+  fixture.model.Stages.push_back(std::move(hold));
+  fixture.composition->Entrance = &fixture.model.Stages.front();
+  fixture.composition->Stages = {&fixture.model.Stages[0], &fixture.model.Stages[1]};
+  fixture.composition->Context.RecoveryHold = &fixture.model.Stages[1];
+  // No facet, but a recovery hold stage: the continuity context with the recovery wording,
+  // then the recovery path in place of the per-path sections.
+  EXPECT_EQ(bodyOf(fixture.text()),
+            kFrame +
+                lines({"", ind(2, "VORN CONTINUITY CONTEXT"),
+                       ind(4, "Recovery remains inside the Vorn's authored continuity contract."),
+                       ind(4, "Failure, hold, rollback, or corrective re-entry are lifecycle"),
+                       ind(4, "consequences; they are not a fourth Reflex response class."), "", ind(2, "degraded hold"),
+                       ind(8, "│"), ind(8, "▼"), ind(4, "bounded failure consequence"), ind(6, "rollback"),
+                       ind(8, "│"), ind(8, "▼"), ind(4, "continued Vorn execution")}));
 }
 
 TEST(RenderFocusedText, ProofAndDiagnosticsTakeTheirViews) {

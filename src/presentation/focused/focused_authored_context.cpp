@@ -1,0 +1,250 @@
+#include "presentation/focused/focused_authored_context.h"
+
+#include "base/text.h"
+#include "presentation/model/facts.h"
+#include "presentation/semantic/semantic_network.h"
+#include "presentation/semantic/semantic_realization.h"
+#include "presentation/text_safety.h"
+
+namespace vorn::presentation {
+
+namespace {
+
+// One line of 4 spaces and `line`, whose contract text is escaped.
+void appendFocusedContextLine(std::string& out, std::string_view line) {
+  out.append("    ");
+  appendSafeText(out, line);
+  out.push_back('\n');
+}
+
+// The opening of an authored contract block: an empty line and the heading at 2 spaces.
+void appendFocusedBlockHeading(std::string& out, std::string_view heading) {
+  out.append("\n  ");
+  out.append(heading);
+  out.push_back('\n');
+}
+
+// "text suffix" for a non-blank text, appended to the items.
+void appendFocusedItem(std::vector<std::string>& items, std::string_view text, std::string_view suffix) {
+  const std::string_view trimmed = base::trimSpace(text);
+  if (trimmed.empty()) return;
+  std::string item(trimmed);
+  item.append(suffix);
+  items.push_back(std::move(item));
+}
+
+// "prefix text" for a non-blank text, appended to the parts.
+void appendFocusedPart(std::vector<std::string>& parts, std::string_view prefix, std::string_view text) {
+  if (text.empty()) return;
+  std::string part(prefix);
+  part.append(text);
+  parts.push_back(std::move(part));
+}
+
+void focusedWriteProfiles(std::string& out, const RealizationFacet& realization) {
+  for (const GPUProfileFacet& profile : realization.Profiles) {
+    const std::string_view name = base::trimSpace(profile.Name);
+    if (name.empty()) continue;
+    std::string line = "profile ";
+    line.append(name);
+    const std::string parts = focusedJoinPresent(
+        {profile.Model, profile.MemoryGB, profile.Pool, profile.CostTier, profile.Fabric, profile.RDMA});
+    if (!parts.empty()) {
+      line.append(": ");
+      line.append(parts);
+    }
+    appendFocusedContextLine(out, line);
+  }
+}
+
+void focusedWriteClaims(std::string& out, const RealizationFacet& realization) {
+  for (const GPUClaimFacet& claim : realization.Claims) {
+    const std::string_view workload = base::trimSpace(claim.Workload);
+    if (workload.empty()) continue;
+    std::vector<std::string> parts;
+    appendFocusedPart(parts, "prefers ", base::trimSpace(claim.PreferredProfile));
+    if (!claim.AcceptableProfiles.empty()) {
+      appendFocusedPart(parts, "accepts ", base::join(claim.AcceptableProfiles, " · "));
+    }
+    appendFocusedPart(parts, "priority ", base::trimSpace(claim.Priority));
+    appendFocusedPart(parts, "reclaimable ", base::trimSpace(claim.Reclaimable));
+    appendFocusedPart(parts, "continuity ", adaptationDisplayValue(claim.Continuity));
+    std::string line(workload);
+    if (!parts.empty()) {
+      line.append(": ");
+      line.append(base::join(parts, " · "));
+    }
+    appendFocusedContextLine(out, line);
+  }
+}
+
+void focusedWriteObjectiveOutcomes(std::string* text, const ObjectiveFacet& objective) {
+  focusedWriteBound(text, "availability", "≥", objective.AvailabilityMinimum);
+  focusedWriteBound(text, "inference p99", "≤", objective.InferenceP99);
+  focusedWriteBound(text, "embedding p99", "≤", objective.EmbeddingP99);
+  focusedWriteBound(text, "GPU utilization", "≥", objective.MinimumGPUUtilization);
+  focusedWriteBound(text, "GPU ROI", "≥", objective.MinimumGPURoi);
+  focusedWriteBound(text, "cost/request", "≤", objective.MaximumCostPerRequest);
+  focusedWriteBound(text, "checkpoint restore", "≤", objective.CheckpointRestore);
+  focusedWriteFact(text, "continuity", objective.ContinuityMode);
+}
+
+}  // namespace
+
+const ObjectiveFacet* focusedObjectiveFacet(const Model* model) {
+  if (model == nullptr) return nullptr;
+  for (const Stage& stage : model->Stages) {
+    for (const Reference& reference : stage.References) {
+      if (reference.Proposition && reference.Proposition->Objective) return &*reference.Proposition->Objective;
+    }
+  }
+  return nullptr;
+}
+
+const IdentityFacet* focusedIdentityFacet(const Model* model) {
+  if (model == nullptr) return nullptr;
+  for (const Stage& stage : model->Stages) {
+    for (const Reference& reference : stage.References) {
+      if (reference.Proposition && reference.Proposition->Identity) return &*reference.Proposition->Identity;
+    }
+  }
+  return nullptr;
+}
+
+void renderFocusedAuthoredContext(std::string* text, const FocusedComposition* composition, const Model* model) {
+  if (text == nullptr || composition == nullptr || model == nullptr) return;
+  std::string& out = *text;
+  const std::string_view lens = composition->Kind;
+  if (lens == "economics") {
+    appendFocusedBlockHeading(out, "AUTHORED ECONOMIC EXECUTION CONTRACT");
+    if (const ObjectiveFacet* objective = focusedObjectiveFacet(model)) {
+      focusedWriteBound(text, "GPU ROI", "≥", objective->MinimumGPURoi);
+      focusedWriteBound(text, "cost/request", "≤", objective->MaximumCostPerRequest);
+    }
+    if (const RealizationFacet* realization = semanticRealizationFacet(model)) {
+      focusedWriteFact(text, "economic objective", realization->EconomicsObjective);
+      focusedWriteBound(text, "accelerator cost/hour", "≤", realization->MaximumAcceleratorCost);
+      focusedWriteBound(text, "productive utilization", "≥", realization->MinimumProductiveUse);
+      focusedWriteBound(text, "idle ratio", "≤", realization->MaximumIdleRatio);
+      focusedWriteBound(text, "stranded capacity", "≤", realization->MaximumStrandedCapacity);
+    }
+  } else if (lens == "objective") {
+    const ObjectiveFacet* objective = focusedObjectiveFacet(model);
+    if (objective == nullptr) return;
+    appendFocusedBlockHeading(out, "AUTHORED OUTCOMES");
+    focusedWriteObjectiveOutcomes(text, *objective);
+  } else if (lens == "resources") {
+    const RealizationFacet* realization = semanticRealizationFacet(model);
+    if (realization == nullptr) return;
+    appendFocusedBlockHeading(out, "AUTHORED REALIZATION CONTRACT");
+    focusedWriteRealization(text, realization);
+  } else if (lens == "continuity") {
+    appendFocusedBlockHeading(out, "AUTHORED CONTINUITY CONTRACT");
+    if (const ObjectiveFacet* objective = focusedObjectiveFacet(model)) {
+      focusedWriteFact(text, "continuity", objective->ContinuityMode);
+      focusedWriteBound(text, "checkpoint restore", "≤", objective->CheckpointRestore);
+    }
+    if (const IdentityFacet* identity = focusedIdentityFacet(model)) {
+      focusedWriteFact(text, "lineage", identity->Lineage);
+    }
+  } else if (lens == "security") {
+    appendFocusedBlockHeading(out, "SECURITY-BOUND EXECUTION");
+    if (const IdentityFacet* identity = focusedIdentityFacet(model)) {
+      focusedWriteFact(text, "service", identity->Service);
+      focusedWriteFact(text, "namespace", identity->Namespace);
+      focusedWriteFact(text, "trust domain", identity->TrustDomain);
+      focusedWriteFact(text, "lineage", identity->Lineage);
+    }
+    focusedWriteNetworkPolicy(text, semanticNetworkPolicyFacet(model));
+  }
+}
+
+void focusedWriteFact(std::string* text, std::string_view label, std::string_view value) {
+  if (text == nullptr) return;
+  const std::string_view trimmed = base::trimSpace(value);
+  if (trimmed.empty()) return;
+  std::string& out = *text;
+  out.append("    ");
+  out.append(label);
+  out.append(": ");
+  appendSafeText(out, adaptationDisplayValue(trimmed));
+  out.push_back('\n');
+}
+
+void focusedWriteBound(std::string* text, std::string_view label, std::string_view op, std::string_view value) {
+  const std::string_view trimmed = base::trimSpace(value);
+  if (trimmed.empty()) return;
+  std::string bound(base::trimSpace(op));
+  bound.push_back(' ');
+  bound.append(trimmed);
+  focusedWriteFact(text, label, bound);
+}
+
+void focusedWriteRealization(std::string* text, const RealizationFacet* realization) {
+  if (text == nullptr || realization == nullptr) return;
+  std::string& out = *text;
+  if (const std::vector<std::string> envelope = focusedRealizationEnvelope(*realization); !envelope.empty()) {
+    appendFocusedContextLine(out, "execution envelope: " + base::join(envelope, " · "));
+  }
+  focusedWriteProfiles(out, *realization);
+  focusedWriteClaims(out, *realization);
+  focusedWriteFact(text, "sharing", realization->SharingModel);
+  focusedWriteBound(text, "maximum overcommit", "≤", realization->MaximumOvercommit);
+  focusedWriteFact(text, "reclaim", realization->ReclaimMode);
+  if (const std::string fabric = focusedRealizationFabric(*realization); !fabric.empty()) {
+    appendFocusedContextLine(out, "data plane: " + fabric);
+  }
+}
+
+void focusedWriteNetworkPolicy(std::string* text, const NetworkPolicyFacet* networkPolicy) {
+  if (text == nullptr || networkPolicy == nullptr) return;
+  const NetworkPolicyFacet& network = *networkPolicy;
+  // A list joins its entries as authored; the fact line trims the joined text.
+  const auto list = [](const std::vector<std::string>& entries) { return base::join(entries, " · "); };
+  focusedWriteFact(text, "locality", network.Locality);
+  focusedWriteFact(text, "VCN", network.VCN);
+  focusedWriteFact(text, "primary subnet", network.PrimarySubnet);
+  focusedWriteFact(text, "standby subnet", network.StandbySubnet);
+  focusedWriteFact(text, "storage subnet", network.StorageSubnet);
+  focusedWriteFact(text, "ingress", list(network.IngressAllow));
+  focusedWriteFact(text, "approved egress", list(network.EgressAllow));
+  focusedWriteFact(text, "default egress", network.DefaultEgress);
+  focusedWriteFact(text, "SNI", list(network.SNIAllow));
+  focusedWriteFact(text, "DNS", list(network.DNSAllow));
+  focusedWriteFact(text, "preferred path", network.PreferredPathSet);
+  focusedWriteFact(text, "backup path", network.BackupPathSet);
+}
+
+std::vector<std::string> focusedRealizationEnvelope(const RealizationFacet& realization) {
+  std::vector<std::string> items;
+  appendFocusedItem(items, realization.CPU, " CPU");
+  appendFocusedItem(items, realization.Memory, " memory");
+  appendFocusedItem(items, realization.Storage, " storage");
+  appendFocusedItem(items, realization.GPUCount, " GPU");
+  return items;
+}
+
+std::string focusedRealizationFabric(const RealizationFacet& realization) {
+  const std::string_view nic = base::trimSpace(realization.NICName);
+  if (nic.empty()) return {};
+  std::string fabric(nic);
+  for (std::string_view roce : {base::trimSpace(realization.RoCEInterface), base::trimSpace(realization.RoCEMode)}) {
+    if (roce.empty()) continue;
+    fabric.append(" → ");
+    fabric.append(roce);
+  }
+  return fabric;
+}
+
+std::string focusedJoinPresent(std::initializer_list<std::string_view> texts) {
+  std::string joined;
+  for (std::string_view text : texts) {
+    const std::string_view trimmed = base::trimSpace(text);
+    if (trimmed.empty()) continue;
+    if (!joined.empty()) joined.append(" · ");
+    joined.append(trimmed);
+  }
+  return joined;
+}
+
+}  // namespace vorn::presentation

@@ -1,0 +1,243 @@
+#include "presentation/focused/focused_blocks.h"
+
+#include <string_view>
+#include <unordered_set>
+
+#include "base/text.h"
+#include "presentation/focused/focused_economic_walk.h"
+#include "presentation/focused/focused_paths.h"
+#include "presentation/focused/focused_sections.h"
+#include "presentation/text_safety.h"
+
+namespace vorn::presentation {
+
+namespace {
+
+using projection::TraversalStageKind;
+
+using FocusedPathList = std::vector<Reference> FocusedExecutionPath::*;
+
+// One path list over all paths, path by path and in list order, one reference per kind and
+// canonical identifier; the first occurrence keeps its place.
+std::vector<Reference> focusedPathUnion(const std::vector<FocusedExecutionPath>& paths, FocusedPathList list) {
+  std::vector<Reference> result;
+  std::unordered_set<std::string> keys;
+  for (const FocusedExecutionPath& path : paths) {
+    for (const Reference& reference : path.*list) appendUniqueFocusedReference(&result, &keys, reference);
+  }
+  return result;
+}
+
+// The close of every lens block: the downward connector, the block's boundary line, the
+// downward connector again and the line that ends the focused text.
+void appendFocusedBlockClose(std::string& out, std::string_view boundary) {
+  out.append(kFocusedDownwardConnector);
+  out.append("    ");
+  out.append(boundary);
+  out.push_back('\n');
+  out.append(kFocusedDownwardConnector);
+  out.append("    continued Vorn execution\n");
+}
+
+// The key under which the drift block shows a departure once: its trimmed identifier, or its
+// display text when the identifier is blank.
+std::string focusedDriftKey(const Reference& reference) {
+  const std::string_view id = base::trimSpace(reference.CanonicalID);
+  if (!id.empty()) return std::string(id);
+  return focusedReferenceText(reference);
+}
+
+// The trimmed node kind of a reference; empty without a structure.
+std::string_view focusedNodeKind(const Reference& reference) {
+  if (!reference.Structure) return {};
+  return base::trimSpace(reference.Structure->Kind);
+}
+
+}  // namespace
+
+void renderFocusedEvidenceComposition(std::string* text, const std::vector<FocusedExecutionPath>& paths) {
+  if (text == nullptr) return;
+  const std::vector<Reference> evidence = focusedPathUnion(paths, &FocusedExecutionPath::Evidence);
+  const std::vector<Reference> expectations = focusedPathUnion(paths, &FocusedExecutionPath::HealthyExpectations);
+  const std::vector<Reference> drift = focusedPathUnion(paths, &FocusedExecutionPath::Drift);
+  std::string& out = *text;
+  out.append(
+      "\n"
+      "  EXECUTION EVIDENCE\n"
+      "    Canonical observations used by the Vorn to evaluate whether authored\n"
+      "    execution remains inside its healthy operating envelope.\n");
+  renderFocusedReferenceSection(text, "observed execution truth", evidence);
+  renderFocusedReferenceSection(text, "applicable healthy expectation", expectations);
+  renderFocusedReferenceSection(text, "named departures this evidence can establish", drift);
+  appendFocusedBlockClose(out, "evidence remains bounded by authored healthy execution and Reflex Safety");
+}
+
+void renderFocusedDriftComposition(std::string* text, const std::vector<FocusedExecutionPath>& paths) {
+  if (text == nullptr) return;
+  std::string& out = *text;
+  out.append(
+      "\n"
+      "  NAMED EXECUTION DEPARTURES\n"
+      "    Each departure below is canonical execution meaning. Authored Reflex\n"
+      "    coverage is shown only where the selected relationships establish it.\n");
+  // A drift that several paths reach is shown once, under the first of them.
+  std::unordered_set<std::string> shown;
+  for (const FocusedExecutionPath& path : paths) {
+    for (const Reference& drift : path.Drift) {
+      std::string key = focusedDriftKey(drift);
+      if (key.empty() || !shown.insert(std::move(key)).second) continue;
+      out.push_back('\n');
+      out.append("    ");
+      appendSafeText(out, focusedReferenceText(drift));
+      out.push_back('\n');
+      renderFocusedReferenceMeaning(text, drift);
+      if (path.Reflexes.empty()) {
+        out.append("        authored response coverage: none established by this focused path\n");
+      } else {
+        renderFocusedReferenceSection(text, "authored response coverage", path.Reflexes);
+      }
+    }
+  }
+  appendFocusedBlockClose(out, "continuity remains the Vorn-level preservation boundary");
+}
+
+void renderFocusedResourcesComposition(std::string* text, const std::vector<FocusedExecutionPath>& paths) {
+  if (text == nullptr) return;
+  const std::vector<Reference> claims = focusedPathUnion(paths, &FocusedExecutionPath::Claims);
+  const std::vector<Reference> preferences = focusedPathUnion(paths, &FocusedExecutionPath::Preferences);
+  const std::vector<Reference> acceptance = focusedPathUnion(paths, &FocusedExecutionPath::Acceptance);
+  const std::vector<Reference> bindings = focusedPathUnion(paths, &FocusedExecutionPath::Bindings);
+  const std::vector<Reference> participation = focusedPathUnion(paths, &FocusedExecutionPath::Participation);
+  const std::vector<Reference> sharing = focusedPathUnion(paths, &FocusedExecutionPath::Sharing);
+  const std::vector<Reference> constraints = focusedPathUnion(paths, &FocusedExecutionPath::Constraints);
+  const std::vector<Reference> protections = focusedPathUnion(paths, &FocusedExecutionPath::Protections);
+  const std::vector<Reference> isolation = focusedPathUnion(paths, &FocusedExecutionPath::Isolation);
+  const std::vector<Reference> dependencies = focusedPathUnion(paths, &FocusedExecutionPath::Dependencies);
+  std::string& out = *text;
+  out.append(
+      "\n"
+      "  REALIZATION PARTICIPATION\n"
+      "    Authored workloads inhabit authorized realization through canonical\n"
+      "    claims, profile choice, sharing, binding, and execution-fabric relationships.\n");
+  renderFocusedRelationshipSection(text, "workload claims", claims);
+  renderFocusedRelationshipSection(text, "preferred realization", preferences);
+  renderFocusedRelationshipSection(text, "accepted realization", acceptance);
+  renderFocusedRelationshipSection(text, "binding", bindings);
+  renderFocusedRelationshipSection(text, "realization participation", participation);
+  renderFocusedRelationshipSection(text, "sharing + reclaim bounds", sharing);
+  renderFocusedRelationshipSection(text, "execution bounds", constraints);
+  renderFocusedRelationshipSection(text, "protection", protections);
+  renderFocusedRelationshipSection(text, "execution isolation", isolation);
+  renderFocusedRelationshipSection(text, "execution fabric + locality", dependencies);
+  appendFocusedBlockClose(out, "realization may change only inside the authored execution contract");
+}
+
+void renderFocusedPolicyComposition(std::string* text, const FocusedComposition* composition) {
+  if (text == nullptr || composition == nullptr) return;
+  const std::vector<FocusedExecutionPath>& paths = composition->Paths;
+  std::vector<Reference> entrances;
+  std::unordered_set<std::string> entranceKeys;
+  for (const FocusedExecutionPath& path : paths) {
+    if (path.Entrance.Kind == kReferenceKindNode) appendUniqueFocusedReference(&entrances, &entranceKeys, path.Entrance);
+  }
+  const std::vector<Reference> bindings = focusedPathUnion(paths, &FocusedExecutionPath::Bindings);
+  const std::vector<Reference> protections = focusedPathUnion(paths, &FocusedExecutionPath::Protections);
+  const std::vector<Reference> isolation = focusedPathUnion(paths, &FocusedExecutionPath::Isolation);
+  const std::vector<Reference> constraints = focusedPathUnion(paths, &FocusedExecutionPath::Constraints);
+  const std::vector<Reference> dependencies = focusedPathUnion(paths, &FocusedExecutionPath::Dependencies);
+  const std::vector<Reference> participation = focusedPathUnion(paths, &FocusedExecutionPath::Participation);
+  const std::vector<Reference> sharing = focusedPathUnion(paths, &FocusedExecutionPath::Sharing);
+  const std::vector<Reference> authorization = focusedPathUnion(paths, &FocusedExecutionPath::Authorization);
+  const std::vector<Reference> bounds = focusedPathUnion(paths, &FocusedExecutionPath::Bounds);
+  const std::vector<Reference> preservation = focusedPathUnion(paths, &FocusedExecutionPath::Preservation);
+  std::string& out = *text;
+  out.append(
+      "\n"
+      "  AUTHORED EXECUTION BOUNDS\n"
+      "    Policy preserves the authored boundaries within which Vorn execution\n"
+      "    may be realized and changed. Resource, workload, network, reachability,\n"
+      "    protection, and locality truth remain part of the same execution contract.\n");
+  renderFocusedPolicyBounds(text, entrances);
+  out.append(
+      "\n"
+      "  EXECUTION RELATIONSHIPS\n"
+      "    Where canonical relationships exist, they explain how those authored\n"
+      "    bounds participate in execution. Absence of an edge does not erase the\n"
+      "    authored bound and does not permit presentation to manufacture one.\n");
+  renderFocusedRelationshipSection(text, "binding", bindings);
+  renderFocusedRelationshipSection(text, "protection", protections);
+  renderFocusedRelationshipSection(text, "isolation", isolation);
+  renderFocusedRelationshipSection(text, "execution bounds", constraints);
+  renderFocusedRelationshipSection(text, "execution dependencies", dependencies);
+  renderFocusedRelationshipSection(text, "sharing", sharing);
+  renderFocusedRelationshipSection(text, "execution participation", participation);
+  renderFocusedRelationshipSection(text, "authorization", authorization);
+  renderFocusedRelationshipSection(text, "bounded change", bounds);
+  renderFocusedRelationshipSection(text, "preservation", preservation);
+  appendFocusedBlockClose(out, "execution may change only inside the authored policy envelope");
+}
+
+void renderFocusedPolicyBounds(std::string* text, const std::vector<Reference>& entrances) {
+  if (text == nullptr || entrances.empty()) return;
+  std::string& out = *text;
+  out.append(kFocusedDownwardConnector);
+  out.append("    authored policy envelope\n");
+  std::unordered_set<std::string> written;
+  for (const Reference& entrance : entrances) {
+    std::string display = focusedReferenceText(entrance);
+    if (display.empty() || written.count(display) != 0) continue;
+    out.append("      ");
+    appendSafeText(out, display);
+    out.push_back('\n');
+    written.insert(std::move(display));
+  }
+}
+
+void renderFocusedEconomicsComposition(std::string* text, const FocusedComposition* composition) {
+  if (text == nullptr || composition == nullptr) return;
+  const std::vector<const Reference*> relationships = focusedCanonicalRelationships(*composition);
+  const FocusedReferenceIndex index = focusedCompositionReferenceIndex(composition);
+  std::vector<std::string> seeds;
+  std::unordered_set<std::string> seeded;
+  for (const FocusedExecutionPath& path : composition->Paths) {
+    const std::string_view id = base::trimSpace(path.Entrance.CanonicalID);
+    if (!id.empty() && seeded.emplace(id).second) seeds.emplace_back(id);
+  }
+  std::vector<Reference> evidence;
+  std::vector<Reference> expectations;
+  std::vector<Reference> departures;
+  std::vector<Reference> responses;
+  std::unordered_set<std::string> evidenceKeys;
+  std::unordered_set<std::string> expectationKeys;
+  std::unordered_set<std::string> departureKeys;
+  std::unordered_set<std::string> responseKeys;
+  for (const Reference& reached : focusedBoundedEconomicReferences(seeds, relationships, index)) {
+    const std::string_view kind = focusedNodeKind(reached);
+    if (kind == "observable") {
+      appendUniqueFocusedReference(&evidence, &evidenceKeys,
+                                   focusedReferenceForStage(TraversalStageKind::ExecutionAwareness, reached));
+    } else if (kind == "baseline") {
+      appendUniqueFocusedReference(&expectations, &expectationKeys,
+                                   focusedReferenceForStage(TraversalStageKind::HealthyEnvelope, reached));
+    } else if (kind == "drift") {
+      appendUniqueFocusedReference(&departures, &departureKeys,
+                                   focusedReferenceForStage(TraversalStageKind::Drift, reached));
+    } else if (kind == "reflex") {
+      appendUniqueFocusedReference(&responses, &responseKeys,
+                                   focusedReferenceForStage(TraversalStageKind::ReflexBehavior, reached));
+    }
+  }
+  std::string& out = *text;
+  out.append(
+      "\n"
+      "  ECONOMIC EXECUTION PRESERVATION\n"
+      "    Economic execution is evaluated from canonical evidence and may adapt\n"
+      "    only through authored behavior while quality and continuity remain authoritative.\n");
+  renderFocusedReferenceSection(text, "economic execution evidence", evidence);
+  renderFocusedReferenceSection(text, "economic healthy expectation", expectations);
+  renderFocusedReferenceSection(text, "economic execution departure", departures);
+  renderFocusedReferenceSection(text, "authored economic response", responses);
+  appendFocusedBlockClose(out, "quality + continuity remain the acceptance authority");
+}
+
+}  // namespace vorn::presentation
