@@ -1,6 +1,7 @@
 #include "base/json.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "base/format.h"
@@ -20,9 +21,18 @@ Error unsupportedFloat(double d) {
 
 // Bytes that are written as they are: printable ASCII except the quote, the backslash and the
 // three characters that would let the text pass for markup.
-bool isPlainByte(unsigned char c) {
+constexpr bool plainByte(unsigned char c) {
   return c >= 0x20 && c < 0x80 && c != '"' && c != '\\' && c != '<' && c != '>' && c != '&';
 }
+
+// The same answer for every byte, looked up: JSON text is written by the megabyte.
+constexpr std::array<bool, 256> kPlainBytes = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) table[static_cast<size_t>(c)] = plainByte(static_cast<unsigned char>(c));
+  return table;
+}();
+
+bool isPlainByte(unsigned char c) { return kPlainBytes[c]; }
 
 Status appendJsonValue(std::string& out, const Json& root) {
   // Walk with an explicit stack so a deep tree cannot exhaust the call stack.

@@ -49,15 +49,13 @@ std::string mapRunes(std::string_view s, Map map) {
   return out;
 }
 
-// ASCII text maps letter by letter without the Unicode tables: its simple case mappings are
-// the A-Z/a-z pairs and nothing else.
-bool isAscii(std::string_view s) {
-  unsigned char any = 0;
-  for (char c : s) any |= static_cast<unsigned char>(c);
-  return any < 0x80;
-}
-
 uint32_t gcMask(char32_t r) { return U_GET_GC_MASK(static_cast<UChar32>(r)); }
+
+// The ASCII answers of the Unicode classes below, so that the common ASCII text never pays a
+// call into the character database.
+bool isAsciiSpace(char32_t r) { return r == ' ' || (r >= '\t' && r <= '\r'); }
+bool isAsciiUpper(char32_t r) { return r >= 'A' && r <= 'Z'; }
+bool isAsciiLower(char32_t r) { return r >= 'a' && r <= 'z'; }
 
 }  // namespace
 
@@ -141,35 +139,71 @@ size_t runeCount(std::string_view s) {
   return count;
 }
 
-bool isSpace(char32_t r) { return u_isUWhiteSpace(static_cast<UChar32>(r)) != 0; }
-bool isLetter(char32_t r) { return (gcMask(r) & U_GC_L_MASK) != 0; }
-bool isLower(char32_t r) { return (gcMask(r) & U_GC_LL_MASK) != 0; }
-bool isUpper(char32_t r) { return (gcMask(r) & U_GC_LU_MASK) != 0; }
-bool isDigit(char32_t r) { return (gcMask(r) & U_GC_ND_MASK) != 0; }
+bool isSpace(char32_t r) {
+  if (r < 0x80) return isAsciiSpace(r);
+  return u_isUWhiteSpace(static_cast<UChar32>(r)) != 0;
+}
+bool isLetter(char32_t r) {
+  if (r < 0x80) return isAsciiUpper(r) || isAsciiLower(r);
+  return (gcMask(r) & U_GC_L_MASK) != 0;
+}
+bool isLower(char32_t r) {
+  if (r < 0x80) return isAsciiLower(r);
+  return (gcMask(r) & U_GC_LL_MASK) != 0;
+}
+bool isUpper(char32_t r) {
+  if (r < 0x80) return isAsciiUpper(r);
+  return (gcMask(r) & U_GC_LU_MASK) != 0;
+}
+bool isDigit(char32_t r) {
+  if (r < 0x80) return r >= '0' && r <= '9';
+  return (gcMask(r) & U_GC_ND_MASK) != 0;
+}
 bool isPrintable(char32_t r) {
-  if (r == 0x20) return true;
+  // Every visible ASCII character is a letter, digit, punctuation or symbol.
+  if (r < 0x80) return r >= 0x20 && r < 0x7F;
   return (gcMask(r) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK | U_GC_P_MASK | U_GC_S_MASK)) != 0;
 }
 
 char32_t toLowerRune(char32_t r) {
+  if (r < 0x80) return isAsciiUpper(r) ? r - 'A' + 'a' : r;
   return static_cast<char32_t>(u_tolower(static_cast<UChar32>(r)));
 }
 char32_t toUpperRune(char32_t r) {
+  if (r < 0x80) return isAsciiLower(r) ? r - 'a' + 'A' : r;
   return static_cast<char32_t>(u_toupper(static_cast<UChar32>(r)));
 }
 char32_t foldRune(char32_t r) {
+  if (r < 0x80) return isAsciiUpper(r) ? r - 'A' + 'a' : r;
   return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(r), U_FOLD_CASE_DEFAULT));
 }
 
 std::string_view trimSpace(std::string_view s) {
+  if (s.empty()) return s;
+  // Most text has nothing to trim: settle that from its two ends alone.
+  const auto front = static_cast<unsigned char>(s.front());
+  const auto back = static_cast<unsigned char>(s.back());
+  if (front < 0x80 && back < 0x80 && !isAsciiSpace(front) && !isAsciiSpace(back)) return s;
   size_t begin = 0;
   while (begin < s.size()) {
+    const auto b = static_cast<unsigned char>(s[begin]);
+    if (b < 0x80) {
+      if (!isAsciiSpace(b)) break;
+      ++begin;
+      continue;
+    }
     DecodedRune r = decodeRune(s, begin);
     if (!isValidRuneAt(s, begin, r) || !isSpace(r.rune)) break;
     begin += r.width;
   }
   size_t end = s.size();
   while (end > begin) {
+    const auto b = static_cast<unsigned char>(s[end - 1]);
+    if (b < 0x80) {
+      if (!isAsciiSpace(b)) break;
+      --end;
+      continue;
+    }
     DecodedRune r = decodeLastRune(s, end);
     if (!isValidRuneAt(s, end - r.width, r) || !isSpace(r.rune)) break;
     end -= r.width;
@@ -178,18 +212,21 @@ std::string_view trimSpace(std::string_view s) {
 }
 
 std::string toLower(std::string_view s) {
-  if (!isAscii(s)) return mapRunes(s, toLowerRune);
+  // ASCII text maps letter by letter without the Unicode tables: its simple case mappings
+  // are the A-Z/a-z pairs and nothing else. The first byte beyond ASCII hands the whole text
+  // to the Unicode mapping.
   std::string out(s);
   for (char& c : out) {
+    if (static_cast<unsigned char>(c) >= 0x80) return mapRunes(s, toLowerRune);
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return out;
 }
 
 std::string toUpper(std::string_view s) {
-  if (!isAscii(s)) return mapRunes(s, toUpperRune);
   std::string out(s);
   for (char& c : out) {
+    if (static_cast<unsigned char>(c) >= 0x80) return mapRunes(s, toUpperRune);
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return out;
@@ -260,11 +297,14 @@ std::vector<std::string_view> split(std::string_view s, std::string_view sep) {
 
 std::vector<std::string_view> fields(std::string_view s) {
   std::vector<std::string_view> parts;
+  // Most texts split here are short phrases: one allocation instead of one per doubling.
+  parts.reserve(8);
   size_t i = 0;
   size_t start = std::string_view::npos;
   while (i < s.size()) {
-    DecodedRune r = decodeRune(s, i);
-    bool space = isValidRuneAt(s, i, r) && isSpace(r.rune);
+    const auto b = static_cast<unsigned char>(s[i]);
+    DecodedRune r = b < 0x80 ? DecodedRune{b, 1} : decodeRune(s, i);
+    bool space = b < 0x80 ? isAsciiSpace(b) : isValidRuneAt(s, i, r) && isSpace(r.rune);
     if (space) {
       if (start != std::string_view::npos) {
         parts.push_back(s.substr(start, i - start));

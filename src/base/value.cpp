@@ -210,34 +210,63 @@ bool anyMapsEqual(const AnyMap& a, const AnyMap& b) {
 
 // ---- Mapping ----
 
+Mapping Mapping::fromDistinct(std::vector<Entry> entries) {
+  Mapping m;
+  m.entries_ = std::move(entries);
+  m.rebuildIndex();
+  return m;
+}
+
+Mapping::Mapping(const Mapping& other) : entries_(other.entries_) { copyIndex(other); }
+
+Mapping& Mapping::operator=(const Mapping& other) {
+  if (this != &other) {
+    entries_ = other.entries_;
+    copyIndex(other);
+  }
+  return *this;
+}
+
+void Mapping::copyIndex(const Mapping& other) {
+  // The entries were copied in order, so the other table's positions hold here too.
+  index_.reset();
+  if (!other.index_) return;
+  const size_t words = other.indexSlots() + 1;
+  index_ = std::make_unique_for_overwrite<uint32_t[]>(words);
+  std::memcpy(index_.get(), other.index_.get(), words * sizeof(uint32_t));
+}
+
 size_t Mapping::position(std::string_view key) const {
-  if (index_.empty()) {
+  if (!index_) {
     for (size_t i = 0; i < entries_.size(); ++i) {
       if (entries_[i].first == key) return i;
     }
     return kNpos;
   }
-  const size_t mask = index_.size() - 1;
+  const uint32_t* slots = index_.get() + 1;
+  const size_t mask = indexSlots() - 1;
   for (size_t slot = hashKey(key) & mask;; slot = (slot + 1) & mask) {
-    const uint32_t p = index_[slot];
+    const uint32_t p = slots[slot];
     if (p == 0) return kNpos;
     if (entries_[p - 1].first == key) return p - 1;
   }
 }
 
 void Mapping::indexInsert(uint32_t pos) {
-  const size_t mask = index_.size() - 1;
+  uint32_t* slots = index_.get() + 1;
+  const size_t mask = indexSlots() - 1;
   size_t slot = hashKey(entries_[pos].first) & mask;
-  while (index_[slot] != 0) slot = (slot + 1) & mask;
-  index_[slot] = pos + 1;
+  while (slots[slot] != 0) slot = (slot + 1) & mask;
+  slots[slot] = pos + 1;
 }
 
 void Mapping::rebuildIndex() {
-  index_.clear();
+  index_.reset();
   if (entries_.size() <= kLinearLimit) return;
   size_t slots = 16;
   while (slots < entries_.size() * 2) slots *= 2;
-  index_.assign(slots, 0);
+  index_ = std::make_unique<uint32_t[]>(slots + 1);  // zeroed: every slot free
+  index_[0] = static_cast<uint32_t>(slots);
   for (size_t i = 0; i < entries_.size(); ++i) indexInsert(static_cast<uint32_t>(i));
 }
 
@@ -266,7 +295,7 @@ bool Mapping::insertIfAbsent(std::string key, Value value) {
   const size_t n = entries_.size();
   if (n <= kLinearLimit) return true;
   // Keep the table at most half full.
-  if (index_.size() < n * 2) {
+  if (indexSlots() < n * 2) {
     rebuildIndex();
   } else {
     indexInsert(static_cast<uint32_t>(n - 1));
@@ -293,7 +322,7 @@ std::vector<const Mapping::Entry*> Mapping::sorted() const {
 std::vector<Mapping::Entry> Mapping::takeEntries() {
   std::vector<Entry> out = std::move(entries_);
   entries_.clear();
-  index_.clear();
+  index_.reset();
   return out;
 }
 

@@ -2,6 +2,7 @@
 #define VORN_BASE_VALUE_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,6 +36,14 @@ class Mapping {
   using Entry = std::pair<std::string, Value>;
 
   Mapping() = default;
+  Mapping(const Mapping& other);
+  Mapping& operator=(const Mapping& other);
+  Mapping(Mapping&&) noexcept = default;
+  Mapping& operator=(Mapping&&) noexcept = default;
+  ~Mapping() = default;
+  /// Takes entries whose keys are already known to be distinct (a decoder that checked them,
+  /// entries taken from another mapping), sparing the per-key duplicate search.
+  static Mapping fromDistinct(std::vector<Entry> entries);
 
   size_t size() const;
   bool empty() const;
@@ -60,18 +69,23 @@ class Mapping {
   std::vector<const Entry*> sorted() const;
   /// Moves the entries out in document order, leaving the mapping empty.
   std::vector<Entry> takeEntries();
+  /// The value of the entry at document position `i` (< size()), for in-place rewrites.
+  Value& valueAt(size_t i);
 
   friend bool operator==(const Mapping& a, const Mapping& b);
 
  private:
   size_t position(std::string_view key) const;  // entries_ position, or npos
+  size_t indexSlots() const { return index_ ? index_[0] : 0; }
   void rebuildIndex();
+  void copyIndex(const Mapping& other);
   void indexInsert(uint32_t pos);
   std::vector<Entry> entries_;
-  // Open-addressed table of entries_ positions + 1 (0 = free slot); empty while the mapping
-  // is small enough for a linear search. Keeps inserts and lookups O(1) in mappings of any
-  // size, so building a mapping key by key never turns quadratic.
-  std::vector<uint32_t> index_;
+  // Open-addressed table of entries_ positions + 1 (0 = free slot), its slot count in front;
+  // absent while the mapping is small enough for a linear search. Keeps inserts and lookups
+  // O(1) in mappings of any size, so building a mapping key by key never turns quadratic. A
+  // single pointer rather than a vector keeps every decoded value 16 bytes smaller.
+  std::unique_ptr<uint32_t[]> index_;
 };
 
 /// A mapping from text to text, in byte order of keys.
@@ -156,6 +170,7 @@ class Value {
 inline size_t Mapping::size() const { return entries_.size(); }
 inline bool Mapping::empty() const { return entries_.empty(); }
 inline void Mapping::reserve(size_t n) { entries_.reserve(n); }
+inline Value& Mapping::valueAt(size_t i) { return entries_[i].second; }
 
 /// The fixed name of each kind, as "%T" prints it in messages.
 std::string_view kindName(Value::Kind kind);

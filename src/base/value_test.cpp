@@ -188,6 +188,33 @@ TEST(MappingTest, LargeMappingStaysConsistent) {
   EXPECT_EQ(m.find("extra"), nullptr);
 }
 
+TEST(MappingTest, AdoptedEntriesAndCopiesFindEveryKey) {
+  // Small (linear search) and large (hashed) mappings built from distinct entries, then
+  // copied and assigned: every copy finds every key and stays independent of its source.
+  for (int n : {3, 9, 500}) {
+    std::vector<Mapping::Entry> entries;
+    for (int i = 0; i < n; ++i) entries.emplace_back("k" + std::to_string(i), Value(i));
+    Mapping m = Mapping::fromDistinct(std::move(entries));
+    Mapping assigned;
+    assigned = m;
+    const Mapping copied(m);
+    m.valueAt(0) = Value("changed");
+    for (const Mapping* each : std::initializer_list<const Mapping*>{&m, &assigned, &copied}) {
+      ASSERT_EQ(each->size(), static_cast<size_t>(n));
+      for (int i = 1; i < n; ++i) {
+        const Value* v = each->find("k" + std::to_string(i));
+        ASSERT_NE(v, nullptr) << n << " " << i;
+        EXPECT_EQ(*v, Value(i));
+      }
+      EXPECT_EQ(each->find("absent"), nullptr);
+    }
+    EXPECT_EQ(*m.find("k0"), Value("changed"));
+    EXPECT_EQ(*copied.find("k0"), Value(0));
+    EXPECT_TRUE(assigned.set("extra", Value()));
+    EXPECT_EQ(m.find("extra"), nullptr);
+  }
+}
+
 TEST(MappingTest, SortedWalksKeysInByteOrder) {
   Mapping m = mappingOf({{"b", Value(1)}, {"\xc3\xa9", Value(2)}, {"B", Value(3)}, {"a_", Value(4)}, {"a", Value(5)}});
   std::vector<std::string> keys;

@@ -282,7 +282,7 @@ std::optional<double> parseFloat(std::string_view s) {
 }
 
 // The value of an unquoted, untagged scalar.
-Value resolvePlain(std::string&& s) {
+Value resolvePlain(std::string_view s) {
   if (s.empty()) return Value();
   switch (s[0]) {
     case '~':
@@ -323,37 +323,109 @@ Value resolvePlain(std::string&& s) {
     default:
       break;
   }
-  return Value(std::move(s));
+  return Value(std::string(s));
 }
 
 // ---- Composition ----
 
-// One open collection.
+// Finds duplicate text keys among the entries of a mapping being built: a linear search while
+// the mapping is small, an open-addressed table of entry positions + 1 beyond that, so that
+// a mapping of any size is checked in linear time.
+class KeyIndex {
+ public:
+  void clear() { slots_.clear(); }
+
+  // The position of `key` among `entries`, or -1.
+  int64_t find(const std::vector<Mapping::Entry>& entries, std::string_view key) const {
+    if (slots_.empty()) {
+      for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].first == key) return static_cast<int64_t>(i);
+      }
+      return -1;
+    }
+    const size_t mask = slots_.size() - 1;
+    for (size_t slot = hash(key) & mask;; slot = (slot + 1) & mask) {
+      const uint32_t p = slots_[slot];
+      if (p == 0) return -1;
+      if (entries[p - 1].first == key) return static_cast<int64_t>(p - 1);
+    }
+  }
+
+  // Records the last entry, which was just appended.
+  void added(const std::vector<Mapping::Entry>& entries) {
+    const size_t n = entries.size();
+    if (n <= kLinearLimit) return;
+    if (slots_.size() < n * 2) {
+      // Keep the table at most half full.
+      size_t size = 64;
+      while (size < n * 4) size *= 2;
+      slots_.assign(size, 0);
+      for (size_t i = 0; i < n; ++i) place(entries, static_cast<uint32_t>(i));
+    } else {
+      place(entries, static_cast<uint32_t>(n - 1));
+    }
+  }
+
+ private:
+  static constexpr size_t kLinearLimit = 8;
+  static size_t hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+  void place(const std::vector<Mapping::Entry>& entries, uint32_t pos) {
+    const size_t mask = slots_.size() - 1;
+    size_t slot = hash(entries[pos].first) & mask;
+    while (slots_[slot] != 0) slot = (slot + 1) & mask;
+    slots_[slot] = pos + 1;
+  }
+  std::vector<uint32_t> slots_;
+};
+
+// One open collection. Frames are kept per nesting level and reused by every collection that
+// opens at that level, so the scratch vectors below keep their capacity from one collection
+// to the next: a finished collection moves into storage of exactly its size, and the many
+// small mappings of a contract cost one allocation each rather than one per growth step.
 struct Frame {
   bool isMap = false;
   bool anyKeys = false;  // a key that is not text has been seen: entries move to `anyEntries`
+  bool hasPendingKey = false;
   uint32_t id = 0;
   uint32_t line = 0;
   std::string anchor;
-  List items;
-  Mapping textEntries;
+  List items;                           // a sequence's values
+  std::vector<Mapping::Entry> entries;  // a mapping's entries while every key is text
+  KeyIndex keyIndex;                    // over `entries`
   AnyMap anyEntries;
   std::unordered_map<std::string, uint32_t> keyPositions;  // by key code, once `anyKeys`
   std::vector<uint32_t> keyLines;
-  std::optional<Value> pendingKey;
+  std::string pendingText;  // the key awaiting its value, while every key is text
+  Value pendingKey;         // the key awaiting its value, once `anyKeys`
   uint32_t pendingKeyLine = 0;
-  uint64_t nodes = 1;    // nodes in this subtree, aliases expanded
+  uint64_t nodes = 1;      // nodes in this subtree, aliases expanded
   uint64_t textBytes = 0;  // scalar bytes in this subtree, aliases expanded
-  uint32_t height = 1;   // collection levels in this subtree, aliases expanded
+  uint32_t height = 1;     // collection levels in this subtree, aliases expanded
 
-  size_t mapSize() const { return anyKeys ? anyEntries.size() : textEntries.size(); }
+  void open(bool map, uint32_t frameId, uint32_t atLine, std::string_view anchorName) {
+    isMap = map;
+    anyKeys = false;
+    hasPendingKey = false;
+    id = frameId;
+    line = atLine;
+    anchor.assign(anchorName);
+    items.clear();
+    entries.clear();
+    keyIndex.clear();
+    keyLines.clear();
+    nodes = 1;
+    textBytes = 0;
+    height = 1;
+  }
+
+  size_t mapSize() const { return anyKeys ? anyEntries.size() : entries.size(); }
   const Value& valueAt(size_t i) const {
     if (!isMap) return items[i];
-    return anyKeys ? anyEntries[i].second : textEntries.entries()[i].second;
+    return anyKeys ? anyEntries[i].second : entries[i].second;
   }
   Value keyAt(size_t i) const {
-    if (i == mapSize()) return *pendingKey;
-    return anyKeys ? anyEntries[i].first : Value(textEntries.entries()[i].first);
+    if (i == mapSize()) return anyKeys ? pendingKey : Value(pendingText);
+    return anyKeys ? anyEntries[i].first : Value(entries[i].first);
   }
 };
 
@@ -383,6 +455,16 @@ std::string keyCode(const Value& v) {
   } else if (!v.isNull()) {
     appendDefaultText(out, v);
   }
+  return out;
+}
+
+// Moves `from` into storage of exactly its size, leaving `from` empty with its capacity.
+template <typename T>
+std::vector<T> takeExact(std::vector<T>& from) {
+  std::vector<T> out;
+  out.reserve(from.size());
+  for (T& item : from) out.push_back(std::move(item));
+  from.clear();
   return out;
 }
 
@@ -421,13 +503,14 @@ struct YamlDecoder::Impl {
   Status endCollection();
   Status scalar(const yaml_event_t& e);
   Status alias(const yaml_event_t& e);
-  Status deliver(Value v, uint64_t nodes, uint64_t textBytes, uint32_t height, uint32_t line,
-                 std::string_view anchor,
-                 uint32_t closedFrame);
-  Status checkKey(Frame& f, const Value& key, uint32_t line);
+  Status deliver(Value&& v, uint64_t nodes, uint64_t textBytes, uint32_t height, uint32_t line,
+                 std::string_view anchor, uint32_t closedFrame);
+  Status takeKey(Frame& f, Value&& key, uint32_t line);
+  void switchToAnyKeys(Frame& f);
   const Value* closedValue(uint32_t frame);
   Value copyAt(const Place& p);
   bool isOpen(uint32_t frame) const { return frame < openPos.size() && openPos[frame] >= 0; }
+  Frame& frameOf(uint32_t frame) { return frames[static_cast<size_t>(openPos[frame])]; }
 
  public:
   std::string_view bytes;
@@ -437,7 +520,8 @@ struct YamlDecoder::Impl {
 
  private:
   // State of the document being composed.
-  std::vector<Frame> stack;
+  std::vector<Frame> frames;  // frames[0, depth) are open; the rest wait to be reused
+  size_t depth = 0;
   std::optional<Value> root;
   std::unordered_map<std::string, Anchor> anchors;
   std::vector<Place> closedPlace;        // by frame id: where the finished collection went
@@ -484,7 +568,7 @@ Result<std::optional<Value>> YamlDecoder::Impl::readDocument() {
         return std::optional<Value>();
       case YAML_DOCUMENT_START_EVENT:
         inDocument = true;
-        stack.clear();
+        depth = 0;
         root.reset();
         anchors.clear();
         closedPlace.clear();
@@ -499,6 +583,9 @@ Result<std::optional<Value>> YamlDecoder::Impl::readDocument() {
         Value out = root ? std::move(*root) : Value();
         root.reset();
         anchors.clear();
+        // The scratch space served this document; the next one (rare) builds its own.
+        frames.clear();
+        frames.shrink_to_fit();
         return std::optional<Value>(std::move(out));
       }
       case YAML_SCALAR_EVENT:
@@ -523,7 +610,7 @@ Result<std::optional<Value>> YamlDecoder::Impl::readDocument() {
 
 Status YamlDecoder::Impl::beginCollection(const yaml_event_t& e, bool isMap) {
   const uint32_t line = static_cast<uint32_t>(e.start_mark.line + 1);
-  if (stack.size() >= kMaxDepth) return lineError(line, "exceeded max depth of 1000");
+  if (depth >= kMaxDepth) return lineError(line, "exceeded max depth of 1000");
   std::string_view tag = isMap ? text(e.data.mapping_start.tag) : text(e.data.sequence_start.tag);
   std::string_view anchor = isMap ? text(e.data.mapping_start.anchor) : text(e.data.sequence_start.anchor);
   Tag t = classifyTag(tag);
@@ -532,105 +619,103 @@ Status YamlDecoder::Impl::beginCollection(const yaml_event_t& e, bool isMap) {
     return lineError(line, format("cannot decode %s as a %s", isMap ? "!!map" : "!!seq", shortTag(tag)));
   }
   ++expanded;
-  Frame f;
-  f.isMap = isMap;
-  f.id = static_cast<uint32_t>(closedPlace.size());
-  f.line = line;
-  f.anchor = std::string(anchor);
+  const uint32_t id = static_cast<uint32_t>(closedPlace.size());
   closedPlace.emplace_back();
   closedMemo.push_back(nullptr);
-  openPos.push_back(static_cast<int32_t>(stack.size()));
-  if (!anchor.empty()) anchors[f.anchor] = Anchor{};  // in progress: an alias to it is a cycle
-  stack.push_back(std::move(f));
+  openPos.push_back(static_cast<int32_t>(depth));
+  if (depth == frames.size()) frames.emplace_back();
+  frames[depth].open(isMap, id, line, anchor);
+  ++depth;
+  if (!anchor.empty()) anchors[std::string(anchor)] = Anchor{};  // in progress: an alias to it is a cycle
   return Ok();
 }
 
-Status YamlDecoder::Impl::checkKey(Frame& f, const Value& key, uint32_t line) {
-  std::optional<size_t> first;
+void YamlDecoder::Impl::switchToAnyKeys(Frame& f) {
+  // The first key that is not text: the mapping keeps its keys as decoded from here on.
+  f.anyKeys = true;
+  f.anyEntries.clear();
+  f.keyPositions.clear();
+  f.anyEntries.reserve(f.entries.size() + 1);
+  f.keyPositions.reserve(f.entries.size() + 1);
+  for (auto& [k, v] : f.entries) {
+    Value kv(std::move(k));
+    f.keyPositions.emplace(keyCode(kv), static_cast<uint32_t>(f.anyEntries.size()));
+    f.anyEntries.emplace_back(std::move(kv), std::move(v));
+  }
+  f.entries.clear();
+  f.keyIndex.clear();
+}
+
+Status YamlDecoder::Impl::takeKey(Frame& f, Value&& key, uint32_t line) {
+  int64_t first = -1;
   if (!f.anyKeys && key.isString()) {
-    if (f.textEntries.contains(key.asString())) {
-      size_t i = 0;
-      while (f.textEntries.entries()[i].first != key.asString()) ++i;
-      first = i;
-    }
+    first = f.keyIndex.find(f.entries, key.asString());
+    if (first < 0) f.pendingText = std::move(*key.stringIf());
   } else {
-    if (!f.anyKeys) {
-      // The first key that is not text: the mapping keeps its keys as decoded from here on.
-      f.anyKeys = true;
-      std::vector<Mapping::Entry> entries = f.textEntries.takeEntries();
-      f.anyEntries.reserve(entries.size() + 1);
-      f.keyPositions.reserve(entries.size() + 1);
-      for (auto& [k, v] : entries) {
-        Value kv(std::move(k));
-        f.keyPositions.emplace(keyCode(kv), static_cast<uint32_t>(f.anyEntries.size()));
-        f.anyEntries.emplace_back(std::move(kv), std::move(v));
-      }
-    }
+    if (!f.anyKeys) switchToAnyKeys(f);
     auto it = f.keyPositions.find(keyCode(key));
     if (it != f.keyPositions.end()) first = it->second;
+    if (first < 0) f.pendingKey = std::move(key);
   }
-  if (first) {
-    return lineError(line, format("mapping key %q already defined at line %d", defaultText(key), f.keyLines[*first]));
+  if (first >= 0) {
+    return lineError(line, format("mapping key %q already defined at line %d", defaultText(key),
+                                  f.keyLines[static_cast<size_t>(first)]));
   }
+  f.hasPendingKey = true;
+  f.pendingKeyLine = line;
   return Ok();
 }
 
 Status YamlDecoder::Impl::endCollection() {
-  Frame f = std::move(stack.back());
-  stack.pop_back();
+  Frame& f = frames[--depth];
   openPos[f.id] = -1;
-  Value v;
-  if (!f.isMap) {
-    v = Value(std::move(f.items));
-  } else if (f.anyKeys) {
-    v = Value(std::move(f.anyEntries));
-  } else {
-    v = Value(std::move(f.textEntries));
+  // `f` stays valid: delivering appends to the parent frame, which is already allocated.
+  if (!f.isMap) return deliver(Value(takeExact(f.items)), f.nodes, f.textBytes, f.height, f.line, f.anchor, f.id);
+  if (!f.anyKeys) {
+    return deliver(Value(Mapping::fromDistinct(takeExact(f.entries))), f.nodes, f.textBytes, f.height, f.line,
+                   f.anchor, f.id);
   }
+  Value v(std::move(f.anyEntries));
+  f.anyEntries = AnyMap();
+  // Dropped rather than cleared: a huge table left here would make every later collection at
+  // this level pay for clearing it.
+  std::unordered_map<std::string, uint32_t>().swap(f.keyPositions);
   return deliver(std::move(v), f.nodes, f.textBytes, f.height, f.line, f.anchor, f.id);
 }
 
 Status YamlDecoder::Impl::scalar(const yaml_event_t& e) {
   const uint32_t line = static_cast<uint32_t>(e.start_mark.line + 1);
-  std::string raw(reinterpret_cast<const char*>(e.data.scalar.value), e.data.scalar.length);
+  const std::string_view raw(reinterpret_cast<const char*>(e.data.scalar.value), e.data.scalar.length);
   std::string_view tag = text(e.data.scalar.tag);
   const Tag t = classifyTag(tag);
+  const std::string_view anchor = text(e.data.scalar.anchor);
   ++expanded;
-  Value v;
-  switch (t) {
-    case Tag::None:
-      v = e.data.scalar.style == YAML_PLAIN_SCALAR_STYLE ? resolvePlain(std::move(raw)) : Value(std::move(raw));
-      break;
-    case Tag::NonSpecific:
-    case Tag::Str:
-      v = Value(std::move(raw));
-      break;
-    case Tag::Other:
-      return lineError(line, "unsupported tag " + shortTag(tag));
-    default: {
-      std::string written = raw;
-      Value r = resolvePlain(std::move(raw));
-      bool fits = false;
-      switch (t) {
-        case Tag::Int: fits = r.isInt() || r.isUint(); break;
-        case Tag::Float:
-          fits = r.isFloat() || r.isInt() || r.isUint();
-          if (r.isInt()) r = Value(static_cast<double>(r.asInt()));
-          if (r.isUint()) r = Value(static_cast<double>(r.asUint()));
-          break;
-        case Tag::Bool: fits = r.isBool(); break;
-        case Tag::Null: fits = r.isNull(); break;
-        case Tag::Timestamp: fits = r.isTime(); break;
-        default: fits = false; break;
-      }
-      if (!fits) {
-        return lineError(line, format("cannot decode %s `%s` as a %s", tagOfKind(r), written, shortTag(tag)));
-      }
-      v = std::move(r);
-      break;
-    }
+  // The untagged scalars, nearly all of a contract, go to their place without passing
+  // through an intermediate value.
+  if (t == Tag::None || t == Tag::NonSpecific || t == Tag::Str) {
+    const bool plain = t == Tag::None && e.data.scalar.style == YAML_PLAIN_SCALAR_STYLE;
+    return deliver(plain ? resolvePlain(raw) : Value(std::string(raw)), 1, raw.size(), 0, line, anchor,
+                   kNoFrame);
   }
-  return deliver(std::move(v), 1, e.data.scalar.length, 0, line, text(e.data.scalar.anchor), kNoFrame);
+  if (t == Tag::Other) return lineError(line, "unsupported tag " + shortTag(tag));
+  Value r = resolvePlain(raw);
+  bool fits = false;
+  switch (t) {
+    case Tag::Int: fits = r.isInt() || r.isUint(); break;
+    case Tag::Float:
+      fits = r.isFloat() || r.isInt() || r.isUint();
+      if (r.isInt()) r = Value(static_cast<double>(r.asInt()));
+      if (r.isUint()) r = Value(static_cast<double>(r.asUint()));
+      break;
+    case Tag::Bool: fits = r.isBool(); break;
+    case Tag::Null: fits = r.isNull(); break;
+    case Tag::Timestamp: fits = r.isTime(); break;
+    default: fits = false; break;
+  }
+  if (!fits) {
+    return lineError(line, format("cannot decode %s `%s` as a %s", tagOfKind(r), raw, shortTag(tag)));
+  }
+  return deliver(std::move(r), 1, raw.size(), 0, line, anchor, kNoFrame);
 }
 
 const Value* YamlDecoder::Impl::closedValue(uint32_t frame) {
@@ -649,7 +734,7 @@ const Value* YamlDecoder::Impl::closedValue(uint32_t frame) {
   const Value* cur = closedMemo[f];
   if (cur == nullptr) {
     const Place& p = closedPlace[f];
-    cur = &stack[static_cast<size_t>(openPos[p.frame])].valueAt(p.index);
+    cur = &frameOf(p.frame).valueAt(p.index);
   }
   while (!chain.empty()) {
     const uint32_t child = chain.back();
@@ -669,7 +754,7 @@ const Value* YamlDecoder::Impl::closedValue(uint32_t frame) {
 
 Value YamlDecoder::Impl::copyAt(const Place& p) {
   if (isOpen(p.frame)) {
-    const Frame& holder = stack[static_cast<size_t>(openPos[p.frame])];
+    const Frame& holder = frameOf(p.frame);
     return p.isKey ? holder.keyAt(p.index) : holder.valueAt(p.index);
   }
   const Value* c = closedValue(p.frame);
@@ -690,7 +775,7 @@ Status YamlDecoder::Impl::alias(const yaml_event_t& e) {
   if (it == anchors.end()) return lineError(line, format("unknown anchor '%s' referenced", name));
   const Anchor& a = it->second;
   if (!a.complete) return lineError(line, format("anchor '%s' value contains itself", name));
-  if (stack.size() + a.height > kMaxDepth) return lineError(line, "exceeded max depth of 1000");
+  if (depth + a.height > kMaxDepth) return lineError(line, "exceeded max depth of 1000");
   // Count before copying, so a document built to multiply itself through aliases fails
   // before the copies are made.
   expanded += a.nodes;
@@ -704,14 +789,13 @@ Status YamlDecoder::Impl::alias(const yaml_event_t& e) {
   return deliver(copyAt(a.place), a.nodes, a.textBytes, a.height, line, std::string_view(), kNoFrame);
 }
 
-Status YamlDecoder::Impl::deliver(Value v, uint64_t nodes, uint64_t textBytes, uint32_t height,
-                                  uint32_t line,
-                                  std::string_view anchor, uint32_t closedFrame) {
+Status YamlDecoder::Impl::deliver(Value&& v, uint64_t nodes, uint64_t textBytes, uint32_t height,
+                                  uint32_t line, std::string_view anchor, uint32_t closedFrame) {
   Place place;
-  if (stack.empty()) {
+  if (depth == 0) {
     root = std::move(v);
   } else {
-    Frame& top = stack.back();
+    Frame& top = frames[depth - 1];
     place.frame = top.id;
     top.nodes += nodes;
     top.textBytes += textBytes;
@@ -719,25 +803,25 @@ Status YamlDecoder::Impl::deliver(Value v, uint64_t nodes, uint64_t textBytes, u
     if (!top.isMap) {
       place.index = static_cast<uint32_t>(top.items.size());
       top.items.push_back(std::move(v));
-    } else if (!top.pendingKey) {
+    } else if (!top.hasPendingKey) {
       if (v.isList() || v.isMap() || v.isStringMap() || v.isAnyMap()) {
         return lineError(line, format("invalid map key: %s", kindName(v)));
       }
-      VORN_CHECK(checkKey(top, v, line));
       place.index = static_cast<uint32_t>(top.mapSize());
       place.isKey = true;
-      top.pendingKey = std::move(v);
-      top.pendingKeyLine = line;
+      VORN_CHECK(takeKey(top, std::move(v), line));
     } else {
       place.index = static_cast<uint32_t>(top.mapSize());
       if (top.anyKeys) {
-        top.keyPositions.emplace(keyCode(*top.pendingKey), place.index);
-        top.anyEntries.emplace_back(std::move(*top.pendingKey), std::move(v));
+        top.keyPositions.emplace(keyCode(top.pendingKey), place.index);
+        top.anyEntries.emplace_back(std::move(top.pendingKey), std::move(v));
+        top.pendingKey = Value();
       } else {
-        top.textEntries.insertIfAbsent(std::move(*top.pendingKey->stringIf()), std::move(v));
+        top.entries.emplace_back(std::move(top.pendingText), std::move(v));
+        top.keyIndex.added(top.entries);
       }
       top.keyLines.push_back(top.pendingKeyLine);
-      top.pendingKey.reset();
+      top.hasPendingKey = false;
     }
   }
   if (closedFrame != kNoFrame) closedPlace[closedFrame] = place;

@@ -31,8 +31,11 @@ Result<TelemetryContract> extractTelemetryContractStep(const Mapping& canon, con
   return ExtractTelemetryContract(canon, meta);
 }
 
-Result<manifest::Manifest> emitManifestStep(const Mapping& canon, const Meta& meta) {
-  return EmitManifest(canon, meta, ToManifestTelemetry);
+// The steps below take the telemetry contract the first step extracted instead of each
+// extracting it again from the same tree.
+Result<manifest::Manifest> emitManifestStep(const Mapping& canon, const Meta& meta,
+                                            const TelemetryContract& telemetry) {
+  return EmitManifest(canon, meta, telemetry, ToManifestTelemetry);
 }
 
 Status verifyManifestSemanticProjectionStep(const Mapping& canon, const Meta& meta,
@@ -40,8 +43,9 @@ Status verifyManifestSemanticProjectionStep(const Mapping& canon, const Meta& me
   return VerifyManifestSemanticProjection(&canon, meta, &manifest);
 }
 
-Result<reflexspec::Program> buildReflexProgramStep(const Mapping& canon, const Meta& meta) {
-  return BuildReflexProgram(canon, meta);
+Result<reflexspec::Program> buildReflexProgramStep(const Mapping& canon, const Meta& meta,
+                                                   const TelemetryContract& telemetry) {
+  return BuildReflexProgram(canon, meta, telemetry);
 }
 
 Status verifyTelemetryProjectionsStep(const reflexspec::Program& program,
@@ -82,11 +86,11 @@ Result<CompileResult> CompileNormalized(NormalizeResult normalized) {
   VORN_TRY(TelemetryContract telemetry,
            extractTelemetryContractStep(canon, meta).wrapError("extract telemetry contract"));
   VORN_TRY(manifest::Manifest manifest,
-           emitManifestStep(canon, meta).wrapError("emit manifest"));
+           emitManifestStep(canon, meta, telemetry).wrapError("emit manifest"));
   VORN_CHECK(verifyManifestSemanticProjectionStep(canon, meta, manifest)
                  .wrapError("verify manifest semantic projection"));
   VORN_TRY(reflexspec::Program program,
-           buildReflexProgramStep(canon, meta).wrapError("build reflex program"));
+           buildReflexProgramStep(canon, meta, telemetry).wrapError("build reflex program"));
   VORN_CHECK(verifyTelemetryProjectionsStep(program, telemetry, manifest.Telemetry)
                  .wrapError("verify telemetry projections"));
   const manifest::ReflexSection* manifestReflex =

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <unordered_set>
 
 #include "base/format.h"
 #include "base/json.h"
@@ -30,9 +31,22 @@ TokenDictionary::TokenDictionary(std::vector<std::pair<std::string_view, std::st
   rows_.erase(std::unique(rows_.begin(), rows_.end(),
                           [](const auto& a, const auto& b) { return a.first == b.first; }),
               rows_.end());
+  for (const auto& [token, canonical] : rows_) {
+    lengths_ |= token.size() < 64 ? uint64_t{1} << token.size() : uint64_t{1} << 63;
+    if (!token.empty()) {
+      const auto first = static_cast<unsigned char>(token[0]);
+      firstBytes_[first >> 6] |= uint64_t{1} << (first & 63);
+    }
+  }
 }
 
 std::optional<std::string_view> TokenDictionary::find(std::string_view token) const {
+  const uint64_t length = token.size() < 64 ? uint64_t{1} << token.size() : uint64_t{1} << 63;
+  if ((lengths_ & length) == 0) return std::nullopt;
+  if (!token.empty()) {
+    const auto first = static_cast<unsigned char>(token[0]);
+    if ((firstBytes_[first >> 6] & (uint64_t{1} << (first & 63))) == 0) return std::nullopt;
+  }
   auto it = std::lower_bound(rows_.begin(), rows_.end(), token,
                              [](const auto& row, std::string_view t) { return row.first < t; });
   if (it == rows_.end() || it->first != token) return std::nullopt;
@@ -162,131 +176,140 @@ namespace {
 
 using Meta = std::map<std::string, std::string>;
 
-bool isTelemetryNormalizationPath(std::string_view path) {
-  path = base::trimSpace(path);
-  return path == "telemetry" || base::startsWith(path, "telemetry.");
+// Where a mapping or list sits, as far as key canonicalisation cares: telemetry metrics carry
+// a "domain" of their own, while elsewhere "domain" names a destination. The telemetry part of
+// the tree is the top-level "telemetry" mapping and all below it, except lists held directly by
+// that mapping's key (their items sit under "telemetry[i]", outside it).
+enum class KeyContext { Top, TelemetryRoot, Telemetry, Other };
+
+KeyContext entryContext(KeyContext parent, std::string_view key) {
+  switch (parent) {
+    case KeyContext::Top:
+      return key == "telemetry" ? KeyContext::TelemetryRoot : KeyContext::Other;
+    case KeyContext::TelemetryRoot:
+    case KeyContext::Telemetry:
+      return KeyContext::Telemetry;
+    case KeyContext::Other:
+      break;
+  }
+  return KeyContext::Other;
 }
 
-std::string canonicalizeKeyForPath(std::string_view key, std::string_view path) {
-  std::string lowered = base::toLower(base::trimSpace(key));
+KeyContext itemContext(KeyContext parent) {
+  return parent == KeyContext::Telemetry ? KeyContext::Telemetry : KeyContext::Other;
+}
+
+bool isTelemetryContext(KeyContext context) {
+  return context == KeyContext::TelemetryRoot || context == KeyContext::Telemetry;
+}
+
+// Whether lower-casing can change the text: ASCII upper case, or anything beyond ASCII.
+bool mayChangeWhenLowered(std::string_view s) {
+  for (char c : s) {
+    if ((c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80) return true;
+  }
+  return false;
+}
+
+// The canonical form of a mapping key: a view of the key itself when it already is canonical
+// (the common case, which then costs no allocation), of the alias table, or of `scratch`.
+std::string_view canonicalKey(std::string_view key, KeyContext context, std::string& scratch) {
+  std::string_view lowered = base::trimSpace(key);
+  if (mayChangeWhenLowered(lowered)) {
+    scratch = base::toLower(lowered);
+    // Text beyond ASCII goes once more through trimming and lower-casing, as the token
+    // canonicaliser does to every key it is given.
+    if (mayChangeWhenLowered(scratch)) scratch = base::toLower(base::trimSpace(scratch));
+    lowered = scratch;
+  }
   if (lowered.empty()) return lowered;
-  // Telemetry metrics carry a "domain" of their own; elsewhere it names a destination.
-  if (lowered == "domain" && isTelemetryNormalizationPath(path)) return lowered;
-  return CanonicalizeToken(lowered, &keyAliases());
+  if (lowered == "domain" && isTelemetryContext(context)) return lowered;
+  if (auto canonical = keyAliases().find(lowered)) return *canonical;
+  return lowered;
 }
 
-Mapping normalizeMapKeys(const Mapping& mapping, Meta* meta, std::string_view path);
+void normalizeValue(Value& value, KeyContext context, Meta* meta);
 
-base::List normalizeList(const base::List& list, Meta* meta, std::string_view path) {
-  base::List out;
-  out.reserve(list.size());
-  std::string childPath;
-  for (size_t i = 0; i < list.size(); ++i) {
-    const Value& element = list[i];
-    if (element.isMap() || element.isList()) {
-      childPath.assign(path);
-      childPath.push_back('[');
-      base::appendUint(childPath, i);
-      childPath.push_back(']');
+// Keeps the first of each run of entries that share one key; the rest are dropped.
+void dropLaterDuplicates(std::vector<Mapping::Entry>& entries) {
+  std::vector<char> keep(entries.size(), 1);
+  if (entries.size() <= 16) {
+    for (size_t i = 1; i < entries.size(); ++i) {
+      for (size_t j = 0; j < i; ++j) {
+        if (keep[j] && entries[j].first == entries[i].first) {
+          keep[i] = 0;
+          break;
+        }
+      }
     }
-    if (const Mapping* m = element.mapIf()) {
-      out.emplace_back(normalizeMapKeys(*m, meta, childPath));
-    } else if (const base::List* l = element.listIf()) {
-      out.emplace_back(normalizeList(*l, meta, childPath));
-    } else {
-      out.push_back(element);
-    }
+  } else {
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) keep[i] = seen.insert(entries[i].first).second;
   }
-  return out;
-}
-
-Mapping normalizeMapKeys(const Mapping& mapping, Meta* meta, std::string_view path) {
-  Mapping out;
-  out.reserve(mapping.size());
-  const bool top = path.empty();
-  for (const auto& [key, value] : mapping.entries()) {
-    std::string k = canonicalizeKeyForPath(key, path);
-    if (top && !isTopLevelKey(k)) {
-      // Of two unknown keys with one canonical form, the first in the document is kept.
-      if (meta != nullptr) meta->emplace("dsl." + k, ToString(value));
-      continue;
-    }
-    // Of two keys with one canonical form, the first in the document is kept.
-    if (out.contains(k)) continue;
-    std::string childPath;
-    if (top) {
-      childPath = k;
-    } else {
-      childPath.reserve(path.size() + 1 + k.size());
-      childPath.append(path).append(".").append(k);
-    }
-    if (const Mapping* m = value.mapIf()) {
-      Value child(normalizeMapKeys(*m, meta, childPath));
-      out.insertIfAbsent(std::move(k), std::move(child));
-    } else if (const base::List* l = value.listIf()) {
-      Value child(normalizeList(*l, meta, childPath));
-      out.insertIfAbsent(std::move(k), std::move(child));
-    } else {
-      out.insertIfAbsent(std::move(k), value);
-    }
+  size_t kept = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (!keep[i]) continue;
+    if (kept != i) entries[kept] = std::move(entries[i]);
+    ++kept;
   }
-  return out;
+  entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(kept), entries.end());
 }
 
-// The same walk over a document the caller gives up: values move into the result instead of
-// being copied, which spares a deep copy of the whole contract.
-Mapping normalizeMapKeys(Mapping&& mapping, Meta* meta, std::string_view path);
-
-base::List normalizeList(base::List&& list, Meta* meta, std::string_view path) {
-  std::string childPath;
-  for (size_t i = 0; i < list.size(); ++i) {
-    Value& element = list[i];
-    if (!element.isMap() && !element.isList()) continue;
-    childPath.assign(path);
-    childPath.push_back('[');
-    base::appendUint(childPath, i);
-    childPath.push_back(']');
-    if (Mapping* m = element.mapIf()) {
-      element = Value(normalizeMapKeys(std::move(*m), meta, childPath));
-    } else {
-      element = Value(normalizeList(std::move(element.asList()), meta, childPath));
-    }
+// Canonicalises every key of `mapping` in place (values stay where they are; only a mapping
+// whose keys change is rebuilt). At the top level, keys outside the contract's vocabulary go
+// to the meta facts instead. Of two keys with one canonical form, the first in the document
+// is kept.
+void normalizeMapping(Mapping& mapping, KeyContext context, Meta* meta) {
+  std::string scratch;
+  const bool top = context == KeyContext::Top;
+  bool allCanonical = !top;
+  for (size_t i = 0; allCanonical && i < mapping.size(); ++i) {
+    const std::string& key = mapping.entries()[i].first;
+    allCanonical = canonicalKey(key, context, scratch) == key;
   }
-  return std::move(list);
-}
+  if (allCanonical) {
+    for (size_t i = 0; i < mapping.size(); ++i) {
+      normalizeValue(mapping.valueAt(i), entryContext(context, mapping.entries()[i].first), meta);
+    }
+    return;
+  }
 
-Mapping normalizeMapKeys(Mapping&& mapping, Meta* meta, std::string_view path) {
   std::vector<Mapping::Entry> entries = mapping.takeEntries();
-  Mapping out;
-  out.reserve(entries.size());
-  const bool top = path.empty();
-  std::string childPath;
-  for (auto& [key, value] : entries) {
-    std::string k = canonicalizeKeyForPath(key, path);
-    if (top && !isTopLevelKey(k)) {
+  size_t kept = 0;
+  bool renamed = false;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    Mapping::Entry& entry = entries[i];
+    const std::string_view key = canonicalKey(entry.first, context, scratch);
+    if (top && !isTopLevelKey(key)) {
       // Of two unknown keys with one canonical form, the first in the document is kept.
-      if (meta != nullptr) meta->emplace("dsl." + k, ToString(value));
+      if (meta != nullptr) meta->emplace("dsl." + std::string(key), ToString(entry.second));
       continue;
     }
-    // Of two keys with one canonical form, the first in the document is kept.
-    if (out.contains(k)) continue;
-    if (Mapping* m = value.mapIf()) {
-      childPath.clear();
-      if (!top) childPath.append(path).append(".");
-      childPath.append(k);
-      Value child(normalizeMapKeys(std::move(*m), meta, childPath));
-      out.insertIfAbsent(std::move(k), std::move(child));
-    } else if (value.isList()) {
-      childPath.clear();
-      if (!top) childPath.append(path).append(".");
-      childPath.append(k);
-      Value child(normalizeList(std::move(value.asList()), meta, childPath));
-      out.insertIfAbsent(std::move(k), std::move(child));
-    } else {
-      out.insertIfAbsent(std::move(k), std::move(value));
+    if (key != entry.first) {
+      // `key` views the alias table or `scratch` here, never the entry's own key.
+      entry.first.assign(key);
+      renamed = true;
     }
+    if (kept != i) entries[kept] = std::move(entry);
+    ++kept;
   }
-  return out;
+  entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(kept), entries.end());
+  // Distinct keys stay distinct unless one was rewritten onto another.
+  if (renamed) dropLaterDuplicates(entries);
+  for (Mapping::Entry& entry : entries) {
+    normalizeValue(entry.second, entryContext(context, entry.first), meta);
+  }
+  mapping = Mapping::fromDistinct(std::move(entries));
+}
+
+void normalizeValue(Value& value, KeyContext context, Meta* meta) {
+  if (Mapping* m = value.mapIf()) {
+    normalizeMapping(*m, context, meta);
+  } else if (value.isList()) {
+    const KeyContext items = itemContext(context);
+    for (Value& element : value.asList()) normalizeValue(element, items, meta);
+  }
 }
 
 const std::string* textAt(const Mapping& m, std::string_view key) {
@@ -393,15 +416,14 @@ void recordCanonFacts(NormalizeResult& result) {
 }  // namespace
 
 NormalizeResult Normalize(const Mapping& document) {
-  NormalizeResult result;
-  result.Canon = normalizeMapKeys(document, &result.Meta, "");
-  recordCanonFacts(result);
-  return result;
+  Mapping copy = document;
+  return Normalize(std::move(copy));
 }
 
 NormalizeResult Normalize(Mapping&& document) {
   NormalizeResult result;
-  result.Canon = normalizeMapKeys(std::move(document), &result.Meta, "");
+  result.Canon = std::move(document);
+  normalizeMapping(result.Canon, KeyContext::Top, &result.Meta);
   recordCanonFacts(result);
   return result;
 }

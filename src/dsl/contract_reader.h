@@ -1,6 +1,8 @@
 #ifndef VORN_DSL_CONTRACT_READER_H_
 #define VORN_DSL_CONTRACT_READER_H_
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -31,6 +33,10 @@ class TokenDictionary {
 
  private:
   std::vector<std::pair<std::string_view, std::string_view>> rows_;
+  // Lengths (63 and longer share one bit) and first bytes that some row has: most lookups are
+  // of tokens that are in no table, and these turn them away before any comparison of text.
+  uint64_t lengths_ = 0;
+  std::array<uint64_t, 4> firstBytes_{};
 };
 
 /// Reads the contract file at `path` (one YAML document holding a mapping) and normalises it.

@@ -281,7 +281,12 @@ base::Result<Manifest> EmitManifest(const base::Mapping& canon, const StringMap&
                                     const ManifestTelemetryProjection& toManifestTelemetry) {
   VORN_TRY(TelemetryContract telemetry,
            ExtractTelemetryContract(canon, meta).wrapError("dsl emit: extract telemetry contract"));
+  return EmitManifest(canon, meta, telemetry, toManifestTelemetry);
+}
 
+base::Result<Manifest> EmitManifest(const base::Mapping& canon, const StringMap& meta,
+                                    const TelemetryContract& telemetry,
+                                    const ManifestTelemetryProjection& toManifestTelemetry) {
   Manifest out;
   out.Metadata.emplace();
   StringMap& metadata = *out.Metadata;

@@ -20,6 +20,12 @@ using ManifestTelemetryProjection = std::function<manifest::TelemetrySpec(const 
 base::Result<manifest::Manifest> EmitManifest(const base::Mapping& canon,
                                               const std::map<std::string, std::string>& meta,
                                               const ManifestTelemetryProjection& toManifestTelemetry);
+/// The same, given the telemetry contract already extracted from this tree and meta map (a
+/// compile extracts it once for all its steps).
+base::Result<manifest::Manifest> EmitManifest(const base::Mapping& canon,
+                                              const std::map<std::string, std::string>& meta,
+                                              const TelemetryContract& telemetry,
+                                              const ManifestTelemetryProjection& toManifestTelemetry);
 
 /// Fills the manifest's identity map from the identity section (service, namespace,
 /// trust_domain, "label."+key); does nothing when the section is absent or yields nothing.

@@ -114,7 +114,8 @@ std::optional<manifest::ReflexRuleSpec> buildReflexRule(const base::Mapping& ent
       std::string_view text = base::trimSpace(full);
       if (!text.empty()) meta[std::string(key)] = std::string(text);
     }
-    if (auto actionParams = toStringAnyMap(metadata->find("action_params"))) {
+    std::optional<base::Mapping> actionStorage;
+    if (const base::Mapping* actionParams = viewStringAnyMap(metadata->find("action_params"), actionStorage)) {
       // Parameters under then.params win over those under metadata.action_params.
       for (const auto& [rawKey, value] : actionParams->entries()) {
         std::string_view key = base::trimSpace(rawKey);

@@ -69,8 +69,8 @@ MetaMap authoredRuleMeta(const Mapping& element) {
   for (std::string_view key : {std::string_view("meta"), std::string_view("metadata")}) {
     const Value* value = element.find(key);
     if (value == nullptr) continue;
-    std::optional<Mapping> mapping = toStringAnyMap(value);
-    return programMetaFromMapping(mapping ? &*mapping : nullptr);
+    std::optional<Mapping> storage;
+    return programMetaFromMapping(viewStringAnyMap(value, storage));
   }
   return {};
 }
@@ -92,17 +92,18 @@ base::Status compileDemo(const Mapping& demo, Program& program) {
 
   if (const base::List* rules = listAt(&demo, "on_command_rules")) {
     for (size_t i = 0; i < rules->size(); ++i) {
-      std::optional<Mapping> element = toStringAnyMap(&(*rules)[i]);
-      if (!element) continue;
-      const std::string command = trimmedStringAny(&*element, {"command"});
+      std::optional<Mapping> storage;
+      const Mapping* element = viewStringAnyMap(&(*rules)[i], storage);
+      if (element == nullptr) continue;
+      const std::string command = trimmedStringAny(element, {"command"});
       if (command.empty()) {
         return base::errorf("dsl reflex.demo.on_command_rules[%d]: missing command", i);
       }
-      std::string authored = trimmedStringAny(&*element, {"do"});
+      std::string authored = trimmedStringAny(element, {"do"});
       if (authored.empty()) authored = command;
       reflexspec::NormalizedVerb verb = reflexspec::NormalizeVerb(authored);
       reflexspec::CommandRule rule;
-      rule.ID = trimmedStringAny(&*element, {"id"});
+      rule.ID = trimmedStringAny(element, {"id"});
       rule.Command = commandWord(command);
       rule.Do = verb.Verb;
       rule.Meta = authoredRuleMeta(*element);
@@ -114,9 +115,10 @@ base::Status compileDemo(const Mapping& demo, Program& program) {
 
   if (const base::List* timers = listAt(&demo, "on_timer")) {
     for (size_t i = 0; i < timers->size(); ++i) {
-      std::optional<Mapping> element = toStringAnyMap(&(*timers)[i]);
-      if (!element) continue;
-      const std::string every = trimmedStringAny(&*element, {"every"});
+      std::optional<Mapping> storage;
+      const Mapping* element = viewStringAnyMap(&(*timers)[i], storage);
+      if (element == nullptr) continue;
+      const std::string every = trimmedStringAny(element, {"every"});
       if (every.empty()) return base::errorf("dsl reflex.demo.on_timer[%d]: missing every", i);
       Result<int64_t> nanos = base::parseDurationNanos(every);
       if (!nanos.ok()) {
@@ -124,11 +126,11 @@ base::Status compileDemo(const Mapping& demo, Program& program) {
                             nanos.error().message());
       }
       if (*nanos <= 0) return base::errorf("dsl reflex.demo.on_timer[%d]: every must be > 0", i);
-      const std::string authored = trimmedStringAny(&*element, {"do"});
+      const std::string authored = trimmedStringAny(element, {"do"});
       if (authored.empty()) return base::errorf("dsl reflex.demo.on_timer[%d]: missing do", i);
       reflexspec::NormalizedVerb verb = reflexspec::NormalizeVerb(authored);
       reflexspec::TimerRule timer;
-      timer.ID = trimmedStringAny(&*element, {"id"});
+      timer.ID = trimmedStringAny(element, {"id"});
       // Truncated toward zero: a period under one second becomes 0, which validation rejects.
       timer.EverySec = *nanos / kNanosPerSecond;
       timer.Do = verb.Verb;
@@ -145,26 +147,30 @@ base::Status compileRules(const base::List& rules, Program& program) {
   program.Rules = {};
   program.Rules.reserve(rules.size());
   for (size_t i = 0; i < rules.size(); ++i) {
-    std::optional<Mapping> element = toStringAnyMap(&rules[i]);
-    if (!element) continue;
-    const std::string id = trimmedStringAny(&*element, {"id"});
+    // Views, not copies: a contract's rules are read in place.
+    std::optional<Mapping> elementStorage;
+    const Mapping* element = viewStringAnyMap(&rules[i], elementStorage);
+    if (element == nullptr) continue;
+    const std::string id = trimmedStringAny(element, {"id"});
     if (id.empty()) return base::errorf("dsl reflex.rules[%d]: missing id", i);
-    const std::string when = trimmedStringAny(&*element, {"when"});
+    const std::string when = trimmedStringAny(element, {"when"});
     if (when.empty()) return base::errorf("dsl reflex.rules[%d] id=%q: missing when", i, id);
 
-    std::string authored = trimmedStringAny(&*element, {"do"});
-    std::optional<Mapping> params;
-    if (std::optional<Mapping> then = toStringAnyMap(element->find("then"))) {
-      if (authored.empty()) authored = trimmedStringAny(&*then, {"action", "do"});
-      params = toStringAnyMap(then->find("params"));
+    std::string authored = trimmedStringAny(element, {"do"});
+    std::optional<Mapping> thenStorage;
+    std::optional<Mapping> paramsStorage;
+    const Mapping* params = nullptr;
+    if (const Mapping* then = viewStringAnyMap(element->find("then"), thenStorage)) {
+      if (authored.empty()) authored = trimmedStringAny(then, {"action", "do"});
+      params = viewStringAnyMap(then->find("params"), paramsStorage);
     }
     if (authored.empty()) {
       return base::errorf("dsl reflex.rules[%d] id=%q: missing do/then.action", i, id);
     }
     reflexspec::NormalizedVerb verb = reflexspec::NormalizeVerb(authored);
 
-    const std::string andText = trimmedStringAny(&*element, {"and"});
-    const std::string forText = trimmedStringAny(&*element, {"for"});
+    const std::string andText = trimmedStringAny(element, {"and"});
+    const std::string forText = trimmedStringAny(element, {"for"});
     auto condition = compileRuleWhen(when, andText, forText);
     if (!condition.ok()) {
       return base::errorf("dsl reflex.rules[%d] id=%q: %w", i, id, condition.error());
@@ -175,12 +181,13 @@ base::Status compileRules(const base::List& rules, Program& program) {
     rule.When = std::move(condition).value();
     rule.Do = verb.Verb;
     rule.Meta = authoredRuleMeta(*element);
-    if (params && !params->empty()) {
+    if (params != nullptr && !params->empty()) {
       // The manifest carries the union of then.params and metadata.action_params (then.params
       // winning); the program keeps the same union so the two never disagree on a valid rule.
-      base::Mapping merged = *cloneAnyMap(&*params);
+      base::Mapping merged = *cloneAnyMap(params);
       if (auto it = rule.Meta.find("action_params"); it != rule.Meta.end()) {
-        if (auto authoredParams = toStringAnyMap(&it->second)) {
+        std::optional<Mapping> authoredStorage;
+        if (const Mapping* authoredParams = viewStringAnyMap(&it->second, authoredStorage)) {
           for (const auto& [key, value] : authoredParams->entries()) {
             std::string trimmed(base::trimSpace(key));
             if (trimmed.empty() || merged.contains(trimmed)) continue;
@@ -248,10 +255,14 @@ Result<Program> BuildReflexProgram(const Mapping& canon,
   if (!contract.ok()) {
     return base::errorf("dsl reflex compile: extract telemetry contract: %w", contract.error());
   }
+  return BuildReflexProgram(canon, meta, *contract);
+}
 
+Result<Program> BuildReflexProgram(const Mapping& canon, const std::map<std::string, std::string>& meta,
+                                   const TelemetryContract& contract) {
   Program program;
   program.Version = 1;
-  base::Status applied = ApplyToReflexProgram(*contract, &program);
+  base::Status applied = ApplyToReflexProgram(contract, &program);
   if (!applied.ok()) {
     return base::errorf("dsl reflex compile: apply telemetry contract: %w", applied.error());
   }
@@ -262,11 +273,13 @@ Result<Program> BuildReflexProgram(const Mapping& canon,
   }
   if (!reflexFacts.empty()) program.Meta["dsl_reflex_meta"] = Value(std::move(reflexFacts));
 
-  if (std::optional<Mapping> reflex = toStringAnyMap(canon.find("reflex"))) {
-    if (std::optional<Mapping> demo = toStringAnyMap(reflex->find("demo"))) {
+  std::optional<Mapping> reflexStorage;
+  if (const Mapping* reflex = viewStringAnyMap(canon.find("reflex"), reflexStorage)) {
+    std::optional<Mapping> demoStorage;
+    if (const Mapping* demo = viewStringAnyMap(reflex->find("demo"), demoStorage)) {
       VORN_CHECK(compileDemo(*demo, program));
     }
-    if (const base::List* rules = listAt(&*reflex, "rules"); rules != nullptr && !rules->empty()) {
+    if (const base::List* rules = listAt(reflex, "rules"); rules != nullptr && !rules->empty()) {
       VORN_CHECK(compileRules(*rules, program));
     }
   }

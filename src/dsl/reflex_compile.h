@@ -9,6 +9,7 @@
 
 #include "base/result.h"
 #include "base/value.h"
+#include "dsl/telemetry_contract.h"
 #include "reflexspec/program.h"
 
 namespace vorn::dsl {
@@ -16,6 +17,10 @@ namespace vorn::dsl {
 /// Compiles the contract's telemetry and reflex sections into a validated, hashed program.
 base::Result<reflexspec::Program> BuildReflexProgram(const base::Mapping& canon,
                                                      const std::map<std::string, std::string>& meta);
+/// The same, given the telemetry contract already extracted from this tree and meta map.
+base::Result<reflexspec::Program> BuildReflexProgram(const base::Mapping& canon,
+                                                     const std::map<std::string, std::string>& meta,
+                                                     const TelemetryContract& contract);
 
 /// Canonicalises the program's telemetry references, validates it and computes its hash.
 base::Result<reflexspec::Program> finalizeReflexProgram(reflexspec::Program program);

@@ -23,10 +23,7 @@ std::string trimmed(std::string_view s) { return std::string(base::trimSpace(s))
 // A value seen as a text-keyed mapping: a text-keyed mapping is used in place, the other
 // mapping kinds are converted into `storage`; anything else is no mapping.
 const Mapping* viewMapping(const Value* v, std::optional<Mapping>& storage) {
-  if (v == nullptr) return nullptr;
-  if (const Mapping* m = v->mapIf()) return m;
-  storage = toStringAnyMap(v);
-  return storage ? &*storage : nullptr;
+  return viewStringAnyMap(v, storage);
 }
 
 bool isNullOrAbsent(const Value* v) { return v == nullptr || v->isNull(); }

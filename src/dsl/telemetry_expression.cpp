@@ -32,19 +32,34 @@ bool equalsAsciiFold(std::string_view s, std::string_view lowerWord) {
 
 // The exact tokens of a condition and their canonical text; nullopt when the lower-cased
 // token is not one of them.
-std::optional<std::string> exactTelemetryToken(const std::string& lower, std::string_view trimmed) {
-  if (lower == "or") return std::string("OR");
-  if (lower == "and") return std::string("AND");
-  if (lower == "not") return std::string("NOT");
+std::optional<std::string_view> exactTelemetryToken(std::string_view lower, std::string_view trimmed) {
+  if (lower == "or") return std::string_view("OR");
+  if (lower == "and") return std::string_view("AND");
+  if (lower == "not") return std::string_view("NOT");
   if (lower == "for" || lower == "per" || lower == "true" || lower == "false" || lower == "cycle" ||
       lower == "cycles") {
     return lower;
   }
   if (lower == "(" || lower == ")" || lower == "<" || lower == ">" || lower == "==" || lower == "!=" ||
       lower == "<=" || lower == ">=") {
-    return std::string(trimmed);
+    return trimmed;
   }
   return std::nullopt;
+}
+
+bool isAsciiText(std::string_view s) {
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+// The lower case of ASCII text, written into `buffer` so that one buffer serves every token
+// of an expression.
+std::string_view asciiLowerInto(std::string& buffer, std::string_view s) {
+  buffer.assign(s);
+  for (char& c : buffer) c = asciiLower(c);
+  return buffer;
 }
 
 bool isOpeningBracket(char c) { return c == '(' || c == '[' || c == '{'; }
@@ -213,12 +228,13 @@ TelemetryTokenParts splitTelemetryTokenPunctuation(std::string_view token) {
                              t.substr(suffixStart)};
 }
 
-std::string canonicalizeTelemetryExpressionToken(std::string_view token) {
-  std::string_view t = base::trimSpace(token);
-  if (t.empty()) return std::string();
-  // `t` is trimmed, so its lower-case form is also what the literal check compares.
+namespace {
+
+// The canonical text of a token that holds text beyond ASCII, where lower-casing may change
+// the length of the text.
+std::string canonicalizeUnicodeToken(std::string_view t) {
   std::string lower = base::toLower(t);
-  if (auto exact = exactTelemetryToken(lower, t)) return *exact;
+  if (auto exact = exactTelemetryToken(lower, t)) return std::string(*exact);
   if (loweredLooksLikeLiteral(lower)) return std::string(t);
   TelemetryTokenParts parts = splitTelemetryTokenPunctuation(t);
   if (parts.Core.empty()) return std::string(t);
@@ -234,16 +250,62 @@ std::string canonicalizeTelemetryExpressionToken(std::string_view token) {
   return std::string(t);
 }
 
+// Appends the canonical text of one token to `out`. Conditions are read many times over in a
+// compile, so the common ASCII token is canonicalised without building any text of its own;
+// `scratch` holds its lower case and is reused from token to token.
+void appendCanonicalToken(std::string& out, std::string_view token, std::string& scratch) {
+  std::string_view t = base::trimSpace(token);
+  if (t.empty()) return;
+  if (!isAsciiText(t)) {
+    out.append(canonicalizeUnicodeToken(t));
+    return;
+  }
+  const std::string_view lower = asciiLowerInto(scratch, t);
+  if (auto exact = exactTelemetryToken(lower, t)) {
+    out.append(*exact);
+    return;
+  }
+  if (loweredLooksLikeLiteral(lower)) {
+    out.append(t);
+    return;
+  }
+  TelemetryTokenParts parts = splitTelemetryTokenPunctuation(t);
+  if (parts.Core.empty()) {
+    out.append(t);
+    return;
+  }
+  // ASCII lower-casing keeps every byte in place: the core's lower case is the same span of
+  // `lower`, and so is the trimmed, lower-cased core an observable name is made from.
+  const std::string_view coreLower = base::trimSpace(lower.substr(parts.Prefix.size(), parts.Core.size()));
+  if (loweredIsKeyword(coreLower) || loweredLooksLikeLiteral(coreLower) || !isTelemetryIdentifier(parts.Core)) {
+    out.append(t);
+    return;
+  }
+  out.append(parts.Prefix);
+  const auto alias = telemetryNameAliases().find(coreLower);
+  out.append(alias ? *alias : coreLower);
+  out.append(parts.Suffix);
+}
+
+}  // namespace
+
+std::string canonicalizeTelemetryExpressionToken(std::string_view token) {
+  std::string out;
+  std::string scratch;
+  appendCanonicalToken(out, token, scratch);
+  return out;
+}
+
 std::string CanonicalizeTelemetryExpression(std::string_view expression) {
   std::string_view trimmed = base::trimSpace(expression);
   if (trimmed.empty()) return std::string();
   std::string replaced = normalizeOperatorGlyphs(trimmed);
   std::string out;
   out.reserve(replaced.size());
+  std::string scratch;
   for (std::string_view token : base::fields(replaced)) {
-    std::string canonical = canonicalizeTelemetryExpressionToken(token);
     if (!out.empty()) out.push_back(' ');
-    out.append(canonical);
+    appendCanonicalToken(out, token, scratch);
   }
   return out;
 }
@@ -252,13 +314,22 @@ std::vector<std::string> telemetryExpressionObservableNames(std::string_view exp
   std::string canonical = CanonicalizeTelemetryExpression(expression);
   if (canonical.empty()) return {};
   TelemetryNameSet names;
+  std::string scratch;
   for (std::string_view token : base::split(canonical, " ")) {
     std::string_view core = base::trimSpace(splitTelemetryTokenPunctuation(token).Core);
     if (core.empty()) continue;
-    std::string coreLower = base::toLower(core);
+    std::string_view coreLower;
+    if (isAsciiText(core)) {
+      coreLower = asciiLowerInto(scratch, core);
+    } else {
+      scratch = base::toLower(core);
+      coreLower = scratch;
+    }
     if (loweredIsKeyword(coreLower) || loweredLooksLikeLiteral(coreLower) || !isTelemetryIdentifier(core)) continue;
-    std::string name = canonicalObservableName(core);
-    if (!name.empty()) names.insert(std::move(name));
+    // An identifier is ASCII and `core` is trimmed, so its canonical name is the alias of its
+    // lower case, or that lower case itself.
+    const auto alias = telemetryNameAliases().find(coreLower);
+    names.emplace(alias ? *alias : coreLower);
   }
   return sortedTelemetryNameSet(names);
 }

@@ -53,6 +53,13 @@ std::optional<Mapping> toStringAnyMap(const Value* v) {
   return std::nullopt;
 }
 
+const Mapping* viewStringAnyMap(const Value* v, std::optional<Mapping>& storage) {
+  if (v == nullptr) return nullptr;
+  if (const Mapping* m = v->mapIf()) return m;
+  storage = toStringAnyMap(v);
+  return storage ? &*storage : nullptr;
+}
+
 std::optional<Mapping> cloneAnyMap(const Mapping* m) {
   if (m == nullptr) return std::nullopt;
   Mapping out;
@@ -114,9 +121,12 @@ std::string normalizeOperatorGlyphs(std::string_view text) {
       {"\xE2\x89\xA5", ">="},  // U+2265 greater-than or equal to
       {"\xE2\x89\xA4", "<="},  // U+2264 less-than or equal to
   };
+  // Every glyph starts with one of two lead bytes; text without them is returned as it is.
+  size_t i = 0;
+  while (i < text.size() && text[i] != '\xE2' && text[i] != '\xEF') ++i;
   std::string out;
   out.reserve(text.size());
-  size_t i = 0;
+  out.append(text.substr(0, i));
   while (i < text.size()) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     bool replaced = false;

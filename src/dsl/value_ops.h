@@ -16,6 +16,9 @@ namespace vorn::dsl {
 std::string getStringAny(const base::Mapping* m, std::initializer_list<std::string_view> keys);
 /// A value viewed as a text-keyed mapping (other mapping kinds converted); absent otherwise.
 std::optional<base::Mapping> toStringAnyMap(const base::Value* v);
+/// The same without a copy when the value already is a text-keyed mapping: that mapping
+/// itself; other mapping kinds are converted into `storage`; nullptr for no mapping.
+const base::Mapping* viewStringAnyMap(const base::Value* v, std::optional<base::Mapping>& storage);
 /// A deep copy of a mapping; absent for no mapping.
 std::optional<base::Mapping> cloneAnyMap(const base::Mapping* m);
 /// A deep copy of a value.

@@ -84,8 +84,9 @@ CanonicalStringMap canonicalStringMap(const std::map<std::string, std::string>& 
 CanonicalStringMap canonicalRuleActionParams(const reflexspec::MetaMap& meta) {
   const auto found = meta.find("action_params");
   if (found == meta.end()) return std::nullopt;
-  const std::optional<base::Mapping> params = toStringAnyMap(&found->second);
-  if (!params.has_value()) return std::nullopt;
+  std::optional<base::Mapping> storage;
+  const base::Mapping* params = viewStringAnyMap(&found->second, storage);
+  if (params == nullptr) return std::nullopt;
   std::map<std::string, std::string> out;
   for (const auto& [key, value] : params->entries()) {
     const std::string_view k = base::trimSpace(key);

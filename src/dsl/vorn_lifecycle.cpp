@@ -218,9 +218,10 @@ std::string lifecycleWindowText(int64_t seconds) {
 std::optional<base::Mapping> lifecycleRuleMetaMap(const reflexspec::MetaMap& meta, std::string_view key) {
   auto found = meta.find(std::string(key));
   if (found == meta.end() || found->second.isNull()) return std::nullopt;
-  std::optional<base::Mapping> view = toStringAnyMap(&found->second);
-  if (!view) return std::nullopt;
-  return cloneAnyMap(&*view);
+  std::optional<base::Mapping> storage;
+  const base::Mapping* view = viewStringAnyMap(&found->second, storage);
+  if (view == nullptr) return std::nullopt;
+  return cloneAnyMap(view);
 }
 
 std::optional<std::vector<std::string>> sortedStringSet(const std::vector<std::string>& members) {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/format.h"
 #include "base/sha256.h"
 #include "base/text.h"
 
@@ -38,52 +39,196 @@ Json metaJson(const MetaMap& meta, MetaErrors* errors) {
   return Json(std::move(members));
 }
 
-JsonObject& withMeta(JsonObject& object, const MetaMap& meta, MetaErrors* errors) {
-  if (!meta.empty()) object.field("meta", metaJson(meta, errors));
-  return object;
+// The records' fields are listed once, in the `fill` functions below, and reach two writers
+// with one interface: `TreeObject` builds the JSON tree other stages read, `TextObject` writes
+// the same object straight to compact text, so the hash input of a large program is written
+// without building a tree only to write it out again.
+
+class TreeObject {
+ public:
+  explicit TreeObject(MetaErrors* errors) : errors_(errors) {}
+  template <typename T>
+  TreeObject& field(std::string_view name, const T& value) {
+    object_.field(name, value);
+    return *this;
+  }
+  template <typename T>
+  TreeObject& optField(std::string_view name, const T& value) {
+    object_.optField(name, value);
+    return *this;
+  }
+  TreeObject& text(std::string_view name, std::string_view value) {
+    object_.field(name, Json(value));
+    return *this;
+  }
+  template <typename Fill>
+  TreeObject& object(std::string_view name, Fill&& fill) {
+    TreeObject child(errors_);
+    fill(child);
+    object_.field(name, child.done());
+    return *this;
+  }
+  // A list of records, left out when empty.
+  template <typename T, typename Fill>
+  TreeObject& optObjects(std::string_view name, const std::vector<T>& list, Fill&& fill) {
+    if (list.empty()) return *this;
+    base::JsonArray array;
+    array.reserve(list.size());
+    for (const T& element : list) {
+      TreeObject child(errors_);
+      fill(child, element);
+      array.push_back(child.done());
+    }
+    object_.field(name, Json(std::move(array)));
+    return *this;
+  }
+  TreeObject& meta(const MetaMap& meta) {
+    if (!meta.empty()) object_.field("meta", metaJson(meta, errors_));
+    return *this;
+  }
+  Json done() { return object_.done(); }
+
+ private:
+  JsonObject object_;
+  MetaErrors* errors_;
+};
+
+class TextObject {
+ public:
+  TextObject(std::string& out, MetaErrors* errors) : out_(out), errors_(errors) { out_.push_back('{'); }
+  void close() { out_.push_back('}'); }
+
+  TextObject& field(std::string_view name, const std::string& value) { return text(name, value); }
+  TextObject& field(std::string_view name, int64_t value) {
+    key(name);
+    base::appendInt(out_, value);
+    return *this;
+  }
+  TextObject& field(std::string_view name, uint32_t value) {
+    key(name);
+    base::appendUint(out_, value);
+    return *this;
+  }
+  TextObject& field(std::string_view name, const std::optional<bool>& value) {
+    key(name);
+    out_.append(!value ? "null" : *value ? "true" : "false");
+    return *this;
+  }
+  TextObject& field(std::string_view name, const std::vector<std::string>& values) {
+    key(name);
+    out_.push_back('[');
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (i > 0) out_.push_back(',');
+      base::appendJsonString(out_, values[i]);
+    }
+    out_.push_back(']');
+    return *this;
+  }
+  template <typename T>
+  TextObject& optField(std::string_view name, const T& value) {
+    if (!JsonObject::isEmptyValue(value)) field(name, value);
+    return *this;
+  }
+  TextObject& text(std::string_view name, std::string_view value) {
+    key(name);
+    base::appendJsonString(out_, value);
+    return *this;
+  }
+  template <typename Fill>
+  TextObject& object(std::string_view name, Fill&& fill) {
+    key(name);
+    TextObject child(out_, errors_);
+    fill(child);
+    child.close();
+    return *this;
+  }
+  template <typename T, typename Fill>
+  TextObject& optObjects(std::string_view name, const std::vector<T>& list, Fill&& fill) {
+    if (list.empty()) return *this;
+    key(name);
+    out_.push_back('[');
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (i > 0) out_.push_back(',');
+      TextObject child(out_, errors_);
+      fill(child, list[i]);
+      child.close();
+    }
+    out_.push_back(']');
+    return *this;
+  }
+  TextObject& meta(const MetaMap& meta) {
+    if (meta.empty()) return *this;
+    key("meta");
+    out_.push_back('{');
+    bool first = true;
+    for (const auto& [name, value] : meta) {  // byte order of the keys
+      if (!first) out_.push_back(',');
+      first = false;
+      base::appendJsonString(out_, name);
+      out_.push_back(':');
+      base::Result<Json> encoded = base::valueToJson(value);
+      // An encoded value holds nothing the writer refuses; one that could not be encoded
+      // fails the whole text through `errors`.
+      if (encoded.ok() && base::appendJson(out_, *encoded).ok()) continue;
+      if (errors_ != nullptr && !errors_->first) {
+        errors_->first = encoded.ok() ? base::Error("json: unsupported value") : std::move(encoded).error();
+      }
+      out_.append("null");
+    }
+    out_.push_back('}');
+    return *this;
+  }
+
+ private:
+  void key(std::string_view name) {
+    if (!first_) out_.push_back(',');
+    first_ = false;
+    base::appendJsonString(out_, name);
+    out_.push_back(':');
+  }
+  std::string& out_;
+  MetaErrors* errors_;
+  bool first_ = true;
+};
+
+template <typename O>
+void fill(O& o, const CommandRule& r) {
+  o.optField("id", r.ID).field("command", r.Command).optField("do", r.Do).meta(r.Meta);
 }
 
-Json encode(const CommandRule& r, MetaErrors* errors) {
-  JsonObject o;
-  o.optField("id", r.ID).field("command", r.Command).optField("do", r.Do);
-  return withMeta(o, r.Meta, errors).done();
+template <typename O>
+void fill(O& o, const TimerRule& r) {
+  o.optField("id", r.ID).field("every_sec", r.EverySec).field("do", r.Do).meta(r.Meta);
 }
 
-Json encode(const TimerRule& r, MetaErrors* errors) {
-  JsonObject o;
-  o.optField("id", r.ID).field("every_sec", r.EverySec).field("do", r.Do);
-  return withMeta(o, r.Meta, errors).done();
-}
-
-Json encode(const Signal& s, MetaErrors* errors) {
-  JsonObject o;
+template <typename O>
+void fill(O& o, const Signal& s) {
   o.field("name", s.Name)
       .optField("id", s.ID)
       .optField("kind", s.Kind)
       .optField("source", s.Source)
       .optField("scope", s.Scope)
-      .optField("domain", s.Domain);
-  return withMeta(o, s.Meta, errors).done();
+      .optField("domain", s.Domain)
+      .meta(s.Meta);
 }
 
-Json encode(const Baseline& b, MetaErrors* errors) {
-  JsonObject o;
-  o.field("signal", b.Signal).optField("expect", b.Expect);
-  return withMeta(o, b.Meta, errors).done();
+template <typename O>
+void fill(O& o, const Baseline& b) {
+  o.field("signal", b.Signal).optField("expect", b.Expect).meta(b.Meta);
 }
 
-Json encode(const Drift& d, MetaErrors* errors) {
-  JsonObject o;
+template <typename O>
+void fill(O& o, const Drift& d) {
   o.field("name", d.Name)
       .field("when", d.When)
       .optField("for_sec", d.ForSec)
       .optField("severity", d.Severity)
-      .optField("domain", d.Domain);
-  return withMeta(o, d.Meta, errors).done();
+      .optField("domain", d.Domain)
+      .meta(d.Meta);
 }
 
-Json encode(const CompiledWhen& w, MetaErrors* /*errors*/) {
-  JsonObject o;
+template <typename O>
+void fill(O& o, const CompiledWhen& w) {
   o.field("kind", w.Kind)
       .optField("metric", w.Metric)
       .optField("op", w.Op)
@@ -91,42 +236,49 @@ Json encode(const CompiledWhen& w, MetaErrors* /*errors*/) {
       .optField("window_sec", w.WindowSec)
       .optField("bool_value", w.BoolValue)
       .optField("expr_raw", w.ExprRaw);
-  return o.done();
 }
 
-Json encode(const CompiledRule& r, MetaErrors* errors) {
-  JsonObject o;
-  o.field("id", r.ID).field("when", encode(r.When, errors)).field("do", r.Do);
-  return withMeta(o, r.Meta, errors).done();
+template <typename O>
+void fill(O& o, const CompiledRule& r) {
+  o.field("id", r.ID)
+      .object("when", [&](O& when) { fill(when, r.When); })
+      .field("do", r.Do)
+      .meta(r.Meta);
 }
 
-template <typename T>
-JsonObject& optList(JsonObject& object, std::string_view name, const std::vector<T>& list,
-                    MetaErrors* errors) {
-  if (list.empty()) return object;
-  base::JsonArray array;
-  array.reserve(list.size());
-  for (const T& element : list) array.push_back(encode(element, errors));
-  return object.field(name, Json(std::move(array)));
-}
+// Each element of a record list, written by its own `fill`.
+struct FillElement {
+  template <typename O, typename T>
+  void operator()(O& o, const T& element) const {
+    fill(o, element);
+  }
+};
 
-Json encode(const DemoProgram& d, MetaErrors* errors) {
-  JsonObject o;
-  o.optField("on_command", d.OnCommand);
-  optList(o, "on_command_rules", d.OnCommandRules, errors);
-  optList(o, "on_timer", d.OnTimer, errors);
-  return o.done();
+template <typename O>
+void fill(O& o, const DemoProgram& d) {
+  o.optField("on_command", d.OnCommand)
+      .optObjects("on_command_rules", d.OnCommandRules, FillElement{})
+      .optObjects("on_timer", d.OnTimer, FillElement{});
 }
 
 // The program with `hash` in place of its own Hash, so the stable form needs no copy.
-Json encodeProgram(const Program& p, std::string_view hash, MetaErrors* errors) {
-  JsonObject o;
-  o.field("version", p.Version).field("hash", Json(hash)).field("demo", encode(p.Demo, errors));
-  optList(o, "signals", p.Signals, errors);
-  optList(o, "baselines", p.Baselines, errors);
-  optList(o, "drifts", p.Drifts, errors);
-  optList(o, "rules", p.Rules, errors);
-  return withMeta(o, p.Meta, errors).done();
+template <typename O>
+void fillProgram(O& o, const Program& p, std::string_view hash) {
+  o.field("version", p.Version)
+      .text("hash", hash)
+      .object("demo", [&](O& demo) { fill(demo, p.Demo); })
+      .optObjects("signals", p.Signals, FillElement{})
+      .optObjects("baselines", p.Baselines, FillElement{})
+      .optObjects("drifts", p.Drifts, FillElement{})
+      .optObjects("rules", p.Rules, FillElement{})
+      .meta(p.Meta);
+}
+
+template <typename T>
+Json encode(const T& record) {
+  TreeObject o(nullptr);
+  fill(o, record);
+  return o.done();
 }
 
 }  // namespace
@@ -143,9 +295,13 @@ NormalizedVerb NormalizeVerb(std::string_view verb) {
 
 base::Result<std::string> Program::StableBytes() const {
   MetaErrors errors;
-  Json stable = encodeProgram(*this, "", &errors);
+  std::string out;
+  out.reserve(1024 + 256 * (Signals.size() + Baselines.size() + Drifts.size() + Rules.size()));
+  TextObject o(out, &errors);
+  fillProgram(o, *this, "");
+  o.close();
   if (errors.first) return *std::move(errors.first);
-  return base::writeJson(stable);
+  return out;
 }
 
 base::Status Program::ComputeHash() {
@@ -154,14 +310,18 @@ base::Status Program::ComputeHash() {
   return base::Ok();
 }
 
-base::Json recordToJson(const CommandRule& r) { return encode(r, nullptr); }
-base::Json recordToJson(const TimerRule& r) { return encode(r, nullptr); }
-base::Json recordToJson(const DemoProgram& d) { return encode(d, nullptr); }
-base::Json recordToJson(const Signal& s) { return encode(s, nullptr); }
-base::Json recordToJson(const Baseline& b) { return encode(b, nullptr); }
-base::Json recordToJson(const Drift& d) { return encode(d, nullptr); }
-base::Json recordToJson(const CompiledWhen& w) { return encode(w, nullptr); }
-base::Json recordToJson(const CompiledRule& r) { return encode(r, nullptr); }
-base::Json recordToJson(const Program& p) { return encodeProgram(p, p.Hash, nullptr); }
+base::Json recordToJson(const CommandRule& r) { return encode(r); }
+base::Json recordToJson(const TimerRule& r) { return encode(r); }
+base::Json recordToJson(const DemoProgram& d) { return encode(d); }
+base::Json recordToJson(const Signal& s) { return encode(s); }
+base::Json recordToJson(const Baseline& b) { return encode(b); }
+base::Json recordToJson(const Drift& d) { return encode(d); }
+base::Json recordToJson(const CompiledWhen& w) { return encode(w); }
+base::Json recordToJson(const CompiledRule& r) { return encode(r); }
+base::Json recordToJson(const Program& p) {
+  TreeObject o(nullptr);
+  fillProgram(o, p, p.Hash);
+  return o.done();
+}
 
 }  // namespace vorn::reflexspec
