@@ -31,7 +31,7 @@ std::array<adaptationStoryGroup, 3> adaptationStoryGroups(const std::vector<Adap
       {"DECAY", "Retire temporary or superseded execution only after authored stability.", "decay", {}},
   }};
   for (const AdaptationStory& story : stories) {
-    const std::optional<Proposition>& p = story.Reflex.Proposition;
+    const SharedOptional<Proposition>& p = story.Reflex.Proposition;
     if (!p.has_value() || !p->Reflex.has_value()) continue;
     const std::string_view type = base::trimSpace(p->Reflex->Type);
     for (adaptationStoryGroup& group : groups) {

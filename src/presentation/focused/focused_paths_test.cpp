@@ -311,7 +311,7 @@ TEST(FocusedPaths, ChainTransitionsOfTheCarryingLenses) {
   }
   for (TraversalKind lens : {TraversalKind::Objective, TraversalKind::Policy}) {
     Model m = build(lens);
-    m.Stages[0].References[0].Structure->Kind = lens == TraversalKind::Objective ? "objective" : "policy";
+    m.Stages[0].References.edit()[0].Structure->Kind = lens == TraversalKind::Objective ? "objective" : "policy";
     std::vector<FocusedExecutionPath> paths = pathsOf(m);
     ASSERT_EQ(paths.size(), 1u);
     EXPECT_TRUE(paths[0].Transitions.empty());

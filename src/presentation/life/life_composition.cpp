@@ -1,6 +1,7 @@
 #include "presentation/life/life_composition.h"
 
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "base/format.h"
@@ -44,7 +45,8 @@ const Stage** lifeSlotForKind(LifeComposition& c, TraversalStageKind kind) {
   }
 }
 
-// Canonical identifiers already taken by one list; an empty identifier is never recorded.
+// Canonical identifiers already taken by one list; an empty identifier is never recorded. The
+// identifiers are viewed in the model's own references, which outlive the list being made.
 class LifeSeenIDs {
  public:
   // Whether the reference may join the list, recording its identifier when it does.
@@ -54,7 +56,7 @@ class LifeSeenIDs {
   }
 
  private:
-  std::unordered_set<std::string> seen_;
+  std::unordered_set<std::string_view> seen_;
 };
 
 }  // namespace

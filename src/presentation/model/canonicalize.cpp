@@ -1,5 +1,8 @@
 #include "presentation/model/canonicalize.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -9,6 +12,7 @@
 #include "presentation/model/carriage.h"
 #include "presentation/model/facts.h"
 #include "presentation/model/proposition.h"
+#include "presentation/model/proposition_facts.h"
 
 namespace vorn::presentation {
 namespace {
@@ -22,6 +26,21 @@ template <typename... Texts>
 void trimAll(Texts&... texts) {
   (trimInPlace(texts), ...);
 }
+
+bool isTrimmed(std::string_view text) { return base::trimSpace(text).size() == text.size(); }
+
+// A hash of a fact's key, value and values; facts the same in all three hash the same.
+uint64_t factHash(const PresentationFact& fact) {
+  std::hash<std::string_view> hash;
+  uint64_t h = hash(fact.Key);
+  auto mix = [&h](uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+  mix(hash(fact.Value));
+  for (const std::string& value : fact.Values) mix(hash(value));
+  mix(fact.Values.size());
+  return h;
+}
+
+bool hasZeroByte(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
 }  // namespace
 
@@ -47,6 +66,41 @@ std::vector<PresentationFact> canonicalPresentationFacts(const std::vector<Prese
   return kept;
 }
 
+bool presentationFactsCanonical(const std::vector<PresentationFact>& facts) {
+  for (const PresentationFact& fact : facts) {
+    // A zero byte could make two different facts one identity (their parts are joined by zero
+    // bytes); such rare facts take the full canonicalisation.
+    if (!isTrimmed(fact.Key) || !isTrimmed(fact.Value) || hasZeroByte(fact.Key) || hasZeroByte(fact.Value)) {
+      return false;
+    }
+    if (fact.Key.empty() && fact.Value.empty() && fact.Values.empty()) return false;
+    for (size_t i = 0; i < fact.Values.size(); ++i) {
+      const std::string& value = fact.Values[i];
+      if (value.empty() || !isTrimmed(value) || hasZeroByte(value)) return false;
+      for (size_t j = 0; j < i; ++j) {
+        if (fact.Values[j] == value) return false;
+      }
+    }
+  }
+  // Without zero bytes and blank values, two facts share an identity exactly when their key,
+  // value and values are equal.
+  std::vector<std::pair<uint64_t, size_t>> hashes;
+  hashes.reserve(facts.size());
+  for (size_t i = 0; i < facts.size(); ++i) hashes.emplace_back(factHash(facts[i]), i);
+  std::sort(hashes.begin(), hashes.end());
+  for (size_t i = 1; i < hashes.size(); ++i) {
+    for (size_t j = i; j-- > 0 && hashes[j].first == hashes[i].first;) {
+      if (facts[hashes[i].second] == facts[hashes[j].second]) return false;
+    }
+  }
+  return true;
+}
+
+PresentationFactList canonicalPresentationFactList(const PresentationFactList& facts) {
+  if (presentationFactsCanonical(facts)) return facts;
+  return canonicalPresentationFacts(facts);
+}
+
 std::vector<BoundSemantics> canonicalBoundSemantics(const std::vector<BoundSemantics>& bounds) {
   std::vector<BoundSemantics> kept;
   std::unordered_set<std::string> seen;
@@ -61,19 +115,23 @@ std::vector<BoundSemantics> canonicalBoundSemantics(const std::vector<BoundSeman
     identity.append(canonical.Bound).push_back('\0');
     identity.append(canonical.SemanticTarget);
     if (!seen.insert(std::move(identity)).second) continue;
-    canonical.Semantics = cloneSemanticFields(bound.Semantics);
+    canonical.Semantics = sortedSemanticFields(bound.Semantics);
     kept.push_back(std::move(canonical));
   }
   return kept;
 }
 
-std::optional<Proposition> canonicalizeProposition(std::optional<Proposition> proposition) {
+std::optional<Proposition> canonicalizeProposition(std::optional<Proposition> proposition,
+                                                   PropositionFactCache* facts) {
   if (!proposition.has_value()) return std::nullopt;
+  auto canonicalFacts = [facts](const PresentationFactList& list) {
+    return facts != nullptr ? facts->canonical(list) : canonicalPresentationFactList(list);
+  };
   Proposition& p = *proposition;
   trimAll(p.Subject, p.Condition, p.Duration, p.Action, p.Target, p.Continuity, p.Reason);
   p.Qualifiers = canonicalPresentationStrings(p.Qualifiers);
   p.Preservation = canonicalPresentationStrings(p.Preservation);
-  p.Parameters = canonicalPresentationFacts(p.Parameters);
+  p.Parameters = canonicalFacts(p.Parameters);
 
   if (p.AuthoredWill) {
     AuthoredWillFacet& f = *p.AuthoredWill;
@@ -112,7 +170,7 @@ std::optional<Proposition> canonicalizeProposition(std::optional<Proposition> pr
   if (p.Resource) {
     // Realization and network policy are built canonical and are left exactly as they are.
     trimAll(p.Resource->Kind, p.Resource->Name);
-    p.Resource->Attributes = canonicalPresentationFacts(p.Resource->Attributes);
+    p.Resource->Attributes = canonicalFacts(p.Resource->Attributes);
   }
   if (p.Control) trimAll(p.Control->Name, p.Control->Value, p.Control->SemanticEffect);
 

@@ -11,7 +11,12 @@ namespace vorn::presentation {
 
 /// The facts trimmed, with empty facts and later repeats dropped, order kept.
 std::vector<PresentationFact> canonicalPresentationFacts(const std::vector<PresentationFact>& facts);
-/// The bounds trimmed with sorted copies of their fields; later bounds of the same identity dropped.
+/// Whether canonicalPresentationFacts would give the facts back unchanged: every text trimmed, no
+/// blank fact, no blank or repeated value, no two facts of one identity.
+bool presentationFactsCanonical(const std::vector<PresentationFact>& facts);
+/// The same for a shared list; a list that is canonical already is returned as it is, shared.
+PresentationFactList canonicalPresentationFactList(const PresentationFactList& facts);
+/// The bounds trimmed with their fields sorted; later bounds of the same identity dropped.
 std::vector<BoundSemantics> canonicalBoundSemantics(const std::vector<BoundSemantics>& bounds);
 
 }  // namespace vorn::presentation

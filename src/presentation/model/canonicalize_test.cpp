@@ -40,6 +40,33 @@ TEST(CanonicalPresentationFactsTest, TrimsDropsEmptiesAndRepeats) {
   for (const Case& c : cases) EXPECT_EQ(canonicalPresentationFacts(c.input), c.want) << c.name;
 }
 
+// A list that canonicalisation would leave as it is is handed back shared; any other is made
+// canonical exactly as canonicalPresentationFacts makes it.
+TEST(CanonicalPresentationFactsTest, SharedListsStayWhenCanonicalAlready) {
+  const PresentationFactList canonical = Facts{fact("a", "1"), fact("a", "1", {"x"}), fact("b", "", {"x", "y"})};
+  EXPECT_TRUE(presentationFactsCanonical(canonical));
+  EXPECT_TRUE(canonicalPresentationFactList(canonical).sharesWith(canonical));
+
+  const Facts notCanonical[] = {
+      {fact(" a", "1")},
+      {fact("a", "1 ")},
+      {fact("a", "", {"x", " "})},
+      {fact("a", "", {"x", "x"})},
+      {fact("a", "", {" x"})},
+      {fact("", "", {})},
+      {fact("a", "1"), fact("b", "2"), fact("a", "1")},
+      // Joined by zero bytes, these two are one identity.
+      {fact("a", "", {std::string("x\0y", 3)}), fact("a", "", {"x", "y"})},
+  };
+  for (const Facts& facts : notCanonical) {
+    EXPECT_FALSE(presentationFactsCanonical(facts)) << facts.front().Key;
+    const PresentationFactList list = facts;
+    const PresentationFactList got = canonicalPresentationFactList(list);
+    EXPECT_EQ(got, canonicalPresentationFacts(facts));
+  }
+  EXPECT_TRUE(presentationFactsCanonical({}));
+}
+
 TEST(CanonicalBoundSemanticsTest, KeepsTheFirstBoundOfEachIdentityWithItsOwnFields) {
   BoundSemantics first{
       " b1 ", " operations.control.adaptation_enabled ", " adaptation ", {field("z", "2"), field("a", "1")}};

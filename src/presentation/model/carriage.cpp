@@ -14,9 +14,8 @@ using base::trimSpace;
 
 const std::vector<SemanticField> kNoFields;
 
-// The element a reference names, with the carriage's own words for a failure.
-base::Result<ResolvedReference> resolveForCarriage(const ReferenceResolver& resolver, const Reference& reference) {
-  ResolvedReference found = resolver.resolve(reference);
+// Whether a reference resolved, with the carriage's own words for a failure.
+base::Status carriageResolved(const ResolvedReference& found, const Reference& reference) {
   switch (found.Outcome) {
     case ResolveOutcome::BlankID:
       return base::errorf("%q reference has empty canonical ID", reference.Kind);
@@ -27,6 +26,13 @@ base::Result<ResolvedReference> resolveForCarriage(const ReferenceResolver& reso
     case ResolveOutcome::Found:
       break;
   }
+  return base::Ok();
+}
+
+// The element a reference names, with the carriage's own words for a failure.
+base::Result<ResolvedReference> resolveForCarriage(const ReferenceResolver& resolver, const Reference& reference) {
+  ResolvedReference found = resolver.resolve(reference);
+  VORN_CHECK(carriageResolved(found, reference));
   return found;
 }
 
@@ -58,15 +64,54 @@ CanonicalStructure structureOf(const ResolvedReference& found) {
   return structure;
 }
 
-std::vector<BoundSemantics> boundsOf(const projection::Transition& transition) {
+std::vector<BoundSemantics> boundsOf(const projection::Transition& transition, CanonicalFieldLists& lists) {
   std::vector<BoundSemantics> bounds;
   bounds.reserve(transition.Bounds.size());
   for (const projection::TransitionBound& bound : transition.Bounds) {
     bounds.push_back(BoundSemantics{bound.ID, std::string(trimSpace(bound.Bound)),
-                                    std::string(trimSpace(bound.SemanticTarget)),
-                                    cloneSemanticFields(bound.Semantics)});
+                                    std::string(trimSpace(bound.SemanticTarget)), lists.sorted(bound.Semantics)});
   }
   return bounds;
+}
+
+// The bytes of a list of values joined by a zero byte, read one at a time without joining.
+class JoinedValues {
+ public:
+  explicit JoinedValues(const std::vector<std::string>& values) : values_(values) {}
+  // The next byte as 0..255, or -1 past the end.
+  int next() {
+    while (item_ < values_.size()) {
+      if (offset_ < values_[item_].size()) return static_cast<unsigned char>(values_[item_][offset_++]);
+      ++item_;
+      offset_ = 0;
+      if (item_ < values_.size()) return 0;
+    }
+    return -1;
+  }
+
+ private:
+  const std::vector<std::string>& values_;
+  size_t item_ = 0;
+  size_t offset_ = 0;
+};
+
+// Compares two lists of values as their zero-byte joins compare, byte order.
+int compareJoinedValues(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  JoinedValues x(a);
+  JoinedValues y(b);
+  for (;;) {
+    int p = x.next();
+    int q = y.next();
+    if (p != q) return p < q ? -1 : 1;
+    if (p < 0) return 0;
+  }
+}
+
+// The order cloneSemanticFields sorts by.
+bool fieldLess(const SemanticField& a, const SemanticField& b) {
+  if (a.Key != b.Key) return a.Key < b.Key;
+  if (a.Value != b.Value) return a.Value < b.Value;
+  return compareJoinedValues(a.Values, b.Values) < 0;
 }
 
 }  // namespace
@@ -106,33 +151,59 @@ base::Result<CanonicalStructure> canonicalStructureForReference(const projection
   return structureOf(found);
 }
 
+SemanticFieldList sortedSemanticFields(const SemanticFieldList& fields) {
+  if (std::is_sorted(fields.begin(), fields.end(), fieldLess)) return fields;
+  return cloneSemanticFields(fields);
+}
+
+SemanticFieldList CanonicalFieldLists::sorted(const std::vector<SemanticField>& fields) {
+  auto [at, inserted] = byList_.try_emplace(&fields);
+  if (inserted) {
+    // Projection lists mostly arrive in order already; a stable sort would keep them as they
+    // are, so they are copied without building the sort keys.
+    at->second = std::is_sorted(fields.begin(), fields.end(), fieldLess)
+                     ? SemanticFieldList(fields)
+                     : SemanticFieldList(cloneSemanticFields(fields));
+  }
+  return at->second;
+}
+
 base::Result<std::vector<BoundSemantics>> canonicalBoundsForReference(
-    const projection::VornExecutionProjection& projection, const Reference& reference) {
+    const projection::VornExecutionProjection& projection, const Reference& reference, CanonicalFieldLists* lists) {
+  CanonicalFieldLists own;
+  if (lists == nullptr) lists = &own;
   std::string id(trimSpace(reference.CanonicalID));
   if (id.empty()) return base::Error("transition reference has empty canonical ID");
   size_t at = projection.Lookup.Transitions.find(projection.Transitions, id);
   if (at == projection::ProjectionIDIndex::npos) {
     return base::errorf("transition %q does not resolve to accepted projection", id);
   }
-  return boundsOf(projection.Transitions[at]);
+  return boundsOf(projection.Transitions[at], *lists);
 }
 
-base::Status attachCanonicalSemantics(Stage* stage, const projection::VornExecutionProjection* projection) {
+base::Status attachCanonicalSemantics(Stage* stage, const projection::VornExecutionProjection* projection,
+                                      CanonicalFieldLists* lists, const StageResolutions* resolutions) {
   if (stage == nullptr) return base::Error("presentation semantics: stage is nil");
   if (projection == nullptr) return base::Error("presentation semantics: projection is nil");
+  CanonicalFieldLists own;
+  if (lists == nullptr) lists = &own;
   std::string_view stageKind = projection::traversalStageKindName(stage->Kind);
   ReferenceResolver resolver(*projection);
-  for (size_t j = 0; j < stage->References.size(); ++j) {
-    Reference& reference = stage->References[j];
+  std::vector<Reference>& references = stage->References.edit();
+  const bool resolved = resolutions != nullptr && resolutions->size() == references.size();
+  for (size_t j = 0; j < references.size(); ++j) {
+    Reference& reference = references[j];
     // Fields and structure come from one resolution; the messages still name their own step.
-    base::Result<ResolvedReference> found = resolveForCarriage(resolver, reference);
-    if (!found.ok()) {
-      return base::errorf("presentation semantics: stage %q reference[%d]: %w", stageKind, j, found.error());
+    ResolvedReference local;
+    const ResolvedReference& found = resolved ? (*resolutions)[j] : (local = resolver.resolve(reference));
+    base::Status status = carriageResolved(found, reference);
+    if (!status.ok()) {
+      return base::errorf("presentation semantics: stage %q reference[%d]: %w", stageKind, j, status.error());
     }
-    reference.Semantics = cloneSemanticFields(fieldsOf(*found));
-    reference.Structure = structureOf(*found);
+    reference.Semantics = lists->sorted(fieldsOf(found));
+    reference.Structure = structureOf(found);
     if (reference.Kind == kReferenceKindTransition) {
-      base::Result<std::vector<BoundSemantics>> bounds = canonicalBoundsForReference(*projection, reference);
+      base::Result<std::vector<BoundSemantics>> bounds = canonicalBoundsForReference(*projection, reference, lists);
       if (!bounds.ok()) {
         return base::errorf("presentation semantics: stage %q reference[%d] bounds: %w", stageKind, j,
                             bounds.error());

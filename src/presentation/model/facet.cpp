@@ -13,8 +13,8 @@ namespace {
 std::string trimmed(std::string_view text) { return std::string(base::trimSpace(text)); }
 
 // The value of the first fact at one dotted path, or of the first fact with one compact leaf.
-std::string exactValue(const std::vector<PresentationFact>& facts, std::string_view candidate) {
-  return firstPresentationValueExact(facts, {candidate});
+std::string exactValue(const PresentationFactIndex& facts, std::string_view candidate) {
+  return facts.firstValueExact({candidate});
 }
 
 // The value of the first fact whose compact leaf equals or contains the candidate.
@@ -25,12 +25,15 @@ std::string containedValue(const std::vector<PresentationFact>& facts, std::stri
 // The records of one indexed manifest list (claims or profiles) gathered from flattened keys: the
 // index is the first segment after the list's path and the field is the last segment, so a
 // label of the record fills the field its name spells.
+// `listSegment` is the last segment of `listPath` (which ends with "."), so only facts that may
+// hold it are looked at.
 template <typename Record, typename SetField>
-std::vector<Record> collectIndexedRecords(const std::vector<PresentationFact>& facts, std::string_view listPath,
-                                          SetField setField) {
+std::vector<Record> collectIndexedRecords(const PresentationFactIndex& facts, std::string_view listPath,
+                                          std::string_view listSegment, SetField setField) {
   std::vector<Record> records;
   std::unordered_map<std::string, size_t> byIndex;
-  for (const PresentationFact& fact : facts) {
+  for (size_t position : facts.positionsMaybeWithSegment(listSegment)) {
+    const PresentationFact& fact = facts.facts()[position];
     const std::string path = semanticNormalizedPath(fact.Key);
     const size_t at = path.find(listPath);
     if (at == std::string::npos) continue;
@@ -110,6 +113,10 @@ void setProfileField(GPUProfileFacet& profile, std::string_view field, const Pre
 }  // namespace
 
 AuthoredWillFacet authoredWillFacet(const std::vector<PresentationFact>& facts) {
+  return authoredWillFacet(PresentationFactIndex(facts));
+}
+
+AuthoredWillFacet authoredWillFacet(const PresentationFactIndex& facts) {
   AuthoredWillFacet will;
   will.Intent = exactValue(facts, "manifest.intent");
   will.Zone = exactValue(facts, "manifest.zone");
@@ -120,6 +127,10 @@ AuthoredWillFacet authoredWillFacet(const std::vector<PresentationFact>& facts) 
 }
 
 ObjectiveFacet objectiveFacet(const std::vector<PresentationFact>& facts) {
+  return objectiveFacet(PresentationFactIndex(facts));
+}
+
+ObjectiveFacet objectiveFacet(const PresentationFactIndex& facts) {
   ObjectiveFacet objective;
   objective.AvailabilityMinimum = exactValue(facts, "manifest.objectives.availability.minimum");
   objective.InferenceP99 = exactValue(facts, "manifest.objectives.latency.inference_p99");
@@ -133,6 +144,10 @@ ObjectiveFacet objectiveFacet(const std::vector<PresentationFact>& facts) {
 }
 
 IdentityFacet identityFacet(const std::vector<PresentationFact>& facts) {
+  return identityFacet(PresentationFactIndex(facts));
+}
+
+IdentityFacet identityFacet(const PresentationFactIndex& facts) {
   IdentityFacet identity;
   identity.Service = exactValue(facts, "manifest.identity.service");
   identity.Namespace = exactValue(facts, "manifest.identity.namespace");
@@ -143,6 +158,10 @@ IdentityFacet identityFacet(const std::vector<PresentationFact>& facts) {
 }
 
 MetadataFacet metadataFacet(const std::vector<PresentationFact>& facts) {
+  return metadataFacet(PresentationFactIndex(facts));
+}
+
+MetadataFacet metadataFacet(const PresentationFactIndex& facts) {
   MetadataFacet metadata;
   metadata.Service = exactValue(facts, "manifest.metadata.service");
   metadata.Namespace = exactValue(facts, "manifest.metadata.namespace");
@@ -161,6 +180,10 @@ MetadataFacet metadataFacet(const std::vector<PresentationFact>& facts) {
 }
 
 OperationsFacet operationsFacet(const std::vector<PresentationFact>& facts) {
+  return operationsFacet(PresentationFactIndex(facts));
+}
+
+OperationsFacet operationsFacet(const PresentationFactIndex& facts) {
   OperationsFacet operations;
   operations.AdaptationEnabled = exactValue(facts, "manifest.operations.control.adaptation_enabled");
   operations.EconomicsEnabled = exactValue(facts, "manifest.operations.control.economics_enabled");
@@ -190,7 +213,7 @@ ObservationFacet observationFacet(const std::vector<PresentationFact>& facts, bo
   return observation;
 }
 
-ResourceFacet resourceFacet(std::string_view name, std::vector<PresentationFact> facts, const Reference& reference) {
+ResourceFacet resourceFacet(std::string_view name, PresentationFactList facts, const Reference& reference) {
   ResourceFacet resource;
   if (reference.Structure.has_value()) resource.Kind = trimmed(reference.Structure->Kind);
   resource.Name = trimmed(name);
@@ -199,7 +222,11 @@ ResourceFacet resourceFacet(std::string_view name, std::vector<PresentationFact>
 }
 
 std::optional<NetworkPolicyFacet> networkPolicyFacet(const std::vector<PresentationFact>& facts) {
-  if (facts.empty()) return std::nullopt;
+  return networkPolicyFacet(PresentationFactIndex(facts));
+}
+
+std::optional<NetworkPolicyFacet> networkPolicyFacet(const PresentationFactIndex& facts) {
+  if (facts.facts().empty()) return std::nullopt;
   NetworkPolicyFacet network;
   network.Locality = exactValue(facts, "manifest.network.topology.locality");
   network.VCN = exactValue(facts, "manifest.network.topology.vcn");
@@ -207,11 +234,11 @@ std::optional<NetworkPolicyFacet> networkPolicyFacet(const std::vector<Presentat
   network.StandbySubnet = exactValue(facts, "manifest.network.topology.subnets.standby");
   network.StorageSubnet = exactValue(facts, "manifest.network.topology.subnets.storage");
   network.ObservabilitySubnet = exactValue(facts, "manifest.network.topology.subnets.observability");
-  network.IngressAllow = presentationValuesExact(facts, "manifest.network.cidr_policy.ingress_allow");
-  network.EgressAllow = presentationValuesExact(facts, "manifest.network.cidr_policy.egress_allow");
+  network.IngressAllow = facts.valuesExact("manifest.network.cidr_policy.ingress_allow");
+  network.EgressAllow = facts.valuesExact("manifest.network.cidr_policy.egress_allow");
   network.DefaultEgress = exactValue(facts, "manifest.network.cidr_policy.default_egress");
-  network.SNIAllow = presentationValuesExact(facts, "manifest.network.l7.sni_allow");
-  network.DNSAllow = presentationValuesExact(facts, "manifest.network.l7.dns_allow");
+  network.SNIAllow = facts.valuesExact("manifest.network.l7.sni_allow");
+  network.DNSAllow = facts.valuesExact("manifest.network.l7.dns_allow");
   network.RouteDestination = exactValue(facts, "manifest.network.route_intent.destination");
   network.RouteMode = exactValue(facts, "manifest.network.route_intent.mode");
   network.PreferredPathSet = exactValue(facts, "manifest.network.route_intent.preferred_path_set");
@@ -219,7 +246,8 @@ std::optional<NetworkPolicyFacet> networkPolicyFacet(const std::vector<Presentat
   return network;
 }
 
-std::optional<PolicySemanticFacet> policySemanticFacet(const std::vector<PresentationFact>& facts) {
+std::optional<PolicySemanticFacet> policySemanticFacet(const std::vector<PresentationFact>& list) {
+  const PresentationFactIndex facts(list);
   PolicySemanticFacet policy;
   policy.Action = exactValue(facts, "action");
   policy.Target = exactValue(facts, "target");
@@ -234,7 +262,7 @@ std::optional<PolicySemanticFacet> policySemanticFacet(const std::vector<Present
   policy.ProtectFromReclaim = exactValue(facts, "protect from reclaim");
   policy.Reclaimable = exactValue(facts, "reclaimable");
   policy.Reason = exactValue(facts, "reason");
-  policy.Parameters = policySemanticParameters(facts);
+  policy.Parameters = policySemanticParameters(list);
   return policy;
 }
 
@@ -279,6 +307,10 @@ std::vector<std::string> splitPresentationValues(std::string_view text) {
 }
 
 RealizationFacet realizationFacet(const std::vector<PresentationFact>& facts) {
+  return realizationFacet(PresentationFactIndex(facts));
+}
+
+RealizationFacet realizationFacet(const PresentationFactIndex& facts) {
   RealizationFacet realization;
   // Leaf lookups take the first fact in key order, so the Vorn's own resources
   // (manifest.resources.cpu) answer before any workload's.
@@ -302,28 +334,33 @@ RealizationFacet realizationFacet(const std::vector<PresentationFact>& facts) {
 
   // Only the RoCE profile's own fields: a mode or priority elsewhere in the manifest must not
   // pass for the RoCE one.
-  const std::vector<PresentationFact> roce = selectPresentationFactsByPath(facts, {"roce"});
+  const std::vector<PresentationFact> roceFacts = facts.selectByPath({"roce"});
+  const PresentationFactIndex roce(roceFacts);
   realization.RoCEInterface = exactValue(roce, "interface");
   realization.RoCEMode = exactValue(roce, "mode");
   realization.RoCEPriority = exactValue(roce, "priority");
 
   for (GPUProfileFacet& profile :
-       collectIndexedRecords<GPUProfileFacet>(facts, "manifest.gpu.profiles.", setProfileField)) {
+       collectIndexedRecords<GPUProfileFacet>(facts, "manifest.gpu.profiles.", "profiles", setProfileField)) {
     if (!base::trimSpace(profile.Name).empty()) realization.Profiles.push_back(std::move(profile));
   }
-  for (GPUClaimFacet& claim : collectIndexedRecords<GPUClaimFacet>(facts, "manifest.gpu.claims.", setClaimField)) {
+  for (GPUClaimFacet& claim :
+       collectIndexedRecords<GPUClaimFacet>(facts, "manifest.gpu.claims.", "claims", setClaimField)) {
     if (!base::trimSpace(claim.Workload).empty()) realization.Claims.push_back(std::move(claim));
   }
   return realization;
 }
 
 std::optional<ControlFacet> controlFacet(std::string_view name, const std::vector<PresentationFact>& facts) {
+  return controlFacet(name, PresentationFactIndex(facts));
+}
+
+std::optional<ControlFacet> controlFacet(std::string_view name, const PresentationFactIndex& facts) {
   ControlFacet control;
   control.Name = trimmed(name);
-  control.Value =
-      firstPresentationValue(facts, {"value", "enabled", "state", "mode", "require_fresh_evidence",
-                                     "max_evaluation_lag", "stop_on_oscillation", "freeze_on_unresolved_drift"});
-  control.SemanticEffect = firstPresentationValue(facts, {"semantic_effect", "effect"});
+  control.Value = facts.firstValue({"value", "enabled", "state", "mode", "require_fresh_evidence",
+                                    "max_evaluation_lag", "stop_on_oscillation", "freeze_on_unresolved_drift"});
+  control.SemanticEffect = facts.firstValue({"semantic_effect", "effect"});
   if (control.Name.empty() && control.Value.empty() && control.SemanticEffect.empty()) return std::nullopt;
   return control;
 }

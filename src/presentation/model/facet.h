@@ -6,12 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "presentation/model/facts.h"
 #include "presentation/model/model.h"
 
 namespace vorn::presentation {
 
 // Facet builders. Each reads the facts of one reference (in byte order of their keys) and looks
-// values up by key shape; none fails and none changes its inputs.
+// values up by key shape; none fails and none changes its inputs. The forms taking an index
+// answer the same and serve the Vorn's own node, whose facts are many.
 
 // ---- Facets of the whole Vorn, read from the carrier's flattened manifest ----
 
@@ -26,15 +28,28 @@ MetadataFacet metadataFacet(const std::vector<PresentationFact>& facts);
 /// The Vorn's operational switches.
 OperationsFacet operationsFacet(const std::vector<PresentationFact>& facts);
 
+/// authoredWillFacet read through an index of the facts.
+AuthoredWillFacet authoredWillFacet(const PresentationFactIndex& facts);
+/// objectiveFacet read through an index of the facts.
+ObjectiveFacet objectiveFacet(const PresentationFactIndex& facts);
+/// identityFacet read through an index of the facts.
+IdentityFacet identityFacet(const PresentationFactIndex& facts);
+/// metadataFacet read through an index of the facts.
+MetadataFacet metadataFacet(const PresentationFactIndex& facts);
+/// operationsFacet read through an index of the facts.
+OperationsFacet operationsFacet(const PresentationFactIndex& facts);
+
 // ---- Participants ----
 
 /// An observable's name and, as asked, its kind, source, scope, domain and metric identifier.
 ObservationFacet observationFacet(const std::vector<PresentationFact>& facts, bool withDetails, bool withMetric,
                                   const Reference& reference);
 /// A participant's structure kind, trimmed name and the given attributes; no realization or policy.
-ResourceFacet resourceFacet(std::string_view name, std::vector<PresentationFact> facts, const Reference& reference);
+ResourceFacet resourceFacet(std::string_view name, PresentationFactList facts, const Reference& reference);
 /// The Vorn's network topology, CIDR, layer-7 and route intent; none for no facts.
 std::optional<NetworkPolicyFacet> networkPolicyFacet(const std::vector<PresentationFact>& facts);
+/// The same, read through an index of the facts.
+std::optional<NetworkPolicyFacet> networkPolicyFacet(const PresentationFactIndex& facts);
 /// One authored policy; none without both an action and a target.
 std::optional<PolicySemanticFacet> policySemanticFacet(const std::vector<PresentationFact>& facts);
 /// The facts of a policy except those whose whole key names one of the policy's own fields.
@@ -43,8 +58,12 @@ std::vector<PresentationFact> policySemanticParameters(const std::vector<Present
 std::vector<std::string> splitPresentationValues(std::string_view text);
 /// The Vorn's authorised realization: resources, GPU profiles and claims, sharing, NIC and RoCE.
 RealizationFacet realizationFacet(const std::vector<PresentationFact>& facts);
+/// The same, read through an index of the facts.
+RealizationFacet realizationFacet(const PresentationFactIndex& facts);
 /// A safety control or bound with its value and effect; none when all three are empty.
 std::optional<ControlFacet> controlFacet(std::string_view name, const std::vector<PresentationFact>& facts);
+/// The same, read through an index of the facts.
+std::optional<ControlFacet> controlFacet(std::string_view name, const PresentationFactIndex& facts);
 
 }  // namespace vorn::presentation
 

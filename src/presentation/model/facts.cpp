@@ -1,9 +1,11 @@
 #include "presentation/model/facts.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_set>
 
 #include "base/text.h"
+#include "presentation/model/canonicalize.h"
 
 namespace vorn::presentation {
 
@@ -125,6 +127,104 @@ bool keyLeafIs(std::string_view key, std::string_view leaf) {
   }
   return at == leaf.size();
 }
+
+bool isRootSeparator(char c) { return c == '[' || c == ']' || c == '/' || c == ':' || c == '.'; }
+
+// Calls `visit` with the compact form of each non-blank segment of the trimmed key between any of
+// "[]/:.", until `visit` returns true; returns whether it did.
+template <typename Visit>
+bool anyFactRoot(std::string_view key, Visit visit) {
+  std::string_view trimmed = trimSpace(key);
+  if (trimmed.empty()) return false;
+  std::string compact;
+  size_t start = 0;
+  for (size_t i = 0; i <= trimmed.size(); ++i) {
+    if (i < trimmed.size() && !isRootSeparator(trimmed[i])) continue;
+    std::string_view segment = trimmed.substr(start, i - start);
+    start = i + 1;
+    if (std::any_of(segment.begin(), segment.end(), needsGeneralForm)) {
+      compact = semanticCompactToken(segment);
+    } else {
+      compact.clear();
+      for (char c : segment) {
+        if (c != '_' && c != '-' && c != ' ') compact.push_back(lowerASCII(c));
+      }
+    }
+    if (!compact.empty() && visit(std::string_view(compact))) return true;
+  }
+  return false;
+}
+
+// The facts at the given positions, in position order, each distinct `identity` once.
+template <typename Identity>
+std::vector<PresentationFact> distinctFactsAt(const std::vector<PresentationFact>& facts,
+                                              const std::vector<uint32_t>& positions, Identity identity) {
+  std::vector<PresentationFact> out;
+  std::unordered_set<std::string> seen;
+  for (uint32_t at : positions) {
+    const PresentationFact& fact = facts[at];
+    if (!seen.insert(identity(fact)).second) continue;
+    out.push_back(clonePresentationFact(fact));
+  }
+  return out;
+}
+
+std::string trimmedKeyIdentity(const PresentationFact& fact) { return factIdentity(trimSpace(fact.Key), fact); }
+
+// A hash of a segment.
+uint64_t segmentHash(std::string_view segment) { return std::hash<std::string_view>{}(segment); }
+
+// The bit of a segment in a fact's mask of segments: one of 64, from its hash.
+uint64_t segmentBit(std::string_view segment) {
+  const uint64_t hash = segmentHash(segment);
+  return uint64_t{1} << ((hash ^ (hash >> 32)) & 63);
+}
+
+// What follows the last "." of a normalised path; the path whole when it has none.
+std::string_view lastPathSegment(std::string_view path) {
+  size_t at = path.rfind('.');
+  return at == std::string_view::npos ? path : path.substr(at + 1);
+}
+
+// Writes presentationFactLeaf(key) into `out`, reusing its storage for plain ASCII keys.
+void factLeafInto(std::string_view key, std::string* out) {
+  std::string_view raw = afterLast(afterLast(trimSpace(key), '.'), ']');
+  if (std::any_of(raw.begin(), raw.end(), needsGeneralForm)) {
+    *out = presentationFactLeaf(key);
+    return;
+  }
+  out->clear();
+  for (char c : raw) {
+    if (c != '_' && c != '-' && c != '.' && c != ' ') out->push_back(lowerASCII(c));
+  }
+}
+
+// Calls `visit` with each segment of semanticNormalizedPath(key), in order, reusing `scratch`
+// for plain ASCII keys.
+template <typename Visit>
+void forEachNormalizedSegment(std::string_view key, std::string* scratch, Visit visit) {
+  std::string_view trimmed = trimSpace(key);
+  if (std::any_of(trimmed.begin(), trimmed.end(), needsGeneralForm)) {
+    const std::string path = semanticNormalizedPath(key);
+    if (path.empty()) return;
+    for (std::string_view segment : base::split(path, ".")) visit(segment);
+    return;
+  }
+  scratch->clear();
+  for (char c : trimmed) {
+    if (c == '_' || c == '-' || c == ' ' || c == ']') continue;
+    if (c == '.' || c == '[') {
+      if (!scratch->empty()) visit(std::string_view(*scratch));
+      scratch->clear();
+      continue;
+    }
+    scratch->push_back(lowerASCII(c));
+  }
+  if (!scratch->empty()) visit(std::string_view(*scratch));
+}
+
+// Lists shorter than this are scanned: an index costs more than the scans it saves there.
+constexpr size_t kIndexedFrom = 256;
 
 }  // namespace
 
@@ -306,25 +406,8 @@ std::vector<PresentationFact> presentationFactsWithoutIdentity(const std::vector
 }
 
 bool presentationFactPathHasRoot(std::string_view key, const std::vector<std::string>& compactWords) {
-  std::string_view trimmed = trimSpace(key);
-  if (trimmed.empty() || compactWords.empty()) return false;
-  std::string compact;
-  size_t start = 0;
-  for (size_t i = 0; i <= trimmed.size(); ++i) {
-    if (i < trimmed.size() && std::string_view("[]/:.").find(trimmed[i]) == std::string_view::npos) continue;
-    std::string_view segment = trimmed.substr(start, i - start);
-    start = i + 1;
-    if (std::any_of(segment.begin(), segment.end(), needsGeneralForm)) {
-      compact = semanticCompactToken(segment);
-    } else {
-      compact.clear();
-      for (char c : segment) {
-        if (c != '_' && c != '-' && c != ' ') compact.push_back(lowerASCII(c));
-      }
-    }
-    if (!compact.empty() && inSet(compactWords, compact)) return true;
-  }
-  return false;
+  if (compactWords.empty()) return false;
+  return anyFactRoot(key, [&compactWords](std::string_view compact) { return inSet(compactWords, compact); });
 }
 
 std::vector<PresentationFact> selectPresentationFactsByPath(const std::vector<PresentationFact>& facts,
@@ -453,6 +536,208 @@ std::vector<std::string> allPresentationValuesExact(const std::vector<Presentati
     for (const std::string& v : fact.Values) take(v);
   }
   return out;
+}
+
+// ---- Indexed lookups ----
+
+bool PresentationFactIndex::scans() const { return facts_.size() < kIndexedFrom; }
+
+bool PresentationFactIndex::canonical() const {
+  if (!canonical_.has_value()) canonical_ = presentationFactsCanonical(facts_);
+  return *canonical_;
+}
+
+void PresentationFactIndex::build() const {
+  if (built_) return;
+  built_ = true;
+  segmentMasks_.assign(facts_.size(), 0);
+  rootStarts_.reserve(facts_.size() + 1);
+  rootHashes_.reserve(facts_.size() * 8);  // flattened keys run about that deep
+  std::string leaf;
+  std::string scratch;
+  std::string last;
+  auto add = [](PositionsByText& index, std::string_view text, size_t position) {
+    auto found = index.find(text);
+    if (found == index.end()) found = index.emplace(std::string(text), std::vector<uint32_t>()).first;
+    found->second.push_back(static_cast<uint32_t>(position));
+  };
+  for (size_t i = 0; i < facts_.size(); ++i) {
+    const std::string& key = facts_[i].Key;
+    factLeafInto(key, &leaf);
+    add(leaves_, leaf, i);
+
+    uint64_t mask = 0;
+    bool any = false;
+    forEachNormalizedSegment(key, &scratch, [&](std::string_view segment) {
+      mask |= segmentBit(segment);
+      last.assign(segment);
+      any = true;
+    });
+    if (any) {
+      segmentMasks_[i] = mask;
+      add(lastSegments_, last, i);
+    }
+
+    rootStarts_.push_back(static_cast<uint32_t>(rootHashes_.size()));
+    anyFactRoot(key, [this](std::string_view compact) {
+      rootHashes_.push_back(segmentHash(compact));
+      return false;
+    });
+  }
+  rootStarts_.push_back(static_cast<uint32_t>(rootHashes_.size()));
+}
+
+std::vector<PresentationFact> PresentationFactIndex::factsAt(const std::vector<uint32_t>& positions) const {
+  // Facts of a canonical list are distinct already, so the repeats the scan drops cannot occur.
+  if (!canonical()) return distinctFactsAt(facts_, positions, trimmedKeyIdentity);
+  std::vector<PresentationFact> out;
+  out.reserve(positions.size());
+  for (uint32_t at : positions) out.push_back(clonePresentationFact(facts_[at]));
+  return out;
+}
+
+std::vector<PresentationFact> PresentationFactIndex::selectByPath(std::initializer_list<std::string_view> words) const {
+  if (scans()) return selectPresentationFactsByPath(facts_, words);
+  if (facts_.empty() || words.size() == 0) return {};
+  const std::vector<std::string> set = compactSet(words);
+  if (set.empty()) return {};
+  std::vector<uint64_t> wanted;
+  for (const std::string& word : set) wanted.push_back(segmentHash(word));
+  build();
+  std::vector<uint32_t> positions;
+  for (size_t i = 0; i < facts_.size(); ++i) {
+    const bool maybe = std::any_of(rootHashes_.begin() + rootStarts_[i], rootHashes_.begin() + rootStarts_[i + 1],
+                                   [&wanted](uint64_t hash) {
+                                     return std::find(wanted.begin(), wanted.end(), hash) != wanted.end();
+                                   });
+    // A matching hash is only a candidate: the key itself decides.
+    if (maybe && presentationFactPathHasRoot(facts_[i].Key, set)) positions.push_back(static_cast<uint32_t>(i));
+  }
+  return factsAt(positions);
+}
+
+std::vector<PresentationFact> PresentationFactIndex::selectByExactLeaf(
+    std::initializer_list<std::string_view> names) const {
+  if (scans()) return selectPresentationFactsByExactLeaf(facts_, names);
+  if (facts_.empty() || names.size() == 0) return {};
+  const std::vector<std::string> set = compactSet(names);
+  if (set.empty()) return {};
+  build();
+  std::vector<uint32_t> positions;
+  for (const std::string& name : set) {
+    auto found = leaves_.find(name);
+    if (found != leaves_.end()) positions.insert(positions.end(), found->second.begin(), found->second.end());
+  }
+  std::sort(positions.begin(), positions.end());
+  return factsAt(positions);
+}
+
+std::vector<PresentationFact> PresentationFactIndex::withoutIdentity() const {
+  if (scans()) return presentationFactsWithoutIdentity(facts_);
+  build();
+  auto names = leaves_.find("name");
+  if (names == leaves_.end()) return facts_;
+  std::vector<PresentationFact> out;
+  out.reserve(facts_.size() - names->second.size());
+  auto skip = names->second.begin();
+  for (size_t i = 0; i < facts_.size(); ++i) {
+    if (skip != names->second.end() && *skip == i) {
+      ++skip;
+      continue;
+    }
+    out.push_back(clonePresentationFact(facts_[i]));
+  }
+  return out;
+}
+
+std::string PresentationFactIndex::firstValue(std::initializer_list<std::string_view> candidates) const {
+  if (scans()) return firstPresentationValue(facts_, candidates);
+  std::string answer;
+  for (std::string_view candidate : candidates) {
+    const std::string compact = semanticCompactToken(candidate);
+    // The first answering fact of every leaf that holds the candidate; the earliest of them wins.
+    build();
+    size_t best = facts_.size();
+    for (const auto& [leaf, positions] : leaves_) {
+      if (!base::contains(leaf, compact)) continue;
+      for (uint32_t at : positions) {
+        if (at >= best) break;
+        std::string unused;
+        if (factAnswer(facts_[at], &unused)) {
+          best = at;
+          break;
+        }
+      }
+    }
+    if (best < facts_.size() && factAnswer(facts_[best], &answer)) return answer;
+  }
+  return "";
+}
+
+std::string PresentationFactIndex::firstValueExact(std::initializer_list<std::string_view> candidates) const {
+  if (scans()) return firstPresentationValueExact(facts_, candidates);
+  build();
+  std::string answer;
+  // Every dotted candidate is tried before any undotted one, whatever the list's order.
+  for (std::string_view candidate : candidates) {
+    const std::string path = semanticNormalizedPath(candidate);
+    if (path.empty() || path.find('.') == std::string::npos) continue;
+    // A key matching the path ends with the path's last segment.
+    auto found = lastSegments_.find(lastPathSegment(path));
+    if (found == lastSegments_.end()) continue;
+    for (uint32_t at : found->second) {
+      if (keyMatchesPath(facts_[at].Key, path) && factAnswer(facts_[at], &answer)) return answer;
+    }
+  }
+  for (std::string_view candidate : candidates) {
+    const std::string path = semanticNormalizedPath(candidate);
+    if (path.empty() || path.find('.') != std::string::npos) continue;
+    const std::string leaf = presentationFactLeaf(candidate);
+    if (leaf.empty()) continue;
+    auto found = leaves_.find(leaf);
+    if (found == leaves_.end()) continue;
+    for (uint32_t at : found->second) {
+      if (factAnswer(facts_[at], &answer)) return answer;
+    }
+  }
+  return "";
+}
+
+std::vector<std::string> PresentationFactIndex::valuesExact(std::string_view path) const {
+  if (scans()) return presentationValuesExact(facts_, path);
+  std::vector<std::string> out;
+  const std::string wanted = semanticNormalizedPath(path);
+  if (wanted.empty()) return out;
+  build();
+  auto found = lastSegments_.find(lastPathSegment(wanted));
+  if (found == lastSegments_.end()) return out;
+  for (uint32_t at : found->second) {
+    const PresentationFact& fact = facts_[at];
+    if (!keyMatchesPath(fact.Key, wanted)) continue;
+    std::string_view value = trimSpace(fact.Value);
+    if (!value.empty()) out.emplace_back(value);
+    for (const std::string& v : fact.Values) {
+      std::string_view item = trimSpace(v);
+      if (!item.empty()) out.emplace_back(item);
+    }
+    return out;
+  }
+  return out;
+}
+
+std::vector<size_t> PresentationFactIndex::positionsMaybeWithSegment(std::string_view segment) const {
+  std::vector<size_t> positions;
+  if (scans()) {
+    positions.resize(facts_.size());
+    for (size_t i = 0; i < positions.size(); ++i) positions[i] = i;
+    return positions;
+  }
+  build();
+  const uint64_t bit = segmentBit(segment);
+  for (size_t i = 0; i < facts_.size(); ++i) {
+    if ((segmentMasks_[i] & bit) != 0) positions.push_back(i);
+  }
+  return positions;
 }
 
 }  // namespace vorn::presentation

@@ -1,9 +1,14 @@
 #ifndef VORN_PRESENTATION_MODEL_FACTS_H_
 #define VORN_PRESENTATION_MODEL_FACTS_H_
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "presentation/model/model.h"
@@ -77,6 +82,72 @@ std::vector<std::string> presentationValuesExact(const std::vector<PresentationF
 /// Every value of every fact whose path or leaf a candidate names, each once.
 std::vector<std::string> allPresentationValuesExact(const std::vector<PresentationFact>& facts,
                                                     std::initializer_list<std::string_view> candidates);
+
+// ---- Indexed lookups ----
+
+/// One list of facts with the lookups above answered through indexes built on first use.
+///
+/// The Vorn's own node holds every flattened manifest value (hundreds of thousands of facts at a
+/// thousand workloads) and a dozen facets and stages look values up in it; scanning and
+/// re-normalising every key per lookup dominated the model build. Each lookup answers exactly as
+/// the function of facts.h it names: the indexes only narrow which facts the same tests are run
+/// on, in the same order. Short lists are scanned, as an index costs more than the scan there.
+/// The facts must outlive the index unchanged.
+class PresentationFactIndex {
+ public:
+  /// An index over `facts`, built lazily.
+  explicit PresentationFactIndex(const std::vector<PresentationFact>& facts) : facts_(facts) {}
+
+  /// The facts indexed.
+  const std::vector<PresentationFact>& facts() const { return facts_; }
+  /// As selectPresentationFactsByPath.
+  std::vector<PresentationFact> selectByPath(std::initializer_list<std::string_view> words) const;
+  /// As selectPresentationFactsByExactLeaf.
+  std::vector<PresentationFact> selectByExactLeaf(std::initializer_list<std::string_view> names) const;
+  /// As presentationFactsWithoutIdentity.
+  std::vector<PresentationFact> withoutIdentity() const;
+  /// As firstPresentationValue.
+  std::string firstValue(std::initializer_list<std::string_view> candidates) const;
+  /// As firstPresentationValueExact.
+  std::string firstValueExact(std::initializer_list<std::string_view> candidates) const;
+  /// As presentationValuesExact.
+  std::vector<std::string> valuesExact(std::string_view path) const;
+  /// Ascending positions of the facts whose normalised path may hold `segment` as a whole
+  /// segment: every such fact is among them (a few others may be too).
+  std::vector<size_t> positionsMaybeWithSegment(std::string_view segment) const;
+  /// Whether the facts are canonical as presentationFactsCanonical tells, so every list selected
+  /// from them is too.
+  bool selectionsCanonical() const { return canonical(); }
+
+ private:
+  // Text -> positions, looked up by string_view without building a string.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  using PositionsByText = std::unordered_map<std::string, std::vector<uint32_t>, TextHash, std::equal_to<>>;
+
+  bool scans() const;
+  bool canonical() const;
+  // Builds every index below in one pass over the keys, on the first indexed lookup.
+  void build() const;
+  std::vector<PresentationFact> factsAt(const std::vector<uint32_t>& positions) const;
+
+  const std::vector<PresentationFact>& facts_;
+  // Whether the facts are canonical (see presentationFactsCanonical).
+  mutable std::optional<bool> canonical_;
+  mutable bool built_ = false;
+  // Compact leaf -> positions, ascending.
+  mutable PositionsByText leaves_;
+  // Last segment of the normalised path -> positions, ascending.
+  mutable PositionsByText lastSegments_;
+  // Per fact, one bit per segment of its normalised path (a segment's bit is a hash of it).
+  mutable std::vector<uint64_t> segmentMasks_;
+  // The hashes of each fact's compact root segments, as presentationFactPathHasRoot splits keys:
+  // those of fact i run from rootStarts_[i] to rootStarts_[i + 1].
+  mutable std::vector<uint64_t> rootHashes_;
+  mutable std::vector<uint32_t> rootStarts_;
+};
 
 }  // namespace vorn::presentation
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
+
 namespace vorn::presentation {
 namespace {
 
@@ -230,6 +233,118 @@ TEST(FactSelection, PathAndLeafMatchingAgreeWithNormalForms) {
       EXPECT_EQ(firstPresentationValueExact(facts, {candidate}), want ? "v" : "") << key << " / " << candidate;
     }
   }
+}
+
+// ---- Indexed lookups ----
+
+// A list long enough to be indexed: a flattened manifest of many workloads, with keys that take
+// every slow path (capitals, brackets, tabs, non-ASCII, blank segments, repeats) and values that
+// answer some lookups only through their list.
+std::vector<PresentationFact> indexedFacts(bool canonical) {
+  std::vector<PresentationFact> facts;
+  const std::vector<std::string> oddKeys = {
+      "manifest.intent",          "Manifest.Intent",           "x.manifest.intent",      "manifest.Objectives.Mode",
+      "manifest.gpu.profiles[1].Name", "manifest.gpu.claims[0].workload", "manifest.gpu.pro]files[2].name",
+      "a[0]/b:c",                 "x.\tÖl_Feld .y",            "x.tab\t.y",              "x..y",
+      "metadata",                 "policy.name",               "reflex.name",            "manifest.nic_profile.name",
+      "manifest.network.cidr_policy.ingress_allow", "ÜBER.Cpu",  "tail.",                  "[3]",
+      "manifest.resources.storage", "workload_state",          "semantic_effect",        "x.value"};
+  for (int w = 0; w < 40; ++w) {
+    const std::string at = "manifest.workloads[" + std::to_string(w) + "]";
+    facts.push_back(fact(at + ".name", "w" + std::to_string(w)));
+    facts.push_back(fact(at + ".resources.cpu", std::to_string(w % 3)));
+    facts.push_back(fact(at + ".labels.app", "", {"app-" + std::to_string(w), "shared"}));
+    facts.push_back(fact(at + ".Intent-Type", w % 2 == 0 ? "serve" : ""));
+    facts.push_back(fact(at + ".gpu.memory_gb", "80"));
+    facts.push_back(fact(at + ".policy.mode", "strict"));
+    facts.push_back(fact("manifest.gpu.claims[" + std::to_string(w) + "].count", "1"));
+  }
+  for (size_t i = 0; i < oddKeys.size(); ++i) {
+    facts.push_back(fact(oddKeys[i], i % 3 == 0 ? "" : "v" + std::to_string(i), {"l" + std::to_string(i)}));
+  }
+  if (!canonical) {
+    const PresentationFact repeat = facts[3];
+    facts.push_back(repeat);  // a repeat the selections drop
+    facts.push_back(fact(" spaced.key ", " spaced "));
+  }
+  return facts;
+}
+
+void expectIndexAnswersAsScans(const std::vector<PresentationFact>& facts) {
+  ASSERT_GE(facts.size(), 256u);
+  const PresentationFactIndex index(facts);
+  using Words = std::initializer_list<std::string_view>;
+
+  const std::vector<std::vector<std::string_view>> wordLists = {
+      {"metadata"}, {"objectives", "objective"}, {"network", "policy", "nic", "fabric", "gpu"},
+      {"reflex"},   {"ölfeld"},                  {"c"},
+      {"tab"},      {""},                        {"profiles"},
+      {"resources", "resource"}};
+  auto call = [](const auto& f, const std::vector<std::string_view>& words) {
+    // The lookups take a braced list of words.
+    switch (words.size()) {
+      case 1: return f({words[0]});
+      case 2: return f({words[0], words[1]});
+      default: return f({words[0], words[1], words[2], words[3], words[4]});
+    }
+  };
+  for (const auto& words : wordLists) {
+    SCOPED_TRACE(std::string(words[0]));
+    EXPECT_EQ(call([&](Words w) { return index.selectByPath(w); }, words),
+              call([&](Words w) { return selectPresentationFactsByPath(facts, w); }, words));
+    EXPECT_EQ(call([&](Words w) { return index.selectByExactLeaf(w); }, words),
+              call([&](Words w) { return selectPresentationFactsByExactLeaf(facts, w); }, words));
+    EXPECT_EQ(call([&](Words w) { return index.firstValue(w); }, words),
+              call([&](Words w) { return firstPresentationValue(facts, w); }, words));
+    EXPECT_EQ(call([&](Words w) { return index.firstValueExact(w); }, words),
+              call([&](Words w) { return firstPresentationValueExact(facts, w); }, words));
+  }
+  const std::vector<std::string_view> candidates = {
+      "manifest.intent", "intent", "intent.type", "intenttype", "name", "cpu", "Cpu", "memory", "gpu",
+      "manifest.resources.storage", "manifest.nic_profile.name", "mode", "objectives.mode", "manifest.objectives.mode",
+      "y", "x.y", "app", "labels.app", "value", "effect", "semantic_effect", "state", "absent", "absent.path",
+      "spaced.key", "3", "tail", "memorygb", "manifest.network.cidr_policy.ingress_allow"};
+  for (std::string_view candidate : candidates) {
+    SCOPED_TRACE(std::string(candidate));
+    EXPECT_EQ(index.firstValueExact({candidate}), firstPresentationValueExact(facts, {candidate}));
+    EXPECT_EQ(index.firstValue({candidate}), firstPresentationValue(facts, {candidate}));
+    EXPECT_EQ(index.valuesExact(candidate), presentationValuesExact(facts, candidate));
+    EXPECT_EQ(index.selectByExactLeaf({candidate}), selectPresentationFactsByExactLeaf(facts, {candidate}));
+  }
+  EXPECT_EQ(index.withoutIdentity(), presentationFactsWithoutIdentity(facts));
+
+  // Every fact whose normalised path holds a segment is among the candidates for it.
+  for (std::string_view segment : {"profiles", "claims", "workloads", "y"}) {
+    const std::vector<size_t> maybe = index.positionsMaybeWithSegment(segment);
+    for (size_t i = 0; i < facts.size(); ++i) {
+      const std::string path = "." + semanticNormalizedPath(facts[i].Key) + ".";
+      if (path.find("." + std::string(segment) + ".") == std::string::npos) continue;
+      EXPECT_TRUE(std::binary_search(maybe.begin(), maybe.end(), i)) << facts[i].Key;
+    }
+  }
+}
+
+// Canonical facts skip the de-duplication the selections make; the others keep it.
+TEST(PresentationFactIndex, AnswersAsTheScansOverALongList) {
+  {
+    SCOPED_TRACE("canonical");
+    expectIndexAnswersAsScans(indexedFacts(true));
+  }
+  {
+    SCOPED_TRACE("with a repeat and untrimmed texts");
+    expectIndexAnswersAsScans(indexedFacts(false));
+  }
+}
+
+TEST(PresentationFactIndex, ShortListsAreScannedWithTheSameAnswers) {
+  const std::vector<PresentationFact> facts = {fact("a.name", "x"), fact("a.b", "1"), fact("a.b", "1"),
+                                               fact("c.B", "2")};
+  const PresentationFactIndex index(facts);
+  EXPECT_EQ(index.selectByPath({"a"}), selectPresentationFactsByPath(facts, {"a"}));
+  EXPECT_EQ(index.selectByExactLeaf({"b"}), (std::vector<PresentationFact>{fact("a.b", "1"), fact("c.B", "2")}));
+  EXPECT_EQ(index.withoutIdentity(), presentationFactsWithoutIdentity(facts));
+  EXPECT_EQ(index.firstValueExact({"a.b"}), "1");
+  EXPECT_EQ(index.positionsMaybeWithSegment("zzz").size(), facts.size());
 }
 
 }  // namespace

@@ -18,8 +18,7 @@ std::string firstNonBlank(std::initializer_list<std::string_view> texts) {
   return "";
 }
 
-base::Result<std::string> labelOf(const ReferenceResolver& resolver, const Reference& reference) {
-  ResolvedReference found = resolver.resolve(reference);
+base::Result<std::string> labelOf(const ResolvedReference& found, const Reference& reference) {
   switch (found.Outcome) {
     case ResolveOutcome::BlankID:
       return base::errorf("%q reference has empty canonical ID", reference.Kind);
@@ -36,8 +35,7 @@ base::Result<std::string> labelOf(const ReferenceResolver& resolver, const Refer
   return firstNonBlank({found.Diagnostic->Message, found.ID});
 }
 
-base::Result<projection::Proof> proofOf(const ReferenceResolver& resolver, const Reference& reference) {
-  ResolvedReference found = resolver.resolve(reference);
+base::Result<projection::Proof> proofOf(const ResolvedReference& found, const Reference& reference) {
   switch (found.Outcome) {
     case ResolveOutcome::BlankID:
       return base::errorf("%q reference has empty canonical ID", reference.Kind);
@@ -60,34 +58,46 @@ base::Result<projection::Proof> proofOf(const ReferenceResolver& resolver, const
 
 }  // namespace
 
-base::Status attachCanonicalLabels(Stage* stage, const projection::VornExecutionProjection* projection) {
+base::Status attachCanonicalLabels(Stage* stage, const projection::VornExecutionProjection* projection,
+                                   StageResolutions* resolutions) {
   if (stage == nullptr) return base::Error("presentation label: stage is nil");
   if (projection == nullptr) return base::Error("presentation label: projection is nil");
   ReferenceResolver resolver(*projection);
-  for (size_t j = 0; j < stage->References.size(); ++j) {
-    Reference& reference = stage->References[j];
-    base::Result<std::string> label = labelOf(resolver, reference);
+  std::vector<Reference>& references = stage->References.edit();
+  if (resolutions != nullptr) {
+    resolutions->clear();
+    resolutions->reserve(references.size());
+  }
+  for (size_t j = 0; j < references.size(); ++j) {
+    Reference& reference = references[j];
+    ResolvedReference found = resolver.resolve(reference);
+    base::Result<std::string> label = labelOf(found, reference);
     if (!label.ok()) {
       return base::errorf("presentation label: stage %q reference[%d]: %w",
                           projection::traversalStageKindName(stage->Kind), j, label.error());
     }
     reference.Label = std::move(label).value();
+    if (resolutions != nullptr) resolutions->push_back(std::move(found));
   }
   return base::Ok();
 }
 
 base::Result<std::string> canonicalLabelForReference(const projection::VornExecutionProjection& projection,
                                                      const Reference& reference) {
-  return labelOf(ReferenceResolver(projection), reference);
+  return labelOf(ReferenceResolver(projection).resolve(reference), reference);
 }
 
-base::Status attachCanonicalProofBadges(Stage* stage, const projection::VornExecutionProjection* projection) {
+base::Status attachCanonicalProofBadges(Stage* stage, const projection::VornExecutionProjection* projection,
+                                        const StageResolutions* resolutions) {
   if (stage == nullptr) return base::Error("presentation proof: stage is nil");
   if (projection == nullptr) return base::Error("presentation proof: projection is nil");
   ReferenceResolver resolver(*projection);
-  for (size_t j = 0; j < stage->References.size(); ++j) {
-    Reference& reference = stage->References[j];
-    base::Result<projection::Proof> proof = proofOf(resolver, reference);
+  std::vector<Reference>& references = stage->References.edit();
+  const bool resolved = resolutions != nullptr && resolutions->size() == references.size();
+  for (size_t j = 0; j < references.size(); ++j) {
+    Reference& reference = references[j];
+    base::Result<projection::Proof> proof =
+        proofOf(resolved ? (*resolutions)[j] : resolver.resolve(reference), reference);
     if (!proof.ok()) {
       return base::errorf("presentation proof: stage %q reference[%d]: %w",
                           projection::traversalStageKindName(stage->Kind), j, proof.error());
@@ -100,7 +110,7 @@ base::Status attachCanonicalProofBadges(Stage* stage, const projection::VornExec
 base::Result<projection::Proof> canonicalProofForReference(const projection::VornExecutionProjection* projection,
                                                            const Reference& reference) {
   if (projection == nullptr) return base::Error("projection is nil");
-  return proofOf(ReferenceResolver(*projection), reference);
+  return proofOf(ReferenceResolver(*projection).resolve(reference), reference);
 }
 
 ProofBadge presentationProofBadge(std::string_view level, std::string_view authority) {

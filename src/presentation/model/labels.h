@@ -6,17 +6,22 @@
 
 #include "base/result.h"
 #include "presentation/model/model.h"
+#include "presentation/model/resolution.h"
 #include "projection/projection.h"
 
 namespace vorn::presentation {
 
-/// Sets the canonical label of every reference of a stage.
-base::Status attachCanonicalLabels(Stage* stage, const projection::VornExecutionProjection* projection);
+/// Sets the canonical label of every reference of a stage, recording each resolution in
+/// `resolutions` when given.
+base::Status attachCanonicalLabels(Stage* stage, const projection::VornExecutionProjection* projection,
+                                   StageResolutions* resolutions = nullptr);
 /// The human name of the element one reference names.
 base::Result<std::string> canonicalLabelForReference(const projection::VornExecutionProjection& projection,
                                                      const Reference& reference);
-/// Sets the proof badge of every reference of a stage.
-base::Status attachCanonicalProofBadges(Stage* stage, const projection::VornExecutionProjection* projection);
+/// Sets the proof badge of every reference of a stage, reading the resolutions of the label step
+/// when given.
+base::Status attachCanonicalProofBadges(Stage* stage, const projection::VornExecutionProjection* projection,
+                                        const StageResolutions* resolutions = nullptr);
 /// The proof (level, authority, source path) of the element one reference names.
 base::Result<projection::Proof> canonicalProofForReference(const projection::VornExecutionProjection* projection,
                                                            const Reference& reference);

@@ -1,9 +1,12 @@
 #include "presentation/model/model.h"
 
+#include <string>
+
 #include "base/format.h"
 #include "base/text.h"
 #include "presentation/model/carriage.h"
 #include "presentation/model/labels.h"
+#include "presentation/model/proposition_facts.h"
 #include "presentation/model/validation.h"
 
 namespace vorn::presentation {
@@ -90,16 +93,23 @@ void appendTraversalReferences(Stage& stage, std::string_view kind, const std::v
 
 void assignPresentationReferenceIDs(Stage* stage) {
   if (stage == nullptr) return;
-  for (size_t j = 0; j < stage->References.size(); ++j) {
-    Reference& reference = stage->References[j];
-    reference.ID = base::format("%s:reference:%d:%s", stage->ID, j, reference.Kind);
+  std::vector<Reference>& references = stage->References.edit();
+  // "%s:reference:%d:%s" of the stage identifier, position and kind, appended directly: a model
+  // holds tens of thousands of references.
+  for (size_t j = 0; j < references.size(); ++j) {
+    Reference& reference = references[j];
+    const std::string position = std::to_string(j);
+    reference.ID.clear();
+    reference.ID.reserve(stage->ID.size() + 11 + position.size() + 1 + reference.Kind.size());
+    reference.ID.append(stage->ID).append(":reference:").append(position).push_back(':');
+    reference.ID.append(reference.Kind);
   }
 }
 
 base::Status assignVisualPresentation(Stage* stage) {
   if (stage == nullptr) return base::Error("presentation visual: stage is nil");
   VisualPresentation visual = visualPresentationFor(stage->Kind);
-  for (Reference& reference : stage->References) {
+  for (Reference& reference : stage->References.edit()) {
     reference.Role = visual.role;
     reference.Emphasis = visual.emphasis;
   }
@@ -110,14 +120,16 @@ base::Status assignPresentationSequence(Stage* stage, int64_t* next) {
   if (stage == nullptr) return base::Error("presentation sequence: stage is nil");
   if (next == nullptr) return base::Error("presentation sequence: next sequence is nil");
   if (*next <= 0) return base::Error("presentation sequence: next sequence must be positive");
-  for (Reference& reference : stage->References) reference.Sequence = (*next)++;
+  for (Reference& reference : stage->References.edit()) reference.Sequence = (*next)++;
   return base::Ok();
 }
 
-base::Status attachStagePropositions(Stage* stage) {
+base::Status attachStagePropositions(Stage* stage, PropositionFactCache* facts) {
   if (stage == nullptr) return base::Error("presentation proposition: stage is nil");
-  for (Reference& reference : stage->References) {
-    reference.Proposition = canonicalizeProposition(propositionForReference(stage->Kind, reference));
+  PropositionFactCache own;
+  if (facts == nullptr) facts = &own;
+  for (Reference& reference : stage->References.edit()) {
+    reference.Proposition = canonicalizeProposition(propositionForReference(stage->Kind, reference, facts), facts);
   }
   return base::Ok();
 }
@@ -150,6 +162,10 @@ base::Result<Model> BuildModel(const projection::VornExecutionProjection* projec
   model.Composition = presentation::Composition{kCompositionID, "", 0, model.Scene.ID, {kVornPresentationID}};
   model.Composition.MemberIDs.reserve(plan->Stages.size() + 1);
 
+  // Shared by every stage: the same elements, above all the Vorn's own node, recur across stages.
+  CanonicalFieldLists fieldLists;
+  PropositionFactCache facts;
+  StageResolutions resolutions;
   int64_t next = 1;
   for (size_t i = 0; i < plan->Stages.size(); ++i) {
     const projection::TraversalStage& planStage = plan->Stages[i];
@@ -167,15 +183,20 @@ base::Result<Model> BuildModel(const projection::VornExecutionProjection* projec
     appendTraversalReferences(stage, kReferenceKindDiagnostic, planStage.DiagnosticCodes);
     assignPresentationReferenceIDs(&stage);
 
-    // The label step resolves every reference first, so a dangling identifier fails there.
-    VORN_CHECK(attachCanonicalLabels(&stage, projection).wrapError("presentation build: label presentation"));
-    VORN_CHECK(attachCanonicalSemantics(&stage, projection).wrapError("presentation build: semantic carriage"));
-    VORN_CHECK(attachStagePropositions(&stage).wrapError("presentation build: stage proposition"));
-    VORN_CHECK(attachCanonicalProofBadges(&stage, projection).wrapError("presentation build: proof presentation"));
+    // The label step resolves every reference first, so a dangling identifier fails there; the
+    // later steps read its resolutions.
+    VORN_CHECK(attachCanonicalLabels(&stage, projection, &resolutions)
+                   .wrapError("presentation build: label presentation"));
+    VORN_CHECK(attachCanonicalSemantics(&stage, projection, &fieldLists, &resolutions)
+                   .wrapError("presentation build: semantic carriage"));
+    VORN_CHECK(attachStagePropositions(&stage, &facts).wrapError("presentation build: stage proposition"));
+    VORN_CHECK(attachCanonicalProofBadges(&stage, projection, &resolutions)
+                   .wrapError("presentation build: proof presentation"));
     VORN_CHECK(assignVisualPresentation(&stage).wrapError("presentation build: visual presentation"));
     VORN_CHECK(assignPresentationSequence(&stage, &next).wrapError("presentation build: sequencing"));
 
     if (!stage.References.empty()) {
+      // The group holds the stage's own list, shared rather than copied.
       stage.Groups.push_back(Group{presentationGroupID(stage.ID, 0), 0, "", kLaneDefault, stage.References});
     }
     model.Composition.MemberIDs.push_back(stage.ID);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "base/result.h"
+#include "presentation/model/shared_list.h"
+#include "presentation/model/shared_optional.h"
 #include "projection/projection.h"
 #include "projection/traversal_plan.h"
 #include "projection/traversal_request.h"
@@ -15,6 +17,9 @@
 namespace vorn::presentation {
 
 using projection::SemanticField;
+
+/// Semantic fields, sorted, shared by every reference to the same projection element.
+using SemanticFieldList = SharedList<SemanticField>;
 
 // ---- Kinds ----
 
@@ -65,7 +70,7 @@ struct BoundSemantics {
   std::string ID;
   std::string Bound;
   std::string SemanticTarget;
-  std::vector<SemanticField> Semantics;
+  SemanticFieldList Semantics;
 
   bool operator==(const BoundSemantics&) const = default;
 };
@@ -80,6 +85,9 @@ struct PresentationFact {
 
   bool operator==(const PresentationFact&) const = default;
 };
+
+/// Facts shared by every copy of the proposition or facet that holds them.
+using PresentationFactList = SharedList<PresentationFact>;
 
 /// The Vorn's authored will.
 struct AuthoredWillFacet {
@@ -297,9 +305,9 @@ struct NetworkPolicyFacet {
 struct ResourceFacet {
   std::string Kind;
   std::string Name;
-  std::vector<PresentationFact> Attributes;
-  std::optional<RealizationFacet> Realization;
-  std::optional<NetworkPolicyFacet> NetworkPolicy;
+  PresentationFactList Attributes;
+  SharedOptional<RealizationFacet> Realization;
+  SharedOptional<NetworkPolicyFacet> NetworkPolicy;
 
   bool operator==(const ResourceFacet&) const = default;
 };
@@ -315,26 +323,27 @@ struct ControlFacet {
 
 /// The typed meaning of a reference as seen from the kind of the stage that holds it.
 struct Proposition {
+  // Facets are held apart, so a proposition costs little beyond the one facet its stage fills.
   std::string Subject;
   std::string Condition;
   std::string Duration;
   std::vector<std::string> Qualifiers;
   std::string Action;
   std::string Target;
-  std::vector<PresentationFact> Parameters;
+  PresentationFactList Parameters;
   std::string Continuity;
   std::vector<std::string> Preservation;
   std::string Reason;
-  std::optional<AuthoredWillFacet> AuthoredWill;
-  std::optional<ObjectiveFacet> Objective;
-  std::optional<IdentityFacet> Identity;
-  std::optional<MetadataFacet> Metadata;
-  std::optional<OperationsFacet> Operations;
-  std::optional<ReflexFacet> Reflex;
-  std::optional<ObservationFacet> Observation;
-  std::optional<TransitionFacet> Transition;
-  std::optional<ResourceFacet> Resource;
-  std::optional<ControlFacet> Control;
+  SharedOptional<AuthoredWillFacet> AuthoredWill;
+  SharedOptional<ObjectiveFacet> Objective;
+  SharedOptional<IdentityFacet> Identity;
+  SharedOptional<MetadataFacet> Metadata;
+  SharedOptional<OperationsFacet> Operations;
+  SharedOptional<ReflexFacet> Reflex;
+  SharedOptional<ObservationFacet> Observation;
+  SharedOptional<TransitionFacet> Transition;
+  SharedOptional<ResourceFacet> Resource;
+  SharedOptional<ControlFacet> Control;
 
   bool operator==(const Proposition&) const = default;
 };
@@ -348,12 +357,14 @@ struct Reference {
   /// The element's identifier exactly as the plan lists it; a diagnostic's code.
   std::string CanonicalID;
   std::string Label;
-  /// Sorted copy of the element's fields (nodes and transitions only).
-  std::vector<SemanticField> Semantics;
+  /// The element's fields, sorted (nodes and transitions only); shared with every other
+  /// reference the model holds to the same element.
+  SemanticFieldList Semantics;
   std::optional<CanonicalStructure> Structure;
   /// A transition's bounds.
   std::vector<BoundSemantics> Bounds;
-  std::optional<presentation::Proposition> Proposition;
+  /// Shared by every copy of the reference (the proposition is most of a reference's size).
+  SharedOptional<presentation::Proposition> Proposition;
   VisualRole Role;
   presentation::Emphasis Emphasis;
   /// Position in the whole model, from 1.
@@ -369,7 +380,8 @@ struct Group {
   int64_t Order = 0;
   std::string Label;
   presentation::Lane Lane;
-  std::vector<Reference> References;
+  /// The stage's own references: a model's group shares the stage's list.
+  SharedList<Reference> References;
 
   bool operator==(const Group&) const = default;
 };
@@ -381,7 +393,7 @@ struct Stage {
   int64_t Order = 0;
   std::string Label;
   std::vector<Group> Groups;
-  std::vector<Reference> References;
+  SharedList<Reference> References;
 
   bool operator==(const Stage&) const = default;
 };
@@ -436,6 +448,8 @@ struct Model {
 
 // ---- Assembly (model.cpp) ----
 
+class PropositionFactCache;
+
 /// Builds the presentation model of one perspective from the accepted projection and its plan.
 base::Result<Model> BuildModel(const projection::VornExecutionProjection* projection,
                                const projection::TraversalPlan* plan);
@@ -459,16 +473,20 @@ VisualRole visualRoleForStage(projection::TraversalStageKind kind);
 Emphasis emphasisForStage(projection::TraversalStageKind kind);
 /// Numbers the references of a stage from the caller's counter, which ends one past the last.
 base::Status assignPresentationSequence(Stage* stage, int64_t* next);
-/// Sets every reference's canonical proposition for the stage's kind.
-base::Status attachStagePropositions(Stage* stage);
+/// Sets every reference's canonical proposition for the stage's kind; facts come from `facts`
+/// when given, so a whole build reads each field list once.
+base::Status attachStagePropositions(Stage* stage, PropositionFactCache* facts = nullptr);
 
 // ---- Propositions (defined beside the proposition builders, not in model.cpp) ----
 
 /// The typed meaning of a reference seen from a stage kind; none when there is nothing to say.
+/// Its facts come from `facts` when given.
 std::optional<Proposition> propositionForReference(projection::TraversalStageKind stageKind,
-                                                   const Reference& reference);
-/// The proposition trimmed and de-duplicated; none for none or for an empty result.
-std::optional<Proposition> canonicalizeProposition(std::optional<Proposition> proposition);
+                                                   const Reference& reference, PropositionFactCache* facts = nullptr);
+/// The proposition trimmed and de-duplicated; none for none or for an empty result. Fact lists
+/// handed out by `facts` are made canonical once.
+std::optional<Proposition> canonicalizeProposition(std::optional<Proposition> proposition,
+                                                   PropositionFactCache* facts = nullptr);
 
 }  // namespace vorn::presentation
 

@@ -168,6 +168,32 @@ TEST(BuildModel, IdentifiersLabelsBadgesRolesAndSequence) {
   EXPECT_EQ(transition.Proposition->Transition->Kind, "scoped");
 }
 
+// One element named by several stages is carried as one sorted list, and a stage's group holds
+// the stage's own list: the model copies neither.
+TEST(BuildModel, SharesEachElementsFieldsAndEachStagesReferences) {
+  VornExecutionProjection p = smallProjection();
+  TraversalPlan plan = smallPlan();
+  plan.Stages[1].NodeIDs = {"workload:api", "vorn:edge"};
+  base::Result<Model> model = BuildModel(&p, &plan);
+  ASSERT_TRUE(model.ok()) << model.error().message();
+  const Reference& first = model->Stages[0].References[1];
+  const Reference& again = model->Stages[1].References[0];
+  ASSERT_EQ(first.CanonicalID, " workload:api ");
+  EXPECT_TRUE(first.Semantics.sharesWith(again.Semantics));
+  EXPECT_EQ(first.Semantics, (std::vector<SemanticField>{field("a", "1"), field("b", "2")}));
+  EXPECT_TRUE(model->Stages[0].References[0].Semantics.sharesWith(model->Stages[1].References[1].Semantics));
+  for (const Stage& stage : model->Stages) {
+    for (const Group& group : stage.Groups) EXPECT_TRUE(group.References.sharesWith(stage.References));
+  }
+
+  // A copy of the model compares equal and stays apart from the original once changed.
+  Model copy = *model;
+  EXPECT_EQ(copy, *model);
+  copy.Stages[0].References.edit()[0].Label = "changed";
+  EXPECT_EQ(model->Stages[0].References[0].Label, "Edge Vorn");
+  EXPECT_FALSE(copy == *model);
+}
+
 TEST(BuildModel, VornAndInputErrors) {
   TraversalPlan emptyPlan;
   VornExecutionProjection p = smallProjection();
@@ -380,10 +406,10 @@ TEST(ValidateCanonicalReferences, HandBrokenModels) {
       {[](Model& m) { m.Vorn.CanonicalID = "workload:api"; },
        "presentation canonical references: Vorn canonical ID \"workload:api\" resolves to node kind \"workload\", "
        "want \"vorn\""},
-      {[](Model& m) { m.Stages[0].References[0].CanonicalID = "node:gone"; },
+      {[](Model& m) { m.Stages[0].References.edit()[0].CanonicalID = "node:gone"; },
        "presentation canonical references: stage[0] \"diagnostics\" reference[0]: node \"node:gone\" does not "
        "resolve to accepted projection"},
-      {[](Model& m) { m.Stages[0].Groups[0].References[0].Kind = "edge"; },
+      {[](Model& m) { m.Stages[0].Groups[0].References.edit()[0].Kind = "edge"; },
        "presentation canonical references: stage[0] \"diagnostics\" group[0] \"stage:0:diagnostics:group:0\" "
        "reference[0]: unsupported reference kind \"edge\""},
   };

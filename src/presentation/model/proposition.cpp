@@ -8,6 +8,7 @@
 #include "presentation/model/carriage.h"
 #include "presentation/model/facet.h"
 #include "presentation/model/facts.h"
+#include "presentation/model/proposition_facts.h"
 
 namespace vorn::presentation {
 namespace {
@@ -75,26 +76,33 @@ bool referenceIsWholeVornCarrier(const Reference& reference) {
          base::trimSpace(reference.Structure->Kind) == projection::kNodeKindVorn;
 }
 
-std::optional<Proposition> propositionForReference(TraversalStageKind stageKind, const Reference& reference) {
+std::optional<Proposition> propositionForReference(TraversalStageKind stageKind, const Reference& reference,
+                                                   PropositionFactCache* cache) {
+  PropositionFactCache own;
+  if (cache == nullptr) cache = &own;
   Proposition proposition;
   proposition.Subject = trimmed(reference.Label);
-  const std::vector<PresentationFact> facts = presentationSemanticFacts(reference.Semantics);
+  // The Vorn's own node carries every flattened manifest value: its lookups go through the index.
+  const PresentationFactIndex& index = cache->factsOf(reference.Semantics);
+  const std::vector<PresentationFact>& facts = index.facts();
   const bool carrier = referenceIsWholeVornCarrier(reference);
-  auto withoutIdentity = [&facts] { return presentationFactsWithoutIdentity(facts); };
+  auto withoutIdentity = [&] { return cache->withoutIdentityOf(reference.Semantics); };
+  // Lists selected from the facts, which canonicalisation then need not redo.
+  auto selected = [&](std::vector<PresentationFact> chosen) { return cache->selected(std::move(chosen), index); };
   auto participant = [&] { return resourceFacet(proposition.Subject, withoutIdentity(), reference); };
 
   switch (stageKind) {
     case TraversalStageKind::Drift: {
       ObservationFacet observation;
       observation.Name = proposition.Subject;
-      observation.Drift = firstPresentationValue(facts, {"when", "condition", "drift"});
+      observation.Drift = index.firstValue({"when", "condition", "drift"});
       proposition.Observation = std::move(observation);
       break;
     }
     case TraversalStageKind::HealthyEnvelope: {
       ObservationFacet observation;
       observation.Name = proposition.Subject;
-      observation.Expectation = firstPresentationValue(facts, {"expect", "expectation", "healthy", "baseline"});
+      observation.Expectation = index.firstValue({"expect", "expectation", "healthy", "baseline"});
       proposition.Observation = std::move(observation);
       break;
     }
@@ -109,29 +117,28 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
       break;
     case TraversalStageKind::AuthoredIntent:
       if (!carrier) return std::nullopt;
-      proposition.AuthoredWill = authoredWillFacet(facts);
-      proposition.Parameters =
-          selectPresentationFactsByExactLeaf(facts, {"intent", "zone", "role", "lineage", "continuity"});
+      proposition.AuthoredWill = authoredWillFacet(index);
+      proposition.Parameters = selected(index.selectByExactLeaf({"intent", "zone", "role", "lineage", "continuity"}));
       break;
     case TraversalStageKind::Objectives:
       if (!carrier) return std::nullopt;
-      proposition.Objective = objectiveFacet(facts);
-      proposition.Parameters = selectPresentationFactsByPath(facts, {"objectives", "objective"});
+      proposition.Objective = objectiveFacet(index);
+      proposition.Parameters = selected(index.selectByPath({"objectives", "objective"}));
       break;
     case TraversalStageKind::Operations:
       if (!carrier) return std::nullopt;
-      proposition.Operations = operationsFacet(facts);
-      proposition.Parameters = selectPresentationFactsByPath(facts, {"operations", "operation"});
+      proposition.Operations = operationsFacet(index);
+      proposition.Parameters = selected(index.selectByPath({"operations", "operation"}));
       break;
     case TraversalStageKind::Metadata:
       if (!carrier) return std::nullopt;
-      proposition.Metadata = metadataFacet(facts);
-      proposition.Parameters = selectPresentationFactsByPath(facts, {"metadata"});
+      proposition.Metadata = metadataFacet(index);
+      proposition.Parameters = selected(index.selectByPath({"metadata"}));
       break;
     case TraversalStageKind::IdentityContinuity:
       if (carrier) {
-        proposition.Identity = identityFacet(facts);
-        proposition.Parameters = selectPresentationFactsByPath(facts, {"identity"});
+        proposition.Identity = identityFacet(index);
+        proposition.Parameters = selected(index.selectByPath({"identity"}));
       } else {
         proposition.Parameters = selectPresentationFacts(
             facts, {"service", "namespace", "trust_domain", "trustdomain", "app", "tier", "env", "environment", "owner",
@@ -152,9 +159,9 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
       break;
     case TraversalStageKind::RealizationTopology:
       if (carrier) {
-        ResourceFacet resource = resourceFacet(
-            proposition.Subject, selectPresentationFactsByPath(facts, {"resources", "resource"}), reference);
-        resource.Realization = realizationFacet(facts);
+        ResourceFacet resource =
+            resourceFacet(proposition.Subject, selected(index.selectByPath({"resources", "resource"})), reference);
+        resource.Realization = realizationFacet(index);
         proposition.Resource = std::move(resource);
       } else {
         proposition.Resource = participant();
@@ -162,10 +169,10 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
       break;
     case TraversalStageKind::PolicyRelationships:
       if (carrier) {
-        ResourceFacet resource = resourceFacet(
-            proposition.Subject, selectPresentationFactsByPath(facts, {"network", "policy", "nic", "fabric", "gpu"}),
-            reference);
-        resource.NetworkPolicy = networkPolicyFacet(facts);
+        ResourceFacet resource =
+            resourceFacet(proposition.Subject,
+                          selected(index.selectByPath({"network", "policy", "nic", "fabric", "gpu"})), reference);
+        resource.NetworkPolicy = networkPolicyFacet(index);
         proposition.Resource = std::move(resource);
       } else {
         ResourceFacet resource = participant();
@@ -181,9 +188,9 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
       populateReflexProposition(&proposition, facts);
       break;
     case TraversalStageKind::ReflexSafety:
-      proposition.Control = controlFacet(proposition.Subject, facts);
+      proposition.Control = controlFacet(proposition.Subject, index);
       proposition.Parameters = selectPresentationFactsByExactLeaf(
-          selectPresentationFactsByPath(facts, {"reflex"}),
+          index.selectByPath({"reflex"}),
           {"require_fresh_evidence", "max_evaluation_lag", "stop_on_oscillation", "freeze_on_unresolved_drift"});
       if (!carrier && proposition.Control.has_value() && isSafetyControlName(proposition.Control->Name)) {
         std::string value = trimmed(proposition.Control->Value);
@@ -196,7 +203,7 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
       }
       break;
     case TraversalStageKind::OperationalBounds:
-      proposition.Control = controlFacet(proposition.Subject, facts);
+      proposition.Control = controlFacet(proposition.Subject, index);
       proposition.Parameters = withoutIdentity();
       break;
     default:
@@ -277,7 +284,7 @@ std::vector<BoundSemantics> cloneBoundSemantics(const std::vector<BoundSemantics
     copy.ID = bound.ID;
     copy.Bound = bound.Bound;
     copy.SemanticTarget = bound.SemanticTarget;
-    copy.Semantics = cloneSemanticFields(bound.Semantics);
+    copy.Semantics = sortedSemanticFields(bound.Semantics);
     copies.push_back(std::move(copy));
   }
   return copies;

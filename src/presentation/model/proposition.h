@@ -21,7 +21,7 @@ std::vector<PresentationFact> selectReflexActionParameters(const std::vector<Pre
 std::vector<std::string> reflexPreservationValues(const std::vector<PresentationFact>& facts);
 /// The transition facet of a transition reference with a structure; none otherwise.
 std::optional<TransitionFacet> transitionFacetFromReference(const Reference& reference);
-/// A deep copy of bounds, each with its own sorted semantic fields.
+/// A copy of bounds, each with its semantic fields sorted (a list already sorted is shared).
 std::vector<BoundSemantics> cloneBoundSemantics(const std::vector<BoundSemantics>& bounds);
 /// Whether a proposition says nothing: no proposition, or blank texts, empty lists and no facet.
 bool propositionEmpty(const Proposition* proposition);

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "presentation/model/model.h"
 #include "projection/projection.h"
@@ -23,6 +24,11 @@ struct ResolvedReference {
   const projection::Loop* Loop = nullptr;
   const projection::Diagnostic* Diagnostic = nullptr;
 };
+
+/// The resolutions of one stage's references, in order. The label step of a model build makes
+/// them (it fails on the first reference that does not resolve) and the later steps of the same
+/// build read them, so each reference is looked up once.
+using StageResolutions = std::vector<ResolvedReference>;
 
 /// Resolves references against one projection: the first element whose identifier (a
 /// diagnostic's code) equals the trimmed canonical identifier byte for byte.

@@ -89,6 +89,8 @@ base::Status ValidateCanonicalReferences(const Model* model, const projection::V
     }
     for (size_t k = 0; k < stage.Groups.size(); ++k) {
       const Group& group = stage.Groups[k];
+      // A group holding the stage's own list holds the references just validated.
+      if (group.References.sharesWith(stage.References)) continue;
       for (size_t l = 0; l < group.References.size(); ++l) {
         base::Status status = validateWith(resolver, group.References[l]);
         if (!status.ok()) {
