@@ -1,13 +1,14 @@
 #include "projection/audit.h"
 
+#include <array>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "base/format.h"
 #include "base/text.h"
+#include "projection/id_table.h"
 #include "projection/integrity.h"
 
 namespace vorn::projection {
@@ -48,21 +49,41 @@ class AcceptanceDiagnostics {
 // diagnostics, so the views into the graph's identifiers stay valid throughout.
 
 void auditObjectiveSemanticClosure(VornExecutionProjection* projection, AcceptanceDiagnostics& out) {
-  std::unordered_map<std::string_view, const Node*> nodes;
-  nodes.reserve(projection->Nodes.size());
-  for (const auto& node : projection->Nodes) nodes.emplace(node.ID, &node);
-  auto isNonVornNode = [&nodes](std::string_view id) {
-    auto it = nodes.find(id);
-    return it != nodes.end() && it->second->Kind != kNodeKindVorn;
+  const std::vector<Node>& nodes = projection->Nodes;
+  // Only objectives can lack closure, and a graph holds few of them: an endpoint is hashed
+  // only when its length and first byte could belong to an objective's identifier.
+  IDTable objectives;
+  std::array<bool, 256> lengths{};
+  std::array<bool, 256> firstBytes{};
+  bool emptyObjective = false;
+  for (const auto& node : nodes) {
+    if (node.Kind != kNodeKindObjective) continue;
+    objectives.insert(node.ID, 0);
+    if (node.ID.size() < lengths.size()) lengths[node.ID.size()] = true;
+    if (node.ID.empty()) {
+      emptyObjective = true;
+    } else {
+      firstBytes[static_cast<unsigned char>(node.ID.front())] = true;
+    }
+  }
+  if (objectives.size() == 0) return;
+  auto mayBeObjective = [&](const std::string& id) {
+    if (id.size() < lengths.size() && !lengths[id.size()]) return false;
+    if (id.empty()) return emptyObjective;
+    return firstBytes[static_cast<unsigned char>(id.front())] && objectives.contains(id);
+  };
+  auto isNonVornNode = [&](std::string_view id) {
+    const Node* node = projectionNodeByID(projection, id);
+    return node != nullptr && node->Kind != kNodeKindVorn;
   };
   // An objective is closed when some relationship joins it to a node other than the Vorn's.
-  std::unordered_set<std::string_view> closed;
+  IDTable closed;
   for (const auto& relationship : projection->Relationships) {
-    if (isNonVornNode(relationship.To)) closed.insert(relationship.From);
-    if (isNonVornNode(relationship.From)) closed.insert(relationship.To);
+    if (mayBeObjective(relationship.From) && isNonVornNode(relationship.To)) closed.insert(relationship.From, 0);
+    if (mayBeObjective(relationship.To) && isNonVornNode(relationship.From)) closed.insert(relationship.To, 0);
   }
-  for (const auto& node : projection->Nodes) {
-    if (node.Kind != kNodeKindObjective || closed.count(node.ID) != 0) continue;
+  for (const auto& node : nodes) {
+    if (node.Kind != kNodeKindObjective || closed.contains(node.ID)) continue;
     out.append(kDiagnosticSeverityInfo, "phase3_objective_semantic_closure_unavailable",
                base::format("objective %q is preserved by the Vorn, but no authoritative objective-to-workload or "
                             "objective-to-evidence relationship is projected; downstream views must not infer one "
@@ -73,27 +94,27 @@ void auditObjectiveSemanticClosure(VornExecutionProjection* projection, Acceptan
 }
 
 void auditAdaptiveCausalClosure(VornExecutionProjection* projection, AcceptanceDiagnostics& out) {
-  std::unordered_set<std::string_view> derived;
-  std::unordered_set<std::string_view> triggering;
-  std::unordered_set<std::string_view> compared;
+  IDTable derived;
+  IDTable triggering;
+  IDTable compared;
   for (const auto& relationship : projection->Relationships) {
     if (relationship.Kind == kRelationshipKindDerives || relationship.Kind == kRelationshipKindIndicatesDrift) {
-      derived.insert(relationship.To);
+      derived.insert(relationship.To, 0);
     }
-    if (relationship.Kind == kRelationshipKindTriggers) triggering.insert(relationship.From);
-    if (relationship.Kind == kRelationshipKindComparedAgainst) compared.insert(relationship.To);
+    if (relationship.Kind == kRelationshipKindTriggers) triggering.insert(relationship.From, 0);
+    if (relationship.Kind == kRelationshipKindComparedAgainst) compared.insert(relationship.To, 0);
   }
   for (const auto& node : projection->Nodes) {
     if (node.Kind == kNodeKindDrift) {
-      if (derived.count(node.ID) == 0) {
+      if (!derived.contains(node.ID)) {
         out.append(kDiagnosticSeverityWarning, "phase3_drift_without_evidence_cause",
                    base::format("drift %q has no authoritative evidence/derived predecessor", node.Name), node.Proof);
       }
-      if (triggering.count(node.ID) == 0) {
+      if (!triggering.contains(node.ID)) {
         out.append(kDiagnosticSeverityWarning, "phase3_drift_without_reflex_response",
                    base::format("drift %q has no authoritative reflex trigger relationship", node.Name), node.Proof);
       }
-    } else if (node.Kind == kNodeKindBaseline && compared.count(node.ID) == 0) {
+    } else if (node.Kind == kNodeKindBaseline && !compared.contains(node.ID)) {
       out.append(kDiagnosticSeverityWarning, "phase3_baseline_without_evidence_source",
                  base::format("baseline %q has no authoritative compared-against evidence relationship", node.Name),
                  node.Proof);
@@ -102,18 +123,18 @@ void auditAdaptiveCausalClosure(VornExecutionProjection* projection, AcceptanceD
 }
 
 void auditReflexExecutionClosure(VornExecutionProjection* projection, AcceptanceDiagnostics& out) {
-  std::unordered_set<std::string_view> triggers;
+  IDTable triggers;
   for (const auto& transition : projection->Transitions) {
-    for (const auto& trigger : transition.Triggers) triggers.insert(trigger);
+    for (const auto& trigger : transition.Triggers) triggers.insert(trigger, 0);
   }
-  std::unordered_set<std::string_view> closing;
+  IDTable closing;
   for (const auto& relationship : projection->Relationships) {
-    if (relationship.Kind == kRelationshipKindClosesWith) closing.insert(relationship.From);
+    if (relationship.Kind == kRelationshipKindClosesWith) closing.insert(relationship.From, 0);
   }
   for (const auto& node : projection->Nodes) {
-    if (node.Kind != kNodeKindReflex || triggers.count(node.ID) != 0) continue;
+    if (node.Kind != kNodeKindReflex || triggers.contains(node.ID)) continue;
     // A decay reflex that closes through the authored decay lifecycle says so in its own words.
-    if (closing.count(node.ID) != 0) {
+    if (closing.contains(node.ID)) {
       out.append(kDiagnosticSeverityWarning, "phase3_decay_reflex_without_execution_transition",
                  base::format("decay reflex %q has authored lifecycle closure but is not attached to an execution "
                               "transition",
@@ -188,7 +209,11 @@ base::Status AuditPhase3Acceptance(VornExecutionProjection* projection) {
   if (projection == nullptr) return base::Error("projection phase-3 acceptance: projection is nil");
   VORN_CHECK(
       ValidateCrossPerspectiveIntegrity(projection).wrapError("projection phase-3 acceptance: cross-perspective integrity"));
+  return auditPhase3AcceptanceOfIntact(projection);
+}
 
+base::Status auditPhase3AcceptanceOfIntact(VornExecutionProjection* projection) {
+  if (projection == nullptr) return base::Error("projection phase-3 acceptance: projection is nil");
   std::vector<Diagnostic> kept;
   kept.reserve(projection->Diagnostics.size());
   for (auto& diagnostic : projection->Diagnostics) {

@@ -12,6 +12,9 @@ namespace vorn::projection {
 /// running it again on an unchanged projection leaves it exactly as it was.
 base::Status AuditPhase3Acceptance(VornExecutionProjection* projection);
 
+/// The same audit of a projection whose integrity the caller has just checked.
+base::Status auditPhase3AcceptanceOfIntact(VornExecutionProjection* projection);
+
 /// Structural and proof checks of every relationship, transition, bound and loop.
 base::Status auditProjectionProofLedger(const VornExecutionProjection* projection);
 

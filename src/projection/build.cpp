@@ -44,6 +44,14 @@ Relationship spineRelationship(std::string_view from, std::string_view word, std
 
 }  // namespace
 
+void reserveProjectionGrowth(VornExecutionProjection* projection, size_t nodes, size_t relationships) {
+  if (projection == nullptr) return;
+  constexpr size_t kHeadroom = 64;
+  projection->Nodes.reserve(projection->Nodes.size() + nodes + kHeadroom);
+  projection->SemanticOrder.reserve(projection->SemanticOrder.size() + nodes + kHeadroom);
+  projection->Relationships.reserve(projection->Relationships.size() + relationships + kHeadroom);
+}
+
 base::Result<VornExecutionProjection> BuildVornExecutionProjection(const manifest::Manifest* manifest,
                                                                    const reflexspec::Program* program,
                                                                    const dsl::VornLifecycleSemantics* lifecycle) {
@@ -62,7 +70,8 @@ base::Result<VornExecutionProjection> BuildVornExecutionProjection(const manifes
   VORN_CHECK(EnrichSemanticPreservation(&projection, manifest, program, lifecycle)
                  .wrapError("projection build: semantic preservation"));
   VORN_CHECK(ValidateCrossPerspectiveIntegrity(&projection).wrapError("projection build: cross-perspective integrity"));
-  VORN_CHECK(AuditPhase3Acceptance(&projection).wrapError("projection build: Phase-3 acceptance"));
+  // The integrity the audit starts from was checked just above.
+  VORN_CHECK(auditPhase3AcceptanceOfIntact(&projection).wrapError("projection build: Phase-3 acceptance"));
   return projection;
 }
 

@@ -1,6 +1,8 @@
 #ifndef VORN_PROJECTION_ENRICH_H_
 #define VORN_PROJECTION_ENRICH_H_
 
+#include <cstddef>
+
 #include "base/result.h"
 #include "dsl/vorn_lifecycle.h"
 #include "manifest/manifest.h"
@@ -11,6 +13,11 @@ namespace vorn::projection {
 
 // The build steps that enrich the spine in place. Each fails on an absent argument with its own
 // "projection <area>: ... is nil" message and leaves partial additions for the driver to drop.
+
+/// Makes room for `nodes` more nodes and `relationships` more relationships, with headroom for
+/// the few the later steps add: the lists of a large graph then grow once per step instead of
+/// doubling (and copying every element) several times.
+void reserveProjectionGrowth(VornExecutionProjection* projection, size_t nodes, size_t relationships);
 
 /// Step 2: GPU profiles and claims, policies, realization resources and workload-acting reflexes.
 base::Status EnrichWorkloadExecutionTopology(VornExecutionProjection* projection, const manifest::Manifest* manifest,

@@ -161,6 +161,14 @@ base::Status EnrichAdaptationTopology(VornExecutionProjection* projection,
   if (semantics == nullptr) return base::Error("projection adaptation topology: vorn lifecycle semantics is nil");
 
   const dsl::VornLifecycleAwareness& awareness = semantics->Awareness;
+  const dsl::VornLifecycleReflexes& reflexes = semantics->Reflexes;
+  const dsl::VornLifecycleRelationships& r = semantics->Relationships;
+  reserveProjectionGrowth(projection,
+                          awareness.Metrics.size() + awareness.Signals.size() + awareness.Baselines.size() +
+                              awareness.Drifts.size() + reflexes.Scoped.size() + reflexes.Movement.size() +
+                              reflexes.Decay.size() + reflexes.Unclassified.size(),
+                          r.EvidenceBaseline.size() + r.EvidenceDrift.size() + r.DriftReflex.size() +
+                              r.ReflexWorkload.size() + r.ReflexContinuity.size() + r.DecayClosure.size());
   appendObservables(projection, awareness.Metrics, kObservableAuthoredKindMetric, "VornLifecycle.Awareness.Metrics");
   appendObservables(projection, awareness.Signals, kObservableAuthoredKindSignal, "VornLifecycle.Awareness.Signals");
 
@@ -182,7 +190,6 @@ base::Status EnrichAdaptationTopology(VornExecutionProjection* projection,
                                    manifestProof(base::format("VornLifecycle.Awareness.Drifts[%d]", i))));
   }
 
-  const dsl::VornLifecycleReflexes& reflexes = semantics->Reflexes;
   appendReflexNodes(projection, reflexes.Scoped);
   appendReflexNodes(projection, reflexes.Movement);
   appendReflexNodes(projection, reflexes.Decay);
@@ -200,7 +207,6 @@ base::Status EnrichAdaptationTopology(VornExecutionProjection* projection,
                                    "authored Vorn decay closure", manifestProof("VornLifecycle.Continuity.Decay")));
   }
 
-  const dsl::VornLifecycleRelationships& r = semantics->Relationships;
   const AdaptationRelationshipFamily families[] = {
       {r.EvidenceBaseline, "evidence-baseline", "compared-against", kRelationshipClassEvidence,
        kRelationshipKindComparedAgainst, "observable is evaluated against authored baseline",

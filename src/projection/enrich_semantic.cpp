@@ -30,23 +30,6 @@ std::string indexed(std::string_view text, size_t index) {
   return out;
 }
 
-// Flattens one product and merges its fields after those the element already carries; the
-// error is the flattening's own, for the caller to name the product.
-base::Status mergeProduct(std::vector<SemanticField>& fields, std::string_view prefix, const Json& product,
-                          const Proof& proof) {
-  VORN_TRY(std::vector<SemanticField> incoming, semanticFieldsFromAcceptedProduct(prefix, product, proof));
-  // Flattened keys are trimmed and sorted, so equal keys sit side by side; onto an element
-  // without fields and without a repeated key the merge would keep every field as it is.
-  bool repeated = false;
-  for (size_t i = 1; i < incoming.size() && !repeated; ++i) repeated = incoming[i - 1].Key == incoming[i].Key;
-  if (fields.empty() && !repeated) {
-    fields = std::move(incoming);
-    return base::Ok();
-  }
-  fields = mergeProjectionSemanticFields(std::move(fields), std::move(incoming));
-  return base::Ok();
-}
-
 // Row by row over the manifest's element records; a record whose node is missing is passed over.
 class SemanticPreservation {
  public:
@@ -58,7 +41,7 @@ class SemanticPreservation {
                         Describe describe) {
     Node* node = projectionNodeMutable(projection_, nodeID);
     if (node == nullptr) return base::Ok();
-    base::Status status = mergeProduct(node->Semantics, prefix, base::JsonObject::toJson(record), proof);
+    base::Status status = mergeAcceptedProductFields(node->Semantics, prefix, base::JsonObject::toJson(record), proof);
     if (!status.ok()) return base::Error(describe(std::move(status).error()));
     return base::Ok();
   }
@@ -204,10 +187,10 @@ Json boundRecord(const TransitionBound& b) {
 base::Status preserveTransitions(VornExecutionProjection* projection) {
   for (Transition& transition : projection->Transitions) {
     base::Status status =
-        mergeProduct(transition.Semantics, "transition", transitionRecord(transition), transition.Proof);
+        mergeAcceptedProductFields(transition.Semantics, "transition", transitionRecord(transition), transition.Proof);
     if (!status.ok()) return base::Error(rowError("transition %q: %w", transition.ID, std::move(status).error()));
     for (TransitionBound& bound : transition.Bounds) {
-      status = mergeProduct(bound.Semantics, "transition_bound", boundRecord(bound), bound.Proof);
+      status = mergeAcceptedProductFields(bound.Semantics, "transition_bound", boundRecord(bound), bound.Proof);
       if (!status.ok()) {
         return base::Error(kErrorPrefix + base::format("transition %q bound %q: %w", transition.ID, bound.ID,
                                                        std::move(status).error()));
@@ -233,15 +216,28 @@ base::Status EnrichSemanticPreservation(VornExecutionProjection* projection, con
     return base::errorf("projection semantic preservation: canonical Vorn node %q is missing", vornID);
   }
 
-  // The Vorn node carries the three whole products, each group sorted and in this order.
-  base::Status status = mergeProduct(vorn->Semantics, "manifest", recordToJson(*manifest), manifestProof("Manifest"));
+  // The Vorn node carries the three whole products, each group sorted and in this order. The
+  // trees are encoded first so that the node's fields, by far the largest list of the graph,
+  // are reserved once instead of regrowing under each product. The three prefixes begin with
+  // different letters, so a product's keys can only meet the fields the node carried before.
+  Json manifestTree = recordToJson(*manifest);
+  Json programTree = reflexspec::recordToJson(*program);
+  Json lifecycleTree = dsl::recordToJson(*semantics);
+  std::vector<SemanticField>& fields = vorn->Semantics;
+  const size_t carried = fields.size();
+  fields.reserve(carried + acceptedProductFieldCountBound(manifestTree) +
+                 acceptedProductFieldCountBound(programTree) + acceptedProductFieldCountBound(lifecycleTree));
+  base::Status status =
+      mergeAcceptedProductFields(fields, "manifest", manifestTree, manifestProof("Manifest"), carried);
   if (!status.ok()) return base::Error(rowError("manifest: %w", std::move(status).error()));
-  status = mergeProduct(vorn->Semantics, "reflex_program", reflexspec::recordToJson(*program),
-                        Proof{kProofLevelCompiled, kAuthorityReflexProgram, "ReflexProgram"});
+  manifestTree = Json();  // each tree goes as soon as it is flattened
+  status = mergeAcceptedProductFields(fields, "reflex_program", programTree,
+                                      Proof{kProofLevelCompiled, kAuthorityReflexProgram, "ReflexProgram"}, carried);
   if (!status.ok()) return base::Error(rowError("reflex program: %w", std::move(status).error()));
-  status =
-      mergeProduct(vorn->Semantics, "vorn_lifecycle", dsl::recordToJson(*semantics), manifestProof("VornLifecycle"));
+  programTree = Json();
+  status = mergeAcceptedProductFields(fields, "vorn_lifecycle", lifecycleTree, manifestProof("VornLifecycle"), carried);
   if (!status.ok()) return base::Error(rowError("lifecycle semantics: %w", std::move(status).error()));
+  lifecycleTree = Json();
 
   SemanticPreservation step(projection);
   VORN_CHECK(preserveManifestElements(step, *manifest));

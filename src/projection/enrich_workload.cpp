@@ -232,6 +232,26 @@ base::Status EnrichWorkloadExecutionTopology(VornExecutionProjection* projection
            dsl::BuildWorkloadLifecycleSemantics(manifest, program)
                .wrapError("projection workload topology: build workload lifecycle semantics"));
 
+  size_t nodes = 0;
+  size_t relationships = 0;
+  if (manifest->GPU) {
+    nodes += manifest->GPU->Profiles.size() + manifest->GPU->Claims.size();
+    relationships += 3 * manifest->GPU->Claims.size();
+  }
+  for (const dsl::WorkloadLifecycleSemantics& entry : workloads.Workloads) {
+    if (entry.GPUClaim) relationships += 1 + entry.GPUClaim->AcceptableProfiles.size();
+    const dsl::WorkloadReflexRelationships& reflexes = entry.Reflexes;
+    for (const auto* rules : {&reflexes.Scoped, &reflexes.Movement, &reflexes.Decay, &reflexes.Unclassified}) {
+      nodes += rules->size();
+      relationships += rules->size();
+    }
+  }
+  if (manifest->Policies) {
+    for (const manifest::PolicyRule& policy : *manifest->Policies) relationships += policy.Workloads.size();
+    nodes += manifest->Policies->size();
+  }
+  reserveProjectionGrowth(projection, nodes, relationships);
+
   if (manifest->GPU) {
     VORN_CHECK(addGPUProfiles(projection, *manifest->GPU));
     VORN_CHECK(addGPUClaims(projection, *manifest));

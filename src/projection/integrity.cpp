@@ -1,11 +1,11 @@
 #include "projection/integrity.h"
 
+#include <cstdint>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "base/format.h"
 #include "base/text.h"
+#include "projection/id_table.h"
 
 namespace vorn::projection {
 
@@ -26,73 +26,70 @@ base::Status ValidateCrossPerspectiveIntegrity(const VornExecutionProjection* pr
   if (projection == nullptr) return integrityError("projection is nil");
 
   // Views into the projection's own identifiers: nothing here changes the projection.
-  std::unordered_map<std::string_view, const Node*> nodes;
-  nodes.reserve(projection->Nodes.size());
-  for (const auto& node : projection->Nodes) {
-    std::string_view id = base::trimSpace(node.ID);
+  IDTable nodes(projection->Nodes.size());
+  for (size_t i = 0; i < projection->Nodes.size(); ++i) {
+    std::string_view id = base::trimSpace(projection->Nodes[i].ID);
     if (id.empty()) return integrityError("node has empty ID");
-    if (!nodes.emplace(id, &node).second) return integrityError("duplicate node ID %q", id);
+    if (!nodes.insert(id, static_cast<uint32_t>(i)).second) return integrityError("duplicate node ID %q", id);
   }
 
-  std::unordered_set<std::string_view> ordered;
-  ordered.reserve(projection->SemanticOrder.size());
+  IDTable ordered(projection->SemanticOrder.size());
   for (const auto& entry : projection->SemanticOrder) {
     std::string_view id = base::trimSpace(entry);
     if (id.empty()) return integrityError("SemanticOrder contains empty node ID");
-    if (nodes.find(id) == nodes.end()) return integrityError("SemanticOrder references missing node %q", id);
-    if (!ordered.insert(id).second) return integrityError("SemanticOrder contains duplicate node %q", id);
+    if (!nodes.contains(id)) return integrityError("SemanticOrder references missing node %q", id);
+    if (!ordered.insert(id, 0).second) return integrityError("SemanticOrder contains duplicate node %q", id);
   }
 
-  std::unordered_set<std::string_view> relationships;
-  relationships.reserve(projection->Relationships.size());
+  IDTable relationships(projection->Relationships.size());
   for (const auto& relationship : projection->Relationships) {
     std::string_view id = base::trimSpace(relationship.ID);
     if (id.empty()) return integrityError("relationship has empty ID");
-    if (!relationships.insert(id).second) return integrityError("duplicate relationship ID %q", id);
+    if (!relationships.insert(id, 0).second) return integrityError("duplicate relationship ID %q", id);
     std::string_view from = base::trimSpace(relationship.From);
-    if (nodes.find(from) == nodes.end()) {
+    if (!nodes.contains(from)) {
       return integrityError("relationship %q references missing source node %q", id, from);
     }
     std::string_view to = base::trimSpace(relationship.To);
-    if (nodes.find(to) == nodes.end()) {
+    if (!nodes.contains(to)) {
       return integrityError("relationship %q references missing target node %q", id, to);
     }
   }
 
-  std::unordered_set<std::string_view> transitions;
-  transitions.reserve(projection->Transitions.size());
+  IDTable transitions(projection->Transitions.size());
   for (const auto& transition : projection->Transitions) {
     std::string_view id = base::trimSpace(transition.ID);
     if (id.empty()) return integrityError("transition has empty ID");
-    if (transitions.find(id) != transitions.end()) return integrityError("duplicate transition ID %q", id);
+    if (transitions.contains(id)) return integrityError("duplicate transition ID %q", id);
     std::string_view from = base::trimSpace(transition.From);
-    if (nodes.find(from) == nodes.end()) {
+    if (!nodes.contains(from)) {
       return integrityError("transition %q references missing source node %q", id, from);
     }
     std::string_view to = base::trimSpace(transition.To);
-    if (nodes.find(to) == nodes.end()) {
+    if (!nodes.contains(to)) {
       return integrityError("transition %q references missing target node %q", id, to);
     }
-    std::unordered_set<std::string_view> triggers;
+    IDTable triggers(transition.Triggers.size());
     for (const auto& entry : transition.Triggers) {
       std::string_view trigger = base::trimSpace(entry);
-      auto node = trigger.empty() ? nodes.end() : nodes.find(trigger);
-      if (node == nodes.end()) {
+      uint32_t position = trigger.empty() ? IDTable::npos : nodes.find(trigger);
+      if (position == IDTable::npos) {
         return integrityError("transition %q references missing trigger node %q", id, trigger);
       }
-      if (node->second->Kind != kNodeKindReflex) {
-        return integrityError("transition %q trigger %q has kind %q, want %q", id, trigger, node->second->Kind,
+      const Node& node = projection->Nodes[position];
+      if (node.Kind != kNodeKindReflex) {
+        return integrityError("transition %q trigger %q has kind %q, want %q", id, trigger, node.Kind,
                               kNodeKindReflex);
       }
-      if (!triggers.insert(trigger).second) {
+      if (!triggers.insert(trigger, 0).second) {
         return integrityError("transition %q contains duplicate trigger %q", id, trigger);
       }
     }
-    std::unordered_set<std::string_view> bounds;
+    IDTable bounds(transition.Bounds.size());
     for (const auto& bound : transition.Bounds) {
       std::string_view boundID = base::trimSpace(bound.ID);
       if (boundID.empty()) return integrityError("transition %q contains bound with empty ID", id);
-      if (!bounds.insert(boundID).second) {
+      if (!bounds.insert(boundID, 0).second) {
         return integrityError("transition %q contains duplicate bound %q", id, boundID);
       }
       if (base::trimSpace(bound.Bound).empty()) {
@@ -102,21 +99,20 @@ base::Status ValidateCrossPerspectiveIntegrity(const VornExecutionProjection* pr
         return integrityError("transition %q bound %q has empty semantic target", id, boundID);
       }
     }
-    transitions.insert(id);
+    transitions.insert(id, 0);
   }
 
-  std::unordered_set<std::string_view> loops;
-  loops.reserve(projection->Loops.size());
+  IDTable loops(projection->Loops.size());
   for (const auto& loop : projection->Loops) {
     std::string_view id = base::trimSpace(loop.ID);
     if (id.empty()) return integrityError("loop has empty ID");
-    if (!loops.insert(id).second) return integrityError("duplicate loop ID %q", id);
-    std::unordered_set<std::string_view> members;
+    if (!loops.insert(id, 0).second) return integrityError("duplicate loop ID %q", id);
+    IDTable members(loop.Members.size());
     for (const auto& entry : loop.Members) {
       std::string_view member = base::trimSpace(entry);
       if (member.empty()) return integrityError("loop %q contains empty member", id);
-      if (!members.insert(member).second) return integrityError("loop %q contains duplicate member %q", id, member);
-      if (nodes.find(member) == nodes.end() && transitions.find(member) == transitions.end()) {
+      if (!members.insert(member, 0).second) return integrityError("loop %q contains duplicate member %q", id, member);
+      if (!nodes.contains(member) && !transitions.contains(member)) {
         return integrityError("loop %q references unknown member %q", id, member);
       }
     }

@@ -1,9 +1,12 @@
 #include "projection/projection.h"
 
+#include <algorithm>
+#include <array>
 #include <type_traits>
 #include <utility>
 
 #include "base/text.h"
+#include "projection/ascii.h"
 
 namespace vorn::projection {
 
@@ -24,35 +27,69 @@ ProjectionLookup::TransitionMembers& transitionMembers(const VornExecutionProjec
 
 }  // namespace
 
-std::string normalizeProjectionIDPart(std::string_view text) {
+namespace {
+
+// How each ASCII byte is written into an identifier part: lower case, with blanks, "/" and
+// ":" as "-".
+constexpr std::array<char, 128> kIDPartBytes = [] {
+  std::array<char, 128> bytes{};
+  for (int c = 0; c < 128; ++c) bytes[c] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  for (char c : {' ', '\t', '\n', '/', ':'}) bytes[static_cast<unsigned char>(c)] = '-';
+  return bytes;
+}();
+
+// Appends the normalised part to `out` (see normalizeProjectionIDPart); appends nothing for a
+// part that normalises to nothing. Identifiers are built for every element of the graph, so
+// ASCII text is lowered while copying instead of through a lowered copy.
+void appendNormalizedIDPart(std::string& out, std::string_view text) {
   std::string_view trimmed = base::trimSpace(text);
-  if (trimmed.empty()) return {};
-  std::string lowered = base::toLower(trimmed);
-  std::string out;
-  out.reserve(lowered.size());
-  for (char c : lowered) {
-    if (c == ' ' || c == '\t' || c == '\n' || c == '/' || c == ':') c = '-';
-    // Collapsing while copying gives the same text as replacing "--" until none is left.
-    if (c == '-' && !out.empty() && out.back() == '-') continue;
-    out.push_back(c);
+  if (trimmed.empty()) return;
+  std::string lowered;
+  if (!isAsciiText(trimmed)) {
+    lowered = base::toLower(trimmed);
+    trimmed = lowered;
   }
-  size_t begin = 0;
-  size_t end = out.size();
-  while (begin < end && out[begin] == '-') ++begin;
-  while (end > begin && out[end - 1] == '-') --end;
-  return out.substr(begin, end - begin);
+  // Written through a pointer into room made once; the part only ever shrinks while written.
+  const size_t start = out.size();
+  out.resize(start + trimmed.size());
+  char* const first = out.data() + start;
+  char* end = first;
+  for (char raw : trimmed) {
+    const auto byte = static_cast<unsigned char>(raw);
+    const char c = byte < 0x80 ? kIDPartBytes[byte] : raw;
+    // Collapsing while copying gives the same text as replacing "--" until none is left.
+    if (c == '-' && end != first && end[-1] == '-') continue;
+    *end++ = c;
+  }
+  while (end != first && end[-1] == '-') --end;
+  // Collapsed, the part starts with at most one "-".
+  char* begin = first;
+  if (begin != end && *begin == '-') ++begin;
+  if (begin != first) std::copy(begin, end, first);
+  out.resize(start + static_cast<size_t>(end - begin));
+}
+
+}  // namespace
+
+std::string normalizeProjectionIDPart(std::string_view text) {
+  std::string out;
+  appendNormalizedIDPart(out, text);
+  return out;
 }
 
 namespace {
 
 template <typename Parts>
 std::string joinProjectionID(std::string_view kind, const Parts& parts) {
-  std::string out = normalizeProjectionIDPart(kind);
+  std::string out;
+  out.reserve(64);
+  appendNormalizedIDPart(out, kind);
   for (const auto& part : parts) {
-    std::string normalized = normalizeProjectionIDPart(part);
-    if (normalized.empty()) continue;
-    if (!out.empty()) out.push_back(':');
-    out.append(normalized);
+    const size_t before = out.size();
+    if (before != 0) out.push_back(':');
+    const size_t partStart = out.size();
+    appendNormalizedIDPart(out, part);
+    if (out.size() == partStart) out.resize(before);
   }
   return out;
 }

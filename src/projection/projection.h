@@ -2,6 +2,7 @@
 #define VORN_PROJECTION_PROJECTION_H_
 
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -245,7 +246,8 @@ struct Diagnostic {
 
 /// Positions of elements by exact identifier, kept beside an ordered list. It is a cache: it
 /// indexes the list's tail lazily, verifies every hit and re-indexes when the list shrank or a
-/// hit went stale, so the lists stay plain public vectors that tests may edit.
+/// hit went stale, so the lists stay plain public vectors that tests may edit. It keeps only
+/// each identifier's hash and position, never a copy of the text.
 class ProjectionIDIndex {
  public:
   static constexpr size_t npos = static_cast<size_t>(-1);
@@ -261,34 +263,70 @@ class ProjectionIDIndex {
   }
   /// Forgets everything indexed.
   void clear() {
-    first_.clear();
+    slots_.clear();
+    used_ = 0;
     indexed_ = 0;
   }
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  // Open addressing over (hash, position); an empty slot has position npos.
+  struct Slot {
+    size_t hash = 0;
+    size_t position = npos;
   };
-  struct Equal {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
-  };
+
+  static size_t hashOf(std::string_view id) { return std::hash<std::string_view>{}(id); }
+
+  template <typename IDAt>
+  void add(size_t position, const IDAt& idAt) {
+    if ((used_ + 1) * 2 > slots_.size()) grow();
+    const std::string& id = idAt(position);
+    const size_t hash = hashOf(id);
+    const size_t mask = slots_.size() - 1;
+    size_t i = hash & mask;
+    for (; slots_[i].position != npos; i = (i + 1) & mask) {
+      // The first element with an identifier keeps it.
+      if (slots_[i].hash == hash && idAt(slots_[i].position) == id) return;
+    }
+    slots_[i] = Slot{hash, position};
+    ++used_;
+  }
+
+  void grow() {
+    std::vector<Slot> old(slots_.empty() ? 16 : slots_.size() * 2);
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.position == npos) continue;
+      size_t i = slot.hash & mask;
+      while (slots_[i].position != npos) i = (i + 1) & mask;
+      slots_[i] = slot;
+    }
+  }
 
   template <typename IDAt>
   size_t findBy(size_t size, std::string_view id, const IDAt& idAt) {
     for (int attempt = 0; attempt < 2; ++attempt) {
       if (size < indexed_) clear();
-      for (; indexed_ < size; ++indexed_) first_.emplace(idAt(indexed_), indexed_);
-      auto it = first_.find(id);
-      if (it == first_.end()) return npos;
-      if (it->second < size && idAt(it->second) == id) return it->second;
+      for (; indexed_ < size; ++indexed_) add(indexed_, idAt);
+      if (used_ == 0) return npos;
+      const size_t hash = hashOf(id);
+      const size_t mask = slots_.size() - 1;
+      bool stale = false;
+      for (size_t i = hash & mask; slots_[i].position != npos; i = (i + 1) & mask) {
+        if (slots_[i].hash != hash) continue;
+        if (idAt(slots_[i].position) == id) return slots_[i].position;
+        // The element indexed under this hash changed since: index afresh.
+        stale = true;
+      }
+      if (!stale) return npos;
       clear();
     }
     return npos;
   }
 
-  std::unordered_map<std::string, size_t, Hash, Equal> first_;
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
   size_t indexed_ = 0;
 };
 

@@ -1,13 +1,12 @@
 #include "projection/projection_perspective.h"
 
 #include <algorithm>
-#include <deque>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "base/format.h"
 #include "base/text.h"
+#include "projection/id_table.h"
 #include "projection/integrity.h"
 
 namespace vorn::projection {
@@ -47,15 +46,15 @@ bool isPerspectiveKind(std::string_view kind) {
 
 /// The members of an identifier set, trimmed, blanks dropped, sorted by bytes. Members that
 /// differ only in surrounding white space stay separate entries.
-std::vector<std::string> sortedProjectionIDSet(const std::unordered_set<std::string_view>& set) {
-  std::vector<std::string> ids;
-  ids.reserve(set.size());
+std::vector<std::string> sortedProjectionIDSet(const std::vector<std::string_view>& set) {
+  std::vector<std::string_view> trimmed;
+  trimmed.reserve(set.size());
   for (std::string_view member : set) {
-    std::string_view trimmed = base::trimSpace(member);
-    if (!trimmed.empty()) ids.emplace_back(trimmed);
+    std::string_view t = base::trimSpace(member);
+    if (!t.empty()) trimmed.push_back(t);
   }
-  std::sort(ids.begin(), ids.end());
-  return ids;
+  std::sort(trimmed.begin(), trimmed.end());
+  return std::vector<std::string>(trimmed.begin(), trimmed.end());
 }
 
 /// The position of the first transition whose ID equals the trimmed identifier; none when blank.
@@ -66,6 +65,21 @@ const Transition* transitionByTrimmedID(const VornExecutionProjection& projectio
   return position == ProjectionIDIndex::npos ? nullptr : &projection.Transitions[position];
 }
 
+/// Texts taken once each, remembered in order of taking.
+class TakenTexts {
+ public:
+  bool insert(std::string_view text) {
+    if (!seen_.insert(text, 0).second) return false;
+    list_.push_back(text);
+    return true;
+  }
+  const std::vector<std::string_view>& list() const { return list_; }
+
+ private:
+  IDTable seen_;
+  std::vector<std::string_view> list_;
+};
+
 /// The closure of the seeds over relationships, transitions and loops. Each element is taken
 /// at most once, from an index of which elements mention which identifier, so the cost is linear
 /// in the projection's size; the result equals repeating whole passes until nothing changes.
@@ -74,19 +88,22 @@ class PerspectiveClosure {
   explicit PerspectiveClosure(const VornExecutionProjection& projection) : projection_(projection) {
     const auto& relationships = projection.Relationships;
     for (size_t i = 0; i < relationships.size(); ++i) {
-      relationshipsByNode_[relationships[i].From].push_back(i);
-      relationshipsByNode_[relationships[i].To].push_back(i);
+      relationshipsByNode_.add(relationships[i].From, static_cast<uint32_t>(i));
+      relationshipsByNode_.add(relationships[i].To, static_cast<uint32_t>(i));
     }
+    relationshipsByNode_.seal();
     const auto& transitions = projection.Transitions;
     for (size_t i = 0; i < transitions.size(); ++i) {
-      transitionsByNode_[transitions[i].From].push_back(i);
-      transitionsByNode_[transitions[i].To].push_back(i);
-      for (const auto& trigger : transitions[i].Triggers) transitionsByNode_[trigger].push_back(i);
+      transitionsByNode_.add(transitions[i].From, static_cast<uint32_t>(i));
+      transitionsByNode_.add(transitions[i].To, static_cast<uint32_t>(i));
+      for (const auto& trigger : transitions[i].Triggers) transitionsByNode_.add(trigger, static_cast<uint32_t>(i));
     }
+    transitionsByNode_.seal();
     const auto& loops = projection.Loops;
     for (size_t i = 0; i < loops.size(); ++i) {
-      for (const auto& member : loops[i].Members) loopsByMember_[member].push_back(i);
+      for (const auto& member : loops[i].Members) loopsByMember_.add(member, static_cast<uint32_t>(i));
     }
+    loopsByMember_.seal();
     relationshipTaken_.assign(relationships.size(), false);
     transitionTaken_.assign(transitions.size(), false);
     loopTaken_.assign(loops.size(), false);
@@ -94,37 +111,30 @@ class PerspectiveClosure {
 
   void run(const std::vector<std::string>& seeds) {
     for (const auto& seed : seeds) addNode(seed);
+    // The closure is the same whatever order the pending texts are met in.
     while (!pending_.empty()) {
-      auto [text, isNode] = pending_.front();
-      pending_.pop_front();
+      auto [text, isNode] = pending_.back();
+      pending_.pop_back();
       if (isNode) {
-        for (size_t i : lookup(relationshipsByNode_, text)) takeRelationship(i);
-        for (size_t i : lookup(transitionsByNode_, text)) takeTransition(i);
+        for (uint32_t i : relationshipsByNode_.positionsOf(text)) takeRelationship(i);
+        for (uint32_t i : transitionsByNode_.positionsOf(text)) takeTransition(i);
       }
       // A loop is taken when any member is a node or a transition of the closure.
-      for (size_t i : lookup(loopsByMember_, text)) takeLoop(i);
+      for (uint32_t i : loopsByMember_.positionsOf(text)) takeLoop(i);
     }
   }
 
-  const std::unordered_set<std::string_view>& nodes() const { return nodes_; }
-  const std::unordered_set<std::string_view>& relationships() const { return relationships_; }
-  const std::unordered_set<std::string_view>& transitions() const { return transitions_; }
-  const std::unordered_set<std::string_view>& loops() const { return loops_; }
+  const std::vector<std::string_view>& nodes() const { return nodes_.list(); }
+  const std::vector<std::string_view>& relationships() const { return relationships_.list(); }
+  const std::vector<std::string_view>& transitions() const { return transitions_.list(); }
+  const std::vector<std::string_view>& loops() const { return loops_.list(); }
 
  private:
-  using Index = std::unordered_map<std::string_view, std::vector<size_t>>;
-
-  static const std::vector<size_t>& lookup(const Index& index, std::string_view text) {
-    static const std::vector<size_t> kNone;
-    auto it = index.find(text);
-    return it == index.end() ? kNone : it->second;
-  }
-
   void addNode(std::string_view id) {
-    if (nodes_.insert(id).second) pending_.emplace_back(id, true);
+    if (nodes_.insert(id)) pending_.emplace_back(id, true);
   }
   void addTransitionText(std::string_view id) {
-    if (transitions_.insert(id).second) pending_.emplace_back(id, false);
+    if (transitions_.insert(id)) pending_.emplace_back(id, false);
   }
 
   void takeRelationship(size_t i) {
@@ -162,17 +172,17 @@ class PerspectiveClosure {
   }
 
   const VornExecutionProjection& projection_;
-  Index relationshipsByNode_;
-  Index transitionsByNode_;
-  Index loopsByMember_;
+  IDPositionLists relationshipsByNode_;
+  IDPositionLists transitionsByNode_;
+  IDPositionLists loopsByMember_;
   std::vector<bool> relationshipTaken_;
   std::vector<bool> transitionTaken_;
   std::vector<bool> loopTaken_;
-  std::unordered_set<std::string_view> nodes_;
-  std::unordered_set<std::string_view> relationships_;
-  std::unordered_set<std::string_view> transitions_;
-  std::unordered_set<std::string_view> loops_;
-  std::deque<std::pair<std::string_view, bool>> pending_;
+  TakenTexts nodes_;
+  TakenTexts relationships_;
+  TakenTexts transitions_;
+  TakenTexts loops_;
+  std::vector<std::pair<std::string_view, bool>> pending_;
 };
 
 }  // namespace

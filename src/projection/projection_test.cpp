@@ -258,6 +258,9 @@ TEST(ElementOperationsTest, LookupsFollowListsEditedDirectly) {
   EXPECT_TRUE(projectionHasNode(&p, "b"));
   p.Nodes.push_back(makeNode("c", "workload"));
   EXPECT_EQ(projectionNodeByID(&p, "c"), &p.Nodes[1]);
+  // Of two elements with one identifier the first is found.
+  appendProjectionNode(&p, makeNode("c", "policy"));
+  EXPECT_EQ(projectionNodeByID(&p, "c"), &p.Nodes[1]);
   p.Transitions[0] = makeTransition("u", "a", "b");
   EXPECT_FALSE(projectionHasTransition(&p, "t"));
   appendTransitionTriggerIfMissing(&p, "u", "reflex:x");

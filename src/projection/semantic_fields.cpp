@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <iterator>
 #include <utility>
 
 #include "base/format.h"
 #include "base/text.h"
+#include "projection/ascii.h"
 
 namespace vorn::projection {
 
@@ -15,7 +18,7 @@ using base::Json;
 
 // Text as the encoder would carry it: every invalid UTF-8 byte becomes U+FFFD.
 void appendValidUTF8(std::string& out, std::string_view s) {
-  if (base::isValidUTF8(s)) {
+  if (isAsciiText(s) || base::isValidUTF8(s)) {
     out.append(s);
     return;
   }
@@ -36,37 +39,98 @@ void appendValidUTF8(std::string& out, std::string_view s) {
   }
 }
 
+void appendScalarText(std::string& out, const Json& value) {
+  switch (value.kind()) {
+    case Json::Kind::String: appendValidUTF8(out, value.asString()); break;
+    // Integers stay exact: a value above 2^53 keeps every digit.
+    case Json::Kind::Int: base::appendInt(out, value.asInt()); break;
+    case Json::Kind::Uint: base::appendUint(out, value.asUint()); break;
+    case Json::Kind::Float: base::appendFloatPlain(out, value.asFloat()); break;
+    case Json::Kind::Bool: out.append(value.asBool() ? "true" : "false"); break;
+    case Json::Kind::Null:
+    case Json::Kind::Array:
+    case Json::Kind::Object: break;
+  }
+}
+
 bool isScalar(const Json& j) {
   Json::Kind k = j.kind();
   return k != Json::Kind::Array && k != Json::Kind::Object;
 }
 
+bool isNonFinite(const Json& j) { return j.kind() == Json::Kind::Float && !std::isfinite(j.asFloat()); }
+
 // The encoder refuses NaN and the infinities; the product then has no fields at all.
 base::Status checkEncodable(const Json& j) {
-  if (j.kind() != Json::Kind::Float || std::isfinite(j.asFloat())) return base::Ok();
+  if (!isNonFinite(j)) return base::Ok();
   base::Result<std::string> written = base::writeJson(j);
   if (written.ok()) return base::Ok();
   return std::move(written).error().wrap("marshal accepted semantic product");
 }
 
-// One object member under the name it decodes to.
-struct Member {
-  const std::string* raw;
-  std::string repaired;
-  bool isRepaired;
-  const Json* value;
-
-  std::string_view name() const { return isRepaired ? std::string_view(repaired) : std::string_view(*raw); }
+// What one cheap walk over a tree tells before it is flattened.
+struct TreeSurvey {
+  size_t fields = 0;        // at least as many as the flattening makes
+  bool nonFinite = false;   // some float the encoder refuses
 };
 
+void survey(const Json& value, TreeSurvey& out) {
+  switch (value.kind()) {
+    case Json::Kind::Null: return;
+    case Json::Kind::Object:
+      for (const auto& member : value.asObject()) survey(member.second, out);
+      return;
+    case Json::Kind::Array: {
+      const base::JsonArray& list = value.asArray();
+      if (list.empty()) return;
+      if (std::all_of(list.begin(), list.end(), isScalar)) {
+        ++out.fields;
+        out.nonFinite = out.nonFinite || std::any_of(list.begin(), list.end(), isNonFinite);
+        return;
+      }
+      for (const Json& element : list) survey(element, out);
+      return;
+    }
+    default:
+      ++out.fields;
+      out.nonFinite = out.nonFinite || isNonFinite(value);
+      return;
+  }
+}
+
+// Appends the positions below `n` that start with the digits of `position`, then `position`
+// itself: "[10]" sorts before "[1]" because '0' < ']', so a number follows its ten-fold ones.
+void appendPositionSubtree(size_t position, size_t n, std::vector<size_t>& order) {
+  for (size_t digit = 0; digit < 10; ++digit) {
+    size_t longer = position * 10 + digit;
+    if (longer >= n) break;
+    appendPositionSubtree(longer, n, order);
+  }
+  order.push_back(position);
+}
+
+// The positions 0..n-1 in the byte order of their "[i]" keys.
+void positionsInKeyOrder(size_t n, std::vector<size_t>& order) {
+  order.clear();
+  order.reserve(n);
+  if (n == 0) return;
+  order.push_back(0);
+  for (size_t first = 1; first < 10 && first < n; ++first) appendPositionSubtree(first, n, order);
+}
+
+// Flattens a tree by appending to one key buffer. Members are visited in byte order of their
+// names and list elements in byte order of their "[i]" keys, so that for ordinary names the
+// fields come out already sorted and the caller's sort is a single check. Visiting elements
+// out of index order cannot reorder equal keys: different elements never share a key.
 class Flattener {
  public:
-  Flattener(std::vector<SemanticField>& out, const Proof& proof) : out_(out), proof_(proof) {}
+  Flattener(std::vector<SemanticField>& out, const Proof& proof, bool elementsInKeyOrder)
+      : out_(out), proof_(proof), elementsInKeyOrder_(elementsInKeyOrder) {}
 
   // `key` is the shared path buffer: this call trims it in place and removes whatever it
   // appends before returning, so every key is built by appending to one prefix.
   base::Status flatten(std::string& key, const Json& value) {
-    key.resize(base::trimSpace(key).size());
+    trimKeyEnd(key);
     if (key.empty() || value.isNull()) return base::Ok();
     switch (value.kind()) {
       case Json::Kind::Object: return flattenObject(key, value.asObject());
@@ -75,110 +139,219 @@ class Flattener {
     }
     VORN_CHECK(checkEncodable(value));
     SemanticField& field = out_.emplace_back();
-    field.Key = key;
-    field.Value = semanticScalarString(value);
+    field.Key.assign(key);
+    appendScalarText(field.Value, value);
     field.Proof = proof_;
     return base::Ok();
   }
 
  private:
-  base::Status flattenObject(std::string& key, const base::JsonMembers& members) {
-    std::vector<Member> sorted;
-    sorted.reserve(members.size());
-    for (const auto& [name, child] : members) {
-      Member m{&name, {}, false, &child};
-      if (!base::isValidUTF8(name)) {
-        appendValidUTF8(m.repaired, name);
-        m.isRepaired = true;
+  // One object member under the name it decodes to.
+  struct Member {
+    std::string_view name;
+    const Json* value;
+  };
+
+  // The key starts with a trimmed prefix, so only its end can need trimming, and only when
+  // the last byte is blank, a control byte or part of a longer code point.
+  static void trimKeyEnd(std::string& key) {
+    if (key.empty()) return;
+    const auto last = static_cast<unsigned char>(key.back());
+    if (last > 0x20 && last < 0x80) return;
+    key.resize(base::trimSpace(key).size());
+  }
+
+  // Stable by name; an object's members are few, so insertion sort beats a buffered sort.
+  void sortMembers(size_t first, size_t last) {
+    auto begin = members_.begin() + static_cast<std::ptrdiff_t>(first);
+    auto end = members_.begin() + static_cast<std::ptrdiff_t>(last);
+    auto byName = [](const Member& a, const Member& b) { return a.name < b.name; };
+    if (std::is_sorted(begin, end, byName)) return;
+    if (last - first > 32) {
+      std::stable_sort(begin, end, byName);
+      return;
+    }
+    for (auto it = begin + 1; it < end; ++it) {
+      Member moving = *it;
+      auto hole = it;
+      while (hole > begin && moving.name < (hole - 1)->name) {
+        *hole = *(hole - 1);
+        --hole;
       }
-      sorted.push_back(std::move(m));
+      *hole = moving;
     }
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const Member& a, const Member& b) { return a.name() < b.name(); });
+  }
+
+  base::Status flattenObject(std::string& key, const base::JsonMembers& members) {
+    // The members of every object being visited share one stack; this object's sit at
+    // [first, last) and stay there while its children push and pop theirs above.
+    const size_t first = members_.size();
+    for (const auto& [name, child] : members) {
+      if (isAsciiText(name) || base::isValidUTF8(name)) {
+        members_.push_back(Member{name, &child});
+      } else {
+        std::string& repaired = repairedNames_.emplace_back();
+        appendValidUTF8(repaired, name);
+        members_.push_back(Member{repaired, &child});
+      }
+    }
+    const size_t last = members_.size();
+    sortMembers(first, last);
     const size_t base = key.size();
-    for (size_t i = 0; i < sorted.size(); ++i) {
+    base::Status status = base::Ok();
+    for (size_t i = first; i < last && status.ok(); ++i) {
+      const Member member = members_[i];
       // A name written twice decodes to its last value.
-      if (i + 1 < sorted.size() && sorted[i + 1].name() == sorted[i].name()) continue;
+      if (i + 1 < last && members_[i + 1].name == member.name) continue;
       key.push_back('.');
-      key.append(sorted[i].name());
-      base::Status status = flatten(key, *sorted[i].value);
+      key.append(member.name);
+      status = flatten(key, *member.value);
       key.resize(base);
-      VORN_CHECK(std::move(status));
     }
-    return base::Ok();
+    members_.resize(first);
+    return status;
   }
 
   base::Status flattenList(std::string& key, const base::JsonArray& list) {
     if (list.empty()) return base::Ok();
-    bool allScalar = std::all_of(list.begin(), list.end(), isScalar);
-    if (allScalar) {
-      std::vector<std::string> values;
-      values.reserve(list.size());
-      for (const Json& element : list) {
-        VORN_CHECK(checkEncodable(element));
-        values.push_back(semanticScalarString(element));
-      }
+    if (std::all_of(list.begin(), list.end(), isScalar)) {
+      for (const Json& element : list) VORN_CHECK(checkEncodable(element));
       SemanticField& field = out_.emplace_back();
-      field.Key = key;
-      field.Values = std::move(values);
+      field.Key.assign(key);
+      field.Values.resize(list.size());
+      for (size_t i = 0; i < list.size(); ++i) appendScalarText(field.Values[i], list[i]);
       field.Proof = proof_;
       return base::Ok();
     }
     const size_t base = key.size();
-    for (size_t i = 0; i < list.size(); ++i) {
+    auto visit = [&](size_t i) {
       key.push_back('[');
       base::appendUint(key, i);
       key.push_back(']');
       base::Status status = flatten(key, list[i]);
       key.resize(base);
-      VORN_CHECK(std::move(status));
+      return status;
+    };
+    // Up to ten elements their index order is already the key order.
+    if (!elementsInKeyOrder_ || list.size() <= 10) {
+      for (size_t i = 0; i < list.size(); ++i) VORN_CHECK(visit(i));
+      return base::Ok();
     }
+    std::vector<size_t> order;
+    positionsInKeyOrder(list.size(), order);
+    for (size_t i : order) VORN_CHECK(visit(i));
     return base::Ok();
   }
 
   std::vector<SemanticField>& out_;
   const Proof& proof_;
+  const bool elementsInKeyOrder_;
+  std::vector<Member> members_;
+  std::deque<std::string> repairedNames_;  // stable storage for the names members_ views
 };
+
+// How the keys of fields[start, end) stand: in order, and with a key repeated.
+struct KeyOrder {
+  bool sorted = true;
+  bool repeated = false;
+};
+
+KeyOrder keyOrderFrom(const std::vector<SemanticField>& fields, size_t start) {
+  KeyOrder order;
+  for (size_t i = start + 1; i < fields.size() && order.sorted; ++i) {
+    const int c = fields[i - 1].Key.compare(fields[i].Key);
+    order.sorted = c <= 0;
+    order.repeated = order.repeated || c == 0;
+  }
+  return order;
+}
+
+// Stable-sorts fields[start, end) by key.
+void sortFieldsFrom(std::vector<SemanticField>& fields, size_t start) {
+  auto begin = fields.begin() + static_cast<std::ptrdiff_t>(start);
+  // Sorting (key, position) pairs and moving each field once is cheaper than shuffling the
+  // fields themselves; the position keeps equal keys in flattening order.
+  std::vector<std::pair<std::string_view, size_t>> order;
+  order.reserve(fields.size() - start);
+  for (size_t i = start; i < fields.size(); ++i) order.emplace_back(fields[i].Key, i);
+  std::sort(order.begin(), order.end());
+  std::vector<SemanticField> sorted;
+  sorted.reserve(order.size());
+  for (const auto& entry : order) sorted.push_back(std::move(fields[entry.second]));
+  std::move(sorted.begin(), sorted.end(), begin);
+}
+
+// Appends the product's fields to `fields`, sorted among themselves, and tells whether a key
+// repeats among them; on failure appends nothing.
+base::Result<bool> appendProductFields(std::vector<SemanticField>& fields, std::string_view prefix,
+                                       const Json& product, const Proof& proof) {
+  std::string key(base::trimSpace(prefix));
+  if (key.empty()) return base::Error("semantic field prefix is empty");
+  key.reserve(key.size() + 128);
+  TreeSurvey facts;
+  survey(product, facts);
+  const size_t start = fields.size();
+  fields.reserve(start + facts.fields);
+  // A refused float must fail at the first one in index order, as the encoder reports it.
+  Flattener flattener(fields, proof, !facts.nonFinite);
+  base::Status status = flattener.flatten(key, product);
+  if (!status.ok()) {
+    fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(start), fields.end());
+    return std::move(status).error();
+  }
+  KeyOrder order = keyOrderFrom(fields, start);
+  if (order.sorted) return order.repeated;
+  sortFieldsFrom(fields, start);
+  return keyOrderFrom(fields, start).repeated;
+}
+
+// Whether a new key (fields[start, end), every one beginning with the trimmed prefix) may equal
+// one of the first `comparable` earlier keys, which only one beginning with the prefix can.
+bool earlierKeyMayRepeat(const std::vector<SemanticField>& fields, size_t start, size_t comparable,
+                         std::string_view prefix) {
+  if (start == fields.size()) return false;
+  for (size_t i = 0; i < std::min(start, comparable); ++i) {
+    if (base::trimSpace(fields[i].Key).starts_with(prefix)) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
 std::string semanticScalarString(const base::Json& value) {
   std::string out;
-  switch (value.kind()) {
-    case Json::Kind::String: appendValidUTF8(out, value.asString()); break;
-    // Integers stay exact: a value above 2^53 keeps every digit.
-    case Json::Kind::Int: base::appendInt(out, value.asInt()); break;
-    case Json::Kind::Uint: base::appendUint(out, value.asUint()); break;
-    case Json::Kind::Float: base::appendFloatPlain(out, value.asFloat()); break;
-    case Json::Kind::Bool: out = value.asBool() ? "true" : "false"; break;
-    case Json::Kind::Null:
-    case Json::Kind::Array:
-    case Json::Kind::Object: break;
-  }
+  appendScalarText(out, value);
   return out;
 }
 
 base::Result<std::vector<SemanticField>> semanticFieldsFromAcceptedProduct(std::string_view prefix,
                                                                            const base::Json& product,
                                                                            const Proof& proof) {
-  std::string key(base::trimSpace(prefix));
-  if (key.empty()) return base::Error("semantic field prefix is empty");
-  key.reserve(key.size() + 128);
   std::vector<SemanticField> fields;
-  Flattener flattener(fields, proof);
-  VORN_CHECK(flattener.flatten(key, product));
-  auto byKey = [](const SemanticField& a, const SemanticField& b) { return a.Key < b.Key; };
-  if (std::is_sorted(fields.begin(), fields.end(), byKey)) return fields;
-  // Sorting (key, position) pairs and moving each field once is cheaper than shuffling the
-  // fields themselves; the position keeps equal keys in flattening order.
-  std::vector<std::pair<std::string_view, size_t>> order;
-  order.reserve(fields.size());
-  for (size_t i = 0; i < fields.size(); ++i) order.emplace_back(fields[i].Key, i);
-  std::sort(order.begin(), order.end());
-  std::vector<SemanticField> sorted;
-  sorted.reserve(fields.size());
-  for (const auto& entry : order) sorted.push_back(std::move(fields[entry.second]));
-  return sorted;
+  VORN_CHECK(appendProductFields(fields, prefix, product, proof));
+  return fields;
+}
+
+base::Status mergeAcceptedProductFields(std::vector<SemanticField>& fields, std::string_view prefix,
+                                        const base::Json& product, const Proof& proof, size_t comparableFields) {
+  const size_t start = fields.size();
+  VORN_TRY(bool repeated, appendProductFields(fields, prefix, product, proof));
+  // Merging changes nothing unless a new key repeats or equals an earlier one.
+  if (!repeated && !earlierKeyMayRepeat(fields, start, comparableFields, base::trimSpace(prefix))) {
+    return base::Ok();
+  }
+  // Rare: a repeated key or a product merged twice onto one element takes the general merge.
+  auto begin = fields.begin() + static_cast<std::ptrdiff_t>(start);
+  std::vector<SemanticField> incoming(std::make_move_iterator(begin), std::make_move_iterator(fields.end()));
+  fields.erase(begin, fields.end());
+  fields = mergeProjectionSemanticFields(std::move(fields), std::move(incoming));
+  return base::Ok();
+}
+
+size_t acceptedProductFieldCountBound(const base::Json& product) {
+  TreeSurvey facts;
+  survey(product, facts);
+  return facts.fields;
 }
 
 }  // namespace vorn::projection

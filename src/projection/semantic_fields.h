@@ -1,6 +1,7 @@
 #ifndef VORN_PROJECTION_SEMANTIC_FIELDS_H_
 #define VORN_PROJECTION_SEMANTIC_FIELDS_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,20 @@ namespace vorn::projection {
 base::Result<std::vector<SemanticField>> semanticFieldsFromAcceptedProduct(std::string_view prefix,
                                                                            const base::Json& product,
                                                                            const Proof& proof);
+
+/// Flattens one product and merges its fields into `fields` exactly as
+/// mergeProjectionSemanticFields(fields, semanticFieldsFromAcceptedProduct(...)) would, writing
+/// them straight into `fields`; on failure `fields` is left as it was. Only the first
+/// `comparableFields` existing fields are compared with the new keys: the caller may exclude
+/// fields it knows cannot share a key with this product (those of a product whose prefix
+/// neither begins nor is begun by this one's).
+base::Status mergeAcceptedProductFields(std::vector<SemanticField>& fields, std::string_view prefix,
+                                        const base::Json& product, const Proof& proof,
+                                        size_t comparableFields = static_cast<size_t>(-1));
+
+/// An upper bound of the number of fields the product flattens to, for reserving room once
+/// before several products are merged onto one element.
+size_t acceptedProductFieldCountBound(const base::Json& product);
 
 /// The text of one scalar: text as it is (invalid UTF-8 bytes as U+FFFD), integers exact in
 /// decimal, floats in the shortest plain decimal form, true/false; empty for null, a list or

@@ -211,5 +211,73 @@ TEST(SemanticFieldsTest, ManyFieldsStaySortedWithTheirProof) {
   }
 }
 
+TEST(SemanticFieldsTest, RefusedFloatIsReportedAtTheFirstInIndexOrder) {
+  // Key order would visit element 10 before element 1; the encoder meets element 1 first.
+  Json list = arr({});
+  for (int i = 0; i < 12; ++i) list.asArray().push_back(obj({{"v", Json(1.0)}}));
+  list.asArray()[1] = obj({{"v", Json(std::numeric_limits<double>::quiet_NaN())}});
+  list.asArray()[10] = obj({{"v", Json(-std::numeric_limits<double>::infinity())}});
+  base::Result<std::vector<SemanticField>> got = semanticFieldsFromAcceptedProduct("p", obj({{"l", list}}), kProof);
+  ASSERT_FALSE(got.ok());
+  EXPECT_EQ(got.error().message(), "marshal accepted semantic product: json: unsupported value: NaN");
+}
+
+TEST(SemanticFieldsTest, MergingInPlaceEqualsFlatteningThenMerging) {
+  const Proof other{"compiled", "reflex_program", "ReflexProgram"};
+  auto field = [&](std::string key, std::string value) {
+    return SemanticField{std::move(key), std::move(value), {}, other};
+  };
+  Json twelve = arr({});
+  for (int i = 0; i < 12; ++i) twelve.asArray().push_back(obj({{"id", Json(i)}, {"tags", arr({"a", "b"})}}));
+  struct Case {
+    const char* name;
+    std::vector<SemanticField> existing;
+    std::string prefix;
+    Json product;
+  };
+  const std::vector<Case> cases = {
+      {"onto an element without fields", {}, "p", obj({{"b", "2"}, {"a", "1"}, {"l", twelve}})},
+      {"after fields of another product", {field("q.a", "x"), field("pp.a", "y")}, "p", obj({{"a", "1"}})},
+      {"an existing blank value is filled, the existing proof kept",
+       {field("p.a", " "), field("z", "keep")},
+       " p ",
+       obj({{"a", "1"}, {"b", "2"}})},
+      {"an existing key is matched trimmed", {field("  p.a ", "")}, "p", obj({{"a", "1"}})},
+      {"an existing value stays", {field("p.a", "old")}, "p", obj({{"a", "new"}})},
+      {"a repeated key within the product keeps its first field",
+       {field("q", "x")},
+       "m",
+       obj({{"d.e", "flat"}, {"d", obj({{"e", "nested"}})}})},
+      {"a scalar product equal to an existing key", {field("t", "")}, "t", Json("v")},
+      {"an empty product", {field("p.a", "x")}, "p", Json()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    base::Result<std::vector<SemanticField>> flattened = semanticFieldsFromAcceptedProduct(c.prefix, c.product, kProof);
+    ASSERT_TRUE(flattened.ok());
+    std::vector<SemanticField> want = mergeProjectionSemanticFields(c.existing, flattened.value());
+    std::vector<SemanticField> got = c.existing;
+    ASSERT_TRUE(mergeAcceptedProductFields(got, c.prefix, c.product, kProof).ok());
+    EXPECT_EQ(got, want);
+  }
+
+  // Fields the caller vouches for are not compared: another product's, under another prefix.
+  std::vector<SemanticField> vouched = {field("reflex_program.a", "x")};
+  std::vector<SemanticField> compared = vouched;
+  const Json product = obj({{"b", "1"}, {"a", "2"}});
+  ASSERT_TRUE(mergeAcceptedProductFields(vouched, "manifest", product, kProof, 0).ok());
+  ASSERT_TRUE(mergeAcceptedProductFields(compared, "manifest", product, kProof).ok());
+  EXPECT_EQ(vouched, compared);
+
+  // A product the encoder refuses leaves the element's fields as they were.
+  std::vector<SemanticField> fields = {field("p.a", "x")};
+  const std::vector<SemanticField> before = fields;
+  base::Status refused = mergeAcceptedProductFields(
+      fields, "p", obj({{"b", "1"}, {"c", Json(std::numeric_limits<double>::infinity())}}), kProof);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(fields, before);
+  EXPECT_GE(acceptedProductFieldCountBound(obj({{"b", "1"}, {"l", twelve}})), 25u);
+}
+
 }  // namespace
 }  // namespace vorn::projection

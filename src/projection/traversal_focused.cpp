@@ -1,11 +1,12 @@
 #include <algorithm>
-#include <optional>
-#include <unordered_map>
-#include <unordered_set>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "base/format.h"
 #include "base/text.h"
+#include "projection/id_table.h"
+#include "projection/integrity.h"
 #include "projection/projection_perspective.h"
 #include "projection/traversal_stages.h"
 
@@ -97,16 +98,15 @@ OutwardContract focusedOutwardRelationshipContract(TraversalKind kind) {
   }
 }
 
-std::vector<std::string> focusedEntranceNodeIDs(const VornExecutionProjection* projection,
-                                                const TraversalRequest& request,
-                                                const ProjectionPerspective* perspective) {
-  if (projection == nullptr || perspective == nullptr) return {};
+std::vector<std::string> focusedEntranceNodeIDs(const TraversalIndex& index, const TraversalRequest& request,
+                                                const std::vector<std::string>& seeds) {
+  const VornExecutionProjection* projection = index.projection();
+  if (projection == nullptr) return {};
   UniqueProjectionIDs points;
   switch (request.Kind) {
     case TraversalKind::Drift:
-      for (const auto& seed : perspective->SeedNodeIDs) {
-        const Node* node = projectionNodeByID(projection, seed);
-        if (node != nullptr && node->Kind == kNodeKindDrift) points.append(seed);
+      for (const auto& seed : seeds) {
+        if (index.nodeHasKind(seed, kNodeKindDrift)) points.append(seed);
       }
       break;
     case TraversalKind::Recovery:
@@ -116,7 +116,7 @@ std::vector<std::string> focusedEntranceNodeIDs(const VornExecutionProjection* p
       }
       break;
     default:
-      for (const auto& seed : perspective->SeedNodeIDs) points.append(seed);
+      for (const auto& seed : seeds) points.append(seed);
       break;
   }
   std::vector<std::string> entrance = points.take();
@@ -147,43 +147,45 @@ TraversalStage buildFocusedRecoveryTransitionStage(const VornExecutionProjection
 
 /// Walks followed relationships outward from the entrance, layer by layer. Each layer visits
 /// only the relationships that touch its frontier (through an index), in stored order.
-TraversalStage buildFocusedOutwardRelationshipStage(const VornExecutionProjection* projection,
-                                                    const TraversalRequest& request,
+TraversalStage buildFocusedOutwardRelationshipStage(const TraversalIndex& index, const TraversalRequest& request,
                                                     const std::vector<std::string>& entrance) {
   TraversalStage stage;
   stage.Kind = TraversalStageKind::StructuralRelationships;
   OutwardContract contract = focusedOutwardRelationshipContract(request.Kind);
+  const VornExecutionProjection* projection = index.projection();
   if (projection == nullptr || entrance.empty() || contract.kinds.empty() || contract.depth <= 0) return stage;
 
-  std::unordered_map<std::string_view, std::vector<size_t>> followedByNode;
+  // The followed relationships touching each endpoint text, in stored order.
   const auto& relationships = projection->Relationships;
-  for (size_t i = 0; i < relationships.size(); ++i) {
-    if (!contract.follows(relationships[i].Kind)) continue;
-    followedByNode[relationships[i].From].push_back(i);
-    if (relationships[i].To != relationships[i].From) followedByNode[relationships[i].To].push_back(i);
+  IDPositionLists followed;
+  for (uint32_t i : index.relationshipsOfKinds(contract.kinds)) {
+    followed.add(relationships[i].From, i);
+    if (relationships[i].To != relationships[i].From) followed.add(relationships[i].To, i);
   }
+  followed.seal();
 
-  std::unordered_set<std::string_view> visited(entrance.begin(), entrance.end());
+  IDTable visited(entrance.size());
+  for (const auto& id : entrance) visited.insert(id, 0);
   std::vector<std::string_view> frontier(entrance.begin(), entrance.end());
   UniqueProjectionIDs nodes, taken;
-  std::vector<size_t> layer;
+  std::vector<uint32_t> layer;
   for (int depth = 0; depth < contract.depth && !frontier.empty(); ++depth) {
     layer.clear();
     for (std::string_view id : frontier) {
-      auto it = followedByNode.find(id);
-      if (it != followedByNode.end()) layer.insert(layer.end(), it->second.begin(), it->second.end());
+      std::span<const uint32_t> touching = followed.positionsOf(id);
+      layer.insert(layer.end(), touching.begin(), touching.end());
     }
     // Stored order decides the order in which nodes are met.
     std::sort(layer.begin(), layer.end());
     layer.erase(std::unique(layer.begin(), layer.end()), layer.end());
     std::vector<std::string_view> next;
-    for (size_t i : layer) {
+    for (uint32_t i : layer) {
       const Relationship& relationship = relationships[i];
       taken.append(relationship.ID);
       nodes.append(relationship.From);
       nodes.append(relationship.To);
       for (std::string_view endpoint : {std::string_view(relationship.From), std::string_view(relationship.To)}) {
-        if (visited.insert(endpoint).second) next.push_back(endpoint);
+        if (visited.insert(endpoint, 0).second) next.push_back(endpoint);
       }
     }
     frontier = std::move(next);
@@ -194,30 +196,30 @@ TraversalStage buildFocusedOutwardRelationshipStage(const VornExecutionProjectio
   return stage;
 }
 
-TraversalStage buildFocusedExecutionStage(const VornExecutionProjection* projection,
-                                          const std::vector<std::string>& entrance, const TraversalStage& outward) {
+TraversalStage buildFocusedExecutionStage(const TraversalIndex& index, const std::vector<std::string>& entrance,
+                                          const TraversalStage& outward) {
   TraversalStage stage;
   stage.Kind = TraversalStageKind::ContinuedLife;
+  const VornExecutionProjection* projection = index.projection();
   if (projection == nullptr) return stage;
-  std::unordered_set<std::string_view> reached;
+  IDTable reached;
   auto consider = [&](const std::string& id) {
-    const Node* node = projectionNodeByID(projection, id);
-    if (node != nullptr && node->Kind == kNodeKindReflex) reached.insert(id);
+    if (index.nodeHasKind(id, kNodeKindReflex)) reached.insert(id, 0);
   };
   for (const auto& id : entrance) consider(id);
   for (const auto& id : outward.NodeIDs) consider(id);
-  if (reached.empty()) return stage;
+  if (reached.size() == 0) return stage;
 
   UniqueProjectionIDs nodes, transitions;
   for (const auto& transition : projection->Transitions) {
     bool triggered = std::any_of(transition.Triggers.begin(), transition.Triggers.end(),
-                                 [&](const std::string& trigger) { return reached.count(trigger) != 0; });
+                                 [&](const std::string& trigger) { return reached.contains(trigger); });
     if (!triggered) continue;
     transitions.append(transition.ID);
     nodes.append(transition.From);
     nodes.append(transition.To);
     for (const auto& trigger : transition.Triggers) {
-      if (reached.count(trigger) != 0) nodes.append(trigger);
+      if (reached.contains(trigger)) nodes.append(trigger);
     }
   }
   stage.NodeIDs = nodes.take();
@@ -226,22 +228,32 @@ TraversalStage buildFocusedExecutionStage(const VornExecutionProjection* project
   return stage;
 }
 
+base::Error refuseUnmappedLens(TraversalKind kind) {
+  return base::errorf("projection traversal plan: traversal %q does not yet have a Phase-3 perspective mapping",
+                      traversalKindName(kind));
+}
+
 }  // namespace
 
 base::Result<TraversalPlan> buildFocusedTraversalPlan(const VornExecutionProjection* projection,
                                                       const TraversalRequest& request) {
+  if (focusedLens(request.Kind) == nullptr) return refuseUnmappedLens(request.Kind);
+  VORN_CHECK(ValidateCrossPerspectiveIntegrity(projection));
+  return buildFocusedTraversalPlanOfIntact(projection, request);
+}
+
+base::Result<TraversalPlan> buildFocusedTraversalPlanOfIntact(const VornExecutionProjection* projection,
+                                                              const TraversalRequest& request) {
   const FocusedLens* lens = focusedLens(request.Kind);
-  if (lens == nullptr) {
-    return base::errorf("projection traversal plan: traversal %q does not yet have a Phase-3 perspective mapping",
-                        traversalKindName(request.Kind));
-  }
-  VORN_TRY(auto perspective, BuildProjectionPerspective(projection, lens->perspective));
-  std::vector<std::string> entrance = focusedEntranceNodeIDs(projection, request, &perspective);
+  if (lens == nullptr) return refuseUnmappedLens(request.Kind);
+  // Only the perspective's seeds are read here, so its closure is not built.
+  VORN_TRY(std::vector<std::string> seeds, perspectiveSeedNodes(projection, lens->perspective));
+  const TraversalIndex index(projection);
+  std::vector<std::string> entrance = focusedEntranceNodeIDs(index, request, seeds);
 
   if (request.Kind == TraversalKind::Workload && !base::trimSpace(request.Selector).empty()) {
     std::string workload = projectionID(kNodeKindWorkload, {request.Selector});
-    const Node* node = projectionNodeByID(projection, workload);
-    if (node == nullptr || node->Kind != kNodeKindWorkload) {
+    if (!index.nodeHasKind(workload, kNodeKindWorkload)) {
       return base::errorf("projection traversal plan: workload %q is not present in accepted projection",
                           request.Selector);
     }
@@ -254,12 +266,12 @@ base::Result<TraversalPlan> buildFocusedTraversalPlan(const VornExecutionProject
   entranceStage.Kind = lens->entrance;
   entranceStage.NodeIDs = entrance;
   appendTraversalStageIfPopulated(&plan, std::move(entranceStage));
-  buildAuthoredMeaningStages(&plan, projection);
+  buildAuthoredMeaningStages(&plan, index);
   if (request.Kind == TraversalKind::Recovery) {
     appendTraversalStageIfPopulated(&plan, buildFocusedRecoveryTransitionStage(projection));
   }
-  TraversalStage outward = buildFocusedOutwardRelationshipStage(projection, request, entrance);
-  TraversalStage execution = buildFocusedExecutionStage(projection, entrance, outward);
+  TraversalStage outward = buildFocusedOutwardRelationshipStage(index, request, entrance);
+  TraversalStage execution = buildFocusedExecutionStage(index, entrance, outward);
   appendTraversalStageIfPopulated(&plan, std::move(outward));
   appendTraversalStageIfPopulated(&plan, std::move(execution));
   return plan;

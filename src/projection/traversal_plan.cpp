@@ -98,7 +98,8 @@ base::Result<TraversalPlan> BuildTraversalPlan(VornExecutionProjection* projecti
     case TraversalKind::Diagnostics:
       return buildDiagnosticsTraversalPlan(accepted, request);
     default:
-      return buildFocusedTraversalPlan(accepted, request);
+      // The audit has just checked the projection's integrity.
+      return buildFocusedTraversalPlanOfIntact(accepted, request);
   }
 }
 

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "base/text.h"
 #include "projection/traversal_stages.h"
 
 namespace vorn::projection {
@@ -18,20 +17,20 @@ TraversalPlan newPlan(const TraversalRequest& request) {
 
 /// The execution stages from scoped execution to decay, shared by the life, lifecycle and
 /// adaptation plans.
-void appendTransitionStages(TraversalPlan* plan, const VornExecutionProjection* projection) {
+void appendTransitionStages(TraversalPlan* plan, const TraversalIndex& index) {
   appendTraversalStageIfPopulated(
-      plan, buildTransitionKindStage(projection, K::MovementExecution,
+      plan, buildTransitionKindStage(index, K::MovementExecution,
                                      {kTransitionKindPrepare, kTransitionKindMovement}));
   appendTraversalStageIfPopulated(
-      plan, buildTransitionKindStage(projection, K::ReadinessContinuity,
+      plan, buildTransitionKindStage(index, K::ReadinessContinuity,
                                      {kTransitionKindReadiness, kTransitionKindCutover}));
   appendTraversalStageIfPopulated(
-      plan, buildTransitionKindStage(projection, K::Acceptance, {kTransitionKindAcceptance}));
+      plan, buildTransitionKindStage(index, K::Acceptance, {kTransitionKindAcceptance}));
   appendTraversalStageIfPopulated(
-      plan, buildTransitionKindStage(projection, K::RecoveryHold,
+      plan, buildTransitionKindStage(index, K::RecoveryHold,
                                      {kTransitionKindRollback, kTransitionKindHold, kTransitionKindRecovery}));
   appendTraversalStageIfPopulated(
-      plan, buildTransitionKindStage(projection, K::DecayRetirement, {kTransitionKindDecay, kTransitionKindGC}));
+      plan, buildTransitionKindStage(index, K::DecayRetirement, {kTransitionKindDecay, kTransitionKindGC}));
 }
 
 void sortedUnique(std::vector<std::string>& ids) {
@@ -41,16 +40,8 @@ void sortedUnique(std::vector<std::string>& ids) {
 
 }  // namespace
 
-TraversalStage prependCanonicalVornCarrier(const VornExecutionProjection* projection, TraversalStage stage) {
-  if (projection == nullptr) return stage;
-  std::string_view carrier;
-  for (const auto& id : projection->SemanticOrder) {
-    const Node* node = projectionNodeByID(projection, id);
-    if (node != nullptr && node->Kind == kNodeKindVorn) {
-      carrier = base::trimSpace(id);
-      break;
-    }
-  }
+TraversalStage prependCanonicalVornCarrier(const TraversalIndex& index, TraversalStage stage) {
+  std::string_view carrier = index.vornCarrier();
   if (carrier.empty()) return stage;
   // A carrier the stage already selected keeps the place its selection gave it.
   if (std::find(stage.NodeIDs.begin(), stage.NodeIDs.end(), carrier) != stage.NodeIDs.end()) return stage;
@@ -58,9 +49,13 @@ TraversalStage prependCanonicalVornCarrier(const VornExecutionProjection* projec
   return stage;
 }
 
-void buildAuthoredMeaningStages(TraversalPlan* plan, const VornExecutionProjection* projection) {
-  if (plan == nullptr || projection == nullptr) return;
-  const VornExecutionProjection* p = projection;
+TraversalStage prependCanonicalVornCarrier(const VornExecutionProjection* projection, TraversalStage stage) {
+  return prependCanonicalVornCarrier(TraversalIndex(projection), std::move(stage));
+}
+
+void buildAuthoredMeaningStages(TraversalPlan* plan, const TraversalIndex& index) {
+  if (plan == nullptr || index.projection() == nullptr) return;
+  const TraversalIndex& p = index;
   appendTraversalStageIfPopulated(plan, buildNodeKindStage(p, K::AuthoredIntent, {kNodeKindVorn, kNodeKindIntent}));
   appendTraversalStageIfPopulated(plan, buildNodeKindStage(p, K::Objectives, {kNodeKindObjective, kNodeKindVorn}));
   appendTraversalStageIfPopulated(
@@ -76,7 +71,8 @@ void buildAuthoredMeaningStages(TraversalPlan* plan, const VornExecutionProjecti
   appendTraversalStageIfPopulated(plan, buildObservableAuthoredStage(p, K::Signals, kObservableAuthoredKindSignal));
   appendTraversalStageIfPopulated(plan, buildObservableAuthoredStage(p, K::Metrics, kObservableAuthoredKindMetric));
   appendTraversalStageIfPopulated(plan, buildAuthoredReflexBehaviorStage(p));
-  appendTraversalStageIfPopulated(plan, prependCanonicalVornCarrier(p, buildBoundStage(p, K::ReflexSafety)));
+  appendTraversalStageIfPopulated(plan,
+                                  prependCanonicalVornCarrier(p, buildBoundStage(p.projection(), K::ReflexSafety)));
   appendTraversalStageIfPopulated(plan, buildWorkloadLifecycleStage(p));
   appendTraversalStageIfPopulated(
       plan, prependCanonicalVornCarrier(p, buildExecutionRelationshipStage(p, K::RealizationTopology)));
@@ -85,15 +81,19 @@ void buildAuthoredMeaningStages(TraversalPlan* plan, const VornExecutionProjecti
   appendTraversalStageIfPopulated(plan, buildNodeKindStage(p, K::Operations, {kNodeKindVorn}));
 }
 
+void buildAuthoredMeaningStages(TraversalPlan* plan, const VornExecutionProjection* projection) {
+  buildAuthoredMeaningStages(plan, TraversalIndex(projection));
+}
+
 TraversalPlan buildSemanticTraversalPlan(const VornExecutionProjection* projection, const TraversalRequest& request) {
   TraversalPlan plan = newPlan(request);
-  buildAuthoredMeaningStages(&plan, projection);
+  buildAuthoredMeaningStages(&plan, TraversalIndex(projection));
   return plan;
 }
 
 TraversalPlan buildLifeTraversalPlan(const VornExecutionProjection* projection, const TraversalRequest& request) {
   TraversalPlan plan = newPlan(request);
-  const VornExecutionProjection* p = projection;
+  const TraversalIndex p(projection);
   buildAuthoredMeaningStages(&plan, p);
   appendTraversalStageIfPopulated(&plan,
                                   buildLifecycleNodeStage(p, K::EstablishedExecution, {"current", "uninitialized"}));
@@ -104,17 +104,17 @@ TraversalPlan buildLifeTraversalPlan(const VornExecutionProjection* projection, 
   appendTraversalStageIfPopulated(&plan, buildTransitionKindStage(p, K::ScopedExecution, {kTransitionKindScoped}));
   appendTransitionStages(&plan, p);
   appendTraversalStageIfPopulated(
-      &plan, buildLoopKindStage(p, K::ContinuedLife,
+      &plan, buildLoopKindStage(p.projection(), K::ContinuedLife,
                                 {kLoopKindContinuity, kLoopKindAdaptation, kLoopKindRecovery,
                                  kLoopKindObjectivePreservation}));
-  appendTraversalStageIfPopulated(&plan, buildBoundStage(p, K::OperationalBounds));
+  appendTraversalStageIfPopulated(&plan, buildBoundStage(p.projection(), K::OperationalBounds));
   return plan;
 }
 
 TraversalPlan buildRelationshipsTraversalPlan(const VornExecutionProjection* projection,
                                               const TraversalRequest& request) {
   TraversalPlan plan = newPlan(request);
-  const VornExecutionProjection* p = projection;
+  const TraversalIndex p(projection);
   appendTraversalStageIfPopulated(
       &plan, buildRelationshipClassStage(p, K::StructuralRelationships, {kRelationshipClassStructural}));
   appendTraversalStageIfPopulated(
@@ -133,22 +133,22 @@ TraversalPlan buildRelationshipsTraversalPlan(const VornExecutionProjection* pro
 TraversalPlan buildLifecycleTraversalPlan(const VornExecutionProjection* projection,
                                           const TraversalRequest& request) {
   TraversalPlan plan = newPlan(request);
-  const VornExecutionProjection* p = projection;
+  const TraversalIndex p(projection);
   appendTraversalStageIfPopulated(&plan,
                                   buildLifecycleNodeStage(p, K::EstablishedExecution, {"uninitialized", "current"}));
   appendTraversalStageIfPopulated(&plan, buildTransitionKindStage(p, K::Ignition, {kTransitionKindIgnition}));
   appendTraversalStageIfPopulated(&plan, buildTransitionKindStage(p, K::ScopedExecution, {kTransitionKindScoped}));
   appendTraversalStageIfPopulated(&plan, buildWorkloadLifecycleStage(p));
   appendTransitionStages(&plan, p);
-  appendTraversalStageIfPopulated(&plan,
-                                  buildLoopKindStage(p, K::ContinuedLife, {kLoopKindContinuity, kLoopKindRecovery}));
+  appendTraversalStageIfPopulated(
+      &plan, buildLoopKindStage(p.projection(), K::ContinuedLife, {kLoopKindContinuity, kLoopKindRecovery}));
   return plan;
 }
 
 TraversalPlan buildAdaptationTraversalPlan(const VornExecutionProjection* projection,
                                            const TraversalRequest& request) {
   TraversalPlan plan = newPlan(request);
-  const VornExecutionProjection* p = projection;
+  const TraversalIndex p(projection);
   appendTraversalStageIfPopulated(&plan,
                                   buildLifecycleNodeStage(p, K::EstablishedExecution, {"current", "uninitialized"}));
   appendTraversalStageIfPopulated(&plan, buildNodeKindStage(p, K::Objectives, {kNodeKindObjective, kNodeKindVorn}));
@@ -156,13 +156,14 @@ TraversalPlan buildAdaptationTraversalPlan(const VornExecutionProjection* projec
   appendTraversalStageIfPopulated(&plan, buildNodeKindStage(p, K::HealthyEnvelope, {kNodeKindBaseline}));
   appendTraversalStageIfPopulated(&plan, buildNodeKindStage(p, K::Drift, {kNodeKindDrift}));
   appendTraversalStageIfPopulated(&plan, buildNodeKindStage(p, K::ReflexBehavior, {kNodeKindReflex}));
-  appendTraversalStageIfPopulated(&plan, prependCanonicalVornCarrier(p, buildBoundStage(p, K::ReflexSafety)));
+  appendTraversalStageIfPopulated(&plan,
+                                  prependCanonicalVornCarrier(p, buildBoundStage(p.projection(), K::ReflexSafety)));
   appendTraversalStageIfPopulated(&plan, buildNodeKindStage(p, K::Operations, {kNodeKindVorn}));
   appendTraversalStageIfPopulated(&plan, buildAdaptiveRelationshipStage(p, K::BoundedAdaptation));
   appendTraversalStageIfPopulated(&plan, buildTransitionKindStage(p, K::ScopedExecution, {kTransitionKindScoped}));
   appendTransitionStages(&plan, p);
   appendTraversalStageIfPopulated(
-      &plan, buildLoopKindStage(p, K::ContinuedLife,
+      &plan, buildLoopKindStage(p.projection(), K::ContinuedLife,
                                 {kLoopKindAdaptation, kLoopKindContinuity, kLoopKindRecovery,
                                  kLoopKindObjectivePreservation}));
   return plan;

@@ -1,6 +1,7 @@
 #include "projection/traversal_stages.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "base/text.h"
@@ -11,15 +12,6 @@ namespace {
 
 bool kindIn(TraversalKindSet set, std::string_view kind) {
   return std::find(set.begin(), set.end(), kind) != set.end();
-}
-
-const Node* nodeOf(const VornExecutionProjection* projection, std::string_view id) {
-  return projectionNodeByID(projection, id);
-}
-
-bool nodeHasKind(const VornExecutionProjection* projection, std::string_view id, std::string_view kind) {
-  const Node* node = nodeOf(projection, id);
-  return node != nullptr && node->Kind == kind;
 }
 
 /// The five lists of a stage while a builder fills them.
@@ -44,17 +36,19 @@ struct StageLists {
 
 void sortIDs(std::vector<std::string>& ids) { std::sort(ids.begin(), ids.end()); }
 
-/// Takes every relationship the predicate accepts: its ID sorted, its endpoints in order found.
+/// Takes the relationships at `positions` (ascending) that the predicate accepts: their IDs
+/// sorted, their endpoints in order found.
 template <typename Accept>
-TraversalStage relationshipSelectionStage(const VornExecutionProjection* projection, TraversalStageKind kind,
-                                          const Accept& accept) {
+TraversalStage relationshipSelectionStage(const TraversalIndex& index, TraversalStageKind kind,
+                                          const TraversalIndex::Positions& positions, const Accept& accept) {
   StageLists lists;
-  if (projection != nullptr) {
-    for (const auto& relationship : projection->Relationships) {
-      if (!accept(relationship)) continue;
-      lists.relationships.append(relationship.ID);
-      lists.nodes.append(relationship.From);
-      lists.nodes.append(relationship.To);
+  if (index.projection() != nullptr) {
+    const std::vector<Relationship>& relationships = index.projection()->Relationships;
+    for (uint32_t i : positions) {
+      if (!accept(i)) continue;
+      lists.relationships.append(relationships[i].ID);
+      lists.nodes.append(relationships[i].From);
+      lists.nodes.append(relationships[i].To);
     }
   }
   TraversalStage stage = lists.finish(kind);
@@ -63,12 +57,12 @@ TraversalStage relationshipSelectionStage(const VornExecutionProjection* project
 }
 
 /// Takes every transition of the given kinds, optionally with its triggers after its endpoints.
-TraversalStage transitionSelectionStage(const VornExecutionProjection* projection, TraversalStageKind kind,
+TraversalStage transitionSelectionStage(const TraversalIndex& index, TraversalStageKind kind,
                                         TraversalKindSet transitionKinds, bool withTriggers) {
   StageLists lists;
-  if (projection != nullptr) {
-    for (const auto& transition : projection->Transitions) {
-      if (!kindIn(transitionKinds, transition.Kind)) continue;
+  if (index.projection() != nullptr) {
+    for (uint32_t i : index.transitionsOfKinds(transitionKinds)) {
+      const Transition& transition = index.projection()->Transitions[i];
       lists.transitions.append(transition.ID);
       lists.nodes.append(transition.From);
       lists.nodes.append(transition.To);
@@ -82,17 +76,50 @@ TraversalStage transitionSelectionStage(const VornExecutionProjection* projectio
   return stage;
 }
 
+bool hasKind(const Node* node, std::string_view kind) { return node != nullptr && node->Kind == kind; }
+
 }  // namespace
+
+size_t UniqueProjectionIDs::slotOf(std::string_view id, size_t hash) const {
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const uint32_t entry = slots_[i];
+    if (entry == 0) return i;
+    if (hashes_[entry - 1] == hash && list_[entry - 1] == id) return i;
+  }
+}
+
+void UniqueProjectionIDs::grow() {
+  std::vector<uint32_t> slots(slots_.empty() ? 16 : slots_.size() * 2, 0);
+  slots_.swap(slots);
+  const size_t mask = slots_.size() - 1;
+  for (size_t position = 0; position < list_.size(); ++position) {
+    size_t i = hashes_[position] & mask;
+    while (slots_[i] != 0) i = (i + 1) & mask;
+    slots_[i] = static_cast<uint32_t>(position + 1);
+  }
+}
 
 void UniqueProjectionIDs::append(std::string_view id) {
   std::string_view trimmed = base::trimSpace(id);
-  if (trimmed.empty() || contains(trimmed)) return;
+  if (trimmed.empty()) return;
+  if ((list_.size() + 1) * 2 > slots_.size()) grow();
+  const size_t hash = std::hash<std::string_view>{}(trimmed);
+  const size_t slot = slotOf(trimmed, hash);
+  if (slots_[slot] != 0) return;
   list_.emplace_back(trimmed);
-  seen_.emplace(trimmed);
+  hashes_.push_back(hash);
+  slots_[slot] = static_cast<uint32_t>(list_.size());
+}
+
+bool UniqueProjectionIDs::contains(std::string_view id) const {
+  if (list_.empty()) return false;
+  return slots_[slotOf(id, std::hash<std::string_view>{}(id))] != 0;
 }
 
 std::vector<std::string> UniqueProjectionIDs::take() {
-  seen_.clear();
+  hashes_.clear();
+  slots_.clear();
   return std::exchange(list_, {});
 }
 
@@ -124,41 +151,37 @@ bool observableHasAuthoredMembership(const Node& node, std::string_view membersh
                      [&](const ObservableAuthoredMembership& m) { return m.Kind == membershipKind; });
 }
 
-TraversalStage buildNodeKindStage(const VornExecutionProjection* projection, TraversalStageKind kind,
-                                  TraversalKindSet nodeKinds) {
+TraversalStage buildNodeKindStage(const TraversalIndex& index, TraversalStageKind kind, TraversalKindSet nodeKinds) {
   StageLists lists;
-  if (projection != nullptr) {
-    for (const auto& id : projection->SemanticOrder) {
-      const Node* node = nodeOf(projection, id);
-      if (node != nullptr && kindIn(nodeKinds, node->Kind)) lists.nodes.append(id);
-    }
+  if (index.projection() != nullptr) {
+    const std::vector<std::string>& order = index.projection()->SemanticOrder;
+    for (uint32_t i : index.semanticPositionsOfKinds(nodeKinds)) lists.nodes.append(order[i]);
   }
   return lists.finish(kind);
 }
 
-TraversalStage buildObservableAuthoredStage(const VornExecutionProjection* projection, TraversalStageKind kind,
+TraversalStage buildObservableAuthoredStage(const TraversalIndex& index, TraversalStageKind kind,
                                             std::string_view membershipKind) {
   StageLists lists;
-  if (projection != nullptr) {
-    for (const auto& id : projection->SemanticOrder) {
-      const Node* node = nodeOf(projection, id);
-      if (node != nullptr && observableHasAuthoredMembership(*node, membershipKind)) lists.nodes.append(id);
+  if (index.projection() != nullptr) {
+    const std::vector<std::string>& order = index.projection()->SemanticOrder;
+    for (uint32_t i : index.semanticPositionsOfKinds({kNodeKindObservable})) {
+      if (observableHasAuthoredMembership(*index.semanticNode(i), membershipKind)) lists.nodes.append(order[i]);
     }
   }
   return lists.finish(kind);
 }
 
-TraversalStage buildLifecycleNodeStage(const VornExecutionProjection* projection, TraversalStageKind kind,
-                                       TraversalKindSet names) {
+TraversalStage buildLifecycleNodeStage(const TraversalIndex& index, TraversalStageKind kind, TraversalKindSet names) {
   std::vector<std::string_view> wanted;
   for (std::string_view name : names) {
     std::string_view trimmed = base::trimSpace(name);
     if (!trimmed.empty()) wanted.push_back(trimmed);
   }
   StageLists lists;
-  if (projection != nullptr && !wanted.empty()) {
-    for (const auto& node : projection->Nodes) {
-      if (node.Kind != kNodeKindLifecycleState && node.Kind != kNodeKindGeneration) continue;
+  if (index.projection() != nullptr && !wanted.empty()) {
+    for (uint32_t i : index.nodePositionsOfKinds({kNodeKindLifecycleState, kNodeKindGeneration})) {
+      const Node& node = index.projection()->Nodes[i];
       std::string_view name = base::trimSpace(node.Name);
       if (std::find(wanted.begin(), wanted.end(), name) != wanted.end()) lists.nodes.append(node.ID);
     }
@@ -168,44 +191,48 @@ TraversalStage buildLifecycleNodeStage(const VornExecutionProjection* projection
   return stage;
 }
 
-TraversalStage buildRelationshipClassStage(const VornExecutionProjection* projection, TraversalStageKind kind,
+TraversalStage buildRelationshipClassStage(const TraversalIndex& index, TraversalStageKind kind,
                                            TraversalKindSet classes) {
-  return relationshipSelectionStage(projection, kind,
-                                    [&](const Relationship& r) { return kindIn(classes, r.Class); });
+  return relationshipSelectionStage(index, kind, index.relationshipsOfClasses(classes), [](uint32_t) { return true; });
 }
 
-TraversalStage buildAdaptiveRelationshipStage(const VornExecutionProjection* projection, TraversalStageKind kind) {
-  return relationshipSelectionStage(projection, kind, [](const Relationship& r) {
-    return kindIn({kRelationshipClassAdaptive, kRelationshipClassEvidence, kRelationshipClassContinuity}, r.Class);
-  });
+TraversalStage buildAdaptiveRelationshipStage(const TraversalIndex& index, TraversalStageKind kind) {
+  return buildRelationshipClassStage(
+      index, kind, {kRelationshipClassAdaptive, kRelationshipClassEvidence, kRelationshipClassContinuity});
 }
 
-TraversalStage buildExecutionRelationshipStage(const VornExecutionProjection* projection, TraversalStageKind kind) {
-  return relationshipSelectionStage(projection, kind, [projection](const Relationship& r) {
-    if (r.Class != kRelationshipClassStructural) return false;
-    const Node* from = nodeOf(projection, r.From);
-    const Node* to = nodeOf(projection, r.To);
-    return (from != nullptr && isRealizationParticipant(*from)) || (to != nullptr && isRealizationParticipant(*to));
-  });
+TraversalStage buildExecutionRelationshipStage(const TraversalIndex& index, TraversalStageKind kind) {
+  return relationshipSelectionStage(index, kind, index.relationshipsOfClasses({kRelationshipClassStructural}),
+                                    [&index](uint32_t i) {
+                                      const Node* from = index.relationshipFrom(i);
+                                      const Node* to = index.relationshipTo(i);
+                                      return (from != nullptr && isRealizationParticipant(*from)) ||
+                                             (to != nullptr && isRealizationParticipant(*to));
+                                    });
 }
 
-TraversalStage buildPolicyRelationshipStage(const VornExecutionProjection* projection) {
-  auto governs = [projection](std::string_view id) {
-    const Node* node = nodeOf(projection, id);
+TraversalStage buildPolicyRelationshipStage(const TraversalIndex& index) {
+  auto governs = [](const Node* node) {
     return node != nullptr && (node->Kind == kNodeKindPolicy || node->Kind == kNodeKindSecurityBoundary);
   };
-  return relationshipSelectionStage(projection, TraversalStageKind::PolicyRelationships,
-                                    [&](const Relationship& r) { return governs(r.From) || governs(r.To); });
+  TraversalIndex::Positions all;
+  if (index.projection() != nullptr) {
+    all.resize(index.projection()->Relationships.size());
+    for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint32_t>(i);
+  }
+  return relationshipSelectionStage(index, TraversalStageKind::PolicyRelationships, all, [&](uint32_t i) {
+    return governs(index.relationshipFrom(i)) || governs(index.relationshipTo(i));
+  });
 }
 
-TraversalStage buildAuthoredLifecycleStage(const VornExecutionProjection* projection, TraversalStageKind kind,
+TraversalStage buildAuthoredLifecycleStage(const TraversalIndex& index, TraversalStageKind kind,
                                            TraversalKindSet transitionKinds) {
-  return transitionSelectionStage(projection, kind, transitionKinds, false);
+  return transitionSelectionStage(index, kind, transitionKinds, false);
 }
 
-TraversalStage buildTransitionKindStage(const VornExecutionProjection* projection, TraversalStageKind kind,
+TraversalStage buildTransitionKindStage(const TraversalIndex& index, TraversalStageKind kind,
                                         TraversalKindSet transitionKinds) {
-  return transitionSelectionStage(projection, kind, transitionKinds, true);
+  return transitionSelectionStage(index, kind, transitionKinds, true);
 }
 
 TraversalStage buildLoopKindStage(const VornExecutionProjection* projection, TraversalStageKind kind,
@@ -239,41 +266,40 @@ TraversalStage buildBoundStage(const VornExecutionProjection* projection, Traver
   return stage;
 }
 
-TraversalStage buildAuthoredDriftStage(const VornExecutionProjection* projection) {
-  TraversalStage stage = buildNodeKindStage(projection, TraversalStageKind::Drift, {kNodeKindDrift});
+TraversalStage buildAuthoredDriftStage(const TraversalIndex& index) {
+  TraversalStage stage = buildNodeKindStage(index, TraversalStageKind::Drift, {kNodeKindDrift});
   if (stage.NodeIDs.empty()) return stage;
-  std::unordered_set<std::string_view> drifts(stage.NodeIDs.begin(), stage.NodeIDs.end());
+  IDTable drifts(stage.NodeIDs.size());
+  for (const auto& id : stage.NodeIDs) drifts.insert(id, 0);
   UniqueProjectionIDs relationships;
-  for (const auto& relationship : projection->Relationships) {
-    if (relationship.Kind != kRelationshipKindDerives && relationship.Kind != kRelationshipKindIndicatesDrift) {
-      continue;
-    }
-    if (drifts.count(relationship.From) != 0 || drifts.count(relationship.To) != 0) {
-      relationships.append(relationship.ID);
-    }
+  const std::vector<Relationship>& all = index.projection()->Relationships;
+  for (uint32_t i : index.relationshipsOfKinds({kRelationshipKindDerives, kRelationshipKindIndicatesDrift})) {
+    if (drifts.contains(all[i].From) || drifts.contains(all[i].To)) relationships.append(all[i].ID);
   }
   // Unlike the other relationship stages, these stay in the projection's relationship order.
   stage.RelationshipIDs = relationships.take();
   return stage;
 }
 
-TraversalStage buildAuthoredReflexBehaviorStage(const VornExecutionProjection* projection) {
-  TraversalStage stage = buildNodeKindStage(projection, TraversalStageKind::ReflexBehavior, {kNodeKindReflex});
+TraversalStage buildAuthoredReflexBehaviorStage(const TraversalIndex& index) {
+  TraversalStage stage = buildNodeKindStage(index, TraversalStageKind::ReflexBehavior, {kNodeKindReflex});
   if (stage.NodeIDs.empty()) return stage;
-  std::unordered_set<std::string_view> reflexes(stage.NodeIDs.begin(), stage.NodeIDs.end());
+  const VornExecutionProjection* projection = index.projection();
+  IDTable reflexes(stage.NodeIDs.size());
+  for (const auto& id : stage.NodeIDs) reflexes.insert(id, 0);
   UniqueProjectionIDs relationships;
-  for (const auto& relationship : projection->Relationships) {
-    bool fromReflex = reflexes.count(relationship.From) != 0;
-    bool toReflex = reflexes.count(relationship.To) != 0;
-    if ((fromReflex && nodeHasKind(projection, relationship.To, kNodeKindDrift)) ||
-        (toReflex && nodeHasKind(projection, relationship.From, kNodeKindDrift))) {
+  for (size_t i = 0; i < projection->Relationships.size(); ++i) {
+    const Relationship& relationship = projection->Relationships[i];
+    // The endpoint kinds are at hand; the reflex lookups are made only for drift relationships.
+    if ((hasKind(index.relationshipTo(i), kNodeKindDrift) && reflexes.contains(relationship.From)) ||
+        (hasKind(index.relationshipFrom(i), kNodeKindDrift) && reflexes.contains(relationship.To))) {
       relationships.append(relationship.ID);
     }
   }
   UniqueProjectionIDs transitions;
   for (const auto& transition : projection->Transitions) {
     for (const auto& trigger : transition.Triggers) {
-      if (reflexes.count(trigger) != 0) {
+      if (reflexes.contains(trigger)) {
         transitions.append(transition.ID);
         break;
       }
@@ -286,32 +312,31 @@ TraversalStage buildAuthoredReflexBehaviorStage(const VornExecutionProjection* p
   return stage;
 }
 
-TraversalStage buildWorkloadLifecycleStage(const VornExecutionProjection* projection) {
+TraversalStage buildWorkloadLifecycleStage(const TraversalIndex& index) {
   StageLists lists;
+  const VornExecutionProjection* projection = index.projection();
   if (projection == nullptr) return lists.finish(TraversalStageKind::WorkloadLifecycle);
-  std::unordered_set<std::string_view> workloads;
-  for (const auto& id : projection->SemanticOrder) {
-    if (nodeHasKind(projection, id, kNodeKindWorkload)) {
-      lists.nodes.append(id);
-      workloads.insert(id);
-    }
+  const TraversalIndex::Positions workloadPositions = index.semanticPositionsOfKinds({kNodeKindWorkload});
+  IDTable workloads(workloadPositions.size());
+  for (uint32_t i : workloadPositions) {
+    const std::string& id = projection->SemanticOrder[i];
+    lists.nodes.append(id);
+    workloads.insert(id, 0);
   }
-  std::unordered_set<std::string_view> acting;
-  for (const auto& relationship : projection->Relationships) {
-    if (relationship.Kind != kRelationshipKindActsOn) continue;
-    if (!nodeHasKind(projection, relationship.From, kNodeKindReflex)) continue;
-    if (workloads.count(relationship.To) == 0 || !nodeHasKind(projection, relationship.To, kNodeKindWorkload)) {
-      continue;
-    }
+  IDTable acting;
+  for (uint32_t i : index.relationshipsOfKinds({kRelationshipKindActsOn})) {
+    const Relationship& relationship = projection->Relationships[i];
+    if (!hasKind(index.relationshipFrom(i), kNodeKindReflex)) continue;
+    if (!workloads.contains(relationship.To) || !hasKind(index.relationshipTo(i), kNodeKindWorkload)) continue;
     lists.relationships.append(relationship.ID);
     lists.nodes.append(relationship.From);
     lists.nodes.append(relationship.To);
-    acting.insert(relationship.From);
+    acting.insert(relationship.From, 0);
   }
-  if (!acting.empty()) {
+  if (acting.size() != 0) {
     for (const auto& transition : projection->Transitions) {
       bool triggered = std::any_of(transition.Triggers.begin(), transition.Triggers.end(),
-                                   [&](const std::string& trigger) { return acting.count(trigger) != 0; });
+                                   [&](const std::string& trigger) { return acting.contains(trigger); });
       if (!triggered) continue;
       lists.transitions.append(transition.ID);
       lists.nodes.append(transition.From);
@@ -322,6 +347,62 @@ TraversalStage buildWorkloadLifecycleStage(const VornExecutionProjection* projec
   sortIDs(stage.RelationshipIDs);
   sortIDs(stage.TransitionIDs);
   return stage;
+}
+
+// The single-stage forms index the projection for the one stage they build.
+
+TraversalStage buildNodeKindStage(const VornExecutionProjection* projection, TraversalStageKind kind,
+                                  TraversalKindSet nodeKinds) {
+  return buildNodeKindStage(TraversalIndex(projection), kind, nodeKinds);
+}
+
+TraversalStage buildObservableAuthoredStage(const VornExecutionProjection* projection, TraversalStageKind kind,
+                                            std::string_view membershipKind) {
+  return buildObservableAuthoredStage(TraversalIndex(projection), kind, membershipKind);
+}
+
+TraversalStage buildLifecycleNodeStage(const VornExecutionProjection* projection, TraversalStageKind kind,
+                                       TraversalKindSet names) {
+  return buildLifecycleNodeStage(TraversalIndex(projection), kind, names);
+}
+
+TraversalStage buildRelationshipClassStage(const VornExecutionProjection* projection, TraversalStageKind kind,
+                                           TraversalKindSet classes) {
+  return buildRelationshipClassStage(TraversalIndex(projection), kind, classes);
+}
+
+TraversalStage buildAdaptiveRelationshipStage(const VornExecutionProjection* projection, TraversalStageKind kind) {
+  return buildAdaptiveRelationshipStage(TraversalIndex(projection), kind);
+}
+
+TraversalStage buildExecutionRelationshipStage(const VornExecutionProjection* projection, TraversalStageKind kind) {
+  return buildExecutionRelationshipStage(TraversalIndex(projection), kind);
+}
+
+TraversalStage buildPolicyRelationshipStage(const VornExecutionProjection* projection) {
+  return buildPolicyRelationshipStage(TraversalIndex(projection));
+}
+
+TraversalStage buildAuthoredLifecycleStage(const VornExecutionProjection* projection, TraversalStageKind kind,
+                                           TraversalKindSet transitionKinds) {
+  return buildAuthoredLifecycleStage(TraversalIndex(projection), kind, transitionKinds);
+}
+
+TraversalStage buildTransitionKindStage(const VornExecutionProjection* projection, TraversalStageKind kind,
+                                        TraversalKindSet transitionKinds) {
+  return buildTransitionKindStage(TraversalIndex(projection), kind, transitionKinds);
+}
+
+TraversalStage buildAuthoredDriftStage(const VornExecutionProjection* projection) {
+  return buildAuthoredDriftStage(TraversalIndex(projection));
+}
+
+TraversalStage buildAuthoredReflexBehaviorStage(const VornExecutionProjection* projection) {
+  return buildAuthoredReflexBehaviorStage(TraversalIndex(projection));
+}
+
+TraversalStage buildWorkloadLifecycleStage(const VornExecutionProjection* projection) {
+  return buildWorkloadLifecycleStage(TraversalIndex(projection));
 }
 
 }  // namespace vorn::projection

@@ -1,15 +1,16 @@
 #ifndef VORN_PROJECTION_TRAVERSAL_STAGES_H_
 #define VORN_PROJECTION_TRAVERSAL_STAGES_H_
 
-#include <functional>
+#include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "base/result.h"
 #include "projection/projection.h"
+#include "projection/traversal_index.h"
 #include "projection/traversal_plan.h"
 #include "projection/traversal_request.h"
 
@@ -24,19 +25,20 @@ class UniqueProjectionIDs {
   /// Adds the trimmed identifier unless it is blank or already listed.
   void append(std::string_view id);
   /// Whether the list holds exactly this text.
-  bool contains(std::string_view id) const { return seen_.find(id) != seen_.end(); }
+  bool contains(std::string_view id) const;
   /// The identifiers in order of first addition.
   const std::vector<std::string>& list() const { return list_; }
   /// Hands the list over, leaving this one empty.
   std::vector<std::string> take();
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
+  // The slot `id` (with its hash) occupies, or the empty slot where it would go.
+  size_t slotOf(std::string_view id, size_t hash) const;
+  void grow();
+
   std::vector<std::string> list_;
-  std::unordered_set<std::string, Hash, std::equal_to<>> seen_;
+  std::vector<size_t> hashes_;   // of each listed identifier, to grow without rehashing texts
+  std::vector<uint32_t> slots_;  // open addressing: 1 + position in list_, 0 when empty
 };
 
 /// Adds the trimmed identifier to the list unless it is blank or already there.
@@ -53,30 +55,44 @@ bool isRealizationParticipant(const Node& node);
 /// Whether the node is an observable authored with the given membership kind (signal or metric).
 bool observableHasAuthoredMembership(const Node& node, std::string_view membershipKind);
 
-// ---- Stage builders: each reads the projection and returns one stage, never failing. ----
+// ---- Stage builders: each reads the projection and returns one stage, never failing. Each
+// takes the plan's index; the forms taking the projection index it for that one stage. ----
 
 /// The nodes of the given kinds, in semantic order.
+TraversalStage buildNodeKindStage(const TraversalIndex& index, TraversalStageKind kind, TraversalKindSet nodeKinds);
 TraversalStage buildNodeKindStage(const VornExecutionProjection* projection, TraversalStageKind kind,
                                   TraversalKindSet nodeKinds);
 /// The observables authored with the membership kind, in semantic order.
+TraversalStage buildObservableAuthoredStage(const TraversalIndex& index, TraversalStageKind kind,
+                                            std::string_view membershipKind);
 TraversalStage buildObservableAuthoredStage(const VornExecutionProjection* projection, TraversalStageKind kind,
                                             std::string_view membershipKind);
 /// The lifecycle_state and generation nodes with one of the trimmed names, sorted.
+TraversalStage buildLifecycleNodeStage(const TraversalIndex& index, TraversalStageKind kind, TraversalKindSet names);
 TraversalStage buildLifecycleNodeStage(const VornExecutionProjection* projection, TraversalStageKind kind,
                                        TraversalKindSet names);
 /// The relationships of the given classes (sorted) with their endpoints (in order found).
+TraversalStage buildRelationshipClassStage(const TraversalIndex& index, TraversalStageKind kind,
+                                           TraversalKindSet classes);
 TraversalStage buildRelationshipClassStage(const VornExecutionProjection* projection, TraversalStageKind kind,
                                            TraversalKindSet classes);
 /// The adaptive, evidence and continuity relationships with their endpoints.
+TraversalStage buildAdaptiveRelationshipStage(const TraversalIndex& index, TraversalStageKind kind);
 TraversalStage buildAdaptiveRelationshipStage(const VornExecutionProjection* projection, TraversalStageKind kind);
 /// The structural relationships touching a realization participant, with their endpoints.
+TraversalStage buildExecutionRelationshipStage(const TraversalIndex& index, TraversalStageKind kind);
 TraversalStage buildExecutionRelationshipStage(const VornExecutionProjection* projection, TraversalStageKind kind);
 /// Every relationship touching a policy or security_boundary node, with its endpoints.
+TraversalStage buildPolicyRelationshipStage(const TraversalIndex& index);
 TraversalStage buildPolicyRelationshipStage(const VornExecutionProjection* projection);
 /// The transitions of the given kinds (sorted) with their endpoints (in order found).
+TraversalStage buildAuthoredLifecycleStage(const TraversalIndex& index, TraversalStageKind kind,
+                                           TraversalKindSet transitionKinds);
 TraversalStage buildAuthoredLifecycleStage(const VornExecutionProjection* projection, TraversalStageKind kind,
                                            TraversalKindSet transitionKinds);
 /// As the authored lifecycle stage, with each transition's triggers after its endpoints.
+TraversalStage buildTransitionKindStage(const TraversalIndex& index, TraversalStageKind kind,
+                                        TraversalKindSet transitionKinds);
 TraversalStage buildTransitionKindStage(const VornExecutionProjection* projection, TraversalStageKind kind,
                                         TraversalKindSet transitionKinds);
 /// The loops of the given kinds, sorted; members are not listed.
@@ -85,17 +101,22 @@ TraversalStage buildLoopKindStage(const VornExecutionProjection* projection, Tra
 /// The bounded transitions and the codes mentioning "bound" or "unresolved", both sorted.
 TraversalStage buildBoundStage(const VornExecutionProjection* projection, TraversalStageKind kind);
 /// The drift nodes with the derives and indicates_drift relationships touching them.
+TraversalStage buildAuthoredDriftStage(const TraversalIndex& index);
 TraversalStage buildAuthoredDriftStage(const VornExecutionProjection* projection);
 /// The reflex nodes with their drift relationships and the transitions they trigger.
+TraversalStage buildAuthoredReflexBehaviorStage(const TraversalIndex& index);
 TraversalStage buildAuthoredReflexBehaviorStage(const VornExecutionProjection* projection);
 /// The workloads, the reflexes acting on them and the transitions those reflexes trigger.
+TraversalStage buildWorkloadLifecycleStage(const TraversalIndex& index);
 TraversalStage buildWorkloadLifecycleStage(const VornExecutionProjection* projection);
 
 // ---- Recipes ----
 
 /// Puts the whole-Vorn carrier at the head of the stage's nodes unless it is already listed.
+TraversalStage prependCanonicalVornCarrier(const TraversalIndex& index, TraversalStage stage);
 TraversalStage prependCanonicalVornCarrier(const VornExecutionProjection* projection, TraversalStage stage);
 /// Appends the fifteen authored-meaning stages to the plan.
+void buildAuthoredMeaningStages(TraversalPlan* plan, const TraversalIndex& index);
 void buildAuthoredMeaningStages(TraversalPlan* plan, const VornExecutionProjection* projection);
 
 /// The whole-life plan: authored meaning, then the execution stages.
@@ -117,8 +138,12 @@ TraversalPlan buildProofTraversalPlan(const VornExecutionProjection* projection,
 TraversalPlan buildDiagnosticsTraversalPlan(const VornExecutionProjection* projection,
                                             const TraversalRequest& request);
 /// The plan of a focused lens: entrance, authored meaning, outward relationships, execution.
+/// Checks the projection's integrity first.
 base::Result<TraversalPlan> buildFocusedTraversalPlan(const VornExecutionProjection* projection,
                                                       const TraversalRequest& request);
+/// The same over a projection whose integrity the caller has just established.
+base::Result<TraversalPlan> buildFocusedTraversalPlanOfIntact(const VornExecutionProjection* projection,
+                                                              const TraversalRequest& request);
 
 }  // namespace vorn::projection
 

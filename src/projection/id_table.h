@@ -1,0 +1,132 @@
+#ifndef VORN_PROJECTION_ID_TABLE_H_
+#define VORN_PROJECTION_ID_TABLE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vorn::projection {
+
+/// A table from identifier text to a position, for the indexes a check or a plan builds over
+/// one projection and drops when it is done. It holds views, so every text must outlive the
+/// table unchanged. The entries share one array (open addressing) instead of one allocation
+/// each: the checks and plans index tens of thousands of identifiers per run.
+class IDTable {
+ public:
+  static constexpr uint32_t npos = UINT32_MAX;
+
+  IDTable() = default;
+  /// A table with room for `expected` entries before it grows.
+  explicit IDTable(size_t expected) { reserve(expected); }
+
+  /// Makes room for `expected` entries.
+  void reserve(size_t expected) {
+    if (expected == 0) return;
+    size_t capacity = 16;
+    while (capacity < expected * 2) capacity *= 2;
+    if (capacity > slots_.size()) rehash(capacity);
+  }
+
+  /// Adds `id` at `position` unless it is present; the position `id` has, and whether it was added.
+  std::pair<uint32_t, bool> insert(std::string_view id, uint32_t position) {
+    if ((size_ + 1) * 2 > slots_.size()) rehash(slots_.empty() ? 16 : slots_.size() * 2);
+    const size_t hash = std::hash<std::string_view>{}(id);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (slot.position == npos) {
+        slot = Slot{id, hash, position};
+        ++size_;
+        return {position, true};
+      }
+      if (slot.hash == hash && slot.id == id) return {slot.position, false};
+    }
+  }
+
+  /// The position of `id`, else npos.
+  uint32_t find(std::string_view id) const {
+    if (size_ == 0) return npos;
+    const size_t hash = std::hash<std::string_view>{}(id);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      const Slot& slot = slots_[i];
+      if (slot.position == npos) return npos;
+      if (slot.hash == hash && slot.id == id) return slot.position;
+    }
+  }
+
+  /// Whether `id` is present.
+  bool contains(std::string_view id) const { return find(id) != npos; }
+  /// Number of identifiers held.
+  size_t size() const { return size_; }
+
+ private:
+  struct Slot {
+    std::string_view id;
+    size_t hash = 0;
+    uint32_t position = npos;
+  };
+
+  void rehash(size_t capacity) {
+    std::vector<Slot> old(capacity);
+    old.swap(slots_);
+    const size_t mask = capacity - 1;
+    for (const Slot& slot : old) {
+      if (slot.position == npos) continue;
+      size_t i = slot.hash & mask;
+      while (slots_[i].position != npos) i = (i + 1) & mask;
+      slots_[i] = slot;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  size_t size_ = 0;
+};
+
+/// Positions grouped under identifier texts: add every (text, position) pair, then seal; each
+/// text's positions keep the order they were added in. The groups share one array. It holds
+/// views, as IDTable does.
+class IDPositionLists {
+ public:
+  /// Files `position` under `id`; only before seal().
+  void add(std::string_view id, uint32_t position) {
+    auto [group, added] = groups_.insert(id, static_cast<uint32_t>(groupCount_));
+    if (added) ++groupCount_;
+    entries_.emplace_back(group, position);
+  }
+
+  /// Packs the positions by text; no adding after this.
+  void seal() {
+    // A counting sort by group keeps each group's positions in the order added.
+    starts_.assign(groupCount_ + 1, 0);
+    for (const auto& entry : entries_) ++starts_[entry.first + 1];
+    for (size_t g = 0; g < groupCount_; ++g) starts_[g + 1] += starts_[g];
+    positions_.resize(entries_.size());
+    std::vector<uint32_t> next(starts_.begin(), starts_.end() - 1);
+    for (const auto& entry : entries_) positions_[next[entry.first]++] = entry.second;
+    entries_.clear();
+    entries_.shrink_to_fit();
+  }
+
+  /// The positions filed under `id`, in the order added; empty when none. Only after seal().
+  std::span<const uint32_t> positionsOf(std::string_view id) const {
+    uint32_t group = groups_.find(id);
+    if (group == IDTable::npos) return {};
+    return std::span<const uint32_t>(positions_.data() + starts_[group], starts_[group + 1] - starts_[group]);
+  }
+
+ private:
+  IDTable groups_;
+  size_t groupCount_ = 0;
+  std::vector<std::pair<uint32_t, uint32_t>> entries_;  // (group, position) until sealed
+  std::vector<uint32_t> starts_;
+  std::vector<uint32_t> positions_;
+};
+
+}  // namespace vorn::projection
+
+#endif  // VORN_PROJECTION_ID_TABLE_H_

@@ -1,0 +1,64 @@
+#include "projection/traversal_index.h"
+
+#include <algorithm>
+
+#include "base/text.h"
+
+namespace vorn::projection {
+
+TraversalIndex::TraversalIndex(const VornExecutionProjection* projection) : projection_(projection) {
+  if (projection == nullptr) return;
+  const std::vector<Node>& nodes = projection->Nodes;
+  nodeByID_.reserve(nodes.size());
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    // The first node with an identifier keeps it, as a lookup by identifier finds it.
+    nodeByID_.insert(nodes[i].ID, static_cast<uint32_t>(i));
+    add(nodesByKind_, nodes[i].Kind, i);
+  }
+
+  const std::vector<std::string>& order = projection->SemanticOrder;
+  semanticNodes_.reserve(order.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    const Node* node = nodeByID(order[i]);
+    semanticNodes_.push_back(node);
+    if (node == nullptr) continue;
+    add(semanticByKind_, node->Kind, i);
+    if (!hasVornCarrier_ && node->Kind == kNodeKindVorn) {
+      hasVornCarrier_ = true;
+      vornCarrier_ = base::trimSpace(order[i]);
+    }
+  }
+
+  const std::vector<Relationship>& relationships = projection->Relationships;
+  relationshipEnds_.reserve(relationships.size());
+  for (size_t i = 0; i < relationships.size(); ++i) {
+    const Relationship& relationship = relationships[i];
+    add(relationshipsByClass_, relationship.Class, i);
+    add(relationshipsByKind_, relationship.Kind, i);
+    relationshipEnds_.emplace_back(nodeByID(relationship.From), nodeByID(relationship.To));
+  }
+
+  for (size_t i = 0; i < projection->Transitions.size(); ++i) {
+    add(transitionsByKind_, projection->Transitions[i].Kind, i);
+  }
+}
+
+const Node* TraversalIndex::nodeByID(std::string_view id) const {
+  uint32_t position = nodeByID_.find(id);
+  return position == IDTable::npos ? nullptr : &projection_->Nodes[position];
+}
+
+void TraversalIndex::add(Buckets& buckets, std::string_view word, size_t position) {
+  // Elements of one kind tend to be added together, so the last bucket is tried first.
+  if (buckets.empty() || buckets.back().first != word) {
+    auto it = std::find_if(buckets.begin(), buckets.end(), [&](const auto& bucket) { return bucket.first == word; });
+    if (it == buckets.end()) {
+      buckets.emplace_back(word, Positions{});
+    } else {
+      std::rotate(it, it + 1, buckets.end());
+    }
+  }
+  buckets.back().second.push_back(static_cast<uint32_t>(position));
+}
+
+}  // namespace vorn::projection
