@@ -27,14 +27,9 @@ constexpr std::array<FocusedReflexClass, 3> kFocusedReflexClasses = {{
     {"DECAY", "Retires no-longer-needed realization after authored stabilization conditions are satisfied.", "decay"},
 }};
 
-// One reflex meaning line: 6 spaces, the label, ": " and the value; nothing for a blank value.
+// One reflex meaning line at 6 spaces.
 void appendFocusedReflexLine(std::string& out, std::string_view label, std::string_view value) {
-  if (base::trimSpace(value).empty()) return;
-  out.append("      ");
-  appendSafeText(out, label);
-  out.append(": ");
-  appendSafeText(out, value);
-  out.push_back('\n');
+  appendFocusedLabeledLine(out, "      ", label, value);
 }
 
 }  // namespace

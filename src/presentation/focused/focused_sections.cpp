@@ -10,18 +10,22 @@ namespace vorn::presentation {
 
 namespace {
 
-// One meaning line: 8 spaces, the label, ": " and the value, written only for a value that is
-// not blank. The value is contract text; the label is ours or a parameter's display name.
+// One meaning line at 8 spaces.
 void appendFocusedMeaningLine(std::string& out, std::string_view label, std::string_view value) {
+  appendFocusedLabeledLine(out, "        ", label, value);
+}
+
+}  // namespace
+
+void appendFocusedLabeledLine(std::string& out, std::string_view indent, std::string_view label,
+                              std::string_view value) {
   if (base::trimSpace(value).empty()) return;
-  out.append("        ");
+  out.append(indent);
   appendSafeText(out, label);
   out.append(": ");
   appendSafeText(out, value);
   out.push_back('\n');
 }
-
-}  // namespace
 
 std::string focusedReflexWhen(const Proposition& proposition) {
   const std::string_view condition = base::trimSpace(proposition.Condition);

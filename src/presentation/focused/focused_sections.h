@@ -39,6 +39,11 @@ void renderFocusedReferenceSection(std::string* text, std::string_view title, co
 void renderFocusedRelationshipSection(std::string* text, std::string_view title,
                                       const std::vector<Reference>& relationships);
 
+/// Writes the indent, the label, ": " and the value as one line, nothing for a blank value. The
+/// value is contract text and the label may be a parameter's name, so both are made safe.
+void appendFocusedLabeledLine(std::string& out, std::string_view indent, std::string_view label,
+                              std::string_view value);
+
 /// The "when" text of a reflex: its trimmed condition, " AND " and each qualifier as authored,
 /// then " · sustained " and the trimmed duration; empty when the condition is blank.
 std::string focusedReflexWhen(const Proposition& proposition);

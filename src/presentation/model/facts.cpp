@@ -226,6 +226,16 @@ void forEachNormalizedSegment(std::string_view key, std::string* scratch, Visit 
 // Lists shorter than this are scanned: an index costs more than the scans it saves there.
 constexpr size_t kIndexedFrom = 256;
 
+// The fact's trimmed value and each trimmed item of its values, blanks left out.
+void appendNonBlankValues(std::vector<std::string>& out, const PresentationFact& fact) {
+  std::string_view value = trimSpace(fact.Value);
+  if (!value.empty()) out.emplace_back(value);
+  for (const std::string& v : fact.Values) {
+    std::string_view item = trimSpace(v);
+    if (!item.empty()) out.emplace_back(item);
+  }
+}
+
 }  // namespace
 
 // ---- Tokens and keys ----
@@ -501,12 +511,7 @@ std::vector<std::string> presentationValuesExact(const std::vector<PresentationF
   if (wanted.empty()) return out;
   for (const PresentationFact& fact : facts) {
     if (!keyMatchesPath(fact.Key, wanted)) continue;
-    std::string_view value = trimSpace(fact.Value);
-    if (!value.empty()) out.emplace_back(value);
-    for (const std::string& v : fact.Values) {
-      std::string_view item = trimSpace(v);
-      if (!item.empty()) out.emplace_back(item);
-    }
+    appendNonBlankValues(out, fact);
     return out;
   }
   return out;
@@ -714,12 +719,7 @@ std::vector<std::string> PresentationFactIndex::valuesExact(std::string_view pat
   for (uint32_t at : found->second) {
     const PresentationFact& fact = facts_[at];
     if (!keyMatchesPath(fact.Key, wanted)) continue;
-    std::string_view value = trimSpace(fact.Value);
-    if (!value.empty()) out.emplace_back(value);
-    for (const std::string& v : fact.Values) {
-      std::string_view item = trimSpace(v);
-      if (!item.empty()) out.emplace_back(item);
-    }
+    appendNonBlankValues(out, fact);
     return out;
   }
   return out;
