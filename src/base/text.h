@@ -30,6 +30,9 @@ void appendRune(std::string& out, char32_t r);
 
 /// Whether `s` is valid UTF-8 throughout.
 bool isValidUTF8(std::string_view s);
+/// Whether every byte is ASCII. Identifiers, keys and most contract text are, and ASCII text
+/// needs neither UTF-8 checking nor Unicode case mapping.
+bool isAsciiText(std::string_view s);
 
 /// Number of code points (each invalid byte counts as one).
 size_t runeCount(std::string_view s);

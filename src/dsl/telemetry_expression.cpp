@@ -47,13 +47,6 @@ std::optional<std::string_view> exactTelemetryToken(std::string_view lower, std:
   return std::nullopt;
 }
 
-bool isAsciiText(std::string_view s) {
-  for (char c : s) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
 // The lower case of ASCII text, written into `buffer` so that one buffer serves every token
 // of an expression.
 std::string_view asciiLowerInto(std::string& buffer, std::string_view s) {
@@ -256,7 +249,7 @@ std::string canonicalizeUnicodeToken(std::string_view t) {
 void appendCanonicalToken(std::string& out, std::string_view token, std::string& scratch) {
   std::string_view t = base::trimSpace(token);
   if (t.empty()) return;
-  if (!isAsciiText(t)) {
+  if (!base::isAsciiText(t)) {
     out.append(canonicalizeUnicodeToken(t));
     return;
   }
@@ -319,7 +312,7 @@ std::vector<std::string> telemetryExpressionObservableNames(std::string_view exp
     std::string_view core = base::trimSpace(splitTelemetryTokenPunctuation(token).Core);
     if (core.empty()) continue;
     std::string_view coreLower;
-    if (isAsciiText(core)) {
+    if (base::isAsciiText(core)) {
       coreLower = asciiLowerInto(scratch, core);
     } else {
       scratch = base::toLower(core);

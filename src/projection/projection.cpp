@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "base/text.h"
-#include "projection/ascii.h"
 
 namespace vorn::projection {
 
@@ -45,7 +44,7 @@ void appendNormalizedIDPart(std::string& out, std::string_view text) {
   std::string_view trimmed = base::trimSpace(text);
   if (trimmed.empty()) return;
   std::string lowered;
-  if (!isAsciiText(trimmed)) {
+  if (!base::isAsciiText(trimmed)) {
     lowered = base::toLower(trimmed);
     trimmed = lowered;
   }

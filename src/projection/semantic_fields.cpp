@@ -8,7 +8,6 @@
 
 #include "base/format.h"
 #include "base/text.h"
-#include "projection/ascii.h"
 
 namespace vorn::projection {
 
@@ -18,7 +17,7 @@ using base::Json;
 
 // Text as the encoder would carry it: every invalid UTF-8 byte becomes U+FFFD.
 void appendValidUTF8(std::string& out, std::string_view s) {
-  if (isAsciiText(s) || base::isValidUTF8(s)) {
+  if (base::isAsciiText(s) || base::isValidUTF8(s)) {
     out.append(s);
     return;
   }
@@ -187,7 +186,7 @@ class Flattener {
     // [first, last) and stay there while its children push and pop theirs above.
     const size_t first = members_.size();
     for (const auto& [name, child] : members) {
-      if (isAsciiText(name) || base::isValidUTF8(name)) {
+      if (base::isAsciiText(name) || base::isValidUTF8(name)) {
         members_.push_back(Member{name, &child});
       } else {
         std::string& repaired = repairedNames_.emplace_back();
