@@ -1,6 +1,7 @@
 #include "presentation/focused/focused_authored_context.h"
 
 #include "base/text.h"
+#include "presentation/life/life_text.h"
 #include "presentation/model/facts.h"
 #include "presentation/semantic/semantic_network.h"
 #include "presentation/semantic/semantic_realization.h"
@@ -78,6 +79,16 @@ void focusedWriteClaims(std::string& out, const RealizationFacet& realization) {
   }
 }
 
+// The first facet that `inReferences` finds in the model's stages, in stage order.
+template <typename Facet>
+const Facet* firstFacetInModel(const Model* model, const Facet* (*inReferences)(const std::vector<Reference>&)) {
+  if (model == nullptr) return nullptr;
+  for (const Stage& stage : model->Stages) {
+    if (const Facet* facet = inReferences(stage.References)) return facet;
+  }
+  return nullptr;
+}
+
 void focusedWriteObjectiveOutcomes(std::string* text, const ObjectiveFacet& objective) {
   focusedWriteBound(text, "availability", "≥", objective.AvailabilityMinimum);
   focusedWriteBound(text, "inference p99", "≤", objective.InferenceP99);
@@ -91,25 +102,9 @@ void focusedWriteObjectiveOutcomes(std::string* text, const ObjectiveFacet& obje
 
 }  // namespace
 
-const ObjectiveFacet* focusedObjectiveFacet(const Model* model) {
-  if (model == nullptr) return nullptr;
-  for (const Stage& stage : model->Stages) {
-    for (const Reference& reference : stage.References) {
-      if (reference.Proposition && reference.Proposition->Objective) return &*reference.Proposition->Objective;
-    }
-  }
-  return nullptr;
-}
+const ObjectiveFacet* focusedObjectiveFacet(const Model* model) { return firstFacetInModel(model, lifeObjectiveFacet); }
 
-const IdentityFacet* focusedIdentityFacet(const Model* model) {
-  if (model == nullptr) return nullptr;
-  for (const Stage& stage : model->Stages) {
-    for (const Reference& reference : stage.References) {
-      if (reference.Proposition && reference.Proposition->Identity) return &*reference.Proposition->Identity;
-    }
-  }
-  return nullptr;
-}
+const IdentityFacet* focusedIdentityFacet(const Model* model) { return firstFacetInModel(model, lifeIdentityFacet); }
 
 void renderFocusedAuthoredContext(std::string* text, const FocusedComposition* composition, const Model* model) {
   if (text == nullptr || composition == nullptr || model == nullptr) return;
