@@ -264,8 +264,9 @@ int App::CmdLife(const Context& ctx, const std::vector<std::string>& args) const
   if (life == nullptr || !life->Projection || !life->Traversal) {
     return runtimeError(base::Error("canonical traversal returned incomplete result"));
   }
-  if (!life->Render) return 0;
-  return present(request, *life->Render);
+  const int code = life->Render ? present(request, *life->Render) : 0;
+  if (Retain != nullptr) *Retain = std::move(*result);
+  return code;
 }
 
 int App::present(const LifeRequest& request, const stage::RenderInput& render) const {

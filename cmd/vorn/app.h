@@ -84,6 +84,10 @@ class App {
   Writer* Stderr = nullptr;
   /// The pipeline; `executeLife` unless a test substitutes its own.
   LifeRunner runLife;
+  /// Where a life run's results go once its output is written; null frees them there. A large
+  /// contract's results are millions of small allocations, and freeing them one by one took a
+  /// sixth of the run: `main` keeps them and leaves their memory to the process exit.
+  std::unique_ptr<LifeResult>* Retain = nullptr;
 
   /// Dispatches the first argument and returns the exit code.
   int Run(const Context& ctx, const std::vector<std::string>& args) const;

@@ -288,6 +288,37 @@ TEST(CmdLifeTest, ReportsRunnerOutcomes) {
   }
 }
 
+TEST(CmdLifeTest, HandsTheResultsToTheRetainerAfterWriting) {
+  // Kept whether the presentation succeeded or failed; a run that produced nothing leaves the
+  // retainer empty.
+  struct Case {
+    std::string name;
+    std::optional<std::string> renderKind;
+    bool fails;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {"no render input", std::nullopt, false, 0},
+      {"renderer error", "life", false, 1},
+      {"runner error", std::nullopt, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeRunner fake;
+    fake.renderKind = c.renderKind;
+    if (c.fails) fake.error = base::Error("boom");
+    Harness h;
+    h.app.runLife = fake.runner();
+    std::unique_ptr<LifeResult> retained;
+    h.app.Retain = &retained;
+    EXPECT_EQ(h.run({"life", "x.vorn"}), c.code);
+    EXPECT_EQ(retained != nullptr, !c.fails);
+    if (retained) {
+      EXPECT_NE(retained->Projection, nullptr);
+    }
+  }
+}
+
 TEST(CmdLifeTest, UsageErrorsNeverReachTheRunner) {
   Harness h;
   bool ran = false;
