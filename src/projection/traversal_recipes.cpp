@@ -49,10 +49,6 @@ TraversalStage prependCanonicalVornCarrier(const TraversalIndex& index, Traversa
   return stage;
 }
 
-TraversalStage prependCanonicalVornCarrier(const VornExecutionProjection* projection, TraversalStage stage) {
-  return prependCanonicalVornCarrier(TraversalIndex(projection), std::move(stage));
-}
-
 void buildAuthoredMeaningStages(TraversalPlan* plan, const TraversalIndex& index) {
   if (plan == nullptr || index.projection() == nullptr) return;
   const TraversalIndex& p = index;
@@ -79,10 +75,6 @@ void buildAuthoredMeaningStages(TraversalPlan* plan, const TraversalIndex& index
   appendTraversalStageIfPopulated(plan, prependCanonicalVornCarrier(p, buildPolicyRelationshipStage(p)));
   appendTraversalStageIfPopulated(plan, buildNodeKindStage(p, K::Metadata, {kNodeKindVorn}));
   appendTraversalStageIfPopulated(plan, buildNodeKindStage(p, K::Operations, {kNodeKindVorn}));
-}
-
-void buildAuthoredMeaningStages(TraversalPlan* plan, const VornExecutionProjection* projection) {
-  buildAuthoredMeaningStages(plan, TraversalIndex(projection));
 }
 
 TraversalPlan buildSemanticTraversalPlan(const VornExecutionProjection* projection, const TraversalRequest& request) {

@@ -55,45 +55,30 @@ bool isRealizationParticipant(const Node& node);
 /// Whether the node is an observable authored with the given membership kind (signal or metric).
 bool observableHasAuthoredMembership(const Node& node, std::string_view membershipKind);
 
-// ---- Stage builders: each reads the projection and returns one stage, never failing. Each
-// takes the plan's index; the forms taking the projection index it for that one stage. ----
+// ---- Stage builders: each reads the projection through the plan's index and returns one
+// stage, never failing. ----
 
 /// The nodes of the given kinds, in semantic order.
 TraversalStage buildNodeKindStage(const TraversalIndex& index, TraversalStageKind kind, TraversalKindSet nodeKinds);
-TraversalStage buildNodeKindStage(const VornExecutionProjection* projection, TraversalStageKind kind,
-                                  TraversalKindSet nodeKinds);
 /// The observables authored with the membership kind, in semantic order.
 TraversalStage buildObservableAuthoredStage(const TraversalIndex& index, TraversalStageKind kind,
                                             std::string_view membershipKind);
-TraversalStage buildObservableAuthoredStage(const VornExecutionProjection* projection, TraversalStageKind kind,
-                                            std::string_view membershipKind);
 /// The lifecycle_state and generation nodes with one of the trimmed names, sorted.
 TraversalStage buildLifecycleNodeStage(const TraversalIndex& index, TraversalStageKind kind, TraversalKindSet names);
-TraversalStage buildLifecycleNodeStage(const VornExecutionProjection* projection, TraversalStageKind kind,
-                                       TraversalKindSet names);
 /// The relationships of the given classes (sorted) with their endpoints (in order found).
 TraversalStage buildRelationshipClassStage(const TraversalIndex& index, TraversalStageKind kind,
                                            TraversalKindSet classes);
-TraversalStage buildRelationshipClassStage(const VornExecutionProjection* projection, TraversalStageKind kind,
-                                           TraversalKindSet classes);
 /// The adaptive, evidence and continuity relationships with their endpoints.
 TraversalStage buildAdaptiveRelationshipStage(const TraversalIndex& index, TraversalStageKind kind);
-TraversalStage buildAdaptiveRelationshipStage(const VornExecutionProjection* projection, TraversalStageKind kind);
 /// The structural relationships touching a realization participant, with their endpoints.
 TraversalStage buildExecutionRelationshipStage(const TraversalIndex& index, TraversalStageKind kind);
-TraversalStage buildExecutionRelationshipStage(const VornExecutionProjection* projection, TraversalStageKind kind);
 /// Every relationship touching a policy or security_boundary node, with its endpoints.
 TraversalStage buildPolicyRelationshipStage(const TraversalIndex& index);
-TraversalStage buildPolicyRelationshipStage(const VornExecutionProjection* projection);
 /// The transitions of the given kinds (sorted) with their endpoints (in order found).
 TraversalStage buildAuthoredLifecycleStage(const TraversalIndex& index, TraversalStageKind kind,
                                            TraversalKindSet transitionKinds);
-TraversalStage buildAuthoredLifecycleStage(const VornExecutionProjection* projection, TraversalStageKind kind,
-                                           TraversalKindSet transitionKinds);
 /// As the authored lifecycle stage, with each transition's triggers after its endpoints.
 TraversalStage buildTransitionKindStage(const TraversalIndex& index, TraversalStageKind kind,
-                                        TraversalKindSet transitionKinds);
-TraversalStage buildTransitionKindStage(const VornExecutionProjection* projection, TraversalStageKind kind,
                                         TraversalKindSet transitionKinds);
 /// The loops of the given kinds, sorted; members are not listed.
 TraversalStage buildLoopKindStage(const VornExecutionProjection* projection, TraversalStageKind kind,
@@ -102,22 +87,17 @@ TraversalStage buildLoopKindStage(const VornExecutionProjection* projection, Tra
 TraversalStage buildBoundStage(const VornExecutionProjection* projection, TraversalStageKind kind);
 /// The drift nodes with the derives and indicates_drift relationships touching them.
 TraversalStage buildAuthoredDriftStage(const TraversalIndex& index);
-TraversalStage buildAuthoredDriftStage(const VornExecutionProjection* projection);
 /// The reflex nodes with their drift relationships and the transitions they trigger.
 TraversalStage buildAuthoredReflexBehaviorStage(const TraversalIndex& index);
-TraversalStage buildAuthoredReflexBehaviorStage(const VornExecutionProjection* projection);
 /// The workloads, the reflexes acting on them and the transitions those reflexes trigger.
 TraversalStage buildWorkloadLifecycleStage(const TraversalIndex& index);
-TraversalStage buildWorkloadLifecycleStage(const VornExecutionProjection* projection);
 
 // ---- Recipes ----
 
 /// Puts the whole-Vorn carrier at the head of the stage's nodes unless it is already listed.
 TraversalStage prependCanonicalVornCarrier(const TraversalIndex& index, TraversalStage stage);
-TraversalStage prependCanonicalVornCarrier(const VornExecutionProjection* projection, TraversalStage stage);
 /// Appends the fifteen authored-meaning stages to the plan.
 void buildAuthoredMeaningStages(TraversalPlan* plan, const TraversalIndex& index);
-void buildAuthoredMeaningStages(TraversalPlan* plan, const VornExecutionProjection* projection);
 
 /// The whole-life plan: authored meaning, then the execution stages.
 TraversalPlan buildLifeTraversalPlan(const VornExecutionProjection* projection, const TraversalRequest& request);
