@@ -41,7 +41,8 @@ class SemanticPreservation {
                         Describe describe) {
     Node* node = projectionNodeMutable(projection_, nodeID);
     if (node == nullptr) return base::Ok();
-    base::Status status = mergeAcceptedProductFields(node->Semantics, prefix, base::JsonObject::toJson(record), proof);
+    base::Status status =
+        mergeAcceptedProductFields(node->Semantics.edit(), prefix, base::JsonObject::toJson(record), proof);
     if (!status.ok()) return base::Error(describe(std::move(status).error()));
     return base::Ok();
   }
@@ -186,11 +187,11 @@ Json boundRecord(const TransitionBound& b) {
 
 base::Status preserveTransitions(VornExecutionProjection* projection) {
   for (Transition& transition : projection->Transitions) {
-    base::Status status =
-        mergeAcceptedProductFields(transition.Semantics, "transition", transitionRecord(transition), transition.Proof);
+    base::Status status = mergeAcceptedProductFields(transition.Semantics.edit(), "transition",
+                                                     transitionRecord(transition), transition.Proof);
     if (!status.ok()) return base::Error(rowError("transition %q: %w", transition.ID, std::move(status).error()));
     for (TransitionBound& bound : transition.Bounds) {
-      status = mergeAcceptedProductFields(bound.Semantics, "transition_bound", boundRecord(bound), bound.Proof);
+      status = mergeAcceptedProductFields(bound.Semantics.edit(), "transition_bound", boundRecord(bound), bound.Proof);
       if (!status.ok()) {
         return base::Error(kErrorPrefix + base::format("transition %q bound %q: %w", transition.ID, bound.ID,
                                                        std::move(status).error()));
@@ -223,7 +224,7 @@ base::Status EnrichSemanticPreservation(VornExecutionProjection* projection, con
   Json manifestTree = recordToJson(*manifest);
   Json programTree = reflexspec::recordToJson(*program);
   Json lifecycleTree = dsl::recordToJson(*semantics);
-  std::vector<SemanticField>& fields = vorn->Semantics;
+  std::vector<SemanticField>& fields = vorn->Semantics.edit();
   const size_t carried = fields.size();
   fields.reserve(carried + acceptedProductFieldCountBound(manifestTree) +
                  acceptedProductFieldCountBound(programTree) + acceptedProductFieldCountBound(lifecycleTree));

@@ -204,7 +204,10 @@ void mergeProjectionNode(Node& existing, const Node& incoming) {
   if (isBlank(existing.Name)) existing.Name = incoming.Name;
   if (!isBlank(incoming.Summary)) existing.Summary = incoming.Summary;
   if (existing.Proof.Level.empty()) existing.Proof = incoming.Proof;
-  existing.Semantics = mergeProjectionSemanticFields(std::move(existing.Semantics), incoming.Semantics);
+  if (!incoming.Semantics.empty()) {
+    std::vector<SemanticField>& fields = existing.Semantics.edit();
+    fields = mergeProjectionSemanticFields(std::move(fields), incoming.Semantics);
+  }
   // At most one membership per kind; a node holds a handful, so a scan is enough.
   for (const auto& membership : incoming.ObservableAuthoredMemberships) {
     bool present = false;
@@ -249,11 +252,11 @@ std::vector<SemanticField> mergeSemanticFieldsFrom(std::vector<SemanticField> ex
     if constexpr (kTake) {
       if (isBlank(have.Value) && !isBlank(field.Value)) have.Value = std::move(field.Value);
       if (have.Values.empty() && !field.Values.empty()) have.Values = std::move(field.Values);
-      if (have.Proof.Level.empty()) have.Proof = std::move(field.Proof);
+      if (have.Proof->Level.empty()) have.Proof = std::move(field.Proof);
     } else {
       if (isBlank(have.Value) && !isBlank(field.Value)) have.Value = field.Value;
       if (have.Values.empty() && !field.Values.empty()) have.Values = field.Values;
-      if (have.Proof.Level.empty()) have.Proof = field.Proof;
+      if (have.Proof->Level.empty()) have.Proof = field.Proof;
     }
   }
   return existing;

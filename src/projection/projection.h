@@ -4,10 +4,14 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
+
+#include "base/shared_list.h"
 
 namespace vorn::projection {
 
@@ -140,15 +144,55 @@ struct Proof {
   bool operator==(const Proof&) const = default;
 };
 
+/// An immutable Proof held by reference count: it reads and compares as the Proof it holds.
+///
+/// Every field flattened from one product carries the same proof, and the Vorn's own node holds
+/// a field for every manifest value; sharing one proof per product instead of three strings per
+/// field keeps those lists small. The proof is never changed in place, only replaced whole.
+class SharedProof {
+ public:
+  /// The empty proof; holds nothing.
+  SharedProof() = default;
+  /// Holds a copy of `proof`; one handle made per product and copied to each of its fields.
+  SharedProof(Proof proof)  // NOLINT(google-explicit-constructor): reads as the Proof it replaces
+      : proof_(std::make_shared<const Proof>(std::move(proof))) {}
+
+  /// The proof held (the empty proof when none is).
+  const Proof& get() const { return proof_ ? *proof_ : noProof(); }
+  /// The proof held, as a plain Proof.
+  operator const Proof&() const { return get(); }  // NOLINT(google-explicit-constructor)
+  /// Member access to the proof held.
+  const Proof* operator->() const { return &get(); }
+
+  /// Equal proofs, whether shared or not (one shared proof is equal without a look).
+  friend bool operator==(const SharedProof& a, const SharedProof& b) {
+    return a.proof_ == b.proof_ || a.get() == b.get();
+  }
+  /// Equal to a plain proof.
+  friend bool operator==(const SharedProof& a, const Proof& b) { return a.get() == b; }
+
+ private:
+  static const Proof& noProof() {
+    static const Proof kEmpty;
+    return kEmpty;
+  }
+
+  std::shared_ptr<const Proof> proof_;
+};
+
 /// One accepted value flattened onto an element: a dotted key with either one value or a list.
 struct SemanticField {
   std::string Key;
   std::string Value;
   std::vector<std::string> Values;
-  projection::Proof Proof;
+  SharedProof Proof;
 
   bool operator==(const SemanticField&) const = default;
 };
+
+/// The semantic fields of one element. The presentation model holds the Vorn node's list, the
+/// largest of the graph, in many places at once, so copies share one buffer (copy on write).
+using SemanticFieldList = base::SharedList<SemanticField>;
 
 /// One authored role of an observable node, with the proof of the entry that gave it.
 struct ObservableAuthoredMembership {
@@ -177,7 +221,7 @@ struct Node {
   std::string Name;
   std::string Summary;
   projection::Proof Proof;
-  std::vector<SemanticField> Semantics;
+  SemanticFieldList Semantics;
   std::vector<ObservableAuthoredMembership> ObservableAuthoredMemberships;
 
   bool operator==(const Node&) const = default;
@@ -203,7 +247,7 @@ struct TransitionBound {
   std::string SemanticTarget;
   std::string Summary;
   projection::Proof Proof;
-  std::vector<SemanticField> Semantics;
+  SemanticFieldList Semantics;
 
   bool operator==(const TransitionBound&) const = default;
 };
@@ -216,7 +260,7 @@ struct Transition {
   TransitionKind Kind;
   std::string Summary;
   projection::Proof Proof;
-  std::vector<SemanticField> Semantics;
+  SemanticFieldList Semantics;
   std::vector<std::string> Triggers;
   std::vector<TransitionBound> Bounds;
 

@@ -194,6 +194,46 @@ TEST(SemanticFieldMergeTest, ExistingKeysKeepPlaceAndFillOnlyBlanks) {
   EXPECT_EQ(mergeProjectionSemanticFields(existing, std::vector<SemanticField>(incoming)), copied);
 }
 
+TEST(SemanticFieldMergeTest, SharedProofsReadAndCompareAsTheirValue) {
+  const Proof manifest{"manifest_projected", "manifest", "Manifest"};
+  SharedProof one = manifest;
+  SharedProof copy = one;
+  SharedProof apart = manifest;
+  EXPECT_EQ(&copy.get(), &one.get());  // a copy shares the proof
+  EXPECT_NE(&apart.get(), &one.get());
+  EXPECT_TRUE(apart == one);  // equal by value, shared or not
+  EXPECT_TRUE(one == manifest);
+  EXPECT_EQ(one->SourcePath, "Manifest");
+  EXPECT_FALSE(one == SharedProof(Proof{"compiled", "manifest", "Manifest"}));
+
+  // Holding nothing reads as the empty proof.
+  SharedProof none;
+  EXPECT_TRUE(none->Level.empty());
+  EXPECT_TRUE(none == Proof{});
+  EXPECT_TRUE(none == SharedProof(Proof{}));
+  EXPECT_FALSE(none == one);
+
+  // Fields differing only in their proof's value differ.
+  EXPECT_FALSE((SemanticField{"k", "v", {}, manifest}) == (SemanticField{"k", "v", {}, {}}));
+}
+
+TEST(ElementOperationsTest, MergingIntoASharedFieldListLeavesOtherHoldersAlone) {
+  const Proof proof{"manifest_projected", "manifest", "Manifest"};
+  Node existing = makeNode("x", "workload");
+  existing.Semantics = {{"a", "", {}, proof}};
+  const SemanticFieldList held = existing.Semantics;  // as the presentation model holds it
+  Node incoming = makeNode("x", "workload");
+  incoming.Semantics = {{"a", "1", {}, proof}, {"b", "2", {}, proof}};
+  mergeProjectionNode(existing, incoming);
+  EXPECT_EQ(existing.Semantics, (std::vector<SemanticField>{{"a", "1", {}, proof}, {"b", "2", {}, proof}}));
+  EXPECT_EQ(held, (std::vector<SemanticField>{{"a", "", {}, proof}}));
+
+  // Nothing to merge leaves the list shared.
+  const SemanticFieldList before = existing.Semantics;
+  mergeProjectionNode(existing, makeNode("x", "workload"));
+  EXPECT_TRUE(existing.Semantics.sharesWith(before));
+}
+
 TEST(SemanticFieldMergeTest, LargeListsMergeInLinearTime) {
   // Tens of thousands of fields, as the Vorn node carries for a large contract: a quadratic
   // merge would take minutes here.

@@ -123,7 +123,7 @@ void positionsInKeyOrder(size_t n, std::vector<size_t>& order) {
 // out of index order cannot reorder equal keys: different elements never share a key.
 class Flattener {
  public:
-  Flattener(std::vector<SemanticField>& out, const Proof& proof, bool elementsInKeyOrder)
+  Flattener(std::vector<SemanticField>& out, const SharedProof& proof, bool elementsInKeyOrder)
       : out_(out), proof_(proof), elementsInKeyOrder_(elementsInKeyOrder) {}
 
   // `key` is the shared path buffer: this call trims it in place and removes whatever it
@@ -243,7 +243,7 @@ class Flattener {
   }
 
   std::vector<SemanticField>& out_;
-  const Proof& proof_;
+  const SharedProof& proof_;
   const bool elementsInKeyOrder_;
   std::vector<Member> members_;
   std::deque<std::string> repairedNames_;  // stable storage for the names members_ views
@@ -283,7 +283,7 @@ void sortFieldsFrom(std::vector<SemanticField>& fields, size_t start) {
 // Appends the product's fields to `fields`, sorted among themselves, and tells whether a key
 // repeats among them; on failure appends nothing.
 base::Result<bool> appendProductFields(std::vector<SemanticField>& fields, std::string_view prefix,
-                                       const Json& product, const Proof& proof) {
+                                       const Json& product, const SharedProof& proof) {
   std::string key(base::trimSpace(prefix));
   if (key.empty()) return base::Error("semantic field prefix is empty");
   key.reserve(key.size() + 128);
@@ -325,14 +325,14 @@ std::string semanticScalarString(const base::Json& value) {
 
 base::Result<std::vector<SemanticField>> semanticFieldsFromAcceptedProduct(std::string_view prefix,
                                                                            const base::Json& product,
-                                                                           const Proof& proof) {
+                                                                           const SharedProof& proof) {
   std::vector<SemanticField> fields;
   VORN_CHECK(appendProductFields(fields, prefix, product, proof));
   return fields;
 }
 
 base::Status mergeAcceptedProductFields(std::vector<SemanticField>& fields, std::string_view prefix,
-                                        const base::Json& product, const Proof& proof, size_t comparableFields) {
+                                        const base::Json& product, const SharedProof& proof, size_t comparableFields) {
   const size_t start = fields.size();
   VORN_TRY(bool repeated, appendProductFields(fields, prefix, product, proof));
   // Merging changes nothing unless a new key repeats or equals an earlier one.

@@ -12,11 +12,11 @@
 
 namespace vorn::projection {
 
-/// The fields of one accepted product's JSON tree under `prefix`, each carrying `proof`,
+/// The fields of one accepted product's JSON tree under `prefix`, each sharing `proof`,
 /// stable-sorted by key in byte order. Fails on a blank prefix or a tree the encoder refuses.
 base::Result<std::vector<SemanticField>> semanticFieldsFromAcceptedProduct(std::string_view prefix,
                                                                            const base::Json& product,
-                                                                           const Proof& proof);
+                                                                           const SharedProof& proof);
 
 /// Flattens one product and merges its fields into `fields` exactly as
 /// mergeProjectionSemanticFields(fields, semanticFieldsFromAcceptedProduct(...)) would, writing
@@ -25,7 +25,7 @@ base::Result<std::vector<SemanticField>> semanticFieldsFromAcceptedProduct(std::
 /// fields it knows cannot share a key with this product (those of a product whose prefix
 /// neither begins nor is begun by this one's).
 base::Status mergeAcceptedProductFields(std::vector<SemanticField>& fields, std::string_view prefix,
-                                        const base::Json& product, const Proof& proof,
+                                        const base::Json& product, const SharedProof& proof,
                                         size_t comparableFields = static_cast<size_t>(-1));
 
 /// An upper bound of the number of fields the product flattens to, for reserving room once

@@ -205,6 +205,8 @@ TEST(SemanticFieldsTest, ManyFieldsStaySortedWithTheirProof) {
   EXPECT_EQ(got.value()[2].Key, "manifest.workloads[1000].args");
   for (size_t i = 0; i < got.value().size(); ++i) {
     ASSERT_EQ(got.value()[i].Proof, kProof);
+    // One proof per product, shared by all its fields.
+    ASSERT_EQ(&got.value()[i].Proof.get(), &got.value()[0].Proof.get());
     if (i > 0) {
       ASSERT_LE(got.value()[i - 1].Key, got.value()[i].Key);
     }

@@ -12,7 +12,7 @@ namespace {
 
 using base::trimSpace;
 
-const std::vector<SemanticField> kNoFields;
+const SemanticFieldList kNoFields;
 
 // Whether a reference resolved, with the carriage's own words for a failure.
 base::Status carriageResolved(const ResolvedReference& found, const Reference& reference) {
@@ -36,7 +36,7 @@ base::Result<ResolvedReference> resolveForCarriage(const ReferenceResolver& reso
   return found;
 }
 
-const std::vector<SemanticField>& fieldsOf(const ResolvedReference& found) {
+const SemanticFieldList& fieldsOf(const ResolvedReference& found) {
   if (found.Node != nullptr) return found.Node->Semantics;
   if (found.Transition != nullptr) return found.Transition->Semantics;
   return kNoFields;
@@ -141,7 +141,7 @@ base::Result<const std::vector<SemanticField>*> canonicalSemanticsForReference(
     const projection::VornExecutionProjection* projection, const Reference& reference) {
   if (projection == nullptr) return base::Error("projection is nil");
   VORN_TRY(ResolvedReference found, resolveForCarriage(ReferenceResolver(*projection), reference));
-  return &fieldsOf(found);
+  return &fieldsOf(found).items();
 }
 
 base::Result<CanonicalStructure> canonicalStructureForReference(const projection::VornExecutionProjection* projection,
@@ -156,13 +156,13 @@ SemanticFieldList sortedSemanticFields(const SemanticFieldList& fields) {
   return cloneSemanticFields(fields);
 }
 
-SemanticFieldList CanonicalFieldLists::sorted(const std::vector<SemanticField>& fields) {
+SemanticFieldList CanonicalFieldLists::sorted(const SemanticFieldList& fields) {
   auto [at, inserted] = byList_.try_emplace(&fields);
   if (inserted) {
     // Projection lists mostly arrive in order already; a stable sort would keep them as they
-    // are, so they are copied without building the sort keys.
+    // are, so such a list is shared with the projection instead of being copied.
     at->second = std::is_sorted(fields.begin(), fields.end(), fieldLess)
-                     ? SemanticFieldList(fields)
+                     ? fields
                      : SemanticFieldList(cloneSemanticFields(fields));
   }
   return at->second;

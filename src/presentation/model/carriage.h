@@ -14,15 +14,16 @@ namespace vorn::presentation {
 /// The sorted field lists of one model build, one per projection field list.
 ///
 /// The Vorn's own node carries every flattened manifest value and is named by many stages, so
-/// its fields are sorted once and the sorted list is shared by every reference to it. Keyed by
-/// the address of the projection's list: the projection must stay unchanged while this lives.
+/// its fields are sorted once and the sorted list is shared by every reference to it; a list
+/// already in order is the projection's own buffer, shared rather than copied. Keyed by the
+/// address of the projection's list: the projection must stay unchanged while this lives.
 class CanonicalFieldLists {
  public:
   /// The fields sorted as cloneSemanticFields sorts them, made on the first request only.
-  SemanticFieldList sorted(const std::vector<SemanticField>& fields);
+  SemanticFieldList sorted(const SemanticFieldList& fields);
 
  private:
-  std::unordered_map<const std::vector<SemanticField>*, SemanticFieldList> byList_;
+  std::unordered_map<const SemanticFieldList*, SemanticFieldList> byList_;
 };
 
 /// Fills the semantic fields, structure and (for transitions) bounds of every reference of a

@@ -18,8 +18,9 @@ namespace vorn::presentation {
 
 using projection::SemanticField;
 
-/// Semantic fields, sorted, shared by every reference to the same projection element.
-using SemanticFieldList = SharedList<SemanticField>;
+/// Semantic fields, sorted, shared by every reference to the same projection element (and with
+/// the element itself when its list is already sorted).
+using projection::SemanticFieldList;
 
 // ---- Kinds ----
 

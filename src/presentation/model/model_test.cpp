@@ -186,6 +186,18 @@ TEST(BuildModel, SharesEachElementsFieldsAndEachStagesReferences) {
     for (const Group& group : stage.Groups) EXPECT_TRUE(group.References.sharesWith(stage.References));
   }
 
+  // A projection list already in order is the projection's own buffer; one out of order is
+  // sorted into a list of the model's, leaving the projection's as it was.
+  const projection::Node& vorn = p.Nodes[0];
+  const Reference& vornReference = model->Stages[0].References[0];
+  EXPECT_FALSE(vornReference.Semantics.sharesWith(vorn.Semantics));
+  EXPECT_EQ(p.Nodes[1].Semantics, (std::vector<SemanticField>{field("b", "2"), field("a", "1")}));
+  p.Nodes[0].Semantics = {field("manifest.intent", "serve"), field("manifest.zone", "eu")};
+  base::Result<Model> sorted = BuildModel(&p, &plan);
+  ASSERT_TRUE(sorted.ok()) << sorted.error().message();
+  EXPECT_TRUE(sorted->Stages[0].References[0].Semantics.sharesWith(vorn.Semantics));
+  EXPECT_TRUE(sorted->Stages[1].References[1].Semantics.sharesWith(vorn.Semantics));
+
   // A copy of the model compares equal and stays apart from the original once changed.
   Model copy = *model;
   EXPECT_EQ(copy, *model);
