@@ -42,6 +42,85 @@ uint64_t factHash(const PresentationFact& fact) {
 
 bool hasZeroByte(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
+// Whether no value of a fact repeats: a few values are compared pairwise, many through a set.
+bool valuesDistinct(const std::vector<std::string>& values) {
+  if (values.size() <= 16) {
+    for (size_t i = 1; i < values.size(); ++i) {
+      for (size_t j = 0; j < i; ++j) {
+        if (values[j] == values[i]) return false;
+      }
+    }
+    return true;
+  }
+  std::unordered_set<std::string_view> seen;
+  seen.reserve(values.size());
+  for (const std::string& value : values) {
+    if (!seen.insert(value).second) return false;
+  }
+  return true;
+}
+
+const PresentationFact& factAt(const std::vector<PresentationFact>& facts, size_t i) { return facts[i]; }
+const PresentationFact& factAt(const std::vector<const PresentationFact*>& facts, size_t i) { return *facts[i]; }
+
+// Whether one fact is canonical on its own: every text trimmed, not blank, no blank or repeated
+// value. A zero byte could make two different facts one identity (their parts are joined by zero
+// bytes); such rare facts take the full canonicalisation.
+bool factCanonical(const PresentationFact& fact) {
+  if (!isTrimmed(fact.Key) || !isTrimmed(fact.Value) || hasZeroByte(fact.Key) || hasZeroByte(fact.Value)) {
+    return false;
+  }
+  if (fact.Key.empty() && fact.Value.empty() && fact.Values.empty()) return false;
+  for (const std::string& value : fact.Values) {
+    if (value.empty() || !isTrimmed(value) || hasZeroByte(value)) return false;
+  }
+  return valuesDistinct(fact.Values);
+}
+
+// Whether no two facts of the list are equal, reading the list through factAt. Without zero
+// bytes and blank values, two facts share an identity exactly when their key, value and values
+// are equal.
+template <typename Facts>
+bool factsDistinct(const Facts& facts) {
+  // Lists made from sorted fields have their keys in byte order, so equal facts sit side by side
+  // in runs of one key: only those runs are compared.
+  bool sorted = true;
+  size_t runStart = 0;
+  for (size_t i = 1; i < facts.size() && sorted; ++i) {
+    const int order = factAt(facts, i - 1).Key.compare(factAt(facts, i).Key);
+    if (order > 0) {
+      sorted = false;
+    } else if (order < 0) {
+      runStart = i;
+    } else if (i - runStart >= 16) {
+      sorted = false;  // a long run of one key (hostile input) is left to the hashes below
+    } else {
+      for (size_t j = runStart; j < i; ++j) {
+        if (factAt(facts, i) == factAt(facts, j)) return false;
+      }
+    }
+  }
+  if (sorted) return true;
+  std::vector<std::pair<uint64_t, size_t>> hashes;
+  hashes.reserve(facts.size());
+  for (size_t i = 0; i < facts.size(); ++i) hashes.emplace_back(factHash(factAt(facts, i)), i);
+  std::sort(hashes.begin(), hashes.end());
+  for (size_t i = 1; i < hashes.size(); ++i) {
+    for (size_t j = i; j-- > 0 && hashes[j].first == hashes[i].first;) {
+      if (factAt(facts, hashes[i].second) == factAt(facts, hashes[j].second)) return false;
+    }
+  }
+  return true;
+}
+
+template <typename Facts>
+bool factsCanonical(const Facts& facts) {
+  for (size_t i = 0; i < facts.size(); ++i) {
+    if (!factCanonical(factAt(facts, i))) return false;
+  }
+  return factsDistinct(facts);
+}
+
 }  // namespace
 
 std::vector<PresentationFact> canonicalPresentationFacts(const std::vector<PresentationFact>& facts) {
@@ -66,34 +145,25 @@ std::vector<PresentationFact> canonicalPresentationFacts(const std::vector<Prese
   return kept;
 }
 
-bool presentationFactsCanonical(const std::vector<PresentationFact>& facts) {
-  for (const PresentationFact& fact : facts) {
-    // A zero byte could make two different facts one identity (their parts are joined by zero
-    // bytes); such rare facts take the full canonicalisation.
-    if (!isTrimmed(fact.Key) || !isTrimmed(fact.Value) || hasZeroByte(fact.Key) || hasZeroByte(fact.Value)) {
-      return false;
-    }
-    if (fact.Key.empty() && fact.Value.empty() && fact.Values.empty()) return false;
-    for (size_t i = 0; i < fact.Values.size(); ++i) {
-      const std::string& value = fact.Values[i];
-      if (value.empty() || !isTrimmed(value) || hasZeroByte(value)) return false;
-      for (size_t j = 0; j < i; ++j) {
-        if (fact.Values[j] == value) return false;
-      }
-    }
+bool presentationFactsCanonical(const std::vector<PresentationFact>& facts) { return factsCanonical(facts); }
+
+bool presentationFactsCanonicalInOrder(const std::vector<const PresentationFact*>& facts) { return factsCanonical(facts); }
+
+void PresentationFactsCanonicalCheck::add(const PresentationFact& fact) {
+  if (!factCanonical(fact)) allCanonical_ = false;
+  if (any_) {
+    const int order = lastKey_.compare(fact.Key);
+    if (order >= 0) keysAscending_ = false;
   }
-  // Without zero bytes and blank values, two facts share an identity exactly when their key,
-  // value and values are equal.
-  std::vector<std::pair<uint64_t, size_t>> hashes;
-  hashes.reserve(facts.size());
-  for (size_t i = 0; i < facts.size(); ++i) hashes.emplace_back(factHash(facts[i]), i);
-  std::sort(hashes.begin(), hashes.end());
-  for (size_t i = 1; i < hashes.size(); ++i) {
-    for (size_t j = i; j-- > 0 && hashes[j].first == hashes[i].first;) {
-      if (facts[hashes[i].second] == facts[hashes[j].second]) return false;
-    }
-  }
-  return true;
+  lastKey_.assign(fact.Key);
+  any_ = true;
+}
+
+std::optional<bool> PresentationFactsCanonicalCheck::canonical() const {
+  if (!allCanonical_) return false;
+  // Facts of strictly ascending keys cannot repeat; others are left to a full look.
+  if (keysAscending_) return true;
+  return std::nullopt;
 }
 
 PresentationFactList canonicalPresentationFactList(const PresentationFactList& facts) {

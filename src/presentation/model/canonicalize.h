@@ -1,6 +1,8 @@
 #ifndef VORN_PRESENTATION_MODEL_CANONICALIZE_H_
 #define VORN_PRESENTATION_MODEL_CANONICALIZE_H_
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "presentation/model/model.h"
@@ -14,8 +16,27 @@ std::vector<PresentationFact> canonicalPresentationFacts(const std::vector<Prese
 /// Whether canonicalPresentationFacts would give the facts back unchanged: every text trimmed, no
 /// blank fact, no blank or repeated value, no two facts of one identity.
 bool presentationFactsCanonical(const std::vector<PresentationFact>& facts);
-/// The same for a shared list; a list that is canonical already is returned as it is, shared.
+/// presentationFactsCanonical of facts held elsewhere, read in the order given.
+bool presentationFactsCanonicalInOrder(const std::vector<const PresentationFact*>& facts);
+/// canonicalPresentationFacts of a shared list; a list that is canonical already is returned as it is, shared.
 PresentationFactList canonicalPresentationFactList(const PresentationFactList& facts);
+/// Tells, fact by fact while a list is made, whether it is canonical as presentationFactsCanonical
+/// tells, so a long list is not read a second time for it.
+class PresentationFactsCanonicalCheck {
+ public:
+  /// Takes the next fact of the list.
+  void add(const PresentationFact& fact);
+  /// Whether the facts taken are canonical; none when only a look for repeated facts can tell
+  /// (their keys are not strictly ascending).
+  std::optional<bool> canonical() const;
+
+ private:
+  bool allCanonical_ = true;
+  bool keysAscending_ = true;
+  bool any_ = false;
+  std::string lastKey_;
+};
+
 /// The bounds trimmed with their fields sorted; later bounds of the same identity dropped.
 std::vector<BoundSemantics> canonicalBoundSemantics(const std::vector<BoundSemantics>& bounds);
 

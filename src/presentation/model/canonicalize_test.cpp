@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "presentation/model/proposition_test_support.h"
@@ -65,6 +67,87 @@ TEST(CanonicalPresentationFactsTest, SharedListsStayWhenCanonicalAlready) {
     EXPECT_EQ(got, canonicalPresentationFacts(facts));
   }
   EXPECT_TRUE(presentationFactsCanonical({}));
+}
+
+// Long lists are told canonical by runs of one key when their keys are in byte order, by hashes
+// otherwise; both must find a repeat wherever it stands, and the check made while a list is built
+// must agree (or leave the answer to the full look).
+TEST(CanonicalPresentationFactsTest, LongListsFindRepeatsWhereverTheyStand) {
+  auto ascending = [](size_t count) {
+    Facts facts;
+    for (size_t i = 0; i < count; ++i) facts.push_back(fact("k." + std::to_string(1000 + i), "v"));
+    return facts;
+  };
+  auto manyValues = [](bool repeat) {
+    Strings values;
+    for (int i = 0; i < 20; ++i) values.push_back("v" + std::to_string(i));
+    if (repeat) values.back() = "v3";
+    return values;
+  };
+  struct Case {
+    const char* name;
+    Facts facts;
+    bool canonical;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"ascending keys", ascending(300), true});
+  {
+    Facts facts = ascending(300);
+    facts.insert(facts.begin() + 150, facts[150]);
+    cases.push_back({"a repeat beside its first", facts, false});
+  }
+  {
+    Facts facts = ascending(300);
+    facts.insert(facts.begin() + 150, fact(facts[150].Key, "other"));
+    cases.push_back({"one key, two values", facts, true});
+  }
+  {
+    Facts facts = ascending(300);
+    std::swap(facts[10], facts[290]);
+    facts.push_back(facts[10]);
+    cases.push_back({"keys out of order, a repeat far away", facts, false});
+  }
+  {
+    Facts facts = ascending(300);
+    std::swap(facts[10], facts[290]);
+    cases.push_back({"keys out of order, no repeat", facts, true});
+  }
+  {
+    Facts facts;
+    for (int i = 0; i < 40; ++i) facts.push_back(fact("same", "v" + std::to_string(i)));
+    cases.push_back({"a long run of one key", facts, true});
+    facts.push_back(facts[2]);
+    cases.push_back({"a long run of one key with a repeat", facts, false});
+  }
+  cases.push_back({"many distinct values", {fact("a", "", manyValues(false))}, true});
+  cases.push_back({"many values, one repeated", {fact("a", "", manyValues(true))}, false});
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(presentationFactsCanonical(c.facts), c.canonical);
+    EXPECT_EQ(canonicalPresentationFacts(c.facts) == c.facts, c.canonical);
+    std::vector<const PresentationFact*> order;
+    for (const PresentationFact& f : c.facts) order.push_back(&f);
+    EXPECT_EQ(presentationFactsCanonicalInOrder(order), c.canonical);
+
+    PresentationFactsCanonicalCheck check;
+    bool ascendingKeys = true;
+    for (size_t i = 0; i < c.facts.size(); ++i) {
+      check.add(c.facts[i]);
+      if (i > 0 && !(c.facts[i - 1].Key < c.facts[i].Key)) ascendingKeys = false;
+    }
+    if (ascendingKeys) {
+      EXPECT_EQ(check.canonical(), std::optional<bool>(c.canonical));
+    } else {
+      EXPECT_TRUE(!check.canonical().has_value() || *check.canonical() == c.canonical);
+    }
+  }
+
+  // A fact that is not canonical by itself settles the check whatever the order of the keys.
+  PresentationFactsCanonicalCheck check;
+  check.add(fact("b", "1"));
+  check.add(fact("a", "1 "));
+  EXPECT_EQ(check.canonical(), std::optional<bool>(false));
 }
 
 TEST(CanonicalBoundSemanticsTest, KeepsTheFirstBoundOfEachIdentityWithItsOwnFields) {

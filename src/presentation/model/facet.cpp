@@ -1,5 +1,6 @@
 #include "presentation/model/facet.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <unordered_map>
 #include <utility>
@@ -32,21 +33,58 @@ std::vector<Record> collectIndexedRecords(const PresentationFactIndex& facts, st
                                           std::string_view listSegment, SetField setField) {
   std::vector<Record> records;
   std::unordered_map<std::string, size_t> byIndex;
+  std::string path;
   for (size_t position : facts.positionsMaybeWithSegment(listSegment)) {
-    const PresentationFact& fact = facts.facts()[position];
-    const std::string path = semanticNormalizedPath(fact.Key);
+    const PresentationFact& fact = facts.at(position);
+    semanticNormalizedPathInto(fact.Key, &path);
     const size_t at = path.find(listPath);
     if (at == std::string::npos) continue;
-    const std::vector<std::string_view> parts = base::split(std::string_view(path).substr(at + listPath.size()), ".");
-    if (parts.size() < 2) continue;
-    const std::string index = trimmed(parts.front());
-    const std::string field = trimmed(parts.back());
+    // The first and the last of at least two dotted parts after the list's path.
+    const std::string_view rest = std::string_view(path).substr(at + listPath.size());
+    const size_t firstDot = rest.find('.');
+    if (firstDot == std::string_view::npos) continue;
+    const std::string index = trimmed(rest.substr(0, firstDot));
+    const std::string field = trimmed(rest.substr(rest.rfind('.') + 1));
     if (index.empty() || field.empty()) continue;
     auto [it, inserted] = byIndex.try_emplace(index, records.size());
     if (inserted) records.emplace_back();
     setField(records[it->second], field, fact);
   }
   return records;
+}
+
+// Whether a whole key, trimmed and lower-cased, names one of a policy's own fields. Compared
+// against the whole key, so a policy node's own fields (manifest.policies[0].action) stay among
+// its parameters; only a fact keyed by the bare field name is left out.
+bool keyIsPolicyField(std::string_view key) {
+  static constexpr std::string_view kOwnFields[] = {"action",
+                                                    "kind",
+                                                    "target",
+                                                    "value",
+                                                    "workload",
+                                                    "workloads",
+                                                    "acceptable profiles",
+                                                    "binding policy",
+                                                    "priority",
+                                                    "protect from reclaim",
+                                                    "reclaimable",
+                                                    "reason"};
+  const bool ascii =
+      std::all_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  // Plain keys are lower-cased in place of a copy; others take the Unicode lower-casing.
+  std::string lowered;
+  if (!ascii) lowered = base::toLower(key);
+  const std::string_view text = base::trimSpace(ascii ? key : std::string_view(lowered));
+  for (std::string_view field : kOwnFields) {
+    if (text.size() != field.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < text.size() && same; ++i) {
+      const char c = text[i];
+      same = (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == field[i];
+    }
+    if (same) return true;
+  }
+  return false;
 }
 
 void setClaimField(GPUClaimFacet& claim, std::string_view field, const PresentationFact& fact) {
@@ -226,7 +264,7 @@ std::optional<NetworkPolicyFacet> networkPolicyFacet(const std::vector<Presentat
 }
 
 std::optional<NetworkPolicyFacet> networkPolicyFacet(const PresentationFactIndex& facts) {
-  if (facts.facts().empty()) return std::nullopt;
+  if (facts.empty()) return std::nullopt;
   NetworkPolicyFacet network;
   network.Locality = exactValue(facts, "manifest.network.topology.locality");
   network.VCN = exactValue(facts, "manifest.network.topology.vcn");
@@ -246,8 +284,11 @@ std::optional<NetworkPolicyFacet> networkPolicyFacet(const PresentationFactIndex
   return network;
 }
 
-std::optional<PolicySemanticFacet> policySemanticFacet(const std::vector<PresentationFact>& list) {
-  const PresentationFactIndex facts(list);
+std::optional<PolicySemanticFacet> policySemanticFacet(const std::vector<PresentationFact>& facts) {
+  return policySemanticFacet(PresentationFactIndex(facts));
+}
+
+std::optional<PolicySemanticFacet> policySemanticFacet(const PresentationFactIndex& facts) {
   PolicySemanticFacet policy;
   policy.Action = exactValue(facts, "action");
   policy.Target = exactValue(facts, "target");
@@ -262,36 +303,20 @@ std::optional<PolicySemanticFacet> policySemanticFacet(const std::vector<Present
   policy.ProtectFromReclaim = exactValue(facts, "protect from reclaim");
   policy.Reclaimable = exactValue(facts, "reclaimable");
   policy.Reason = exactValue(facts, "reason");
-  policy.Parameters = policySemanticParameters(list);
+  policy.Parameters = policySemanticParameters(facts);
   return policy;
 }
 
 std::vector<PresentationFact> policySemanticParameters(const std::vector<PresentationFact>& facts) {
-  // Compared against the whole key, so a policy node's own fields (manifest.policies[0].action)
-  // stay among its parameters; only a fact keyed by the bare field name is left out.
-  static constexpr std::string_view kOwnFields[] = {"action",
-                                                    "kind",
-                                                    "target",
-                                                    "value",
-                                                    "workload",
-                                                    "workloads",
-                                                    "acceptable profiles",
-                                                    "binding policy",
-                                                    "priority",
-                                                    "protect from reclaim",
-                                                    "reclaimable",
-                                                    "reason"};
+  return policySemanticParameters(PresentationFactIndex(facts));
+}
+
+std::vector<PresentationFact> policySemanticParameters(const PresentationFactIndex& facts) {
   std::vector<PresentationFact> parameters;
-  for (const PresentationFact& fact : facts) {
-    const std::string key = trimmed(base::toLower(fact.Key));
-    bool own = false;
-    for (std::string_view field : kOwnFields) {
-      if (key == field) {
-        own = true;
-        break;
-      }
-    }
-    if (!own) parameters.push_back(clonePresentationFact(fact));
+  parameters.reserve(facts.size());
+  for (size_t i = 0; i < facts.size(); ++i) {
+    const PresentationFact& fact = facts.at(i);
+    if (!keyIsPolicyField(fact.Key)) parameters.push_back(fact);
   }
   return parameters;
 }

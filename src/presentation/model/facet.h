@@ -52,8 +52,12 @@ std::optional<NetworkPolicyFacet> networkPolicyFacet(const std::vector<Presentat
 std::optional<NetworkPolicyFacet> networkPolicyFacet(const PresentationFactIndex& facts);
 /// One authored policy; none without both an action and a target.
 std::optional<PolicySemanticFacet> policySemanticFacet(const std::vector<PresentationFact>& facts);
+/// The same, read through an index of the facts.
+std::optional<PolicySemanticFacet> policySemanticFacet(const PresentationFactIndex& facts);
 /// The facts of a policy except those whose whole key names one of the policy's own fields.
 std::vector<PresentationFact> policySemanticParameters(const std::vector<PresentationFact>& facts);
+/// The same, read through an index of the facts.
+std::vector<PresentationFact> policySemanticParameters(const PresentationFactIndex& facts);
 /// A comma-separated text as its trimmed, non-blank parts in order.
 std::vector<std::string> splitPresentationValues(std::string_view text);
 /// The Vorn's authorised realization: resources, GPU profiles and claims, sharing, NIC and RoCE.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,10 +113,34 @@ TEST(PolicySemanticParametersTest, LeavesOutOnlyFactsKeyedByABareFieldName) {
       fact(" Action ", "bind"),         fact("target", "gpu"),
       fact("acceptable profiles", "a"), fact("manifest.policies[0].action", "bind"),
       fact("acceptable_profiles", "b"), fact("note", "kept"),
+      // Lower-cased as Unicode text: the Kelvin sign and the dotted capital I become ASCII letters.
+      fact("\u212Aind", "k"),           fact("PRİORİTY", "p"),
+      fact("reasons", "kept too"),
   };
   EXPECT_EQ(policySemanticParameters(facts),
             (std::vector<PresentationFact>{fact("manifest.policies[0].action", "bind"),
-                                           fact("acceptable_profiles", "b"), fact("note", "kept")}));
+                                           fact("acceptable_profiles", "b"), fact("note", "kept"),
+                                           fact("reasons", "kept too")}));
+}
+
+// The facet read through the index of a long list (the lookups then go through its indexes) is
+// the one read from the list.
+TEST(PolicySemanticFacetTest, ReadThroughAnIndexOfALongList) {
+  std::vector<PresentationFact> facts;
+  for (int i = 0; i < 300; ++i) facts.push_back(fact("x.note" + std::to_string(1000 + i), "n"));
+  facts.push_back(fact("x.Action", "bind"));
+  facts.push_back(fact("x.params.acceptable-profiles", "h100, l40s"));
+  facts.push_back(fact("x.priority", "", {"high"}));
+  facts.push_back(fact("x.target", "gpu.profile"));
+  facts.push_back(fact("target", "bare"));
+  const PresentationFactIndex index(facts);
+  const std::optional<PolicySemanticFacet> viaIndex = policySemanticFacet(index);
+  ASSERT_TRUE(viaIndex.has_value());
+  EXPECT_EQ(viaIndex->Action, "bind");
+  EXPECT_EQ(viaIndex->Target, "gpu.profile");
+  EXPECT_EQ(viaIndex->Priority, "high");
+  EXPECT_EQ(viaIndex->AcceptableProfiles, (Strings{"h100", "l40s"}));
+  EXPECT_EQ(viaIndex->Parameters.size(), facts.size() - 1);
 }
 
 TEST(RealizationFacetTest, ReadsTheVornRealization) {

@@ -1,8 +1,12 @@
 #include "presentation/model/facts.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <unordered_set>
+#include <utility>
 
 #include "base/text.h"
 #include "presentation/model/canonicalize.h"
@@ -60,6 +64,9 @@ bool inSet(const std::vector<std::string>& set, std::string_view text) {
   return std::find(set.begin(), set.end(), text) != set.end();
 }
 
+// Whether a single-value lookup finds an answer in the fact: a non-blank value, or values.
+bool factAnswers(const PresentationFact& fact) { return !fact.Values.empty() || !trimSpace(fact.Value).empty(); }
+
 // The value a single-value lookup answers with: the trimmed value, else the values joined;
 // nothing when the fact has neither.
 bool factAnswer(const PresentationFact& fact, std::string* out) {
@@ -83,10 +90,10 @@ bool needsGeneralForm(char c) {
 
 char lowerASCII(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Whether a key's normalised path is `path` or ends with "." and `path`, for a `path` that is
-// itself normalised and non-blank. Walks the key backwards producing its normalised form lazily,
-// so the many lookups over a reference's facts allocate nothing.
-bool keyMatchesPath(std::string_view key, std::string_view path) {
+// Whether a key's normalised path is `path` or, unless `whole`, ends with "." and `path`, for a
+// `path` that is itself normalised and non-blank. Walks the key backwards producing its
+// normalised form lazily, so the many lookups over a reference's facts allocate nothing.
+bool keyPathMatches(std::string_view key, std::string_view path, bool whole) {
   size_t want = path.size();
   bool emittedAny = false;
   bool pendingDot = false;
@@ -95,7 +102,7 @@ bool keyMatchesPath(std::string_view key, std::string_view path) {
     if (needsGeneralForm(c)) {
       std::string normalized = semanticNormalizedPath(key);
       return normalized == path ||
-             (normalized.size() > path.size() && base::endsWith(normalized, path) &&
+             (!whole && normalized.size() > path.size() && base::endsWith(normalized, path) &&
               normalized[normalized.size() - path.size() - 1] == '.');
     }
     if (c == '_' || c == '-' || c == ' ' || c == ']') continue;
@@ -104,7 +111,7 @@ bool keyMatchesPath(std::string_view key, std::string_view path) {
       continue;
     }
     if (pendingDot) {
-      if (want == 0) return true;  // the path ends right after a dot of the key
+      if (want == 0) return !whole;  // the path ends right after a dot of the key
       if (path[--want] != '.') return false;
       pendingDot = false;
     }
@@ -115,9 +122,23 @@ bool keyMatchesPath(std::string_view key, std::string_view path) {
   return want == 0;
 }
 
+bool keyMatchesPath(std::string_view key, std::string_view path) { return keyPathMatches(key, path, false); }
+bool keyPathIs(std::string_view key, std::string_view path) { return keyPathMatches(key, path, true); }
+
 // Whether a key's compact leaf equals `leaf`, without building it for plain ASCII keys.
 bool keyLeafIs(std::string_view key, std::string_view leaf) {
-  std::string_view raw = afterLast(afterLast(trimSpace(key), '.'), ']');
+  const std::string_view trimmed = trimSpace(key);
+  // A non-blank leaf ends with the key's last letter: most keys differ there, which settles them
+  // without finding their leaf.
+  if (!leaf.empty()) {
+    for (size_t i = trimmed.size(); i-- > 0;) {
+      const char c = trimmed[i];
+      if (c == '_' || c == '-' || c == '.' || c == ' ') continue;
+      if (!needsGeneralForm(c) && lowerASCII(c) != leaf.back()) return false;
+      break;
+    }
+  }
+  std::string_view raw = afterLast(afterLast(trimmed, '.'), ']');
   if (std::any_of(raw.begin(), raw.end(), needsGeneralForm)) return presentationFactLeaf(key) == leaf;
   size_t at = 0;
   for (char c : raw) {
@@ -155,29 +176,70 @@ bool anyFactRoot(std::string_view key, Visit visit) {
   return false;
 }
 
-// The facts at the given positions, in position order, each distinct `identity` once.
-template <typename Identity>
-std::vector<PresentationFact> distinctFactsAt(const std::vector<PresentationFact>& facts,
-                                              const std::vector<uint32_t>& positions, Identity identity) {
-  std::vector<PresentationFact> out;
-  std::unordered_set<std::string> seen;
-  for (uint32_t at : positions) {
-    const PresentationFact& fact = facts[at];
-    if (!seen.insert(identity(fact)).second) continue;
-    out.push_back(clonePresentationFact(fact));
-  }
-  return out;
+// ---- Key shapes, read once per fact when an index is built ----
+
+// Spreads every input bit over the whole word.
+uint64_t mix(uint64_t word) {
+  word ^= word >> 33;
+  word *= 0xff51afd7ed558ccdull;
+  word ^= word >> 33;
+  return word;
 }
 
-std::string trimmedKeyIdentity(const PresentationFact& fact) { return factIdentity(trimSpace(fact.Key), fact); }
+// One step of the segment hash over up to eight bytes held in a word.
+uint64_t hashWord(uint64_t hash, uint64_t word) {
+  hash = (hash ^ word) * 0x9e3779b97f4a7c15ull;
+  return hash ^ (hash >> 29);
+}
 
-// A hash of a segment.
-uint64_t segmentHash(std::string_view segment) { return std::hash<std::string_view>{}(segment); }
+// A hash of a segment, eight bytes at a time: segments are short, and every key of a long list
+// is hashed segment by segment when its index is built. The hash never leaves the process.
+uint64_t segmentHash(std::string_view segment) {
+  uint64_t hash = segment.size();
+  const char* at = segment.data();
+  size_t left = segment.size();
+  for (; left >= 8; at += 8, left -= 8) {
+    uint64_t word;
+    std::memcpy(&word, at, 8);
+    hash = hashWord(hash, word);
+  }
+  if (left > 0) {
+    uint64_t word = 0;
+    std::memcpy(&word, at, left);
+    hash = hashWord(hash, word);
+  }
+  return mix(hash);
+}
 
-// The bit of a segment in a fact's mask of segments: one of 64, from its hash.
-uint64_t segmentBit(std::string_view segment) {
-  const uint64_t hash = segmentHash(segment);
-  return uint64_t{1} << ((hash ^ (hash >> 32)) & 63);
+// segmentHash of the `length` bytes at `at`, which may be followed by at least eight readable
+// bytes of any value: the tail is read as one word and masked, without a byte-wise copy.
+uint64_t paddedSegmentHash(const char* at, size_t length) {
+  uint64_t hash = length;
+  size_t left = length;
+  for (; left >= 8; at += 8, left -= 8) {
+    uint64_t word;
+    std::memcpy(&word, at, 8);
+    hash = hashWord(hash, word);
+  }
+  if (left > 0) {
+    uint64_t word;
+    std::memcpy(&word, at, 8);
+    // Keeps the word's first `left` bytes in memory order, as segmentHash's shorter copy reads them.
+    word &= std::endian::native == std::endian::little ? (uint64_t{1} << (8 * left)) - 1
+                                                       : ~(~uint64_t{0} >> (8 * left));
+    hash = hashWord(hash, word);
+  }
+  return mix(hash);
+}
+
+// One bit in each of a fact's two filter words.
+void addToFilter(uint64_t* filter, uint64_t hash) {
+  filter[0] |= uint64_t{1} << (hash & 63);
+  filter[1] |= uint64_t{1} << ((hash >> 32) & 63);
+}
+
+bool filterMayHold(const uint64_t* filter, uint64_t hash) {
+  return (filter[0] >> (hash & 63) & 1) != 0 && (filter[1] >> ((hash >> 32) & 63) & 1) != 0;
 }
 
 // What follows the last "." of a normalised path; the path whole when it has none.
@@ -186,45 +248,209 @@ std::string_view lastPathSegment(std::string_view path) {
   return at == std::string_view::npos ? path : path.substr(at + 1);
 }
 
-// Writes presentationFactLeaf(key) into `out`, reusing its storage for plain ASCII keys.
-void factLeafInto(std::string_view key, std::string* out) {
-  std::string_view raw = afterLast(afterLast(trimSpace(key), '.'), ']');
-  if (std::any_of(raw.begin(), raw.end(), needsGeneralForm)) {
-    *out = presentationFactLeaf(key);
-    return;
-  }
-  out->clear();
-  for (char c : raw) {
-    if (c != '_' && c != '-' && c != '.' && c != ' ') out->push_back(lowerASCII(c));
-  }
-}
-
-// Calls `visit` with each segment of semanticNormalizedPath(key), in order, reusing `scratch`
-// for plain ASCII keys.
-template <typename Visit>
-void forEachNormalizedSegment(std::string_view key, std::string* scratch, Visit visit) {
-  std::string_view trimmed = trimSpace(key);
-  if (std::any_of(trimmed.begin(), trimmed.end(), needsGeneralForm)) {
-    const std::string path = semanticNormalizedPath(key);
-    if (path.empty()) return;
-    for (std::string_view segment : base::split(path, ".")) visit(segment);
-    return;
-  }
-  scratch->clear();
-  for (char c : trimmed) {
-    if (c == '_' || c == '-' || c == ' ' || c == ']') continue;
-    if (c == '.' || c == '[') {
-      if (!scratch->empty()) visit(std::string_view(*scratch));
-      scratch->clear();
-      continue;
+// Whether a looked-up path is written in its normal form already (lower-case ASCII letters and
+// digits, single inner dots): it is then its own normalised path and, undotted, its own compact
+// leaf. The stages look values up by such constant names many times per reference.
+bool plainCandidate(std::string_view text) {
+  if (text.empty() || text.front() == '.' || text.back() == '.') return false;
+  char previous = 0;
+  for (char c : text) {
+    if (c == '.') {
+      if (previous == '.') return false;
+    } else if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) {
+      return false;
     }
-    scratch->push_back(lowerASCII(c));
+    previous = c;
   }
-  if (!scratch->empty()) visit(std::string_view(*scratch));
+  return true;
 }
 
-// Lists shorter than this are scanned: an index costs more than the scans it saves there.
-constexpr size_t kIndexedFrom = 256;
+// semanticNormalizedPath of a candidate: the candidate itself when plain, else made in `storage`.
+std::string_view candidatePath(std::string_view candidate, std::string* storage) {
+  if (plainCandidate(candidate)) return candidate;
+  semanticNormalizedPathInto(candidate, storage);
+  return *storage;
+}
+
+// presentationFactLeaf of an undotted candidate: the candidate itself when plain, else made in
+// `storage`.
+std::string_view candidateLeaf(std::string_view candidate, std::string* storage) {
+  if (plainCandidate(candidate)) return candidate;
+  *storage = presentationFactLeaf(candidate);
+  return *storage;
+}
+
+// What the index keeps of one key: its compact leaf, the last segment of its normalised path and
+// a filter of its segments.
+struct KeyShape {
+  std::string leaf;
+  // The normalised path's segments run together, without their dots, with eight spare bytes
+  // (see paddedSegmentHash) after the plain form.
+  std::string segments;
+  size_t lastStart = 0;
+  size_t lastEnd = 0;
+  bool hasLast = false;
+  uint64_t lastHash = 0;
+  uint64_t filter[2] = {0, 0};
+
+  std::string_view last() const { return std::string_view(segments).substr(lastStart, lastEnd - lastStart); }
+};
+
+// Reads the shape of each key of a list in turn, as presentationFactLeaf, semanticNormalizedPath
+// and anyFactRoot read the key.
+//
+// Plain ASCII keys are read in one pass over their bytes. Keys in byte order share long prefixes
+// ("manifest.workloads[12].gpu..."), so the reader keeps its state at every segment boundary of
+// the key before and resumes a key from the last boundary inside the prefix the two share.
+class KeyShapeReader {
+ public:
+  const KeyShape& read(std::string_view key) {
+    const std::string_view trimmed = trimSpace(key);
+    if (!readPlain(trimmed)) readGeneral(key);
+    return shape_;
+  }
+
+ private:
+  // The state after the separator ending one segment: what a key sharing the bytes up to there
+  // resumes from.
+  struct Boundary {
+    size_t keyEnd;
+    size_t length;
+    uint64_t filter[2];
+    size_t lastStart;
+    size_t lastEnd;
+    uint64_t lastHash;
+    bool hasLast;
+    bool rootsDiffer;
+  };
+
+  // Normalised segments split at "." and "[", as the roots are split at "[]/:.". The two splits
+  // give the same segments unless the key holds "/" or ":", or text follows a "]" inside a
+  // segment; the roots are then read apart too. False for a key that needs the general forms.
+  bool readPlain(std::string_view trimmed) {
+    size_t shared = 0;
+    while (shared < previous_.size() && shared < trimmed.size() && previous_[shared] == trimmed[shared]) ++shared;
+    while (!boundaries_.empty() && boundaries_.back().keyEnd > shared) boundaries_.pop_back();
+    Boundary state{0, 0, {0, 0}, 0, 0, 0, false, false};
+    if (!boundaries_.empty()) state = boundaries_.back();
+    previous_ = std::string_view();
+
+    shape_.segments.resize(state.length + (trimmed.size() - state.keyEnd) + 8);
+    char* out = shape_.segments.data();
+    size_t length = state.length;
+    size_t start = length;
+    bool afterBracket = false;
+    auto closeSegment = [&](size_t keyEnd) {
+      if (length > start) {
+        const uint64_t hash = paddedSegmentHash(out + start, length - start);
+        addToFilter(state.filter, hash);
+        state.lastStart = start;
+        state.lastEnd = length;
+        state.lastHash = hash;
+        state.hasLast = true;
+      }
+      start = length;
+      state.keyEnd = keyEnd;
+      state.length = length;
+    };
+    for (size_t i = state.keyEnd; i < trimmed.size(); ++i) {
+      const char c = trimmed[i];
+      switch (c) {
+        case '_':
+        case '-':
+        case ' ':
+          continue;
+        case ']':
+          afterBracket = true;
+          continue;
+        case '.':
+        case '[':
+          closeSegment(i + 1);
+          afterBracket = false;
+          boundaries_.push_back(state);
+          continue;
+        case '/':
+        case ':':
+          state.rootsDiffer = true;
+          break;
+        default:
+          if (needsGeneralForm(c)) {
+            boundaries_.clear();
+            return false;
+          }
+          state.rootsDiffer = state.rootsDiffer || afterBracket;
+          break;
+      }
+      out[length++] = lowerASCII(c);
+    }
+    closeSegment(trimmed.size());
+    previous_ = trimmed;
+
+    shape_.filter[0] = state.filter[0];
+    shape_.filter[1] = state.filter[1];
+    shape_.lastStart = state.lastStart;
+    shape_.lastEnd = state.lastEnd;
+    shape_.lastHash = state.lastHash;
+    shape_.hasLast = state.hasLast;
+    if (state.rootsDiffer) {
+      anyFactRoot(trimmed, [this](std::string_view compact) {
+        addToFilter(shape_.filter, segmentHash(compact));
+        return false;
+      });
+    }
+    // The compact leaf: what follows the last "." then the last "]", without "_", "-", "." and spaces.
+    shape_.leaf.clear();
+    for (char c : afterLast(afterLast(trimmed, '.'), ']')) {
+      if (c != '_' && c != '-' && c != '.' && c != ' ') shape_.leaf.push_back(lowerASCII(c));
+    }
+    return true;
+  }
+
+  void readGeneral(std::string_view key) {
+    shape_.filter[0] = 0;
+    shape_.filter[1] = 0;
+    shape_.hasLast = false;
+    shape_.leaf = presentationFactLeaf(key);
+    const std::string path = semanticNormalizedPath(key);
+    for (std::string_view segment : base::split(path, ".")) {
+      if (!segment.empty()) addToFilter(shape_.filter, segmentHash(segment));
+    }
+    if (!path.empty()) {
+      shape_.segments.assign(lastPathSegment(path));
+      shape_.lastStart = 0;
+      shape_.lastEnd = shape_.segments.size();
+      shape_.lastHash = segmentHash(shape_.segments);
+      shape_.hasLast = true;
+    }
+    anyFactRoot(key, [this](std::string_view compact) {
+      addToFilter(shape_.filter, segmentHash(compact));
+      return false;
+    });
+  }
+
+  KeyShape shape_;
+  // The trimmed key read before, when it was read in the plain form; its boundaries follow.
+  std::string_view previous_;
+  std::vector<Boundary> boundaries_;
+};
+
+// Sorts the positions of the facts into groups by their text number (`of`, kNoText for none),
+// ascending within each group.
+constexpr uint32_t kNoText = UINT32_MAX;
+
+void fillPostings(std::vector<uint32_t>* starts, std::vector<uint32_t>* positions, const std::vector<uint32_t>& of,
+                  size_t texts) {
+  starts->assign(texts + 1, 0);
+  for (uint32_t text : of) {
+    if (text != kNoText) ++(*starts)[text + 1];
+  }
+  for (size_t t = 0; t < texts; ++t) (*starts)[t + 1] += (*starts)[t];
+  positions->resize(starts->back());
+  std::vector<uint32_t> next(starts->begin(), starts->end() - 1);
+  for (size_t i = 0; i < of.size(); ++i) {
+    if (of[i] != kNoText) (*positions)[next[of[i]]++] = static_cast<uint32_t>(i);
+  }
+}
 
 // The fact's trimmed value and each trimmed item of its values, blanks left out.
 void appendNonBlankValues(std::vector<std::string>& out, const PresentationFact& fact) {
@@ -263,43 +489,61 @@ std::string semanticFieldDisplayKey(std::string_view key) {
 }
 
 std::string semanticNormalizedPath(std::string_view key) {
+  std::string out;
+  semanticNormalizedPathInto(key, &out);
+  return out;
+}
+
+void semanticNormalizedPathInto(std::string_view key, std::string* out) {
+  out->clear();
   std::string_view trimmed = trimSpace(key);
-  if (trimmed.empty()) return "";
+  if (trimmed.empty()) return;
   // Keys are looked up many times per reference, so plain ASCII keys take a single pass; any
   // other byte goes through the Unicode lower-casing.
   std::string lowered;
   bool ascii = std::all_of(trimmed.begin(), trimmed.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (!ascii) lowered = base::toLower(trimmed);
   std::string_view source = ascii ? trimmed : std::string_view(lowered);
-  std::string out;
-  out.reserve(source.size());
+  out->reserve(source.size());
   size_t segmentStart = 0;  // where the current segment begins in `out`
-  auto closeSegment = [&out, &segmentStart]() {
+  auto closeSegment = [out, &segmentStart]() {
     // Trim the segment just written and drop it when nothing remains.
-    std::string_view segment = trimSpace(std::string_view(out).substr(segmentStart));
-    std::string kept(segment);
-    out.resize(segmentStart);
+    const std::string_view segment = std::string_view(*out).substr(segmentStart);
+    const std::string_view kept = trimSpace(segment);
     if (kept.empty()) {
-      if (!out.empty()) out.pop_back();  // the "." that opened it
-    } else {
-      out.append(kept);
+      out->resize(segmentStart);
+      if (!out->empty()) out->pop_back();  // the "." that opened it
+    } else if (kept.size() != segment.size()) {
+      const size_t keptAt = static_cast<size_t>(kept.data() - out->data());
+      const size_t keptSize = kept.size();
+      out->erase(segmentStart, keptAt - segmentStart);
+      out->resize(segmentStart + keptSize);
     }
   };
   for (char c : source) {
     if (c == '_' || c == '-' || c == ' ' || c == ']') continue;
     if (c == '.' || c == '[') {
       closeSegment();
-      if (!out.empty()) out.push_back('.');
-      segmentStart = out.size();
+      if (!out->empty()) out->push_back('.');
+      segmentStart = out->size();
       continue;
     }
-    out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    out->push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
   }
   closeSegment();
-  return out;
 }
 
-std::string presentationFactLeaf(std::string_view key) { return semanticCompactToken(semanticFieldLeaf(key)); }
+std::string presentationFactLeaf(std::string_view key) {
+  // Leaves are read for every fact of every lookup: a plain ASCII leaf is made in one pass.
+  const std::string_view raw = afterLast(afterLast(trimSpace(key), '.'), ']');
+  if (std::any_of(raw.begin(), raw.end(), needsGeneralForm)) return semanticCompactToken(semanticFieldLeaf(key));
+  std::string leaf;
+  leaf.reserve(raw.size());
+  for (char c : raw) {
+    if (c != '_' && c != '-' && c != '.' && c != ' ') leaf.push_back(lowerASCII(c));
+  }
+  return leaf;
+}
 
 // ---- Display ----
 
@@ -386,31 +630,50 @@ std::vector<std::string> canonicalPresentationStrings(const std::vector<std::str
 
 // ---- Fact selection ----
 
+std::optional<PresentationFact> presentationSemanticFact(const SemanticField& field) {
+  const std::string_view key = trimSpace(field.Key);
+  if (key.empty()) return std::nullopt;
+  const std::string_view value = trimSpace(field.Value);
+  const bool anyItem = std::any_of(field.Values.begin(), field.Values.end(),
+                                   [](const std::string& item) { return !trimSpace(item).empty(); });
+  if (value.empty() && !anyItem) return std::nullopt;
+  std::optional<PresentationFact> fact(std::in_place);
+  fact->Key.assign(key);
+  fact->Value.assign(value);
+  if (anyItem) {
+    fact->Values.reserve(field.Values.size());
+    for (const std::string& item : field.Values) {
+      const std::string_view trimmed = trimSpace(item);
+      if (!trimmed.empty()) fact->Values.emplace_back(trimmed);
+    }
+  }
+  return fact;
+}
+
 std::vector<PresentationFact> presentationSemanticFacts(const std::vector<SemanticField>& fields) {
   std::vector<PresentationFact> facts;
   facts.reserve(fields.size());
   for (const SemanticField& field : fields) {
-    std::string_view key = trimSpace(field.Key);
-    if (key.empty()) continue;
-    PresentationFact fact;
-    fact.Key = std::string(key);
-    fact.Value = std::string(trimSpace(field.Value));
-    for (const std::string& v : field.Values) {
-      std::string_view item = trimSpace(v);
-      if (!item.empty()) fact.Values.emplace_back(item);
-    }
-    if (fact.Value.empty() && fact.Values.empty()) continue;
-    facts.push_back(std::move(fact));
+    if (std::optional<PresentationFact> fact = presentationSemanticFact(field)) facts.push_back(std::move(*fact));
   }
   return facts;
 }
 
 PresentationFact clonePresentationFact(const PresentationFact& fact) { return fact; }
 
+bool presentationFactKeyIsIdentity(std::string_view key) { return keyLeafIs(key, "name"); }
+
 std::vector<PresentationFact> presentationFactsWithoutIdentity(const std::vector<PresentationFact>& facts) {
+  std::vector<bool> identity(facts.size());
+  size_t kept = 0;
+  for (size_t i = 0; i < facts.size(); ++i) {
+    identity[i] = presentationFactKeyIsIdentity(facts[i].Key);
+    if (!identity[i]) ++kept;
+  }
   std::vector<PresentationFact> out;
-  for (const PresentationFact& fact : facts) {
-    if (presentationFactLeaf(fact.Key) != "name") out.push_back(clonePresentationFact(fact));
+  out.reserve(kept);
+  for (size_t i = 0; i < facts.size(); ++i) {
+    if (!identity[i]) out.push_back(facts[i]);
   }
   return out;
 }
@@ -485,21 +748,23 @@ std::string firstPresentationValue(const std::vector<PresentationFact>& facts,
 std::string firstPresentationValueExact(const std::vector<PresentationFact>& facts,
                                         std::initializer_list<std::string_view> candidates) {
   std::string answer;
+  std::string path;
+  std::string leaf;
   // Every dotted candidate is tried before any undotted one, whatever the list's order.
   for (std::string_view candidate : candidates) {
-    std::string path = semanticNormalizedPath(candidate);
-    if (path.empty() || path.find('.') == std::string::npos) continue;
+    const std::string_view wanted = candidatePath(candidate, &path);
+    if (wanted.empty() || wanted.find('.') == std::string_view::npos) continue;
     for (const PresentationFact& fact : facts) {
-      if (keyMatchesPath(fact.Key, path) && factAnswer(fact, &answer)) return answer;
+      if (keyMatchesPath(fact.Key, wanted) && factAnswer(fact, &answer)) return answer;
     }
   }
   for (std::string_view candidate : candidates) {
-    std::string path = semanticNormalizedPath(candidate);
-    if (path.empty() || path.find('.') != std::string::npos) continue;
-    std::string leaf = presentationFactLeaf(candidate);
-    if (leaf.empty()) continue;
+    const std::string_view wanted = candidatePath(candidate, &path);
+    if (wanted.empty() || wanted.find('.') != std::string_view::npos) continue;
+    const std::string_view wantedLeaf = candidateLeaf(candidate, &leaf);
+    if (wantedLeaf.empty()) continue;
     for (const PresentationFact& fact : facts) {
-      if (keyLeafIs(fact.Key, leaf) && factAnswer(fact, &answer)) return answer;
+      if (keyLeafIs(fact.Key, wantedLeaf) && factAnswer(fact, &answer)) return answer;
     }
   }
   return "";
@@ -536,7 +801,10 @@ std::vector<std::string> allPresentationValuesExact(const std::vector<Presentati
     if (seen.insert(item).second) out.push_back(std::move(item));
   };
   for (const PresentationFact& fact : facts) {
-    if (!inSet(paths, semanticNormalizedPath(fact.Key)) && !inSet(leaves, presentationFactLeaf(fact.Key))) continue;
+    const bool named =
+        std::any_of(paths.begin(), paths.end(), [&fact](const std::string& path) { return keyPathIs(fact.Key, path); }) ||
+        std::any_of(leaves.begin(), leaves.end(), [&fact](const std::string& leaf) { return keyLeafIs(fact.Key, leaf); });
+    if (!named) continue;
     take(fact.Value);
     for (const std::string& v : fact.Values) take(v);
   }
@@ -545,179 +813,183 @@ std::vector<std::string> allPresentationValuesExact(const std::vector<Presentati
 
 // ---- Indexed lookups ----
 
-bool PresentationFactIndex::scans() const { return facts_.size() < kIndexedFrom; }
+size_t PresentationFactIndex::TextHash::operator()(std::string_view text) const { return segmentHash(text); }
 
 bool PresentationFactIndex::canonical() const {
-  if (!canonical_.has_value()) canonical_ = presentationFactsCanonical(facts_);
+  if (!canonical_.has_value()) {
+    canonical_ = list_ != nullptr ? presentationFactsCanonical(*list_) : presentationFactsCanonicalInOrder(order_);
+  }
   return *canonical_;
 }
 
 void PresentationFactIndex::build() const {
   if (built_) return;
   built_ = true;
-  segmentMasks_.assign(facts_.size(), 0);
-  rootStarts_.reserve(facts_.size() + 1);
-  rootHashes_.reserve(facts_.size() * 8);  // flattened keys run about that deep
-  std::string leaf;
-  std::string scratch;
-  std::string last;
-  auto add = [](PositionsByText& index, std::string_view text, size_t position) {
-    auto found = index.find(text);
-    if (found == index.end()) found = index.emplace(std::string(text), std::vector<uint32_t>()).first;
-    found->second.push_back(static_cast<uint32_t>(position));
-  };
-  for (size_t i = 0; i < facts_.size(); ++i) {
-    const std::string& key = facts_[i].Key;
-    factLeafInto(key, &leaf);
-    add(leaves_, leaf, i);
-
-    uint64_t mask = 0;
-    bool any = false;
-    forEachNormalizedSegment(key, &scratch, [&](std::string_view segment) {
-      mask |= segmentBit(segment);
-      last.assign(segment);
-      any = true;
-    });
-    if (any) {
-      segmentMasks_[i] = mask;
-      add(lastSegments_, last, i);
+  const size_t count = size();
+  segmentFilters_.assign(2 * count, 0);
+  // Text numbers per fact, sorted into the postings once every key is read.
+  std::vector<uint32_t> leafOf(count);
+  std::vector<uint32_t> lastOf(count, kNoText);
+  KeyShapeReader reader;
+  auto idOf = [this](std::string_view text, uint64_t hash) {
+    auto found = textIds_.find(HashedText{text, hash});
+    if (found == textIds_.end()) {
+      found = textIds_.emplace(std::string(text), static_cast<uint32_t>(textIds_.size())).first;
     }
-
-    rootStarts_.push_back(static_cast<uint32_t>(rootHashes_.size()));
-    anyFactRoot(key, [this](std::string_view compact) {
-      rootHashes_.push_back(segmentHash(compact));
-      return false;
-    });
+    return found->second;
+  };
+  for (size_t i = 0; i < count; ++i) {
+    const KeyShape& shape = reader.read(at(i).Key);
+    segmentFilters_[2 * i] = shape.filter[0];
+    segmentFilters_[2 * i + 1] = shape.filter[1];
+    // The leaf and the last segment are mostly one text, already hashed for the filter.
+    const bool leafIsLast = shape.hasLast && shape.last() == shape.leaf;
+    leafOf[i] = idOf(shape.leaf, leafIsLast ? shape.lastHash : segmentHash(shape.leaf));
+    if (shape.hasLast) lastOf[i] = leafIsLast ? leafOf[i] : idOf(shape.last(), shape.lastHash);
   }
-  rootStarts_.push_back(static_cast<uint32_t>(rootHashes_.size()));
+  fillPostings(&leaves_.starts, &leaves_.positions, leafOf, textIds_.size());
+  fillPostings(&lastSegments_.starts, &lastSegments_.positions, lastOf, textIds_.size());
+}
+
+std::pair<const uint32_t*, const uint32_t*> PresentationFactIndex::positionsOf(const Postings& postings,
+                                                                                std::string_view text) const {
+  auto found = textIds_.find(text);
+  if (found == textIds_.end()) return {nullptr, nullptr};
+  const uint32_t* base = postings.positions.data();
+  return {base + postings.starts[found->second], base + postings.starts[found->second + 1]};
 }
 
 std::vector<PresentationFact> PresentationFactIndex::factsAt(const std::vector<uint32_t>& positions) const {
-  // Facts of a canonical list are distinct already, so the repeats the scan drops cannot occur.
-  if (!canonical()) return distinctFactsAt(facts_, positions, trimmedKeyIdentity);
   std::vector<PresentationFact> out;
   out.reserve(positions.size());
-  for (uint32_t at : positions) out.push_back(clonePresentationFact(facts_[at]));
+  // Facts of a canonical list are distinct already, so the repeats the scan drops cannot occur.
+  if (canonical()) {
+    for (uint32_t position : positions) out.push_back(at(position));
+    return out;
+  }
+  std::unordered_set<std::string> seen;
+  for (uint32_t position : positions) {
+    const PresentationFact& fact = at(position);
+    if (seen.insert(factIdentity(trimSpace(fact.Key), fact)).second) out.push_back(fact);
+  }
   return out;
 }
 
 std::vector<PresentationFact> PresentationFactIndex::selectByPath(std::initializer_list<std::string_view> words) const {
-  if (scans()) return selectPresentationFactsByPath(facts_, words);
-  if (facts_.empty() || words.size() == 0) return {};
+  if (scans()) return selectPresentationFactsByPath(*list_, words);
+  if (empty() || words.size() == 0) return {};
   const std::vector<std::string> set = compactSet(words);
   if (set.empty()) return {};
   std::vector<uint64_t> wanted;
+  wanted.reserve(set.size());
   for (const std::string& word : set) wanted.push_back(segmentHash(word));
   build();
   std::vector<uint32_t> positions;
-  for (size_t i = 0; i < facts_.size(); ++i) {
-    const bool maybe = std::any_of(rootHashes_.begin() + rootStarts_[i], rootHashes_.begin() + rootStarts_[i + 1],
-                                   [&wanted](uint64_t hash) {
-                                     return std::find(wanted.begin(), wanted.end(), hash) != wanted.end();
-                                   });
-    // A matching hash is only a candidate: the key itself decides.
-    if (maybe && presentationFactPathHasRoot(facts_[i].Key, set)) positions.push_back(static_cast<uint32_t>(i));
+  for (size_t i = 0; i < size(); ++i) {
+    const uint64_t* filter = &segmentFilters_[2 * i];
+    const bool maybe =
+        std::any_of(wanted.begin(), wanted.end(), [filter](uint64_t hash) { return filterMayHold(filter, hash); });
+    // The filter only rules facts out: the key itself decides.
+    if (maybe && presentationFactPathHasRoot(at(i).Key, set)) positions.push_back(static_cast<uint32_t>(i));
   }
   return factsAt(positions);
 }
 
 std::vector<PresentationFact> PresentationFactIndex::selectByExactLeaf(
     std::initializer_list<std::string_view> names) const {
-  if (scans()) return selectPresentationFactsByExactLeaf(facts_, names);
-  if (facts_.empty() || names.size() == 0) return {};
+  if (scans()) return selectPresentationFactsByExactLeaf(*list_, names);
+  if (empty() || names.size() == 0) return {};
   const std::vector<std::string> set = compactSet(names);
   if (set.empty()) return {};
   build();
   std::vector<uint32_t> positions;
   for (const std::string& name : set) {
-    auto found = leaves_.find(name);
-    if (found != leaves_.end()) positions.insert(positions.end(), found->second.begin(), found->second.end());
+    auto [first, last] = positionsOf(leaves_, name);
+    positions.insert(positions.end(), first, last);
   }
   std::sort(positions.begin(), positions.end());
   return factsAt(positions);
 }
 
 std::vector<PresentationFact> PresentationFactIndex::withoutIdentity() const {
-  if (scans()) return presentationFactsWithoutIdentity(facts_);
+  if (scans()) return presentationFactsWithoutIdentity(*list_);
   build();
-  auto names = leaves_.find("name");
-  if (names == leaves_.end()) return facts_;
+  auto [skip, skipEnd] = positionsOf(leaves_, "name");
   std::vector<PresentationFact> out;
-  out.reserve(facts_.size() - names->second.size());
-  auto skip = names->second.begin();
-  for (size_t i = 0; i < facts_.size(); ++i) {
-    if (skip != names->second.end() && *skip == i) {
+  out.reserve(size() - static_cast<size_t>(skipEnd - skip));
+  for (size_t i = 0; i < size(); ++i) {
+    if (skip != skipEnd && *skip == i) {
       ++skip;
       continue;
     }
-    out.push_back(clonePresentationFact(facts_[i]));
+    out.push_back(at(i));
   }
   return out;
 }
 
 std::string PresentationFactIndex::firstValue(std::initializer_list<std::string_view> candidates) const {
-  if (scans()) return firstPresentationValue(facts_, candidates);
+  if (scans()) return firstPresentationValue(*list_, candidates);
+  build();
   std::string answer;
   for (std::string_view candidate : candidates) {
     const std::string compact = semanticCompactToken(candidate);
     // The first answering fact of every leaf that holds the candidate; the earliest of them wins.
-    build();
-    size_t best = facts_.size();
-    for (const auto& [leaf, positions] : leaves_) {
-      if (!base::contains(leaf, compact)) continue;
-      for (uint32_t at : positions) {
-        if (at >= best) break;
-        std::string unused;
-        if (factAnswer(facts_[at], &unused)) {
-          best = at;
+    size_t best = size();
+    for (const auto& [text, id] : textIds_) {
+      if (!base::contains(text, compact)) continue;
+      for (uint32_t k = leaves_.starts[id]; k < leaves_.starts[id + 1]; ++k) {
+        const uint32_t position = leaves_.positions[k];
+        if (position >= best) break;
+        if (factAnswers(at(position))) {
+          best = position;
           break;
         }
       }
     }
-    if (best < facts_.size() && factAnswer(facts_[best], &answer)) return answer;
+    if (best < size() && factAnswer(at(best), &answer)) return answer;
   }
   return "";
 }
 
 std::string PresentationFactIndex::firstValueExact(std::initializer_list<std::string_view> candidates) const {
-  if (scans()) return firstPresentationValueExact(facts_, candidates);
+  if (scans()) return firstPresentationValueExact(*list_, candidates);
   build();
   std::string answer;
+  std::string path;
+  std::string leaf;
   // Every dotted candidate is tried before any undotted one, whatever the list's order.
   for (std::string_view candidate : candidates) {
-    const std::string path = semanticNormalizedPath(candidate);
-    if (path.empty() || path.find('.') == std::string::npos) continue;
+    const std::string_view wanted = candidatePath(candidate, &path);
+    if (wanted.empty() || wanted.find('.') == std::string_view::npos) continue;
     // A key matching the path ends with the path's last segment.
-    auto found = lastSegments_.find(lastPathSegment(path));
-    if (found == lastSegments_.end()) continue;
-    for (uint32_t at : found->second) {
-      if (keyMatchesPath(facts_[at].Key, path) && factAnswer(facts_[at], &answer)) return answer;
+    auto [first, last] = positionsOf(lastSegments_, lastPathSegment(wanted));
+    for (; first != last; ++first) {
+      const PresentationFact& fact = at(*first);
+      if (keyMatchesPath(fact.Key, wanted) && factAnswer(fact, &answer)) return answer;
     }
   }
   for (std::string_view candidate : candidates) {
-    const std::string path = semanticNormalizedPath(candidate);
-    if (path.empty() || path.find('.') != std::string::npos) continue;
-    const std::string leaf = presentationFactLeaf(candidate);
-    if (leaf.empty()) continue;
-    auto found = leaves_.find(leaf);
-    if (found == leaves_.end()) continue;
-    for (uint32_t at : found->second) {
-      if (factAnswer(facts_[at], &answer)) return answer;
+    const std::string_view wanted = candidatePath(candidate, &path);
+    if (wanted.empty() || wanted.find('.') != std::string_view::npos) continue;
+    const std::string_view wantedLeaf = candidateLeaf(candidate, &leaf);
+    if (wantedLeaf.empty()) continue;
+    auto [first, last] = positionsOf(leaves_, wantedLeaf);
+    for (; first != last; ++first) {
+      if (factAnswer(at(*first), &answer)) return answer;
     }
   }
   return "";
 }
 
 std::vector<std::string> PresentationFactIndex::valuesExact(std::string_view path) const {
-  if (scans()) return presentationValuesExact(facts_, path);
+  if (scans()) return presentationValuesExact(*list_, path);
   std::vector<std::string> out;
   const std::string wanted = semanticNormalizedPath(path);
   if (wanted.empty()) return out;
   build();
-  auto found = lastSegments_.find(lastPathSegment(wanted));
-  if (found == lastSegments_.end()) return out;
-  for (uint32_t at : found->second) {
-    const PresentationFact& fact = facts_[at];
+  auto [first, last] = positionsOf(lastSegments_, lastPathSegment(wanted));
+  for (; first != last; ++first) {
+    const PresentationFact& fact = at(*first);
     if (!keyMatchesPath(fact.Key, wanted)) continue;
     appendNonBlankValues(out, fact);
     return out;
@@ -728,14 +1000,14 @@ std::vector<std::string> PresentationFactIndex::valuesExact(std::string_view pat
 std::vector<size_t> PresentationFactIndex::positionsMaybeWithSegment(std::string_view segment) const {
   std::vector<size_t> positions;
   if (scans()) {
-    positions.resize(facts_.size());
+    positions.resize(size());
     for (size_t i = 0; i < positions.size(); ++i) positions[i] = i;
     return positions;
   }
   build();
-  const uint64_t bit = segmentBit(segment);
-  for (size_t i = 0; i < facts_.size(); ++i) {
-    if ((segmentMasks_[i] & bit) != 0) positions.push_back(i);
+  const uint64_t hash = segmentHash(segment);
+  for (size_t i = 0; i < size(); ++i) {
+    if (filterMayHold(&segmentFilters_[2 * i], hash)) positions.push_back(i);
   }
   return positions;
 }

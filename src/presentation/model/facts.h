@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "presentation/model/model.h"
@@ -30,6 +31,8 @@ std::string semanticFieldLeaf(std::string_view key);
 std::string semanticFieldDisplayKey(std::string_view key);
 /// A key trimmed, lower-cased, without "_", "-" and spaces, "[i]" as ".i", empty segments dropped.
 std::string semanticNormalizedPath(std::string_view key);
+/// semanticNormalizedPath written into `out`, reusing its storage (for loops over many keys).
+void semanticNormalizedPathInto(std::string_view key, std::string* out);
 /// The compact token of a key's leaf.
 std::string presentationFactLeaf(std::string_view key);
 
@@ -56,8 +59,12 @@ std::vector<std::string> canonicalPresentationStrings(const std::vector<std::str
 
 /// Facts of the fields with a non-blank key and a value or values, all trimmed.
 std::vector<PresentationFact> presentationSemanticFacts(const std::vector<SemanticField>& fields);
+/// The fact presentationSemanticFacts makes of one field; none for a field it leaves out.
+std::optional<PresentationFact> presentationSemanticFact(const SemanticField& field);
 /// A copy of a fact with its own list of values.
 PresentationFact clonePresentationFact(const PresentationFact& fact);
+/// Whether a key's compact leaf is "name": the facts keyed so are a reference's identity.
+bool presentationFactKeyIsIdentity(std::string_view key);
 /// The facts whose compact leaf is not "name".
 std::vector<PresentationFact> presentationFactsWithoutIdentity(const std::vector<PresentationFact>& facts);
 /// The facts whose key has a segment equal, compacted, to one of the words; repeats dropped.
@@ -91,15 +98,35 @@ std::vector<std::string> allPresentationValuesExact(const std::vector<Presentati
 /// thousand workloads) and a dozen facets and stages look values up in it; scanning and
 /// re-normalising every key per lookup dominated the model build. Each lookup answers exactly as
 /// the function of facts.h it names: the indexes only narrow which facts the same tests are run
-/// on, in the same order. Short lists are scanned, as an index costs more than the scan there.
-/// The facts must outlive the index unchanged.
+/// on, in the same order. Short lists over a vector are scanned, as an index costs more than the
+/// scan there. The facts must outlive the index unchanged.
+///
+/// The indexes are flat arrays built in one pass over the keys: the positions of every distinct
+/// leaf and last path segment lie grouped in one array, and each fact has a small filter of the
+/// segments of its key, so a large list costs a few bytes per fact beside its facts.
 class PresentationFactIndex {
  public:
-  /// An index over `facts`, built lazily.
-  explicit PresentationFactIndex(const std::vector<PresentationFact>& facts) : facts_(facts) {}
+  /// Lists shorter than this, held as a vector, are scanned rather than indexed.
+  static constexpr size_t kIndexedFrom = 256;
 
-  /// The facts indexed.
-  const std::vector<PresentationFact>& facts() const { return facts_; }
+  /// An index over `facts`, built lazily.
+  explicit PresentationFactIndex(const std::vector<PresentationFact>& facts) : list_(&facts) {}
+  /// An index over facts held elsewhere, in the order given (always indexed, never scanned);
+  /// `canonical` is what presentationFactsCanonical tells of them, when known already.
+  explicit PresentationFactIndex(std::vector<const PresentationFact*> order,
+                                 std::optional<bool> canonical = std::nullopt)
+      : order_(std::move(order)), canonical_(canonical) {}
+  PresentationFactIndex(const PresentationFactIndex&) = delete;
+  PresentationFactIndex& operator=(const PresentationFactIndex&) = delete;
+
+  /// Number of facts indexed.
+  size_t size() const { return list_ != nullptr ? list_->size() : order_.size(); }
+  /// Whether there is no fact.
+  bool empty() const { return size() == 0; }
+  /// The fact at a position below size().
+  const PresentationFact& at(size_t position) const {
+    return list_ != nullptr ? (*list_)[position] : *order_[position];
+  }
   /// As selectPresentationFactsByPath.
   std::vector<PresentationFact> selectByPath(std::initializer_list<std::string_view> words) const;
   /// As selectPresentationFactsByExactLeaf.
@@ -120,33 +147,54 @@ class PresentationFactIndex {
   bool selectionsCanonical() const { return canonical(); }
 
  private:
-  // Text -> positions, looked up by string_view without building a string.
+  // Text -> its number among the distinct leaves and last segments, looked up by string_view, or
+  // with its hash when that is known already (the build hashes every segment for its filter).
+  struct HashedText {
+    std::string_view text;
+    uint64_t hash;
+  };
   struct TextHash {
     using is_transparent = void;
-    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    size_t operator()(std::string_view text) const;
+    size_t operator()(const HashedText& text) const { return text.hash; }
   };
-  using PositionsByText = std::unordered_map<std::string, std::vector<uint32_t>, TextHash, std::equal_to<>>;
+  struct TextEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+    bool operator()(const HashedText& a, std::string_view b) const { return a.text == b; }
+    bool operator()(std::string_view a, const HashedText& b) const { return a == b.text; }
+  };
+  using TextIds = std::unordered_map<std::string, uint32_t, TextHash, TextEqual>;
 
-  bool scans() const;
+  // The positions of the facts of each text number, grouped by number and ascending within it:
+  // those of number t run from starts[t] to starts[t + 1].
+  struct Postings {
+    std::vector<uint32_t> starts;
+    std::vector<uint32_t> positions;
+  };
+
+  bool scans() const { return list_ != nullptr && list_->size() < kIndexedFrom; }
   bool canonical() const;
   // Builds every index below in one pass over the keys, on the first indexed lookup.
   void build() const;
+  // The ascending positions of one text in one postings list; none for an unknown text.
+  std::pair<const uint32_t*, const uint32_t*> positionsOf(const Postings& postings, std::string_view text) const;
   std::vector<PresentationFact> factsAt(const std::vector<uint32_t>& positions) const;
 
-  const std::vector<PresentationFact>& facts_;
+  const std::vector<PresentationFact>* list_ = nullptr;
+  std::vector<const PresentationFact*> order_;
   // Whether the facts are canonical (see presentationFactsCanonical).
   mutable std::optional<bool> canonical_;
   mutable bool built_ = false;
-  // Compact leaf -> positions, ascending.
-  mutable PositionsByText leaves_;
-  // Last segment of the normalised path -> positions, ascending.
-  mutable PositionsByText lastSegments_;
-  // Per fact, one bit per segment of its normalised path (a segment's bit is a hash of it).
-  mutable std::vector<uint64_t> segmentMasks_;
-  // The hashes of each fact's compact root segments, as presentationFactPathHasRoot splits keys:
-  // those of fact i run from rootStarts_[i] to rootStarts_[i + 1].
-  mutable std::vector<uint64_t> rootHashes_;
-  mutable std::vector<uint32_t> rootStarts_;
+  mutable TextIds textIds_;
+  // By compact leaf.
+  mutable Postings leaves_;
+  // By last segment of the normalised path.
+  mutable Postings lastSegments_;
+  // Per fact, two words of a filter of the segments of its normalised path and of its compact
+  // roots (as presentationFactPathHasRoot splits keys): a segment whose bits are not all set is
+  // surely not in the key.
+  mutable std::vector<uint64_t> segmentFilters_;
 };
 
 }  // namespace vorn::presentation

@@ -214,8 +214,14 @@ TEST(FactSelection, PathAndLeafMatchingAgreeWithNormalForms) {
       "list[0].zone",       "list[0]zone",           "list.0.zone",          "\tmanifest.zone ",
       "manifest.\tzone",    "manifest.zöne",         "MANIFEST.ZÖNE",        "a.b[1]x",
       "zone",               "zone.",                 "manifest.zone.extra",  "manifest . zone",
+      "manifest.zone._",    "manifest.zone[0]",      "zone-",                "a.zone]",
+      "a.ZONE_ ",           "a.zo.ne",               "a.name",               "a.Na_Me",
+      "a.name[0]",          "name",                  "a.náme",               "a.name\u00a0",
+      "a.NAMÉ",             "a.zone_É",
   };
-  const std::string candidates[] = {"manifest.zone", "list.0.zone", "zone", "manifest.zöne", "b.1x", "x", "zöne"};
+  const std::string candidates[] = {"manifest.zone", "list.0.zone", "zone",  "manifest.zöne", "b.1x",
+                                    "x",             "zöne",        "name",  "náme",          "zone[0]",
+                                    "namé"};
   for (const std::string& key : keys) {
     std::vector<PresentationFact> facts = {fact(key, "v")};
     std::string normalized = semanticNormalizedPath(key);
@@ -231,7 +237,11 @@ TEST(FactSelection, PathAndLeafMatchingAgreeWithNormalForms) {
         want = presentationFactLeaf(key) == presentationFactLeaf(candidate);
       }
       EXPECT_EQ(firstPresentationValueExact(facts, {candidate}), want ? "v" : "") << key << " / " << candidate;
+      // Every value of a fact named whole by the candidate's path or by its leaf.
+      const bool named = normalized == path || presentationFactLeaf(key) == presentationFactLeaf(candidate);
+      EXPECT_EQ(allPresentationValuesExact(facts, {candidate}).size(), named ? 1u : 0u) << key << " / " << candidate;
     }
+    EXPECT_EQ(presentationFactKeyIsIdentity(key), presentationFactLeaf(key) == "name") << key;
   }
 }
 
@@ -270,16 +280,15 @@ std::vector<PresentationFact> indexedFacts(bool canonical) {
   return facts;
 }
 
-void expectIndexAnswersAsScans(const std::vector<PresentationFact>& facts) {
-  ASSERT_GE(facts.size(), 256u);
-  const PresentationFactIndex index(facts);
+void expectAnswersAsScans(const PresentationFactIndex& index, const std::vector<PresentationFact>& facts) {
   using Words = std::initializer_list<std::string_view>;
 
   const std::vector<std::vector<std::string_view>> wordLists = {
       {"metadata"}, {"objectives", "objective"}, {"network", "policy", "nic", "fabric", "gpu"},
       {"reflex"},   {"ölfeld"},                  {"c"},
       {"tab"},      {""},                        {"profiles"},
-      {"resources", "resource"}};
+      {"resources", "resource"}, {"b", "d"},     {"cö"},
+      {"name"}};
   auto call = [](const auto& f, const std::vector<std::string_view>& words) {
     // The lookups take a braced list of words.
     switch (words.size()) {
@@ -303,7 +312,8 @@ void expectIndexAnswersAsScans(const std::vector<PresentationFact>& facts) {
       "manifest.intent", "intent", "intent.type", "intenttype", "name", "cpu", "Cpu", "memory", "gpu",
       "manifest.resources.storage", "manifest.nic_profile.name", "mode", "objectives.mode", "manifest.objectives.mode",
       "y", "x.y", "app", "labels.app", "value", "effect", "semantic_effect", "state", "absent", "absent.path",
-      "spaced.key", "3", "tail", "memorygb", "manifest.network.cidr_policy.ingress_allow"};
+      "spaced.key", "3", "tail", "memorygb", "manifest.network.cidr_policy.ingress_allow",
+      "b.c", "c", "cd", "d", "0x", "c.0", "b", "c.d", "a.b", "x.c"};
   for (std::string_view candidate : candidates) {
     SCOPED_TRACE(std::string(candidate));
     EXPECT_EQ(index.firstValueExact({candidate}), firstPresentationValueExact(facts, {candidate}));
@@ -314,7 +324,7 @@ void expectIndexAnswersAsScans(const std::vector<PresentationFact>& facts) {
   EXPECT_EQ(index.withoutIdentity(), presentationFactsWithoutIdentity(facts));
 
   // Every fact whose normalised path holds a segment is among the candidates for it.
-  for (std::string_view segment : {"profiles", "claims", "workloads", "y"}) {
+  for (std::string_view segment : {"profiles", "claims", "workloads", "y", "b", "c", "d", "0x"}) {
     const std::vector<size_t> maybe = index.positionsMaybeWithSegment(segment);
     for (size_t i = 0; i < facts.size(); ++i) {
       const std::string path = "." + semanticNormalizedPath(facts[i].Key) + ".";
@@ -322,6 +332,43 @@ void expectIndexAnswersAsScans(const std::vector<PresentationFact>& facts) {
       EXPECT_TRUE(std::binary_search(maybe.begin(), maybe.end(), i)) << facts[i].Key;
     }
   }
+}
+
+// Both kinds of index over one long list: over the list itself, and over the facts held apart in
+// two lists (the identity facts and the others, as the fact cache holds a long list) in order.
+void expectIndexAnswersAsScans(const std::vector<PresentationFact>& facts) {
+  ASSERT_GE(facts.size(), 256u);
+  std::vector<PresentationFact> identity;
+  std::vector<PresentationFact> others;
+  for (const PresentationFact& f : facts) (presentationFactKeyIsIdentity(f.Key) ? identity : others).push_back(f);
+  std::vector<const PresentationFact*> order;
+  size_t nextIdentity = 0;
+  size_t nextOther = 0;
+  for (const PresentationFact& f : facts) {
+    order.push_back(presentationFactKeyIsIdentity(f.Key) ? &identity[nextIdentity++] : &others[nextOther++]);
+  }
+  {
+    SCOPED_TRACE("over the list");
+    expectAnswersAsScans(PresentationFactIndex(facts), facts);
+  }
+  {
+    SCOPED_TRACE("over the facts in order");
+    expectAnswersAsScans(PresentationFactIndex(order), facts);
+  }
+}
+
+// Keys that share a prefix with the key before them and then turn: into a longer segment, an
+// index, text after "]", a root separator, a byte that needs the Unicode forms, and back.
+std::vector<PresentationFact> turningKeys() {
+  const std::vector<std::string> keys = {
+      "a.b.c",   "a.b.c[0]", "a.b.c[0]x", "a.b.c/d", "a.b.c:d", "a.b.cd",  "a.b.cÖ.d", "a.b.c\t.d", "a.b.c.d",
+      "a.b_c.d", "a.b-c",    "a.b]c",     "a.b]",    "a.b..",   "a.b.",    "a.bc.d",   "a.b.name",   "a.b.NAME",
+      "a.b.c.x", "a.b c.x",  "a.b.c.0x",  "a[b].c",  "a[b]c.d", "a.b.c.d", "a.b.c.d.e"};
+  std::vector<PresentationFact> facts;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    facts.push_back(fact(keys[i], "t" + std::to_string(i)));
+  }
+  return facts;
 }
 
 // Canonical facts skip the de-duplication the selections make; the others keep it.
@@ -333,6 +380,19 @@ TEST(PresentationFactIndex, AnswersAsTheScansOverALongList) {
   {
     SCOPED_TRACE("with a repeat and untrimmed texts");
     expectIndexAnswersAsScans(indexedFacts(false));
+  }
+}
+
+// Keys in byte order share long prefixes, which the index reads once: every answer must still be
+// the scan's, whatever the keys turn into after the prefix they share.
+TEST(PresentationFactIndex, AnswersAsTheScansOverKeysInByteOrder) {
+  for (bool canonical : {true, false}) {
+    SCOPED_TRACE(canonical ? "canonical" : "with a repeat and untrimmed texts");
+    std::vector<PresentationFact> facts = indexedFacts(canonical);
+    for (PresentationFact& f : turningKeys()) facts.push_back(std::move(f));
+    std::stable_sort(facts.begin(), facts.end(),
+                     [](const PresentationFact& a, const PresentationFact& b) { return a.Key < b.Key; });
+    expectIndexAnswersAsScans(facts);
   }
 }
 

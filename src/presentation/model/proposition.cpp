@@ -82,66 +82,67 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
   if (cache == nullptr) cache = &own;
   Proposition proposition;
   proposition.Subject = trimmed(reference.Label);
-  // The Vorn's own node carries every flattened manifest value: its lookups go through the index.
-  const PresentationFactIndex& index = cache->factsOf(reference.Semantics);
-  const std::vector<PresentationFact>& facts = index.facts();
+  // The facts are made on first use, as many stages carry no facts. The Vorn's own node carries
+  // every flattened manifest value: its lookups go through the index, never the list whole.
+  auto index = [&]() -> const PresentationFactIndex& { return cache->indexOf(reference.Semantics); };
+  auto facts = [&]() -> const std::vector<PresentationFact>& { return cache->factsOf(reference.Semantics); };
   const bool carrier = referenceIsWholeVornCarrier(reference);
   auto withoutIdentity = [&] { return cache->withoutIdentityOf(reference.Semantics); };
   // Lists selected from the facts, which canonicalisation then need not redo.
-  auto selected = [&](std::vector<PresentationFact> chosen) { return cache->selected(std::move(chosen), index); };
+  auto selected = [&](std::vector<PresentationFact> chosen) { return cache->selected(std::move(chosen), index()); };
   auto participant = [&] { return resourceFacet(proposition.Subject, withoutIdentity(), reference); };
 
   switch (stageKind) {
     case TraversalStageKind::Drift: {
       ObservationFacet observation;
       observation.Name = proposition.Subject;
-      observation.Drift = index.firstValue({"when", "condition", "drift"});
+      observation.Drift = index().firstValue({"when", "condition", "drift"});
       proposition.Observation = std::move(observation);
       break;
     }
     case TraversalStageKind::HealthyEnvelope: {
       ObservationFacet observation;
       observation.Name = proposition.Subject;
-      observation.Expectation = index.firstValue({"expect", "expectation", "healthy", "baseline"});
+      observation.Expectation = index().firstValue({"expect", "expectation", "healthy", "baseline"});
       proposition.Observation = std::move(observation);
       break;
     }
     case TraversalStageKind::Metrics:
-      proposition.Observation = observationFacet(facts, false, true, reference);
+      proposition.Observation = observationFacet(facts(), false, true, reference);
       break;
     case TraversalStageKind::Signals:
-      proposition.Observation = observationFacet(facts, true, false, reference);
+      proposition.Observation = observationFacet(facts(), true, false, reference);
       break;
     case TraversalStageKind::ExecutionAwareness:
-      proposition.Observation = observationFacet(facts, true, true, reference);
+      proposition.Observation = observationFacet(facts(), true, true, reference);
       break;
     case TraversalStageKind::AuthoredIntent:
       if (!carrier) return std::nullopt;
-      proposition.AuthoredWill = authoredWillFacet(index);
-      proposition.Parameters = selected(index.selectByExactLeaf({"intent", "zone", "role", "lineage", "continuity"}));
+      proposition.AuthoredWill = authoredWillFacet(index());
+      proposition.Parameters = selected(index().selectByExactLeaf({"intent", "zone", "role", "lineage", "continuity"}));
       break;
     case TraversalStageKind::Objectives:
       if (!carrier) return std::nullopt;
-      proposition.Objective = objectiveFacet(index);
-      proposition.Parameters = selected(index.selectByPath({"objectives", "objective"}));
+      proposition.Objective = objectiveFacet(index());
+      proposition.Parameters = selected(index().selectByPath({"objectives", "objective"}));
       break;
     case TraversalStageKind::Operations:
       if (!carrier) return std::nullopt;
-      proposition.Operations = operationsFacet(index);
-      proposition.Parameters = selected(index.selectByPath({"operations", "operation"}));
+      proposition.Operations = operationsFacet(index());
+      proposition.Parameters = selected(index().selectByPath({"operations", "operation"}));
       break;
     case TraversalStageKind::Metadata:
       if (!carrier) return std::nullopt;
-      proposition.Metadata = metadataFacet(index);
-      proposition.Parameters = selected(index.selectByPath({"metadata"}));
+      proposition.Metadata = metadataFacet(index());
+      proposition.Parameters = selected(index().selectByPath({"metadata"}));
       break;
     case TraversalStageKind::IdentityContinuity:
       if (carrier) {
-        proposition.Identity = identityFacet(index);
-        proposition.Parameters = selected(index.selectByPath({"identity"}));
+        proposition.Identity = identityFacet(index());
+        proposition.Parameters = selected(index().selectByPath({"identity"}));
       } else {
         proposition.Parameters = selectPresentationFacts(
-            facts, {"service", "namespace", "trust_domain", "trustdomain", "app", "tier", "env", "environment", "owner",
+            facts(), {"service", "namespace", "trust_domain", "trustdomain", "app", "tier", "env", "environment", "owner",
                     "workload", "fabric", "scope", "lineage", "continuity"});
       }
       break;
@@ -160,8 +161,8 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
     case TraversalStageKind::RealizationTopology:
       if (carrier) {
         ResourceFacet resource =
-            resourceFacet(proposition.Subject, selected(index.selectByPath({"resources", "resource"})), reference);
-        resource.Realization = realizationFacet(index);
+            resourceFacet(proposition.Subject, selected(index().selectByPath({"resources", "resource"})), reference);
+        resource.Realization = realizationFacet(index());
         proposition.Resource = std::move(resource);
       } else {
         proposition.Resource = participant();
@@ -171,12 +172,12 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
       if (carrier) {
         ResourceFacet resource =
             resourceFacet(proposition.Subject,
-                          selected(index.selectByPath({"network", "policy", "nic", "fabric", "gpu"})), reference);
-        resource.NetworkPolicy = networkPolicyFacet(index);
+                          selected(index().selectByPath({"network", "policy", "nic", "fabric", "gpu"})), reference);
+        resource.NetworkPolicy = networkPolicyFacet(index());
         proposition.Resource = std::move(resource);
       } else {
         ResourceFacet resource = participant();
-        if (std::optional<PolicySemanticFacet> policy = policySemanticFacet(facts)) {
+        if (std::optional<PolicySemanticFacet> policy = policySemanticFacet(index())) {
           NetworkPolicyFacet network;
           network.Policies.push_back(std::move(*policy));
           resource.NetworkPolicy = std::move(network);
@@ -185,12 +186,12 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
       }
       break;
     case TraversalStageKind::ReflexBehavior:
-      populateReflexProposition(&proposition, facts);
+      populateReflexProposition(&proposition, facts());
       break;
     case TraversalStageKind::ReflexSafety:
-      proposition.Control = controlFacet(proposition.Subject, index);
+      proposition.Control = controlFacet(proposition.Subject, index());
       proposition.Parameters = selectPresentationFactsByExactLeaf(
-          index.selectByPath({"reflex"}),
+          index().selectByPath({"reflex"}),
           {"require_fresh_evidence", "max_evaluation_lag", "stop_on_oscillation", "freeze_on_unresolved_drift"});
       if (!carrier && proposition.Control.has_value() && isSafetyControlName(proposition.Control->Name)) {
         std::string value = trimmed(proposition.Control->Value);
@@ -203,7 +204,7 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
       }
       break;
     case TraversalStageKind::OperationalBounds:
-      proposition.Control = controlFacet(proposition.Subject, index);
+      proposition.Control = controlFacet(proposition.Subject, index());
       proposition.Parameters = withoutIdentity();
       break;
     default:
@@ -241,8 +242,9 @@ void populateReflexProposition(Proposition* proposition, const std::vector<Prese
 std::vector<PresentationFact> selectReflexActionParameters(const std::vector<PresentationFact>& facts) {
   std::vector<PresentationFact> parameters;
   std::unordered_set<std::string> seen;
+  std::string path;
   for (const PresentationFact& fact : facts) {
-    const std::string path = semanticNormalizedPath(fact.Key);
+    semanticNormalizedPathInto(fact.Key, &path);
     if (!base::contains(path, "actionparams.") && !base::contains(path, "actionparam.")) continue;
     if (!seen.insert(factIdentity(fact)).second) continue;
     parameters.push_back(clonePresentationFact(fact));

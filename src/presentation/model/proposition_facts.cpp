@@ -1,5 +1,6 @@
 #include "presentation/model/proposition_facts.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "presentation/model/canonicalize.h"
@@ -7,27 +8,81 @@
 
 namespace vorn::presentation {
 
-PropositionFactCache::FieldFacts& PropositionFactCache::entryOf(const SemanticFieldList& fields) {
-  return byFields_.try_emplace(fields.bufferIdentity(), fields).first->second;
+PropositionFactCache::FieldFacts::FieldFacts(const SemanticFieldList& fields) : Fields(fields) {
+  if (fields.size() < PresentationFactIndex::kIndexedFrom) {
+    All = PresentationFactList(presentationSemanticFacts(fields));
+    Index.emplace(All->items());
+    return;
+  }
+  std::vector<PresentationFact> withoutIdentity;
+  withoutIdentity.reserve(fields.size());
+  // Per fact in key order, whether it went to Identity.
+  std::vector<bool> identityAt;
+  identityAt.reserve(fields.size());
+  // Told while each fact is at hand, rather than by reading the whole list again.
+  PresentationFactsCanonicalCheck canonical;
+  for (const SemanticField& field : fields) {
+    std::optional<PresentationFact> fact = presentationSemanticFact(field);
+    if (!fact.has_value()) continue;
+    canonical.add(*fact);
+    const bool identity = presentationFactKeyIsIdentity(fact->Key);
+    identityAt.push_back(identity);
+    (identity ? Identity : withoutIdentity).push_back(std::move(*fact));
+  }
+  WithoutIdentity = PresentationFactList(std::move(withoutIdentity));
+  std::vector<const PresentationFact*> order;
+  order.reserve(identityAt.size());
+  size_t nextIdentity = 0;
+  size_t nextOther = 0;
+  for (bool identity : identityAt) {
+    order.push_back(identity ? &Identity[nextIdentity++] : &(*WithoutIdentity)[nextOther++]);
+  }
+  Index.emplace(std::move(order), canonical.canonical());
 }
 
-const PresentationFactIndex& PropositionFactCache::factsOf(const SemanticFieldList& fields) {
-  return entryOf(fields).Index;
+PropositionFactCache::FieldFacts& PropositionFactCache::entryOf(const SemanticFieldList& fields) {
+  if (lastEntry_ == nullptr || lastFields_ != fields.bufferIdentity()) {
+    lastFields_ = fields.bufferIdentity();
+    lastEntry_ = &byFields_.try_emplace(lastFields_, fields).first->second;
+  }
+  return *lastEntry_;
+}
+
+const PresentationFactIndex& PropositionFactCache::indexOf(const SemanticFieldList& fields) {
+  return *entryOf(fields).Index;
+}
+
+const std::vector<PresentationFact>& PropositionFactCache::factsOf(const SemanticFieldList& fields) {
+  FieldFacts& entry = entryOf(fields);
+  if (!entry.All.has_value()) {
+    const PresentationFactIndex& index = *entry.Index;
+    std::vector<PresentationFact> all;
+    all.reserve(index.size());
+    for (size_t i = 0; i < index.size(); ++i) all.push_back(index.at(i));
+    entry.All = PresentationFactList(std::move(all));
+  }
+  return entry.All->items();
 }
 
 PresentationFactList PropositionFactCache::withoutIdentityOf(const SemanticFieldList& fields) {
   FieldFacts& entry = entryOf(fields);
   if (!entry.WithoutIdentity.has_value()) {
-    entry.WithoutIdentity = PresentationFactList(entry.Index.withoutIdentity());
-    const PresentationFactList& made = *entry.WithoutIdentity;
-    if (entry.Index.selectionsCanonical()) {
+    const std::vector<PresentationFact>& all = entry.All->items();
+    const bool anyIdentity = std::any_of(all.begin(), all.end(), [](const PresentationFact& fact) {
+      return presentationFactKeyIsIdentity(fact.Key);
+    });
+    entry.WithoutIdentity = anyIdentity ? PresentationFactList(presentationFactsWithoutIdentity(all)) : *entry.All;
+  }
+  const PresentationFactList& made = *entry.WithoutIdentity;
+  if (!made.empty() && canonicalByList_.find(made.bufferIdentity()) == canonicalByList_.end()) {
+    if (entry.Index->selectionsCanonical()) {
       rememberCanonical(made);
-    } else if (!made.empty()) {
+    } else {
       // Several stages carry this list: it is made canonical once, on first request.
       canonicalByList_.try_emplace(made.bufferIdentity(), CanonicalMemo{made, std::nullopt});
     }
   }
-  return *entry.WithoutIdentity;
+  return made;
 }
 
 void PropositionFactCache::rememberCanonical(const PresentationFactList& facts) {

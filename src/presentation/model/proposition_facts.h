@@ -18,10 +18,17 @@ namespace vorn::presentation {
 /// per shared field list; that list is made canonical once too and shared by every proposition
 /// that carries it. Entries are keyed by buffer identity and keep their list alive, so a key is
 /// never reused by another list while the cache lives.
+///
+/// A long list (the Vorn's own) is read through its index and carried whole without its identity
+/// facts, so its facts are made straight into that list and the few identity facts beside it: the
+/// two together are every fact, and no second copy of the list is made. Its facts as one vector
+/// are made only if a stage asks for them.
 class PropositionFactCache {
  public:
-  /// The facts of the fields, as presentationSemanticFacts makes them, with their index.
-  const PresentationFactIndex& factsOf(const SemanticFieldList& fields);
+  /// The facts of the fields, as presentationSemanticFacts makes them, indexed.
+  const PresentationFactIndex& indexOf(const SemanticFieldList& fields);
+  /// The facts of the fields, as presentationSemanticFacts makes them.
+  const std::vector<PresentationFact>& factsOf(const SemanticFieldList& fields);
   /// The facts of the fields whose compact leaf is not "name", as presentationFactsWithoutIdentity.
   PresentationFactList withoutIdentityOf(const SemanticFieldList& fields);
   /// Facts selected from the facts of `from` as a shared list; known canonical (and so left
@@ -33,16 +40,21 @@ class PropositionFactCache {
 
  private:
   struct FieldFacts {
-    explicit FieldFacts(const SemanticFieldList& fields)
-        : Fields(fields), Facts(presentationSemanticFacts(fields)), Index(Facts) {}
+    explicit FieldFacts(const SemanticFieldList& fields);
     FieldFacts(const FieldFacts&) = delete;
     FieldFacts& operator=(const FieldFacts&) = delete;
 
     SemanticFieldList Fields;
-    std::vector<PresentationFact> Facts;
-    // Points into Facts, so entries never move: they live in the map's own nodes.
-    PresentationFactIndex Index;
+    // Every fact in order: made at once for a short list, on request for a long one.
+    std::optional<PresentationFactList> All;
+    // The facts whose compact leaf is not "name": made at once for a long list, on request (and
+    // shared with All when no fact is an identity) for a short one.
     std::optional<PresentationFactList> WithoutIdentity;
+    // A long list's facts whose compact leaf is "name".
+    std::vector<PresentationFact> Identity;
+    // Over All for a short list, over WithoutIdentity and Identity in key order for a long one;
+    // it points into them, so entries never move: they live in the map's own nodes.
+    std::optional<PresentationFactIndex> Index;
   };
   struct CanonicalMemo {
     PresentationFactList Source;
@@ -53,6 +65,9 @@ class PropositionFactCache {
   void rememberCanonical(const PresentationFactList& facts);
 
   std::unordered_map<const void*, FieldFacts> byFields_;
+  // The entry last looked up: a reference asks for its index and then its lists, one after another.
+  const void* lastFields_ = nullptr;
+  FieldFacts* lastEntry_ = nullptr;
   std::unordered_map<const void*, CanonicalMemo> canonicalByList_;
 };
 

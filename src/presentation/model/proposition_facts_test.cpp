@@ -1,0 +1,98 @@
+#include "presentation/model/proposition_facts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "presentation/model/canonicalize.h"
+#include "presentation/model/facts.h"
+#include "presentation/model/proposition_test_support.h"
+
+namespace vorn::presentation {
+namespace {
+
+using testing::field;
+using testing::listField;
+
+// Fields of a flattened manifest: identity names among the other keys, blank fields the facts
+// leave out, untrimmed texts, and (when asked) a field repeated so the facts are not canonical.
+std::vector<SemanticField> manifestFields(size_t workloads, bool repeat) {
+  std::vector<SemanticField> fields;
+  fields.push_back(field("manifest.intent", " serve "));
+  fields.push_back(field("manifest.name", "fabric"));
+  for (size_t w = 0; w < workloads; ++w) {
+    const std::string at = "manifest.workloads[" + std::to_string(w) + "]";
+    fields.push_back(field(at + ".blank", " "));
+    fields.push_back(field(at + ".intent", "w" + std::to_string(w)));
+    fields.push_back(listField(at + ".labels", {" a ", "", "b"}));
+    fields.push_back(field(at + ".Name", "workload-" + std::to_string(w)));
+    fields.push_back(field(at + ".resources.gpu", std::to_string(w % 4)));
+  }
+  if (repeat) fields.push_back(fields[3]);
+  return fields;
+}
+
+// Whatever the length of a list, the cache hands out the facts, the facts without identity and
+// an index answering as the scans, as the free functions make them from the fields.
+TEST(PropositionFactCacheTest, ListsAndIndexAgreeWithTheFactsOfTheFields) {
+  struct Case {
+    const char* name;
+    size_t workloads;
+    bool repeat;
+  };
+  const Case cases[] = {
+      {"short", 3, false},
+      {"short with a repeat", 3, true},
+      {"long", 80, false},
+      {"long with a repeat", 80, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SemanticFieldList fields = manifestFields(c.workloads, c.repeat);
+    const std::vector<PresentationFact> facts = presentationSemanticFacts(fields);
+    PropositionFactCache cache;
+
+    const PresentationFactList withoutIdentity = cache.withoutIdentityOf(fields);
+    EXPECT_EQ(withoutIdentity, presentationFactsWithoutIdentity(facts));
+    EXPECT_TRUE(cache.withoutIdentityOf(fields).sharesWith(withoutIdentity));
+    EXPECT_EQ(cache.factsOf(fields), facts);
+
+    const PresentationFactIndex& index = cache.indexOf(fields);
+    ASSERT_EQ(index.size(), facts.size());
+    for (size_t i = 0; i < facts.size(); ++i) EXPECT_EQ(index.at(i), facts[i]);
+    EXPECT_EQ(index.firstValueExact({"manifest.intent"}), "serve");
+    EXPECT_EQ(index.selectByExactLeaf({"intent"}), selectPresentationFactsByExactLeaf(facts, {"intent"}));
+    EXPECT_EQ(index.selectByPath({"resources"}), selectPresentationFactsByPath(facts, {"resources"}));
+    EXPECT_EQ(index.selectionsCanonical(), !c.repeat);
+
+    // The list without identity is made canonical once; a canonical one is handed back shared.
+    const PresentationFactList canonical = cache.canonical(withoutIdentity);
+    EXPECT_EQ(canonical, canonicalPresentationFacts(withoutIdentity));
+    EXPECT_EQ(canonical.sharesWith(withoutIdentity), !c.repeat);
+    EXPECT_TRUE(cache.canonical(withoutIdentity).sharesWith(canonical));
+
+    // A selection holds each fact once, trimmed: canonical, and handed back shared, either way.
+    const PresentationFactList selected = cache.selected(index.selectByPath({"workloads"}), index);
+    EXPECT_TRUE(cache.canonical(selected).sharesWith(selected));
+  }
+}
+
+// Lists are told apart by their buffers: a list equal to another but not sharing its buffer gets
+// its own facts, and a list with no fields has none.
+TEST(PropositionFactCacheTest, EachSharedListHasItsOwnEntry) {
+  PropositionFactCache cache;
+  const SemanticFieldList first = manifestFields(80, false);
+  const SemanticFieldList second = manifestFields(1, false);
+  const SemanticFieldList none;
+  EXPECT_EQ(cache.indexOf(first).size(), presentationSemanticFacts(first).size());
+  EXPECT_EQ(cache.indexOf(second).size(), presentationSemanticFacts(second).size());
+  EXPECT_EQ(cache.indexOf(first).firstValueExact({"manifest.workloads.79.intent"}), "w79");
+  EXPECT_EQ(cache.indexOf(second).firstValueExact({"manifest.workloads.79.intent"}), "");
+  EXPECT_TRUE(cache.indexOf(none).empty());
+  EXPECT_TRUE(cache.withoutIdentityOf(none).empty());
+  EXPECT_TRUE(cache.factsOf(none).empty());
+}
+
+}  // namespace
+}  // namespace vorn::presentation
