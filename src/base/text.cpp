@@ -193,12 +193,7 @@ char32_t foldRune(char32_t r) {
   return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(r), U_FOLD_CASE_DEFAULT));
 }
 
-std::string_view trimSpace(std::string_view s) {
-  if (s.empty()) return s;
-  // Most text has nothing to trim: settle that from its two ends alone.
-  const auto front = static_cast<unsigned char>(s.front());
-  const auto back = static_cast<unsigned char>(s.back());
-  if (front < 0x80 && back < 0x80 && !isAsciiSpace(front) && !isAsciiSpace(back)) return s;
+std::string_view trimSpaceEnds(std::string_view s) {
   size_t begin = 0;
   while (begin < s.size()) {
     const auto b = static_cast<unsigned char>(s[begin]);

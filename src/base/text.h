@@ -50,8 +50,18 @@ char32_t toLowerRune(char32_t r);
 char32_t toUpperRune(char32_t r);
 char32_t foldRune(char32_t r);
 
+/// trimSpace for text that may have something to trim; use trimSpace.
+std::string_view trimSpaceEnds(std::string_view s);
 /// Removes leading and trailing White_Space.
-std::string_view trimSpace(std::string_view s);
+inline std::string_view trimSpace(std::string_view s) {
+  // Called on nearly every token and key, and nearly all of them start and end with a
+  // visible ASCII byte: that case stays inline and looks at the two ends alone.
+  if (s.empty()) return s;
+  const auto front = static_cast<unsigned char>(s.front());
+  const auto back = static_cast<unsigned char>(s.back());
+  if (front > 0x20 && front < 0x80 && back > 0x20 && back < 0x80) return s;
+  return trimSpaceEnds(s);
+}
 /// Unicode simple lower / upper case of every code point; invalid bytes are kept as they are.
 std::string toLower(std::string_view s);
 std::string toUpper(std::string_view s);

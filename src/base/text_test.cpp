@@ -186,6 +186,12 @@ TEST(TrimSpace, UnicodeWhiteSpace) {
       {" \xff ", "\xff"},
       {" x \xe3\x80", "x \xe3\x80"},       // a truncated sequence is not white space
       {"\x80\x80 ", "\x80\x80"},
+      // Each end is looked at on its own; control bytes and DEL are not white space.
+      {"x ", "x"},
+      {"\vx", "x"},
+      {"\x01x\x1f", "\x01x\x1f"},
+      {"\x7f", "\x7f"},
+      {"!~", "!~"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(trimSpace(c.input), c.want) << testing::PrintToString(std::string(c.input));
