@@ -157,22 +157,46 @@ std::optional<LifeSynthesis> buildLifeSynthesis(const LifeComposition* compositi
   return s;
 }
 
-std::vector<Reference> lifeStageMoments(const std::vector<const Stage*>& stages) {
-  std::vector<Reference> moments;
+namespace {
+
+// The propositional, non-relationship references of the stages (nulls skipped), each non-empty
+// canonical identifier once; `whole` is set to the one stage all of them come from when they are
+// every reference of that stage.
+std::vector<const Reference*> selectStageMoments(const std::vector<const Stage*>& stages, const Stage** whole) {
+  std::vector<const Reference*> moments;
   LifeSeenIDs seen;
+  const Stage* only = nullptr;
+  bool everyReference = true;
   for (const Stage* stage : stages) {
-    if (stage == nullptr) continue;
+    if (stage == nullptr || stage->References.empty()) continue;
+    everyReference = everyReference && only == nullptr;
+    only = stage;
     for (const Reference& reference : stage->References) {
-      if (!reference.Proposition.has_value() || reference.Kind == kReferenceKindRelationship) continue;
-      if (!seen.admit(reference)) continue;
-      moments.push_back(reference);
+      if (!reference.Proposition.has_value() || reference.Kind == kReferenceKindRelationship || !seen.admit(reference)) {
+        everyReference = false;
+        continue;
+      }
+      moments.push_back(&reference);
     }
   }
+  if (whole != nullptr) *whole = everyReference ? only : nullptr;
   return moments;
 }
 
-std::vector<Reference> lifeNarrativeMoments(const std::vector<const Stage*>& stages) {
-  return lifeStageMoments(stages);
+}  // namespace
+
+LifeMomentList lifeStageMoments(const std::vector<const Stage*>& stages) {
+  const Stage* whole = nullptr;
+  const std::vector<const Reference*> picked = selectStageMoments(stages, &whole);
+  if (whole != nullptr) return whole->References;
+  std::vector<Reference> moments;
+  moments.reserve(picked.size());
+  for (const Reference* reference : picked) moments.push_back(*reference);
+  return moments;
+}
+
+std::vector<const Reference*> lifeNarrativeMoments(const std::vector<const Stage*>& stages) {
+  return selectStageMoments(stages, nullptr);
 }
 
 std::vector<Reference> lifeReflexMoments(const Stage* stage, std::string_view reflexType) {

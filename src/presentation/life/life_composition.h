@@ -30,9 +30,14 @@ struct LifeNarrativeMovement {
   LifeNarrativeMovementKind Kind = LifeNarrativeMovementKind::Preservation;
   /// Stages of the model, in the movement's slot order; absent slots left out.
   std::vector<const Stage*> Stages;
-  /// Copies of the stages' propositional, non-relationship references, each canonical id once.
-  std::vector<Reference> Moments;
+  /// The stages' propositional, non-relationship references, each canonical id once; they point
+  /// into the model's stages like the slots do.
+  std::vector<const Reference*> Moments;
 };
+
+/// The references of one synthesis list; shared with the stage when they are all of its
+/// references, so the common case copies nothing.
+using LifeMomentList = SharedList<Reference>;
 
 /// The seven movements of a life, in the order its text tells them.
 struct LifeNarrative {
@@ -47,26 +52,26 @@ struct LifeNarrative {
 
 /// The twenty reference lists from which the life text and the whole-life drawing are made.
 struct LifeSynthesis {
-  std::vector<Reference> AuthoredWill;
-  std::vector<Reference> Objectives;
-  std::vector<Reference> Lifecycle;
-  std::vector<Reference> Identity;
-  std::vector<Reference> Workloads;
-  std::vector<Reference> Realization;
-  std::vector<Reference> Policy;
-  std::vector<Reference> Established;
-  std::vector<Reference> Evidence;
-  std::vector<Reference> HealthyExpectation;
-  std::vector<Reference> Drift;
-  std::vector<Reference> ScopedResponses;
-  std::vector<Reference> MovementResponses;
-  std::vector<Reference> DecayResponses;
-  std::vector<Reference> ReflexSafety;
-  std::vector<Reference> OperationalPermission;
-  std::vector<Reference> ReadinessContinuity;
-  std::vector<Reference> Acceptance;
-  std::vector<Reference> FailureConsequences;
-  std::vector<Reference> ContinuedLife;
+  LifeMomentList AuthoredWill;
+  LifeMomentList Objectives;
+  LifeMomentList Lifecycle;
+  LifeMomentList Identity;
+  LifeMomentList Workloads;
+  LifeMomentList Realization;
+  LifeMomentList Policy;
+  LifeMomentList Established;
+  LifeMomentList Evidence;
+  LifeMomentList HealthyExpectation;
+  LifeMomentList Drift;
+  LifeMomentList ScopedResponses;
+  LifeMomentList MovementResponses;
+  LifeMomentList DecayResponses;
+  LifeMomentList ReflexSafety;
+  LifeMomentList OperationalPermission;
+  LifeMomentList ReadinessContinuity;
+  LifeMomentList Acceptance;
+  LifeMomentList FailureConsequences;
+  LifeMomentList ContinuedLife;
 };
 
 /// The whole-Vorn view of a life model: one slot per stage kind (the last stage of a kind fills
@@ -118,11 +123,11 @@ void selectLifeNarrativeMoments(LifeNarrative* narrative);
 /// The twenty lists distilled from the composition's slots; none for no composition.
 std::optional<LifeSynthesis> buildLifeSynthesis(const LifeComposition* composition);
 
-/// Copies of the propositional, non-relationship references of the stages (nulls skipped), each
-/// non-empty canonical identifier once, in stage then reference order.
-std::vector<Reference> lifeStageMoments(const std::vector<const Stage*>& stages);
-/// The moments of a movement's stages, by the same rule as lifeStageMoments.
-std::vector<Reference> lifeNarrativeMoments(const std::vector<const Stage*>& stages);
+/// The propositional, non-relationship references of the stages (nulls skipped), each non-empty
+/// canonical identifier once, in stage then reference order.
+LifeMomentList lifeStageMoments(const std::vector<const Stage*>& stages);
+/// The moments of a movement's stages, by the same rule as lifeStageMoments, pointing into them.
+std::vector<const Reference*> lifeNarrativeMoments(const std::vector<const Stage*>& stages);
 /// Copies of the stage's references whose reflex facet type, trimmed, is exactly the trimmed
 /// reflex type; each non-empty canonical identifier once.
 std::vector<Reference> lifeReflexMoments(const Stage* stage, std::string_view reflexType);

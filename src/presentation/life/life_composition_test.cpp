@@ -65,6 +65,12 @@ std::vector<std::string> ids(const std::vector<Reference>& refs) {
   return out;
 }
 
+std::vector<std::string> ids(const std::vector<const Reference*>& refs) {
+  std::vector<std::string> out;
+  for (const Reference* r : refs) out.push_back(r->CanonicalID);
+  return out;
+}
+
 std::vector<std::string> stageIDs(const std::vector<const Stage*>& stages) {
   std::vector<std::string> out;
   for (const Stage* s : stages) out.push_back(s->ID);
@@ -116,7 +122,7 @@ TEST(BuildLifeComposition, ModelWithoutStagesGivesEmptyComposition) {
     EXPECT_TRUE(mv->Moments.empty());
   }
   const LifeSynthesis& s = *c.Synthesis;
-  for (const std::vector<Reference>* list :
+  for (const LifeMomentList* list :
        {&s.AuthoredWill, &s.Objectives, &s.Lifecycle, &s.Identity, &s.Workloads, &s.Realization, &s.Policy,
         &s.Established, &s.Evidence, &s.HealthyExpectation, &s.Drift, &s.ScopedResponses, &s.MovementResponses,
         &s.DecayResponses, &s.ReflexSafety, &s.OperationalPermission, &s.ReadinessContinuity, &s.Acceptance,
@@ -274,7 +280,7 @@ TEST(BuildLifeComposition, SynthesisListsComeFromTheirSlots) {
   const LifeSynthesis& s = *got->Synthesis;
   struct Case {
     std::string name;
-    const std::vector<Reference>* list;
+    const LifeMomentList* list;
     std::vector<std::string> want;
   };
   const Case cases[] = {
@@ -377,6 +383,27 @@ TEST(LifeStageMoments, SkipsNullStagesAndSharesOneSeenSet) {
   EXPECT_EQ(ids(lifeNarrativeMoments({&b, &a})), (std::vector<std::string>{"y", "z", "x"}));
 }
 
+// A list made of every reference of one stage shares the stage's buffer; any left-out reference
+// (a relationship, a repeated id, a second stage) makes it a list of its own.
+TEST(LifeStageMoments, SharesAWholeStageOnly) {
+  Stage whole = stageOf(TraversalStageKind::Acceptance, {nodeRef("x"), nodeRef("y")});
+  Stage repeated = stageOf(TraversalStageKind::Acceptance, {nodeRef("x"), nodeRef("x")});
+  Stage related = stageOf(TraversalStageKind::Acceptance, {nodeRef("x"), reflexRef("r", "scoped", "relationship")});
+  Stage empty = stageOf(TraversalStageKind::RecoveryHold, {});
+  EXPECT_TRUE(lifeStageMoments({&whole}).sharesWith(whole.References));
+  EXPECT_TRUE(lifeStageMoments({&empty, &whole, nullptr}).sharesWith(whole.References));
+  const LifeMomentList twice = lifeStageMoments({&whole, &whole});
+  EXPECT_FALSE(twice.sharesWith(whole.References));
+  EXPECT_EQ(ids(twice), (std::vector<std::string>{"x", "y"}));
+  const LifeMomentList once = lifeStageMoments({&repeated});
+  EXPECT_FALSE(once.sharesWith(repeated.References));
+  EXPECT_EQ(ids(once), std::vector<std::string>{"x"});
+  const LifeMomentList nodes = lifeStageMoments({&related});
+  EXPECT_FALSE(nodes.sharesWith(related.References));
+  EXPECT_EQ(ids(nodes), std::vector<std::string>{"x"});
+  EXPECT_EQ(related.References.size(), 2u);
+}
+
 TEST(LifeNarrativeBuilders, AbsentCompositionGivesNone) {
   EXPECT_FALSE(buildLifeNarrative(nullptr).has_value());
   EXPECT_FALSE(buildLifeSynthesis(nullptr).has_value());
@@ -439,7 +466,7 @@ TEST(BuildLifeComposition, ExampleContracts) {
     const LifeSynthesis& s = *c.Synthesis;
     struct Case {
       std::string name;
-      const std::vector<Reference>* list;
+      const LifeMomentList* list;
       std::vector<const Stage*> from;
       bool responses;
     };
