@@ -11,19 +11,18 @@
 
 namespace vorn::projection {
 
-/// A table from identifier text to a position, for the indexes a check or a plan builds over
-/// one projection and drops when it is done. It holds views, so every text must outlive the
-/// table unchanged. The entries share one array (open addressing) instead of one allocation
-/// each: the checks and plans index tens of thousands of identifiers per run.
-class IDTable {
+/// Hash of an identifier text, as the slots of an IDSlots keep it.
+inline size_t idHash(std::string_view id) { return std::hash<std::string_view>{}(id); }
+
+/// Open addressing over one array of slots: the probe-and-grow code behind IDTable and
+/// ProjectionIDIndex. A `Slot` has a `hash` and a `position`, and is empty while its position is
+/// `Slot::npos`; it may carry more (IDTable keeps the text). Whether a slot holds the identifier
+/// asked for is the caller's to say through `holds`, asked only about slots of an equal hash, so
+/// a slot may keep its text or only the position to read the text from.
+template <typename Slot>
+class IDSlots {
  public:
-  static constexpr uint32_t npos = UINT32_MAX;
-
-  IDTable() = default;
-  /// A table with room for `expected` entries before it grows.
-  explicit IDTable(size_t expected) { reserve(expected); }
-
-  /// Makes room for `expected` entries.
+  /// Makes room for `expected` slots in use before the array grows.
   void reserve(size_t expected) {
     if (expected == 0) return;
     size_t capacity = 16;
@@ -31,60 +30,102 @@ class IDTable {
     if (capacity > slots_.size()) rehash(capacity);
   }
 
-  /// Adds `id` at `position` unless it is present; the position `id` has, and whether it was added.
-  std::pair<uint32_t, bool> insert(std::string_view id, uint32_t position) {
-    if ((size_ + 1) * 2 > slots_.size()) rehash(slots_.empty() ? 16 : slots_.size() * 2);
-    const size_t hash = std::hash<std::string_view>{}(id);
+  /// The slot of hash `hash` that `holds` accepts, else nullptr; valid until the next insert.
+  template <typename Holds>
+  const Slot* find(size_t hash, const Holds& holds) const {
+    if (used_ == 0) return nullptr;
     const size_t mask = slots_.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
-      Slot& slot = slots_[i];
-      if (slot.position == npos) {
-        slot = Slot{id, hash, position};
-        ++size_;
-        return {position, true};
-      }
-      if (slot.hash == hash && slot.id == id) return {slot.position, false};
+    for (size_t i = hash & mask; slots_[i].position != Slot::npos; i = (i + 1) & mask) {
+      if (slots_[i].hash == hash && holds(slots_[i])) return &slots_[i];
     }
+    return nullptr;
   }
 
-  /// The position of `id`, else npos.
-  uint32_t find(std::string_view id) const {
-    if (size_ == 0) return npos;
-    const size_t hash = std::hash<std::string_view>{}(id);
+  /// The slot `holds` accepts among those of `fresh.hash`, else `fresh` placed in a new slot;
+  /// that slot (valid until the next insert), and whether `fresh` was placed. Of equal
+  /// identifiers the first inserted stays.
+  template <typename Holds>
+  std::pair<const Slot*, bool> insert(const Slot& fresh, const Holds& holds) {
+    // At most half the slots in use keeps the probes short.
+    if ((used_ + 1) * 2 > slots_.size()) rehash(slots_.empty() ? 16 : slots_.size() * 2);
     const size_t mask = slots_.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
-      const Slot& slot = slots_[i];
-      if (slot.position == npos) return npos;
-      if (slot.hash == hash && slot.id == id) return slot.position;
+    size_t i = fresh.hash & mask;
+    for (; slots_[i].position != Slot::npos; i = (i + 1) & mask) {
+      if (slots_[i].hash == fresh.hash && holds(slots_[i])) return {&slots_[i], false};
     }
+    slots_[i] = fresh;
+    ++used_;
+    return {&slots_[i], true};
   }
 
-  /// Whether `id` is present.
-  bool contains(std::string_view id) const { return find(id) != npos; }
-  /// Number of identifiers held.
-  size_t size() const { return size_; }
+  /// Empties every slot.
+  void clear() {
+    slots_.clear();
+    used_ = 0;
+  }
+
+  /// Number of slots in use.
+  size_t size() const { return used_; }
 
  private:
-  struct Slot {
-    std::string_view id;
-    size_t hash = 0;
-    uint32_t position = npos;
-  };
-
   void rehash(size_t capacity) {
     std::vector<Slot> old(capacity);
     old.swap(slots_);
     const size_t mask = capacity - 1;
     for (const Slot& slot : old) {
-      if (slot.position == npos) continue;
+      if (slot.position == Slot::npos) continue;
       size_t i = slot.hash & mask;
-      while (slots_[i].position != npos) i = (i + 1) & mask;
+      while (slots_[i].position != Slot::npos) i = (i + 1) & mask;
       slots_[i] = slot;
     }
   }
 
   std::vector<Slot> slots_;
-  size_t size_ = 0;
+  size_t used_ = 0;
+};
+
+/// A table from identifier text to a position, for the indexes a check or a plan builds over
+/// one projection and drops when it is done. It holds views, so every text must outlive the
+/// table unchanged. The entries share one array (open addressing) instead of one allocation
+/// each: the checks and plans index tens of thousands of identifiers per run.
+class IDTable {
+ public:
+  /// The position of an identifier not held.
+  static constexpr uint32_t npos = UINT32_MAX;
+
+  IDTable() = default;
+  /// A table with room for `expected` entries before it grows.
+  explicit IDTable(size_t expected) { reserve(expected); }
+
+  /// Makes room for `expected` entries.
+  void reserve(size_t expected) { slots_.reserve(expected); }
+
+  /// Adds `id` at `position` unless it is present; the position `id` has, and whether it was added.
+  std::pair<uint32_t, bool> insert(std::string_view id, uint32_t position) {
+    auto [slot, added] = slots_.insert(Slot{id, idHash(id), position}, [id](const Slot& s) { return s.id == id; });
+    return {slot->position, added};
+  }
+
+  /// The position of `id`, else npos.
+  uint32_t find(std::string_view id) const {
+    const Slot* slot = slots_.find(idHash(id), [id](const Slot& s) { return s.id == id; });
+    return slot == nullptr ? npos : slot->position;
+  }
+
+  /// Whether `id` is present.
+  bool contains(std::string_view id) const { return find(id) != npos; }
+  /// Number of identifiers held.
+  size_t size() const { return slots_.size(); }
+
+ private:
+  struct Slot {
+    static constexpr uint32_t npos = IDTable::npos;
+    std::string_view id;
+    size_t hash = 0;
+    uint32_t position = npos;
+  };
+
+  IDSlots<Slot> slots_;
 };
 
 /// Positions grouped under identifier texts: add every (text, position) pair, then seal; each

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/shared_list.h"
+#include "projection/id_table.h"
 
 namespace vorn::projection {
 
@@ -294,6 +295,7 @@ struct Diagnostic {
 /// each identifier's hash and position, never a copy of the text.
 class ProjectionIDIndex {
  public:
+  /// The position of an identifier no element has.
   static constexpr size_t npos = static_cast<size_t>(-1);
 
   /// Position of the first element of `list` whose `ID` is exactly `id`, else npos.
@@ -308,69 +310,43 @@ class ProjectionIDIndex {
   /// Forgets everything indexed.
   void clear() {
     slots_.clear();
-    used_ = 0;
     indexed_ = 0;
   }
 
  private:
-  // Open addressing over (hash, position); an empty slot has position npos.
+  // Positions, not pointers or views: the list is a public vector that may reallocate or be
+  // edited between lookups, so an element's identifier is read afresh through the list.
   struct Slot {
+    static constexpr size_t npos = ProjectionIDIndex::npos;
     size_t hash = 0;
     size_t position = npos;
   };
-
-  static size_t hashOf(std::string_view id) { return std::hash<std::string_view>{}(id); }
-
-  template <typename IDAt>
-  void add(size_t position, const IDAt& idAt) {
-    if ((used_ + 1) * 2 > slots_.size()) grow();
-    const std::string& id = idAt(position);
-    const size_t hash = hashOf(id);
-    const size_t mask = slots_.size() - 1;
-    size_t i = hash & mask;
-    for (; slots_[i].position != npos; i = (i + 1) & mask) {
-      // The first element with an identifier keeps it.
-      if (slots_[i].hash == hash && idAt(slots_[i].position) == id) return;
-    }
-    slots_[i] = Slot{hash, position};
-    ++used_;
-  }
-
-  void grow() {
-    std::vector<Slot> old(slots_.empty() ? 16 : slots_.size() * 2);
-    old.swap(slots_);
-    const size_t mask = slots_.size() - 1;
-    for (const Slot& slot : old) {
-      if (slot.position == npos) continue;
-      size_t i = slot.hash & mask;
-      while (slots_[i].position != npos) i = (i + 1) & mask;
-      slots_[i] = slot;
-    }
-  }
 
   template <typename IDAt>
   size_t findBy(size_t size, std::string_view id, const IDAt& idAt) {
     for (int attempt = 0; attempt < 2; ++attempt) {
       if (size < indexed_) clear();
-      for (; indexed_ < size; ++indexed_) add(indexed_, idAt);
-      if (used_ == 0) return npos;
-      const size_t hash = hashOf(id);
-      const size_t mask = slots_.size() - 1;
+      for (; indexed_ < size; ++indexed_) {
+        // The first element with an identifier keeps it.
+        const std::string& indexed = idAt(indexed_);
+        slots_.insert(Slot{idHash(indexed), indexed_},
+                      [&](const Slot& slot) { return idAt(slot.position) == indexed; });
+      }
       bool stale = false;
-      for (size_t i = hash & mask; slots_[i].position != npos; i = (i + 1) & mask) {
-        if (slots_[i].hash != hash) continue;
-        if (idAt(slots_[i].position) == id) return slots_[i].position;
+      const Slot* hit = slots_.find(idHash(id), [&](const Slot& slot) {
+        if (idAt(slot.position) == id) return true;
         // The element indexed under this hash changed since: index afresh.
         stale = true;
-      }
+        return false;
+      });
+      if (hit != nullptr) return hit->position;
       if (!stale) return npos;
       clear();
     }
     return npos;
   }
 
-  std::vector<Slot> slots_;
-  size_t used_ = 0;
+  IDSlots<Slot> slots_;
   size_t indexed_ = 0;
 };
 
