@@ -1,5 +1,6 @@
 #include "presentation/focused/focused_blocks.h"
 
+#include <initializer_list>
 #include <string_view>
 #include <unordered_set>
 
@@ -26,6 +27,20 @@ std::vector<Reference> focusedPathUnion(const std::vector<FocusedExecutionPath>&
     for (const Reference& reference : path.*list) appendUniqueFocusedReference(&result, &keys, reference);
   }
   return result;
+}
+
+// One section of a lens block: its title and the path list whose union over every path it shows.
+struct FocusedUnionSection {
+  std::string_view Title;
+  FocusedPathList List;
+};
+
+// The sections in the order given, each the union of its list over every path.
+void renderFocusedUnionSections(std::string* text, const std::vector<FocusedExecutionPath>& paths,
+                                std::initializer_list<FocusedUnionSection> sections) {
+  for (const FocusedUnionSection& section : sections) {
+    renderFocusedReferenceSection(text, section.Title, focusedPathUnion(paths, section.List));
+  }
 }
 
 // The close of every lens block: the downward connector, the block's boundary line, the
@@ -57,18 +72,16 @@ std::string_view focusedNodeKind(const Reference& reference) {
 
 void renderFocusedEvidenceComposition(std::string* text, const std::vector<FocusedExecutionPath>& paths) {
   if (text == nullptr) return;
-  const std::vector<Reference> evidence = focusedPathUnion(paths, &FocusedExecutionPath::Evidence);
-  const std::vector<Reference> expectations = focusedPathUnion(paths, &FocusedExecutionPath::HealthyExpectations);
-  const std::vector<Reference> drift = focusedPathUnion(paths, &FocusedExecutionPath::Drift);
   std::string& out = *text;
   out.append(
       "\n"
       "  EXECUTION EVIDENCE\n"
       "    Canonical observations used by the Vorn to evaluate whether authored\n"
       "    execution remains inside its healthy operating envelope.\n");
-  renderFocusedReferenceSection(text, "observed execution truth", evidence);
-  renderFocusedReferenceSection(text, "applicable healthy expectation", expectations);
-  renderFocusedReferenceSection(text, "named departures this evidence can establish", drift);
+  renderFocusedUnionSections(text, paths,
+                             {{"observed execution truth", &FocusedExecutionPath::Evidence},
+                              {"applicable healthy expectation", &FocusedExecutionPath::HealthyExpectations},
+                              {"named departures this evidence can establish", &FocusedExecutionPath::Drift}});
   appendFocusedBlockClose(out, "evidence remains bounded by authored healthy execution and Reflex Safety");
 }
 
@@ -103,32 +116,23 @@ void renderFocusedDriftComposition(std::string* text, const std::vector<FocusedE
 
 void renderFocusedResourcesComposition(std::string* text, const std::vector<FocusedExecutionPath>& paths) {
   if (text == nullptr) return;
-  const std::vector<Reference> claims = focusedPathUnion(paths, &FocusedExecutionPath::Claims);
-  const std::vector<Reference> preferences = focusedPathUnion(paths, &FocusedExecutionPath::Preferences);
-  const std::vector<Reference> acceptance = focusedPathUnion(paths, &FocusedExecutionPath::Acceptance);
-  const std::vector<Reference> bindings = focusedPathUnion(paths, &FocusedExecutionPath::Bindings);
-  const std::vector<Reference> participation = focusedPathUnion(paths, &FocusedExecutionPath::Participation);
-  const std::vector<Reference> sharing = focusedPathUnion(paths, &FocusedExecutionPath::Sharing);
-  const std::vector<Reference> constraints = focusedPathUnion(paths, &FocusedExecutionPath::Constraints);
-  const std::vector<Reference> protections = focusedPathUnion(paths, &FocusedExecutionPath::Protections);
-  const std::vector<Reference> isolation = focusedPathUnion(paths, &FocusedExecutionPath::Isolation);
-  const std::vector<Reference> dependencies = focusedPathUnion(paths, &FocusedExecutionPath::Dependencies);
   std::string& out = *text;
   out.append(
       "\n"
       "  REALIZATION PARTICIPATION\n"
       "    Authored workloads inhabit authorized realization through canonical\n"
       "    claims, profile choice, sharing, binding, and execution-fabric relationships.\n");
-  renderFocusedRelationshipSection(text, "workload claims", claims);
-  renderFocusedRelationshipSection(text, "preferred realization", preferences);
-  renderFocusedRelationshipSection(text, "accepted realization", acceptance);
-  renderFocusedRelationshipSection(text, "binding", bindings);
-  renderFocusedRelationshipSection(text, "realization participation", participation);
-  renderFocusedRelationshipSection(text, "sharing + reclaim bounds", sharing);
-  renderFocusedRelationshipSection(text, "execution bounds", constraints);
-  renderFocusedRelationshipSection(text, "protection", protections);
-  renderFocusedRelationshipSection(text, "execution isolation", isolation);
-  renderFocusedRelationshipSection(text, "execution fabric + locality", dependencies);
+  renderFocusedUnionSections(text, paths,
+                             {{"workload claims", &FocusedExecutionPath::Claims},
+                              {"preferred realization", &FocusedExecutionPath::Preferences},
+                              {"accepted realization", &FocusedExecutionPath::Acceptance},
+                              {"binding", &FocusedExecutionPath::Bindings},
+                              {"realization participation", &FocusedExecutionPath::Participation},
+                              {"sharing + reclaim bounds", &FocusedExecutionPath::Sharing},
+                              {"execution bounds", &FocusedExecutionPath::Constraints},
+                              {"protection", &FocusedExecutionPath::Protections},
+                              {"execution isolation", &FocusedExecutionPath::Isolation},
+                              {"execution fabric + locality", &FocusedExecutionPath::Dependencies}});
   appendFocusedBlockClose(out, "realization may change only inside the authored execution contract");
 }
 
@@ -140,16 +144,6 @@ void renderFocusedPolicyComposition(std::string* text, const FocusedComposition*
   for (const FocusedExecutionPath& path : paths) {
     if (path.Entrance.Kind == kReferenceKindNode) appendUniqueFocusedReference(&entrances, &entranceKeys, path.Entrance);
   }
-  const std::vector<Reference> bindings = focusedPathUnion(paths, &FocusedExecutionPath::Bindings);
-  const std::vector<Reference> protections = focusedPathUnion(paths, &FocusedExecutionPath::Protections);
-  const std::vector<Reference> isolation = focusedPathUnion(paths, &FocusedExecutionPath::Isolation);
-  const std::vector<Reference> constraints = focusedPathUnion(paths, &FocusedExecutionPath::Constraints);
-  const std::vector<Reference> dependencies = focusedPathUnion(paths, &FocusedExecutionPath::Dependencies);
-  const std::vector<Reference> participation = focusedPathUnion(paths, &FocusedExecutionPath::Participation);
-  const std::vector<Reference> sharing = focusedPathUnion(paths, &FocusedExecutionPath::Sharing);
-  const std::vector<Reference> authorization = focusedPathUnion(paths, &FocusedExecutionPath::Authorization);
-  const std::vector<Reference> bounds = focusedPathUnion(paths, &FocusedExecutionPath::Bounds);
-  const std::vector<Reference> preservation = focusedPathUnion(paths, &FocusedExecutionPath::Preservation);
   std::string& out = *text;
   out.append(
       "\n"
@@ -164,16 +158,17 @@ void renderFocusedPolicyComposition(std::string* text, const FocusedComposition*
       "    Where canonical relationships exist, they explain how those authored\n"
       "    bounds participate in execution. Absence of an edge does not erase the\n"
       "    authored bound and does not permit presentation to manufacture one.\n");
-  renderFocusedRelationshipSection(text, "binding", bindings);
-  renderFocusedRelationshipSection(text, "protection", protections);
-  renderFocusedRelationshipSection(text, "isolation", isolation);
-  renderFocusedRelationshipSection(text, "execution bounds", constraints);
-  renderFocusedRelationshipSection(text, "execution dependencies", dependencies);
-  renderFocusedRelationshipSection(text, "sharing", sharing);
-  renderFocusedRelationshipSection(text, "execution participation", participation);
-  renderFocusedRelationshipSection(text, "authorization", authorization);
-  renderFocusedRelationshipSection(text, "bounded change", bounds);
-  renderFocusedRelationshipSection(text, "preservation", preservation);
+  renderFocusedUnionSections(text, paths,
+                             {{"binding", &FocusedExecutionPath::Bindings},
+                              {"protection", &FocusedExecutionPath::Protections},
+                              {"isolation", &FocusedExecutionPath::Isolation},
+                              {"execution bounds", &FocusedExecutionPath::Constraints},
+                              {"execution dependencies", &FocusedExecutionPath::Dependencies},
+                              {"sharing", &FocusedExecutionPath::Sharing},
+                              {"execution participation", &FocusedExecutionPath::Participation},
+                              {"authorization", &FocusedExecutionPath::Authorization},
+                              {"bounded change", &FocusedExecutionPath::Bounds},
+                              {"preservation", &FocusedExecutionPath::Preservation}});
   appendFocusedBlockClose(out, "execution may change only inside the authored policy envelope");
 }
 
