@@ -11,17 +11,12 @@
 namespace vorn::presentation {
 namespace {
 
+using focusedtest::blockClose;
 using focusedtest::ind;
+using focusedtest::kDown;
 using focusedtest::labelled;
 using focusedtest::lines;
 using focusedtest::subjectNode;
-
-const std::string kDown = lines({ind(8, "│"), ind(8, "▼")});
-
-// The lines that close a lens block around its boundary sentence.
-std::string closing(const std::string& boundary) {
-  return kDown + lines({ind(4, boundary)}) + kDown + lines({ind(4, "continued Vorn execution")});
-}
 
 // A reflex reference named by its subject, with a "when" condition and no response class.
 Reference reflexNode(std::string id, std::string subject, std::string condition) {
@@ -35,7 +30,7 @@ const std::string kEvidenceHeading =
     lines({"", ind(2, "EXECUTION EVIDENCE"), ind(4, "Canonical observations used by the Vorn to evaluate whether authored"),
            ind(4, "execution remains inside its healthy operating envelope.")});
 const std::string kEvidenceClose =
-    closing("evidence remains bounded by authored healthy execution and Reflex Safety");
+    blockClose("evidence remains bounded by authored healthy execution and Reflex Safety");
 
 TEST(FocusedEvidenceComposition, GathersEachListOverAllPaths) {
   FocusedExecutionPath first;
@@ -79,7 +74,7 @@ const std::string kDriftHeading =
     lines({"", ind(2, "NAMED EXECUTION DEPARTURES"),
            ind(4, "Each departure below is canonical execution meaning. Authored Reflex"),
            ind(4, "coverage is shown only where the selected relationships establish it.")});
-const std::string kDriftClose = closing("continuity remains the Vorn-level preservation boundary");
+const std::string kDriftClose = blockClose("continuity remains the Vorn-level preservation boundary");
 
 TEST(FocusedDriftComposition, ShowsEachDepartureOnceWithItsFirstPathsCoverage) {
   FocusedExecutionPath first;
@@ -121,7 +116,7 @@ const std::string kResourcesHeading =
     lines({"", ind(2, "REALIZATION PARTICIPATION"),
            ind(4, "Authored workloads inhabit authorized realization through canonical"),
            ind(4, "claims, profile choice, sharing, binding, and execution-fabric relationships.")});
-const std::string kResourcesClose = closing("realization may change only inside the authored execution contract");
+const std::string kResourcesClose = blockClose("realization may change only inside the authored execution contract");
 
 TEST(FocusedResourcesComposition, WritesTheTenSectionsInOrder) {
   FocusedExecutionPath first;
@@ -177,7 +172,7 @@ const std::string kPolicyRelationships =
            ind(4, "Where canonical relationships exist, they explain how those authored"),
            ind(4, "bounds participate in execution. Absence of an edge does not erase the"),
            ind(4, "authored bound and does not permit presentation to manufacture one.")});
-const std::string kPolicyClose = closing("execution may change only inside the authored policy envelope");
+const std::string kPolicyClose = blockClose("execution may change only inside the authored policy envelope");
 
 TEST(FocusedPolicyComposition, WritesTheEnvelopeThenTheRelationships) {
   FocusedComposition composition;
@@ -240,7 +235,7 @@ const std::string kEconomicsHeading =
     lines({"", ind(2, "ECONOMIC EXECUTION PRESERVATION"),
            ind(4, "Economic execution is evaluated from canonical evidence and may adapt"),
            ind(4, "only through authored behavior while quality and continuity remain authoritative.")});
-const std::string kEconomicsClose = closing("quality + continuity remain the acceptance authority");
+const std::string kEconomicsClose = blockClose("quality + continuity remain the acceptance authority");
 
 // The composition of an economics model whose stages hold the given references.
 struct EconomicsFixture {

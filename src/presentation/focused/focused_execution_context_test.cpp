@@ -11,11 +11,11 @@ namespace vorn::presentation {
 namespace {
 
 using focusedtest::ind;
+using focusedtest::kDown;
 using focusedtest::labelled;
 using focusedtest::lines;
 using focusedtest::subjectNode;
 
-const std::string kDown = lines({ind(8, "│"), ind(8, "▼")});
 const std::string kAwareness =
     lines({"", ind(2, "VORN EXECUTION AWARENESS CONTEXT"),
            ind(4, "This focused path participates in the same authored healthy"),

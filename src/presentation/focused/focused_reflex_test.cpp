@@ -10,14 +10,12 @@
 namespace vorn::presentation {
 namespace {
 
+using focusedtest::blockClose;
 using focusedtest::ind;
 using focusedtest::lines;
 using focusedtest::subjectNode;
 
-const std::string kDown = lines({ind(8, "│"), ind(8, "▼")});
-const std::string kClose =
-    kDown + lines({ind(4, "autonomous response remains bounded by Reflex Safety and authored continuity")}) + kDown +
-    lines({ind(4, "continued Vorn execution")});
+const std::string kClose = blockClose("autonomous response remains bounded by Reflex Safety and authored continuity");
 
 // A reflex reference of a response class, named by its subject.
 Reference reflex(std::string id, std::string subject, std::string type) {

@@ -22,6 +22,14 @@ inline std::string lines(std::initializer_list<std::string_view> list) {
 /// `count` spaces followed by `text`.
 inline std::string ind(size_t count, std::string_view text) { return std::string(count, ' ') + std::string(text); }
 
+/// The downward connector between the parts of a focused path.
+inline const std::string kDown = lines({ind(8, "│"), ind(8, "▼")});
+
+/// The lines that close a lens block around its boundary sentence.
+inline std::string blockClose(std::string_view boundary) {
+  return kDown + lines({ind(4, boundary)}) + kDown + lines({ind(4, "continued Vorn execution")});
+}
+
 /// A reference of a kind and identifier with only a label.
 inline Reference labelled(std::string kind, std::string id, std::string label) {
   Reference reference;
