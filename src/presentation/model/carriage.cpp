@@ -158,13 +158,8 @@ SemanticFieldList sortedSemanticFields(const SemanticFieldList& fields) {
 
 SemanticFieldList CanonicalFieldLists::sorted(const SemanticFieldList& fields) {
   auto [at, inserted] = byList_.try_emplace(&fields);
-  if (inserted) {
-    // Projection lists mostly arrive in order already; a stable sort would keep them as they
-    // are, so such a list is shared with the projection instead of being copied.
-    at->second = std::is_sorted(fields.begin(), fields.end(), fieldLess)
-                     ? fields
-                     : SemanticFieldList(cloneSemanticFields(fields));
-  }
+  // Projection lists mostly arrive in order already, so most are shared with the projection.
+  if (inserted) at->second = sortedSemanticFields(fields);
   return at->second;
 }
 
