@@ -224,19 +224,23 @@ base::Status EnrichSemanticPreservation(VornExecutionProjection* projection, con
   Json manifestTree = recordToJson(*manifest);
   Json programTree = reflexspec::recordToJson(*program);
   Json lifecycleTree = dsl::recordToJson(*semantics);
+  // Each tree is walked once for its size; the merges take that survey instead of a second walk.
+  const AcceptedProductSurvey manifestSurvey = surveyAcceptedProduct(manifestTree);
+  const AcceptedProductSurvey programSurvey = surveyAcceptedProduct(programTree);
+  const AcceptedProductSurvey lifecycleSurvey = surveyAcceptedProduct(lifecycleTree);
   std::vector<SemanticField>& fields = vorn->Semantics.edit();
   const size_t carried = fields.size();
-  fields.reserve(carried + acceptedProductFieldCountBound(manifestTree) +
-                 acceptedProductFieldCountBound(programTree) + acceptedProductFieldCountBound(lifecycleTree));
+  fields.reserve(carried + manifestSurvey.fields + programSurvey.fields + lifecycleSurvey.fields);
   base::Status status =
-      mergeAcceptedProductFields(fields, "manifest", manifestTree, manifestProof("Manifest"), carried);
+      mergeSurveyedProductFields(fields, "manifest", manifestTree, manifestSurvey, manifestProof("Manifest"), carried);
   if (!status.ok()) return base::Error(rowError("manifest: %w", std::move(status).error()));
   manifestTree = Json();  // each tree goes as soon as it is flattened
-  status = mergeAcceptedProductFields(fields, "reflex_program", programTree,
+  status = mergeSurveyedProductFields(fields, "reflex_program", programTree, programSurvey,
                                       Proof{kProofLevelCompiled, kAuthorityReflexProgram, "ReflexProgram"}, carried);
   if (!status.ok()) return base::Error(rowError("reflex program: %w", std::move(status).error()));
   programTree = Json();
-  status = mergeAcceptedProductFields(fields, "vorn_lifecycle", lifecycleTree, manifestProof("VornLifecycle"), carried);
+  status = mergeSurveyedProductFields(fields, "vorn_lifecycle", lifecycleTree, lifecycleSurvey,
+                                      manifestProof("VornLifecycle"), carried);
   if (!status.ok()) return base::Error(rowError("lifecycle semantics: %w", std::move(status).error()));
   lifecycleTree = Json();
 

@@ -18,9 +18,12 @@ inline size_t idHash(std::string_view id) { return std::hash<std::string_view>{}
 /// ProjectionIDIndex. A `Slot` has a `hash` and a `position`, and is empty while its position is
 /// `Slot::npos`; it may carry more (IDTable keeps the text). Whether a slot holds the identifier
 /// asked for is the caller's to say through `holds`, asked only about slots of an equal hash, so
-/// a slot may keep its text or only the position to read the text from.
+/// a slot may keep its text or only the position to read the text from. A slot may keep fewer
+/// bits of the hash than idHash gives (the table holds the truncated hash throughout).
 template <typename Slot>
 class IDSlots {
+  using SlotHash = decltype(Slot::hash);
+
  public:
   /// Makes room for `expected` slots in use before the array grows.
   void reserve(size_t expected) {
@@ -32,8 +35,9 @@ class IDSlots {
 
   /// The slot of hash `hash` that `holds` accepts, else nullptr; valid until the next insert.
   template <typename Holds>
-  const Slot* find(size_t hash, const Holds& holds) const {
+  const Slot* find(size_t fullHash, const Holds& holds) const {
     if (used_ == 0) return nullptr;
+    const auto hash = static_cast<SlotHash>(fullHash);
     const size_t mask = slots_.size() - 1;
     for (size_t i = hash & mask; slots_[i].position != Slot::npos; i = (i + 1) & mask) {
       if (slots_[i].hash == hash && holds(slots_[i])) return &slots_[i];
@@ -102,7 +106,8 @@ class IDTable {
 
   /// Adds `id` at `position` unless it is present; the position `id` has, and whether it was added.
   std::pair<uint32_t, bool> insert(std::string_view id, uint32_t position) {
-    auto [slot, added] = slots_.insert(Slot{id, idHash(id), position}, [id](const Slot& s) { return s.id == id; });
+    const Slot fresh{id, static_cast<uint32_t>(idHash(id)), position};
+    auto [slot, added] = slots_.insert(fresh, [id](const Slot& s) { return s.id == id; });
     return {slot->position, added};
   }
 
@@ -118,10 +123,11 @@ class IDTable {
   size_t size() const { return slots_.size(); }
 
  private:
+  // Half a hash keeps a slot at 24 bytes instead of 32.
   struct Slot {
     static constexpr uint32_t npos = IDTable::npos;
     std::string_view id;
-    size_t hash = 0;
+    uint32_t hash = 0;
     uint32_t position = npos;
   };
 

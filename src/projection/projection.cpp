@@ -80,8 +80,13 @@ namespace {
 
 template <typename Parts>
 std::string joinProjectionID(std::string_view kind, const Parts& parts) {
+  // Identifiers live as long as the graph, tens of thousands of them: room for the parts as
+  // given (normalising ASCII text only shortens it) rather than a round figure that most
+  // identifiers overshoot or outgrow.
+  size_t room = kind.size();
+  for (const auto& part : parts) room += 1 + std::string_view(part).size();
   std::string out;
-  out.reserve(64);
+  out.reserve(room);
   appendNormalizedIDPart(out, kind);
   for (const auto& part : parts) {
     const size_t before = out.size();

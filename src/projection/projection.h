@@ -2,6 +2,7 @@
 #define VORN_PROJECTION_PROJECTION_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -315,11 +316,13 @@ class ProjectionIDIndex {
 
  private:
   // Positions, not pointers or views: the list is a public vector that may reallocate or be
-  // edited between lookups, so an element's identifier is read afresh through the list.
+  // edited between lookups, so an element's identifier is read afresh through the list. Half a
+  // hash and a 32-bit position keep a slot at 8 bytes: the relationship index of a large graph
+  // then stays within a core's cache while the model resolves every reference through it.
   struct Slot {
-    static constexpr size_t npos = ProjectionIDIndex::npos;
-    size_t hash = 0;
-    size_t position = npos;
+    static constexpr uint32_t npos = UINT32_MAX;
+    uint32_t hash = 0;
+    uint32_t position = npos;
   };
 
   template <typename IDAt>
@@ -329,7 +332,7 @@ class ProjectionIDIndex {
       for (; indexed_ < size; ++indexed_) {
         // The first element with an identifier keeps it.
         const std::string& indexed = idAt(indexed_);
-        slots_.insert(Slot{idHash(indexed), indexed_},
+        slots_.insert(Slot{static_cast<uint32_t>(idHash(indexed)), static_cast<uint32_t>(indexed_)},
                       [&](const Slot& slot) { return idAt(slot.position) == indexed; });
       }
       bool stale = false;

@@ -52,6 +52,18 @@ void appendScalarText(std::string& out, const Json& value) {
   }
 }
 
+// The text of one scalar for a new field, at its exact size: appending into an empty string
+// would round its room up to 30 bytes, and a large contract keeps hundreds of thousands.
+std::string scalarText(const Json& value) {
+  if (value.kind() == Json::Kind::String) {
+    const std::string& text = value.asString();
+    if (base::isAsciiText(text) || base::isValidUTF8(text)) return text;
+  }
+  std::string out;
+  appendScalarText(out, value);
+  return out;
+}
+
 bool isScalar(const Json& j) {
   Json::Kind k = j.kind();
   return k != Json::Kind::Array && k != Json::Kind::Object;
@@ -67,13 +79,7 @@ base::Status checkEncodable(const Json& j) {
   return std::move(written).error().wrap("marshal accepted semantic product");
 }
 
-// What one cheap walk over a tree tells before it is flattened.
-struct TreeSurvey {
-  size_t fields = 0;        // at least as many as the flattening makes
-  bool nonFinite = false;   // some float the encoder refuses
-};
-
-void survey(const Json& value, TreeSurvey& out) {
+void survey(const Json& value, AcceptedProductSurvey& out) {
   switch (value.kind()) {
     case Json::Kind::Null: return;
     case Json::Kind::Object:
@@ -138,8 +144,8 @@ class Flattener {
     }
     VORN_CHECK(checkEncodable(value));
     SemanticField& field = out_.emplace_back();
-    field.Key.assign(key);
-    appendScalarText(field.Value, value);
+    field.Key = std::string(key);  // exact size, as scalarText
+    field.Value = scalarText(value);
     field.Proof = proof_;
     return base::Ok();
   }
@@ -216,9 +222,9 @@ class Flattener {
     if (std::all_of(list.begin(), list.end(), isScalar)) {
       for (const Json& element : list) VORN_CHECK(checkEncodable(element));
       SemanticField& field = out_.emplace_back();
-      field.Key.assign(key);
-      field.Values.resize(list.size());
-      for (size_t i = 0; i < list.size(); ++i) appendScalarText(field.Values[i], list[i]);
+      field.Key = std::string(key);
+      field.Values.reserve(list.size());
+      for (const Json& element : list) field.Values.push_back(scalarText(element));
       field.Proof = proof_;
       return base::Ok();
     }
@@ -283,12 +289,11 @@ void sortFieldsFrom(std::vector<SemanticField>& fields, size_t start) {
 // Appends the product's fields to `fields`, sorted among themselves, and tells whether a key
 // repeats among them; on failure appends nothing.
 base::Result<bool> appendProductFields(std::vector<SemanticField>& fields, std::string_view prefix,
-                                       const Json& product, const SharedProof& proof) {
+                                       const Json& product, const AcceptedProductSurvey& facts,
+                                       const SharedProof& proof) {
   std::string key(base::trimSpace(prefix));
   if (key.empty()) return base::Error("semantic field prefix is empty");
   key.reserve(key.size() + 128);
-  TreeSurvey facts;
-  survey(product, facts);
   const size_t start = fields.size();
   fields.reserve(start + facts.fields);
   // A refused float must fail at the first one in index order, as the encoder reports it.
@@ -327,14 +332,26 @@ base::Result<std::vector<SemanticField>> semanticFieldsFromAcceptedProduct(std::
                                                                            const base::Json& product,
                                                                            const SharedProof& proof) {
   std::vector<SemanticField> fields;
-  VORN_CHECK(appendProductFields(fields, prefix, product, proof));
+  VORN_CHECK(appendProductFields(fields, prefix, product, surveyAcceptedProduct(product), proof));
   return fields;
+}
+
+AcceptedProductSurvey surveyAcceptedProduct(const base::Json& product) {
+  AcceptedProductSurvey facts;
+  survey(product, facts);
+  return facts;
 }
 
 base::Status mergeAcceptedProductFields(std::vector<SemanticField>& fields, std::string_view prefix,
                                         const base::Json& product, const SharedProof& proof, size_t comparableFields) {
+  return mergeSurveyedProductFields(fields, prefix, product, surveyAcceptedProduct(product), proof, comparableFields);
+}
+
+base::Status mergeSurveyedProductFields(std::vector<SemanticField>& fields, std::string_view prefix,
+                                        const base::Json& product, const AcceptedProductSurvey& survey,
+                                        const SharedProof& proof, size_t comparableFields) {
   const size_t start = fields.size();
-  VORN_TRY(bool repeated, appendProductFields(fields, prefix, product, proof));
+  VORN_TRY(bool repeated, appendProductFields(fields, prefix, product, survey, proof));
   // Merging changes nothing unless a new key repeats or equals an earlier one.
   if (!repeated && !earlierKeyMayRepeat(fields, start, comparableFields, base::trimSpace(prefix))) {
     return base::Ok();
@@ -345,12 +362,6 @@ base::Status mergeAcceptedProductFields(std::vector<SemanticField>& fields, std:
   fields.erase(begin, fields.end());
   fields = mergeProjectionSemanticFields(std::move(fields), std::move(incoming));
   return base::Ok();
-}
-
-size_t acceptedProductFieldCountBound(const base::Json& product) {
-  TreeSurvey facts;
-  survey(product, facts);
-  return facts.fields;
 }
 
 }  // namespace vorn::projection

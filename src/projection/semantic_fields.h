@@ -28,9 +28,20 @@ base::Status mergeAcceptedProductFields(std::vector<SemanticField>& fields, std:
                                         const base::Json& product, const SharedProof& proof,
                                         size_t comparableFields = static_cast<size_t>(-1));
 
-/// An upper bound of the number of fields the product flattens to, for reserving room once
-/// before several products are merged onto one element.
-size_t acceptedProductFieldCountBound(const base::Json& product);
+/// What one walk over a product tree tells before it is flattened.
+struct AcceptedProductSurvey {
+  size_t fields = 0;       ///< at least as many as the product flattens to
+  bool nonFinite = false;  ///< some float the encoder refuses
+};
+
+/// Walks the product once. A caller merging several large products onto one element surveys
+/// each, reserves room once, and hands each survey to its merge instead of walking it again.
+AcceptedProductSurvey surveyAcceptedProduct(const base::Json& product);
+
+/// mergeAcceptedProductFields for a product whose survey the caller already holds.
+base::Status mergeSurveyedProductFields(std::vector<SemanticField>& fields, std::string_view prefix,
+                                        const base::Json& product, const AcceptedProductSurvey& survey,
+                                        const SharedProof& proof, size_t comparableFields = static_cast<size_t>(-1));
 
 /// The text of one scalar: text as it is (invalid UTF-8 bytes as U+FFFD), integers exact in
 /// decimal, floats in the shortest plain decimal form, true/false; empty for null, a list or

@@ -224,6 +224,34 @@ TEST(SemanticFieldsTest, RefusedFloatIsReportedAtTheFirstInIndexOrder) {
   EXPECT_EQ(got.error().message(), "marshal accepted semantic product: json: unsupported value: NaN");
 }
 
+TEST(SemanticFieldsTest, SurveyedMergeActsOnItsSurvey) {
+  // One survey serves both the reservation and the merge: the merge must keep honouring the
+  // refused float it recorded, and otherwise give the fields the plain merge gives.
+  Json list = arr({});
+  for (int i = 0; i < 12; ++i) list.asArray().push_back(obj({{"v", Json(1.0)}}));
+  list.asArray()[1] = obj({{"v", Json(std::numeric_limits<double>::quiet_NaN())}});
+  list.asArray()[10] = obj({{"v", Json(-std::numeric_limits<double>::infinity())}});
+  const Json refused = obj({{"l", list}});
+  const AcceptedProductSurvey refusedSurvey = surveyAcceptedProduct(refused);
+  EXPECT_TRUE(refusedSurvey.nonFinite);
+  std::vector<SemanticField> fields;
+  base::Status status = mergeSurveyedProductFields(fields, "p", refused, refusedSurvey, kProof);
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.error().message(), "marshal accepted semantic product: json: unsupported value: NaN");
+  EXPECT_TRUE(fields.empty());
+
+  const Json product = obj({{"b", "1"}, {"a", arr({"x", "y"})}, {"c", obj({{"d", Json(int64_t{2})}})}});
+  const AcceptedProductSurvey survey = surveyAcceptedProduct(product);
+  EXPECT_FALSE(survey.nonFinite);
+  EXPECT_GE(survey.fields, 3u);
+  std::vector<SemanticField> surveyed;
+  std::vector<SemanticField> plain;
+  ASSERT_TRUE(mergeSurveyedProductFields(surveyed, "manifest", product, survey, kProof).ok());
+  ASSERT_TRUE(mergeAcceptedProductFields(plain, "manifest", product, kProof).ok());
+  EXPECT_EQ(surveyed, plain);
+  expectFields(surveyed, {{"manifest.a", "", {"x", "y"}}, {"manifest.b", "1", {}}, {"manifest.c.d", "2", {}}});
+}
+
 TEST(SemanticFieldsTest, MergingInPlaceEqualsFlatteningThenMerging) {
   const Proof other{"compiled", "reflex_program", "ReflexProgram"};
   auto field = [&](std::string key, std::string value) {
@@ -278,7 +306,7 @@ TEST(SemanticFieldsTest, MergingInPlaceEqualsFlatteningThenMerging) {
       fields, "p", obj({{"b", "1"}, {"c", Json(std::numeric_limits<double>::infinity())}}), kProof);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(fields, before);
-  EXPECT_GE(acceptedProductFieldCountBound(obj({{"b", "1"}, {"l", twelve}})), 25u);
+  EXPECT_GE(surveyAcceptedProduct(obj({{"b", "1"}, {"l", twelve}})).fields, 25u);
 }
 
 }  // namespace
