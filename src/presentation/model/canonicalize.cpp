@@ -22,6 +22,11 @@ void trimInPlace(std::string& text) {
   if (trimmed.size() != text.size()) text = std::string(trimmed);
 }
 
+void trimInPlace(CompactText& text) {
+  std::string_view trimmed = base::trimSpace(text);
+  if (trimmed.size() != text.size()) text = std::string(trimmed);
+}
+
 template <typename... Texts>
 void trimAll(Texts&... texts) {
   (trimInPlace(texts), ...);

@@ -177,11 +177,14 @@ base::Result<std::vector<BoundSemantics>> canonicalBoundsForReference(
 }
 
 base::Status attachCanonicalSemantics(Stage* stage, const projection::VornExecutionProjection* projection,
-                                      CanonicalFieldLists* lists, const StageResolutions* resolutions) {
+                                      CanonicalFieldLists* lists, const StageResolutions* resolutions,
+                                      ElementPresentations* elements) {
   if (stage == nullptr) return base::Error("presentation semantics: stage is nil");
   if (projection == nullptr) return base::Error("presentation semantics: projection is nil");
   CanonicalFieldLists own;
   if (lists == nullptr) lists = &own;
+  ElementPresentations ownElements(*projection);
+  if (elements == nullptr) elements = &ownElements;
   std::string_view stageKind = projection::traversalStageKindName(stage->Kind);
   ReferenceResolver resolver(*projection);
   std::vector<Reference>& references = stage->References.edit();
@@ -196,7 +199,9 @@ base::Status attachCanonicalSemantics(Stage* stage, const projection::VornExecut
       return base::errorf("presentation semantics: stage %q reference[%d]: %w", stageKind, j, status.error());
     }
     reference.Semantics = lists->sorted(fieldsOf(found));
-    reference.Structure = structureOf(found);
+    SharedOptional<CanonicalStructure>& structure = elements->of(found).Structure;
+    if (!structure.has_value()) structure = elements->shareStructure(structureOf(found));
+    reference.Structure = structure;
     if (reference.Kind == kReferenceKindTransition) {
       base::Result<std::vector<BoundSemantics>> bounds = canonicalBoundsForReference(*projection, reference, lists);
       if (!bounds.ok()) {

@@ -27,11 +27,13 @@ class CanonicalFieldLists {
 };
 
 /// Fills the semantic fields, structure and (for transitions) bounds of every reference of a
-/// stage; the sorted field lists come from `lists` when given, so a whole build shares them, and
-/// the references' resolutions from the label step when given.
+/// stage; the sorted field lists come from `lists` and the structures shared per element from
+/// `elements` when given, so a whole build shares them, and the references' resolutions from the
+/// label step when given.
 base::Status attachCanonicalSemantics(Stage* stage, const projection::VornExecutionProjection* projection,
                                       CanonicalFieldLists* lists = nullptr,
-                                      const StageResolutions* resolutions = nullptr);
+                                      const StageResolutions* resolutions = nullptr,
+                                      ElementPresentations* elements = nullptr);
 /// The projection's own semantic fields of the element a reference names.
 base::Result<const std::vector<SemanticField>*> canonicalSemanticsForReference(
     const projection::VornExecutionProjection* projection, const Reference& reference);

@@ -824,37 +824,38 @@ bool PresentationFactIndex::canonical() const {
 
 void PresentationFactIndex::build() const {
   if (built_) return;
-  built_ = true;
+  built_ = std::make_unique<Built>();
+  TextIds& textIds = built_->textIds;
   const size_t count = size();
-  segmentFilters_.assign(2 * count, 0);
+  built_->segmentFilters.assign(2 * count, 0);
   // Text numbers per fact, sorted into the postings once every key is read.
   std::vector<uint32_t> leafOf(count);
   std::vector<uint32_t> lastOf(count, kNoText);
   KeyShapeReader reader;
-  auto idOf = [this](std::string_view text, uint64_t hash) {
-    auto found = textIds_.find(HashedText{text, hash});
-    if (found == textIds_.end()) {
-      found = textIds_.emplace(std::string(text), static_cast<uint32_t>(textIds_.size())).first;
+  auto idOf = [&textIds](std::string_view text, uint64_t hash) {
+    auto found = textIds.find(HashedText{text, hash});
+    if (found == textIds.end()) {
+      found = textIds.emplace(std::string(text), static_cast<uint32_t>(textIds.size())).first;
     }
     return found->second;
   };
   for (size_t i = 0; i < count; ++i) {
     const KeyShape& shape = reader.read(at(i).Key);
-    segmentFilters_[2 * i] = shape.filter[0];
-    segmentFilters_[2 * i + 1] = shape.filter[1];
+    built_->segmentFilters[2 * i] = shape.filter[0];
+    built_->segmentFilters[2 * i + 1] = shape.filter[1];
     // The leaf and the last segment are mostly one text, already hashed for the filter.
     const bool leafIsLast = shape.hasLast && shape.last() == shape.leaf;
     leafOf[i] = idOf(shape.leaf, leafIsLast ? shape.lastHash : segmentHash(shape.leaf));
     if (shape.hasLast) lastOf[i] = leafIsLast ? leafOf[i] : idOf(shape.last(), shape.lastHash);
   }
-  fillPostings(&leaves_.starts, &leaves_.positions, leafOf, textIds_.size());
-  fillPostings(&lastSegments_.starts, &lastSegments_.positions, lastOf, textIds_.size());
+  fillPostings(&built_->leaves.starts, &built_->leaves.positions, leafOf, textIds.size());
+  fillPostings(&built_->lastSegments.starts, &built_->lastSegments.positions, lastOf, textIds.size());
 }
 
 std::pair<const uint32_t*, const uint32_t*> PresentationFactIndex::positionsOf(const Postings& postings,
                                                                                 std::string_view text) const {
-  auto found = textIds_.find(text);
-  if (found == textIds_.end()) return {nullptr, nullptr};
+  auto found = built_->textIds.find(text);
+  if (found == built_->textIds.end()) return {nullptr, nullptr};
   const uint32_t* base = postings.positions.data();
   return {base + postings.starts[found->second], base + postings.starts[found->second + 1]};
 }
@@ -886,7 +887,7 @@ std::vector<PresentationFact> PresentationFactIndex::selectByPath(std::initializ
   build();
   std::vector<uint32_t> positions;
   for (size_t i = 0; i < size(); ++i) {
-    const uint64_t* filter = &segmentFilters_[2 * i];
+    const uint64_t* filter = &built_->segmentFilters[2 * i];
     const bool maybe =
         std::any_of(wanted.begin(), wanted.end(), [filter](uint64_t hash) { return filterMayHold(filter, hash); });
     // The filter only rules facts out: the key itself decides.
@@ -904,7 +905,7 @@ std::vector<PresentationFact> PresentationFactIndex::selectByExactLeaf(
   build();
   std::vector<uint32_t> positions;
   for (const std::string& name : set) {
-    auto [first, last] = positionsOf(leaves_, name);
+    auto [first, last] = positionsOf(built_->leaves, name);
     positions.insert(positions.end(), first, last);
   }
   std::sort(positions.begin(), positions.end());
@@ -914,7 +915,7 @@ std::vector<PresentationFact> PresentationFactIndex::selectByExactLeaf(
 std::vector<PresentationFact> PresentationFactIndex::withoutIdentity() const {
   if (scans()) return presentationFactsWithoutIdentity(*list_);
   build();
-  auto [skip, skipEnd] = positionsOf(leaves_, "name");
+  auto [skip, skipEnd] = positionsOf(built_->leaves, "name");
   std::vector<PresentationFact> out;
   out.reserve(size() - static_cast<size_t>(skipEnd - skip));
   for (size_t i = 0; i < size(); ++i) {
@@ -935,10 +936,10 @@ std::string PresentationFactIndex::firstValue(std::initializer_list<std::string_
     const std::string compact = semanticCompactToken(candidate);
     // The first answering fact of every leaf that holds the candidate; the earliest of them wins.
     size_t best = size();
-    for (const auto& [text, id] : textIds_) {
+    for (const auto& [text, id] : built_->textIds) {
       if (!base::contains(text, compact)) continue;
-      for (uint32_t k = leaves_.starts[id]; k < leaves_.starts[id + 1]; ++k) {
-        const uint32_t position = leaves_.positions[k];
+      for (uint32_t k = built_->leaves.starts[id]; k < built_->leaves.starts[id + 1]; ++k) {
+        const uint32_t position = built_->leaves.positions[k];
         if (position >= best) break;
         if (factAnswers(at(position))) {
           best = position;
@@ -962,7 +963,7 @@ std::string PresentationFactIndex::firstValueExact(std::initializer_list<std::st
     const std::string_view wanted = candidatePath(candidate, &path);
     if (wanted.empty() || wanted.find('.') == std::string_view::npos) continue;
     // A key matching the path ends with the path's last segment.
-    auto [first, last] = positionsOf(lastSegments_, lastPathSegment(wanted));
+    auto [first, last] = positionsOf(built_->lastSegments, lastPathSegment(wanted));
     for (; first != last; ++first) {
       const PresentationFact& fact = at(*first);
       if (keyMatchesPath(fact.Key, wanted) && factAnswer(fact, &answer)) return answer;
@@ -973,7 +974,7 @@ std::string PresentationFactIndex::firstValueExact(std::initializer_list<std::st
     if (wanted.empty() || wanted.find('.') != std::string_view::npos) continue;
     const std::string_view wantedLeaf = candidateLeaf(candidate, &leaf);
     if (wantedLeaf.empty()) continue;
-    auto [first, last] = positionsOf(leaves_, wantedLeaf);
+    auto [first, last] = positionsOf(built_->leaves, wantedLeaf);
     for (; first != last; ++first) {
       if (factAnswer(at(*first), &answer)) return answer;
     }
@@ -987,7 +988,7 @@ std::vector<std::string> PresentationFactIndex::valuesExact(std::string_view pat
   const std::string wanted = semanticNormalizedPath(path);
   if (wanted.empty()) return out;
   build();
-  auto [first, last] = positionsOf(lastSegments_, lastPathSegment(wanted));
+  auto [first, last] = positionsOf(built_->lastSegments, lastPathSegment(wanted));
   for (; first != last; ++first) {
     const PresentationFact& fact = at(*first);
     if (!keyMatchesPath(fact.Key, wanted)) continue;
@@ -1007,7 +1008,7 @@ std::vector<size_t> PresentationFactIndex::positionsMaybeWithSegment(std::string
   build();
   const uint64_t hash = segmentHash(segment);
   for (size_t i = 0; i < size(); ++i) {
-    if (filterMayHold(&segmentFilters_[2 * i], hash)) positions.push_back(i);
+    if (filterMayHold(&built_->segmentFilters[2 * i], hash)) positions.push_back(i);
   }
   return positions;
 }

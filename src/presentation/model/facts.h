@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -185,16 +186,20 @@ class PresentationFactIndex {
   std::vector<const PresentationFact*> order_;
   // Whether the facts are canonical (see presentationFactsCanonical).
   mutable std::optional<bool> canonical_;
-  mutable bool built_ = false;
-  mutable TextIds textIds_;
-  // By compact leaf.
-  mutable Postings leaves_;
-  // By last segment of the normalised path.
-  mutable Postings lastSegments_;
-  // Per fact, two words of a filter of the segments of its normalised path and of its compact
-  // roots (as presentationFactPathHasRoot splits keys): a segment whose bits are not all set is
-  // surely not in the key.
-  mutable std::vector<uint64_t> segmentFilters_;
+  // What build() makes, held apart: most indexes are over short lists, which are scanned and
+  // never built, and a model build keeps one index per element's field list.
+  struct Built {
+    TextIds textIds;
+    // By compact leaf.
+    Postings leaves;
+    // By last segment of the normalised path.
+    Postings lastSegments;
+    // Per fact, two words of a filter of the segments of its normalised path and of its compact
+    // roots (as presentationFactPathHasRoot splits keys): a segment whose bits are not all set is
+    // surely not in the key.
+    std::vector<uint64_t> segmentFilters;
+  };
+  mutable std::unique_ptr<Built> built_;
 };
 
 }  // namespace vorn::presentation

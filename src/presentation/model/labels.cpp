@@ -35,7 +35,7 @@ base::Result<std::string> labelOf(const ResolvedReference& found, const Referenc
   return firstNonBlank({found.Diagnostic->Message, found.ID});
 }
 
-base::Result<projection::Proof> proofOf(const ResolvedReference& found, const Reference& reference) {
+base::Result<const projection::Proof*> proofOf(const ResolvedReference& found, const Reference& reference) {
   switch (found.Outcome) {
     case ResolveOutcome::BlankID:
       return base::errorf("%q reference has empty canonical ID", reference.Kind);
@@ -49,11 +49,11 @@ base::Result<projection::Proof> proofOf(const ResolvedReference& found, const Re
     case ResolveOutcome::Found:
       break;
   }
-  if (found.Node != nullptr) return found.Node->Proof;
-  if (found.Relationship != nullptr) return found.Relationship->Proof;
-  if (found.Transition != nullptr) return found.Transition->Proof;
-  if (found.Loop != nullptr) return found.Loop->Proof;
-  return found.Diagnostic->Proof;
+  if (found.Node != nullptr) return &found.Node->Proof;
+  if (found.Relationship != nullptr) return &found.Relationship->Proof;
+  if (found.Transition != nullptr) return &found.Transition->Proof;
+  if (found.Loop != nullptr) return &found.Loop->Proof;
+  return &found.Diagnostic->Proof;
 }
 
 }  // namespace
@@ -88,21 +88,26 @@ base::Result<std::string> canonicalLabelForReference(const projection::VornExecu
 }
 
 base::Status attachCanonicalProofBadges(Stage* stage, const projection::VornExecutionProjection* projection,
-                                        const StageResolutions* resolutions) {
+                                        const StageResolutions* resolutions, ElementPresentations* elements) {
   if (stage == nullptr) return base::Error("presentation proof: stage is nil");
   if (projection == nullptr) return base::Error("presentation proof: projection is nil");
+  ElementPresentations own(*projection);
+  if (elements == nullptr) elements = &own;
   ReferenceResolver resolver(*projection);
   std::vector<Reference>& references = stage->References.edit();
   const bool resolved = resolutions != nullptr && resolutions->size() == references.size();
   for (size_t j = 0; j < references.size(); ++j) {
     Reference& reference = references[j];
-    base::Result<projection::Proof> proof =
-        proofOf(resolved ? (*resolutions)[j] : resolver.resolve(reference), reference);
+    ResolvedReference local;
+    const ResolvedReference& found = resolved ? (*resolutions)[j] : (local = resolver.resolve(reference));
+    base::Result<const projection::Proof*> proof = proofOf(found, reference);
     if (!proof.ok()) {
       return base::errorf("presentation proof: stage %q reference[%d]: %w",
                           projection::traversalStageKindName(stage->Kind), j, proof.error());
     }
-    reference.Proof = presentationProofBadge(proof->Level, proof->Authority);
+    SharedOptional<ProofBadge>& badge = elements->of(found).Proof;
+    if (!badge.has_value()) badge = elements->badgeOf((*proof)->Level, (*proof)->Authority);
+    reference.Proof = badge;
   }
   return base::Ok();
 }
@@ -110,7 +115,8 @@ base::Status attachCanonicalProofBadges(Stage* stage, const projection::VornExec
 base::Result<projection::Proof> canonicalProofForReference(const projection::VornExecutionProjection* projection,
                                                            const Reference& reference) {
   if (projection == nullptr) return base::Error("projection is nil");
-  return proofOf(ReferenceResolver(*projection).resolve(reference), reference);
+  VORN_TRY(const projection::Proof* proof, proofOf(ReferenceResolver(*projection).resolve(reference), reference));
+  return *proof;
 }
 
 ProofBadge presentationProofBadge(std::string_view level, std::string_view authority) {

@@ -19,9 +19,10 @@ base::Status attachCanonicalLabels(Stage* stage, const projection::VornExecution
 base::Result<std::string> canonicalLabelForReference(const projection::VornExecutionProjection& projection,
                                                      const Reference& reference);
 /// Sets the proof badge of every reference of a stage, reading the resolutions of the label step
-/// when given.
+/// when given; references to one element share the badge kept in `elements` when given.
 base::Status attachCanonicalProofBadges(Stage* stage, const projection::VornExecutionProjection* projection,
-                                        const StageResolutions* resolutions = nullptr);
+                                        const StageResolutions* resolutions = nullptr,
+                                        ElementPresentations* elements = nullptr);
 /// The proof (level, authority, source path) of the element one reference names.
 base::Result<projection::Proof> canonicalProofForReference(const projection::VornExecutionProjection* projection,
                                                            const Reference& reference);

@@ -1,12 +1,15 @@
 #include "presentation/model/model.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/format.h"
 #include "base/text.h"
 #include "presentation/model/carriage.h"
 #include "presentation/model/labels.h"
 #include "presentation/model/proposition_facts.h"
+#include "presentation/model/resolution.h"
 #include "presentation/model/validation.h"
 
 namespace vorn::presentation {
@@ -66,6 +69,23 @@ VisualPresentation visualPresentationFor(TraversalStageKind kind) {
     case K::Diagnostics: return {"diagnostic", kEmphasisContext};
   }
   return {"participant", kEmphasisContext};
+}
+
+// Gives the references of a stage the proposition last kept for their element when the two are
+// equal. An element recurs in several stages, and stages of different kinds often say the same
+// of it (a transition in each lifecycle stage), so equal propositions are held once.
+void shareElementPropositions(Stage& stage, const StageResolutions& resolutions, ElementPresentations& elements) {
+  std::vector<Reference>& references = stage.References.edit();
+  for (size_t j = 0; j < references.size() && j < resolutions.size(); ++j) {
+    SharedOptional<Proposition>& proposition = references[j].Proposition;
+    if (!proposition.has_value()) continue;
+    SharedOptional<Proposition>& kept = elements.of(resolutions[j]).Proposition;
+    if (kept.has_value() && std::as_const(kept) == std::as_const(proposition)) {
+      proposition = kept;
+    } else {
+      kept = proposition;
+    }
+  }
 }
 
 }  // namespace
@@ -165,6 +185,7 @@ base::Result<Model> BuildModel(const projection::VornExecutionProjection* projec
   // Shared by every stage: the same elements, above all the Vorn's own node, recur across stages.
   CanonicalFieldLists fieldLists;
   PropositionFactCache facts;
+  ElementPresentations elements(*projection);
   StageResolutions resolutions;
   int64_t next = 1;
   for (size_t i = 0; i < plan->Stages.size(); ++i) {
@@ -187,10 +208,11 @@ base::Result<Model> BuildModel(const projection::VornExecutionProjection* projec
     // later steps read its resolutions.
     VORN_CHECK(attachCanonicalLabels(&stage, projection, &resolutions)
                    .wrapError("presentation build: label presentation"));
-    VORN_CHECK(attachCanonicalSemantics(&stage, projection, &fieldLists, &resolutions)
+    VORN_CHECK(attachCanonicalSemantics(&stage, projection, &fieldLists, &resolutions, &elements)
                    .wrapError("presentation build: semantic carriage"));
     VORN_CHECK(attachStagePropositions(&stage, &facts).wrapError("presentation build: stage proposition"));
-    VORN_CHECK(attachCanonicalProofBadges(&stage, projection, &resolutions)
+    shareElementPropositions(stage, resolutions, elements);
+    VORN_CHECK(attachCanonicalProofBadges(&stage, projection, &resolutions, &elements)
                    .wrapError("presentation build: proof presentation"));
     VORN_CHECK(assignVisualPresentation(&stage).wrapError("presentation build: visual presentation"));
     VORN_CHECK(assignPresentationSequence(&stage, &next).wrapError("presentation build: sequencing"));
@@ -203,7 +225,11 @@ base::Result<Model> BuildModel(const projection::VornExecutionProjection* projec
     model.Stages.push_back(std::move(stage));
   }
 
-  VORN_CHECK(ValidateCanonicalReferences(&model, projection)
+  // Every reference resolved in its stage's label step, which fails on the first that does not,
+  // and the groups hold their stage's own list: of the canonical references only the Vorn's own
+  // record is left to check, and resolving every reference a second time would repeat the label
+  // step's lookups.
+  VORN_CHECK(validatePresentationVornReference(model.Vorn, *projection)
                  .wrapError("presentation build: canonical reference validation"));
   return model;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "presentation/model/compact_text.h"
 #include "presentation/model/shared_list.h"
 #include "presentation/model/shared_optional.h"
 #include "projection/projection.h"
@@ -324,17 +325,18 @@ struct ControlFacet {
 
 /// The typed meaning of a reference as seen from the kind of the stage that holds it.
 struct Proposition {
-  // Facets are held apart, so a proposition costs little beyond the one facet its stage fills.
+  // Facets are held apart, and the texts only a reflex stage fills are one pointer wide while
+  // empty, so a proposition costs little beyond its subject and what its stage fills.
   std::string Subject;
-  std::string Condition;
-  std::string Duration;
+  CompactText Condition;
+  CompactText Duration;
   std::vector<std::string> Qualifiers;
-  std::string Action;
-  std::string Target;
+  CompactText Action;
+  CompactText Target;
   PresentationFactList Parameters;
-  std::string Continuity;
+  CompactText Continuity;
   std::vector<std::string> Preservation;
-  std::string Reason;
+  CompactText Reason;
   SharedOptional<AuthoredWillFacet> AuthoredWill;
   SharedOptional<ObjectiveFacet> Objective;
   SharedOptional<IdentityFacet> Identity;
@@ -361,7 +363,8 @@ struct Reference {
   /// The element's fields, sorted (nodes and transitions only); shared with every other
   /// reference the model holds to the same element.
   SemanticFieldList Semantics;
-  std::optional<CanonicalStructure> Structure;
+  /// The element's kind and endpoints; shared with every other reference to the same element.
+  SharedOptional<CanonicalStructure> Structure;
   /// A transition's bounds.
   std::vector<BoundSemantics> Bounds;
   /// Shared by every copy of the reference (the proposition is most of a reference's size).
@@ -370,7 +373,8 @@ struct Reference {
   presentation::Emphasis Emphasis;
   /// Position in the whole model, from 1.
   int64_t Sequence = 0;
-  std::optional<ProofBadge> Proof;
+  /// The element's proof; shared with every other reference to the same element.
+  SharedOptional<ProofBadge> Proof;
 
   bool operator==(const Reference&) const = default;
 };

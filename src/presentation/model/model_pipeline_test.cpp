@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <utility>
+
 #include "dsl/compile.h"
+#include "presentation/model/carriage.h"
+#include "presentation/model/labels.h"
 #include "presentation/model/model.h"
 #include "presentation/model/render_input.h"
 #include "presentation/model/validation.h"
@@ -16,6 +22,7 @@ TEST(BuildModelPipeline, InvariantsForEveryLens) {
   const char* lenses[] = {"",          "semantic", "relationships", "lifecycle", "adaptation", "objective",
                           "evidence",  "drift",    "reflex",        "continuity", "recovery",  "resources",
                           "policy",    "economics", "security",     "proof",     "diagnostics"};
+  size_t sharedPropositions = 0;
   for (const char* path : {"examples/edge-inference.vorn", "examples/gpu-fabric.vorn"}) {
     base::Result<dsl::CompileResult> compiled = dsl::CompileFile(path);
     ASSERT_TRUE(compiled.ok()) << path << ": " << compiled.error().message();
@@ -36,6 +43,7 @@ TEST(BuildModelPipeline, InvariantsForEveryLens) {
       EXPECT_EQ(m.Composition.MemberIDs.size(), m.Stages.size() + 1);
       EXPECT_FALSE(m.Vorn.Label.empty());
       int64_t sequence = 1;
+      std::map<std::pair<std::string, std::string>, const Reference*> firstByElement;
       for (size_t i = 0; i < m.Stages.size(); ++i) {
         const Stage& stage = m.Stages[i];
         EXPECT_EQ(stage.Order, static_cast<int64_t>(i));
@@ -47,6 +55,26 @@ TEST(BuildModelPipeline, InvariantsForEveryLens) {
           EXPECT_TRUE(r.Structure.has_value());
           EXPECT_TRUE(r.Proof.has_value());
           EXPECT_FALSE(r.Proof->Level.empty());
+          // Structure and proof badge are made once per element and shared: each must still be
+          // the one of the element the reference names.
+          base::Result<CanonicalStructure> structure = canonicalStructureForReference(&*projected, r);
+          ASSERT_TRUE(structure.ok()) << structure.error().message();
+          EXPECT_TRUE(r.Structure == *structure) << r.ID;
+          base::Result<projection::Proof> proof = canonicalProofForReference(&*projected, r);
+          ASSERT_TRUE(proof.ok()) << proof.error().message();
+          EXPECT_TRUE(r.Proof == presentationProofBadge(proof->Level, proof->Authority)) << r.ID;
+          // Equal propositions of one element are shared across stages: each must still be the
+          // one its own stage makes.
+          EXPECT_TRUE(r.Proposition == canonicalizeProposition(propositionForReference(stage.Kind, r))) << r.ID;
+          auto [first, added] = firstByElement.try_emplace({r.Kind, r.CanonicalID}, &r);
+          if (!added) {
+            EXPECT_EQ(&*first->second->Structure, &*r.Structure) << r.ID;
+            EXPECT_EQ(&*first->second->Proof, &*r.Proof) << r.ID;
+            if (r.Proposition.has_value() && first->second->Proposition.has_value() &&
+                &*first->second->Proposition == &*r.Proposition) {
+              ++sharedPropositions;
+            }
+          }
         }
       }
       EXPECT_TRUE(ValidateCanonicalReferences(&m, &*projected).ok());
@@ -61,6 +89,7 @@ TEST(BuildModelPipeline, InvariantsForEveryLens) {
       }
     }
   }
+  EXPECT_GT(sharedPropositions, 0u);
 }
 
 // The carrier's facets in the life model come from the flattened manifest.

@@ -1,8 +1,51 @@
 #include "presentation/model/resolution.h"
 
 #include "base/text.h"
+#include "presentation/model/labels.h"
 
 namespace vorn::presentation {
+
+namespace {
+
+// The entry of `element` among `entries`, one per element of `list`, made on the list's first use.
+template <typename T>
+ElementPresentations::Shared& entryAt(std::vector<ElementPresentations::Shared>& entries, const std::vector<T>& list,
+                                      const T* element) {
+  if (entries.empty()) entries.resize(list.size());
+  return entries[static_cast<size_t>(element - list.data())];
+}
+
+}  // namespace
+
+ElementPresentations::Shared& ElementPresentations::of(const ResolvedReference& found) {
+  if (found.Node != nullptr) return entryAt(nodes_, projection_.Nodes, found.Node);
+  if (found.Relationship != nullptr) return entryAt(relationships_, projection_.Relationships, found.Relationship);
+  if (found.Transition != nullptr) return entryAt(transitions_, projection_.Transitions, found.Transition);
+  if (found.Loop != nullptr) return entryAt(loops_, projection_.Loops, found.Loop);
+  return entryAt(diagnostics_, projection_.Diagnostics, found.Diagnostic);
+}
+
+const SharedOptional<ProofBadge>& ElementPresentations::badgeOf(std::string_view level, std::string_view authority) {
+  std::pair<std::string, std::string> key(level, authority);
+  auto at = badges_.find(key);
+  if (at == badges_.end()) {
+    at = badges_.emplace(std::move(key), presentationProofBadge(level, authority)).first;
+  }
+  return at->second;
+}
+
+SharedOptional<CanonicalStructure> ElementPresentations::shareStructure(CanonicalStructure structure) {
+  if (!structure.FromCanonicalID.empty() || !structure.ToCanonicalID.empty() ||
+      !structure.TriggerCanonicalIDs.empty() || !structure.MemberCanonicalIDs.empty()) {
+    return structure;
+  }
+  auto at = kindOnlyStructures_.find(structure.Kind);
+  if (at == kindOnlyStructures_.end()) {
+    std::string kind = structure.Kind;
+    at = kindOnlyStructures_.emplace(std::move(kind), std::move(structure)).first;
+  }
+  return at->second;
+}
 
 ResolvedReference ReferenceResolver::resolve(const Reference& reference) const {
   ResolvedReference out;

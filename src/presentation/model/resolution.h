@@ -1,8 +1,12 @@
 #ifndef VORN_PRESENTATION_MODEL_RESOLUTION_H_
 #define VORN_PRESENTATION_MODEL_RESOLUTION_H_
 
+#include <functional>
+#include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "presentation/model/model.h"
@@ -29,6 +33,50 @@ struct ResolvedReference {
 /// them (it fails on the first reference that does not resolve) and the later steps of the same
 /// build read them, so each reference is looked up once.
 using StageResolutions = std::vector<ResolvedReference>;
+
+/// What the references to one element share within a model build, found by the element.
+///
+/// Tens of thousands of references name far fewer elements (an element recurs in several
+/// stages). A reference's structure and proof badge are its element's own, so every reference to
+/// one element shares them rather than carrying copies, and a proposition equal to the one last
+/// given for the element is shared too. Every reference looks its element up here, so entries
+/// are found by the element's position in its projection list rather than through a hash; the
+/// projection must stay unchanged while this lives.
+class ElementPresentations {
+ public:
+  /// What the references to one element share; each part is empty until first made.
+  struct Shared {
+    SharedOptional<CanonicalStructure> Structure;
+    SharedOptional<ProofBadge> Proof;
+    /// The proposition last given to a reference to the element, for the next equal one to share.
+    SharedOptional<presentation::Proposition> Proposition;
+  };
+
+  /// Entries for the elements of a projection that outlives this.
+  explicit ElementPresentations(const projection::VornExecutionProjection& projection) : projection_(projection) {}
+  /// The shared parts of the element a resolved reference names; it must have been found in
+  /// this projection.
+  Shared& of(const ResolvedReference& found);
+  /// The badge of a proof level and authority, one for all elements with the same pair: the
+  /// elements of a projection carry only a handful of distinct proofs.
+  const SharedOptional<ProofBadge>& badgeOf(std::string_view level, std::string_view authority);
+  /// The structure made shared: one for all structures of the same kind that have nothing but a
+  /// kind (those of nodes and diagnostics).
+  SharedOptional<CanonicalStructure> shareStructure(CanonicalStructure structure);
+
+ private:
+  const projection::VornExecutionProjection& projection_;
+  // One entry per element of each list, by position; a list's entries are made on its first use.
+  std::vector<Shared> nodes_;
+  std::vector<Shared> relationships_;
+  std::vector<Shared> transitions_;
+  std::vector<Shared> loops_;
+  std::vector<Shared> diagnostics_;
+  // Keyed by level and authority.
+  std::map<std::pair<std::string, std::string>, SharedOptional<ProofBadge>> badges_;
+  // Structures with nothing but a kind, by kind.
+  std::map<std::string, SharedOptional<CanonicalStructure>, std::less<>> kindOnlyStructures_;
+};
 
 /// Resolves references against one projection: the first element whose identifier (a
 /// diagnostic's code) equals the trimmed canonical identifier byte for byte.

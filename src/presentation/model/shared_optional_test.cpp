@@ -34,6 +34,9 @@ TEST(SharedOptional, ReadsLikeAnOptionalAndCopiesOnWrite) {
   ASSERT_TRUE(plain.has_value());
   EXPECT_EQ(plain->text, "x");
   EXPECT_TRUE(a == plain);
+  EXPECT_TRUE(a == Value{"x"});
+  EXPECT_FALSE(a == Value{"y"});
+  EXPECT_FALSE(none == Value{"x"});
   EXPECT_TRUE(SharedOptional<Value>(std::optional<Value>()) == std::nullopt);
 
   b = std::nullopt;
@@ -43,6 +46,43 @@ TEST(SharedOptional, ReadsLikeAnOptionalAndCopiesOnWrite) {
   EXPECT_EQ(b.value().text, "z");
   b.reset();
   EXPECT_TRUE(b == std::nullopt);
+}
+
+TEST(SharedOptional, HoldersCopiedMovedAndAssignedKeepTheirOwnValues) {
+  SharedOptional<Value> a = Value{"a"};
+  SharedOptional<Value> copy(a);
+  SharedOptional<Value> moved(std::move(copy));
+  EXPECT_FALSE(copy.has_value());  // NOLINT(bugprone-use-after-move): a moved-from holder is empty
+  EXPECT_EQ(&*std::as_const(moved), &*std::as_const(a));
+
+  SharedOptional<Value> assigned = Value{"old"};
+  assigned = a;
+  EXPECT_EQ(&*std::as_const(assigned), &*std::as_const(a));
+  assigned = std::as_const(assigned);  // self-assignment keeps the value
+  EXPECT_EQ(assigned->text, "a");
+  SharedOptional<Value>& alias = assigned;
+  assigned = std::move(alias);  // self-move keeps the value
+  EXPECT_EQ(std::as_const(assigned)->text, "a");
+
+  // The value outlives the holder it was made in, and a change after every other holder let go
+  // needs no copy.
+  a.reset();
+  moved = std::nullopt;
+  ASSERT_TRUE(assigned.has_value());
+  const Value* before = &*std::as_const(assigned);
+  assigned->text = "changed";
+  EXPECT_EQ(&*std::as_const(assigned), before);
+  EXPECT_EQ(assigned->text, "changed");
+
+  // emplace may be given the holder's own value.
+  assigned.emplace(*std::as_const(assigned));
+  EXPECT_EQ(assigned->text, "changed");
+
+  std::vector<SharedOptional<Value>> many(3, SharedOptional<Value>(Value{"shared"}));
+  many.push_back(many.front());
+  many.erase(many.begin());
+  for (const SharedOptional<Value>& holder : many) EXPECT_EQ(holder->text, "shared");
+  EXPECT_EQ(&*std::as_const(many)[0], &*std::as_const(many)[2]);
 }
 
 }  // namespace
