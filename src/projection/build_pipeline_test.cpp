@@ -132,7 +132,7 @@ TEST(BuildPipelineTest, BuildsTheWholeGraphInStepOrder) {
   ASSERT_FALSE(vorn.Semantics.empty());
   std::vector<std::string> groups;
   for (const auto& field : vorn.Semantics) {
-    std::string group = field.Key.substr(0, field.Key.find('.'));
+    std::string group(field.Key.view().substr(0, field.Key.view().find('.')));
     if (groups.empty() || groups.back() != group) groups.push_back(group);
   }
   EXPECT_EQ(groups, (std::vector<std::string>{"manifest", "reflex_program", "vorn_lifecycle"}));

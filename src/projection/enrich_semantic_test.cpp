@@ -30,7 +30,7 @@ void expectFields(const std::vector<SemanticField>& got, const Proof& proof, con
     SCOPED_TRACE(want[i].key);
     EXPECT_EQ(got[i].Key, want[i].key);
     EXPECT_EQ(got[i].Value, want[i].value);
-    EXPECT_EQ(got[i].Values, want[i].values);
+    EXPECT_EQ(std::vector<std::string>(got[i].Values.begin(), got[i].Values.end()), want[i].values);
     EXPECT_EQ(got[i].Proof, proof);
   }
 }
@@ -203,7 +203,7 @@ TEST(EnrichSemanticPreservationTest, VornNodeCarriesTheThreeProductsInOrderAfter
     const SemanticField* got = findField(fields, w.key);
     ASSERT_NE(got, nullptr) << w.key;
     EXPECT_EQ(got->Value, w.value) << w.key;
-    EXPECT_EQ(got->Values, w.values) << w.key;
+    EXPECT_EQ(std::vector<std::string>(got->Values.begin(), got->Values.end()), w.values) << w.key;
   }
   EXPECT_EQ(findField(fields, "vorn_lifecycle.Reflexes.Movement[0].ActionParams"), nullptr);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/shared_list.h"
+#include "base/shared_text.h"
 #include "projection/id_table.h"
 
 namespace vorn::projection {
@@ -184,9 +185,9 @@ class SharedProof {
 
 /// One accepted value flattened onto an element: a dotted key with either one value or a list.
 struct SemanticField {
-  std::string Key;
-  std::string Value;
-  std::vector<std::string> Values;
+  base::SharedText Key;
+  base::SharedText Value;
+  std::vector<base::SharedText> Values;
   SharedProof Proof;
 
   bool operator==(const SemanticField&) const = default;

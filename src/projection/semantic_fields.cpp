@@ -52,16 +52,16 @@ void appendScalarText(std::string& out, const Json& value) {
   }
 }
 
-// The text of one scalar for a new field, at its exact size: appending into an empty string
-// would round its room up to 30 bytes, and a large contract keeps hundreds of thousands.
-std::string scalarText(const Json& value) {
+// The text of one scalar for a new field. A valid string, the usual scalar, goes straight into
+// the field's text without a string in between: a large contract has hundreds of thousands.
+base::SharedText scalarText(const Json& value) {
   if (value.kind() == Json::Kind::String) {
     const std::string& text = value.asString();
-    if (base::isAsciiText(text) || base::isValidUTF8(text)) return text;
+    if (base::isAsciiText(text) || base::isValidUTF8(text)) return base::SharedText(text);
   }
   std::string out;
   appendScalarText(out, value);
-  return out;
+  return base::SharedText(out);
 }
 
 bool isScalar(const Json& j) {
@@ -144,7 +144,7 @@ class Flattener {
     }
     VORN_CHECK(checkEncodable(value));
     SemanticField& field = out_.emplace_back();
-    field.Key = std::string(key);  // exact size, as scalarText
+    field.Key = key;
     field.Value = scalarText(value);
     field.Proof = proof_;
     return base::Ok();
@@ -222,7 +222,7 @@ class Flattener {
     if (std::all_of(list.begin(), list.end(), isScalar)) {
       for (const Json& element : list) VORN_CHECK(checkEncodable(element));
       SemanticField& field = out_.emplace_back();
-      field.Key = std::string(key);
+      field.Key = key;
       field.Values.reserve(list.size());
       for (const Json& element : list) field.Values.push_back(scalarText(element));
       field.Proof = proof_;
@@ -264,7 +264,7 @@ struct KeyOrder {
 KeyOrder keyOrderFrom(const std::vector<SemanticField>& fields, size_t start) {
   KeyOrder order;
   for (size_t i = start + 1; i < fields.size() && order.sorted; ++i) {
-    const int c = fields[i - 1].Key.compare(fields[i].Key);
+    const int c = fields[i - 1].Key.view().compare(fields[i].Key);
     order.sorted = c <= 0;
     order.repeated = order.repeated || c == 0;
   }

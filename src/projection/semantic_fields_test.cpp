@@ -33,7 +33,7 @@ void expectFields(const std::vector<SemanticField>& got, const std::vector<WantF
     SCOPED_TRACE("field " + std::to_string(i) + " " + want[i].key);
     EXPECT_EQ(got[i].Key, want[i].key);
     EXPECT_EQ(got[i].Value, want[i].value);
-    EXPECT_EQ(got[i].Values, want[i].values);
+    EXPECT_EQ(std::vector<std::string>(got[i].Values.begin(), got[i].Values.end()), want[i].values);
     EXPECT_EQ(got[i].Proof, kProof);
   }
 }

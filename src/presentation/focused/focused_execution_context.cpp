@@ -213,7 +213,8 @@ std::vector<safetyFact> focusedReflexSafetyFacts(const Stage* stage) {
       identity.push_back('\0');
       identity.append(base::join(parameter.Values, std::string_view("\0", 1)));
       if (!seen.insert(std::move(identity)).second) continue;
-      facts.push_back(safetyFact{std::string(key), std::string(value), parameter.Values});
+      facts.push_back(safetyFact{std::string(key), std::string(value),
+                                 std::vector<std::string>(parameter.Values.begin(), parameter.Values.end())});
     }
   }
   return facts;

@@ -241,7 +241,7 @@ TEST(LifeDriftSummary, NamesAndFamiliesUniqueIgnoringCase) {
 
 TEST(LifeControlFacts, FixedLabelsInFixedOrder) {
   auto fact = [](std::string key, std::string value, std::vector<std::string> values = {}) {
-    return PresentationFact{std::move(key), std::move(value), std::move(values)};
+    return PresentationFact{std::move(key), std::move(value), std::vector<base::SharedText>(values.begin(), values.end())};
   };
   std::vector<Reference> refs = {
       bareRef("no-proposition", "x"),

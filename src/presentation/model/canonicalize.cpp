@@ -22,7 +22,7 @@ void trimInPlace(std::string& text) {
   if (trimmed.size() != text.size()) text = std::string(trimmed);
 }
 
-void trimInPlace(CompactText& text) {
+void trimInPlace(base::SharedText& text) {
   std::string_view trimmed = base::trimSpace(text);
   if (trimmed.size() != text.size()) text = std::string(trimmed);
 }
@@ -40,7 +40,7 @@ uint64_t factHash(const PresentationFact& fact) {
   uint64_t h = hash(fact.Key);
   auto mix = [&h](uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
   mix(hash(fact.Value));
-  for (const std::string& value : fact.Values) mix(hash(value));
+  for (std::string_view value : fact.Values) mix(hash(value));
   mix(fact.Values.size());
   return h;
 }
@@ -48,7 +48,7 @@ uint64_t factHash(const PresentationFact& fact) {
 bool hasZeroByte(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
 // Whether no value of a fact repeats: a few values are compared pairwise, many through a set.
-bool valuesDistinct(const std::vector<std::string>& values) {
+bool valuesDistinct(const std::vector<base::SharedText>& values) {
   if (values.size() <= 16) {
     for (size_t i = 1; i < values.size(); ++i) {
       for (size_t j = 0; j < i; ++j) {
@@ -59,7 +59,7 @@ bool valuesDistinct(const std::vector<std::string>& values) {
   }
   std::unordered_set<std::string_view> seen;
   seen.reserve(values.size());
-  for (const std::string& value : values) {
+  for (const base::SharedText& value : values) {
     if (!seen.insert(value).second) return false;
   }
   return true;
@@ -76,7 +76,7 @@ bool factCanonical(const PresentationFact& fact) {
     return false;
   }
   if (fact.Key.empty() && fact.Value.empty() && fact.Values.empty()) return false;
-  for (const std::string& value : fact.Values) {
+  for (std::string_view value : fact.Values) {
     if (value.empty() || !isTrimmed(value) || hasZeroByte(value)) return false;
   }
   return valuesDistinct(fact.Values);
@@ -92,7 +92,7 @@ bool factsDistinct(const Facts& facts) {
   bool sorted = true;
   size_t runStart = 0;
   for (size_t i = 1; i < facts.size() && sorted; ++i) {
-    const int order = factAt(facts, i - 1).Key.compare(factAt(facts, i).Key);
+    const int order = factAt(facts, i - 1).Key.view().compare(factAt(facts, i).Key);
     if (order > 0) {
       sorted = false;
     } else if (order < 0) {
@@ -133,9 +133,9 @@ std::vector<PresentationFact> canonicalPresentationFacts(const std::vector<Prese
   std::unordered_set<std::string> seen;
   for (const PresentationFact& fact : facts) {
     PresentationFact canonical;
-    canonical.Key = std::string(base::trimSpace(fact.Key));
-    canonical.Value = std::string(base::trimSpace(fact.Value));
-    canonical.Values = canonicalPresentationStrings(fact.Values);
+    canonical.Key = base::SharedText(base::trimSpace(fact.Key));
+    canonical.Value = base::SharedText(base::trimSpace(fact.Value));
+    canonical.Values = canonicalPresentationTexts(fact.Values);
     if (canonical.Key.empty() && canonical.Value.empty() && canonical.Values.empty()) continue;
     std::string identity;
     identity.append(canonical.Key).push_back('\0');

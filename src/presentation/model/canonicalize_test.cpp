@@ -98,7 +98,7 @@ TEST(CanonicalPresentationFactsTest, LongListsFindRepeatsWhereverTheyStand) {
   }
   {
     Facts facts = ascending(300);
-    facts.insert(facts.begin() + 150, fact(facts[150].Key, "other"));
+    facts.insert(facts.begin() + 150, fact(facts[150].Key.str(), "other"));
     cases.push_back({"one key, two values", facts, true});
   }
   {

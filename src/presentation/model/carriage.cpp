@@ -77,7 +77,7 @@ std::vector<BoundSemantics> boundsOf(const projection::Transition& transition, C
 // The bytes of a list of values joined by a zero byte, read one at a time without joining.
 class JoinedValues {
  public:
-  explicit JoinedValues(const std::vector<std::string>& values) : values_(values) {}
+  explicit JoinedValues(const std::vector<base::SharedText>& values) : values_(values) {}
   // The next byte as 0..255, or -1 past the end.
   int next() {
     while (item_ < values_.size()) {
@@ -90,13 +90,13 @@ class JoinedValues {
   }
 
  private:
-  const std::vector<std::string>& values_;
+  const std::vector<base::SharedText>& values_;
   size_t item_ = 0;
   size_t offset_ = 0;
 };
 
 // Compares two lists of values as their zero-byte joins compare, byte order.
-int compareJoinedValues(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+int compareJoinedValues(const std::vector<base::SharedText>& a, const std::vector<base::SharedText>& b) {
   JoinedValues x(a);
   JoinedValues y(b);
   for (;;) {

@@ -106,7 +106,7 @@ void setClaimField(GPUClaimFacet& claim, std::string_view field, const Presentat
   } else if (field == "acceptableprofiles") {
     // A list field arrives as values; a label written as one comma-separated text is split.
     if (!fact.Values.empty()) {
-      claim.AcceptableProfiles = fact.Values;
+      claim.AcceptableProfiles.assign(fact.Values.begin(), fact.Values.end());
     } else if (!value.empty()) {
       claim.AcceptableProfiles = splitPresentationValues(value);
     } else {

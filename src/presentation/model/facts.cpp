@@ -38,7 +38,7 @@ std::string_view afterLast(std::string_view text, char sep) {
   return text;
 }
 
-std::string joinZero(const std::vector<std::string>& values) { return base::join(values, std::string_view("\0", 1)); }
+std::string joinZero(const std::vector<base::SharedText>& values) { return base::join(values, std::string_view("\0", 1)); }
 
 // Identity of a fact for de-duplication: first part, value and values joined by zero bytes.
 std::string factIdentity(std::string_view first, const PresentationFact& fact) {
@@ -456,7 +456,7 @@ void fillPostings(std::vector<uint32_t>* starts, std::vector<uint32_t>* position
 void appendNonBlankValues(std::vector<std::string>& out, const PresentationFact& fact) {
   std::string_view value = trimSpace(fact.Value);
   if (!value.empty()) out.emplace_back(value);
-  for (const std::string& v : fact.Values) {
+  for (std::string_view v : fact.Values) {
     std::string_view item = trimSpace(v);
     if (!item.empty()) out.emplace_back(item);
   }
@@ -563,7 +563,7 @@ std::string semanticFieldLine(const SemanticField& field) {
   std::string_view value = trimSpace(field.Value);
   if (!value.empty()) return key + ": " + std::string(value);
   std::string joined;
-  for (const std::string& v : field.Values) {
+  for (std::string_view v : field.Values) {
     std::string_view item = trimSpace(v);
     if (item.empty()) continue;
     if (!joined.empty()) joined.append(", ");
@@ -592,7 +592,7 @@ std::string presentationFactValue(const PresentationFact& fact) {
   std::string_view value = trimSpace(fact.Value);
   if (!value.empty()) return std::string(value);
   std::string joined;
-  for (const std::string& v : fact.Values) {
+  for (std::string_view v : fact.Values) {
     std::string_view item = trimSpace(v);
     if (item.empty()) continue;
     if (!joined.empty()) joined.append(", ");
@@ -617,6 +617,16 @@ std::string adaptationDisplayValue(std::string_view value) {
   return std::string(trimmed);
 }
 
+namespace {
+
+// The trimmed text: the same shared text when trimming leaves it as it is (nearly always), so a
+// fact and the field it comes from hold one copy of the bytes.
+base::SharedText trimmedShared(const base::SharedText& text, std::string_view trimmed) {
+  return trimmed.size() == text.size() ? text : base::SharedText(trimmed);
+}
+
+}  // namespace
+
 std::vector<std::string> canonicalPresentationStrings(const std::vector<std::string>& texts) {
   std::vector<std::string> out;
   std::unordered_set<std::string_view> seen;
@@ -628,6 +638,17 @@ std::vector<std::string> canonicalPresentationStrings(const std::vector<std::str
   return out;
 }
 
+std::vector<base::SharedText> canonicalPresentationTexts(const std::vector<base::SharedText>& texts) {
+  std::vector<base::SharedText> out;
+  std::unordered_set<std::string_view> seen;
+  for (const base::SharedText& text : texts) {
+    std::string_view trimmed = trimSpace(text);
+    if (trimmed.empty() || !seen.insert(trimmed).second) continue;
+    out.push_back(trimmedShared(text, trimmed));
+  }
+  return out;
+}
+
 // ---- Fact selection ----
 
 std::optional<PresentationFact> presentationSemanticFact(const SemanticField& field) {
@@ -635,16 +656,16 @@ std::optional<PresentationFact> presentationSemanticFact(const SemanticField& fi
   if (key.empty()) return std::nullopt;
   const std::string_view value = trimSpace(field.Value);
   const bool anyItem = std::any_of(field.Values.begin(), field.Values.end(),
-                                   [](const std::string& item) { return !trimSpace(item).empty(); });
+                                   [](const base::SharedText& item) { return !trimSpace(item).empty(); });
   if (value.empty() && !anyItem) return std::nullopt;
   std::optional<PresentationFact> fact(std::in_place);
-  fact->Key.assign(key);
-  fact->Value.assign(value);
+  fact->Key = trimmedShared(field.Key, key);
+  fact->Value = trimmedShared(field.Value, value);
   if (anyItem) {
     fact->Values.reserve(field.Values.size());
-    for (const std::string& item : field.Values) {
+    for (const base::SharedText& item : field.Values) {
       const std::string_view trimmed = trimSpace(item);
-      if (!trimmed.empty()) fact->Values.emplace_back(trimmed);
+      if (!trimmed.empty()) fact->Values.push_back(trimmedShared(item, trimmed));
     }
   }
   return fact;
@@ -806,7 +827,7 @@ std::vector<std::string> allPresentationValuesExact(const std::vector<Presentati
         std::any_of(leaves.begin(), leaves.end(), [&fact](const std::string& leaf) { return keyLeafIs(fact.Key, leaf); });
     if (!named) continue;
     take(fact.Value);
-    for (const std::string& v : fact.Values) take(v);
+    for (std::string_view v : fact.Values) take(v);
   }
   return out;
 }

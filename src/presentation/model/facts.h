@@ -55,6 +55,8 @@ std::string adaptationParameterName(std::string_view key);
 std::string adaptationDisplayValue(std::string_view value);
 /// The texts trimmed, blank ones and later repeats dropped, order kept.
 std::vector<std::string> canonicalPresentationStrings(const std::vector<std::string>& texts);
+/// The same for shared texts; a text trimming leaves as it is stays shared.
+std::vector<base::SharedText> canonicalPresentationTexts(const std::vector<base::SharedText>& texts);
 
 // ---- Fact selection ----
 

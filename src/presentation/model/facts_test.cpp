@@ -12,17 +12,17 @@ SemanticField field(std::string key, std::string value, std::vector<std::string>
   SemanticField f;
   f.Key = std::move(key);
   f.Value = std::move(value);
-  f.Values = std::move(values);
+  f.Values.assign(values.begin(), values.end());
   return f;
 }
 
 PresentationFact fact(std::string key, std::string value, std::vector<std::string> values = {}) {
-  return PresentationFact{std::move(key), std::move(value), std::move(values)};
+  return PresentationFact{std::move(key), std::move(value), std::vector<base::SharedText>(values.begin(), values.end())};
 }
 
 std::vector<std::string> keysOf(const std::vector<PresentationFact>& facts) {
   std::vector<std::string> keys;
-  for (const auto& f : facts) keys.push_back(f.Key);
+  for (const auto& f : facts) keys.emplace_back(f.Key);
   return keys;
 }
 
@@ -141,6 +141,26 @@ TEST(FactSelection, SemanticFactsAndIdentity) {
   EXPECT_EQ(facts[0], fact("a.name", "n"));
   EXPECT_EQ(facts[1], fact("a.list", "", {"x"}));
   EXPECT_EQ(keysOf(presentationFactsWithoutIdentity(facts)), (std::vector<std::string>{"a.list", "a.display_name"}));
+}
+
+TEST(FactSelection, SemanticFactSharesTheTextsTrimmingLeaves) {
+  // The fact holds the field's own bytes where trimming changes nothing, and new ones where it does.
+  const SemanticField kept = field("a.key", "value", {"x", " y ", "", "z"});
+  const std::optional<PresentationFact> got = presentationSemanticFact(kept);
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(*got, fact("a.key", "value", {"x", "y", "z"}));
+  EXPECT_EQ(got->Key.data(), kept.Key.data());
+  EXPECT_EQ(got->Value.data(), kept.Value.data());
+  EXPECT_EQ(got->Values[0].data(), kept.Values[0].data());
+  EXPECT_NE(got->Values[1].data(), kept.Values[1].data());
+  EXPECT_EQ(got->Values[2].data(), kept.Values[3].data());
+
+  const SemanticField trimmed = field(" a.key", "value ");
+  const std::optional<PresentationFact> made = presentationSemanticFact(trimmed);
+  ASSERT_TRUE(made.has_value());
+  EXPECT_EQ(*made, fact("a.key", "value"));
+  EXPECT_NE(made->Key.data(), trimmed.Key.data());
+  EXPECT_NE(made->Value.data(), trimmed.Value.data());
 }
 
 TEST(FactSelection, ByPathByLeafAndByContainedWord) {

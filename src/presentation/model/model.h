@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/result.h"
-#include "presentation/model/compact_text.h"
+#include "base/shared_text.h"
 #include "presentation/model/shared_list.h"
 #include "presentation/model/shared_optional.h"
 #include "projection/projection.h"
@@ -81,9 +81,9 @@ struct BoundSemantics {
 
 /// One semantic fact of a reference: a dotted key with a value or a list of values.
 struct PresentationFact {
-  std::string Key;
-  std::string Value;
-  std::vector<std::string> Values;
+  base::SharedText Key;
+  base::SharedText Value;
+  std::vector<base::SharedText> Values;
 
   bool operator==(const PresentationFact&) const = default;
 };
@@ -328,15 +328,15 @@ struct Proposition {
   // Facets are held apart, and the texts only a reflex stage fills are one pointer wide while
   // empty, so a proposition costs little beyond its subject and what its stage fills.
   std::string Subject;
-  CompactText Condition;
-  CompactText Duration;
+  base::SharedText Condition;
+  base::SharedText Duration;
   std::vector<std::string> Qualifiers;
-  CompactText Action;
-  CompactText Target;
+  base::SharedText Action;
+  base::SharedText Target;
   PresentationFactList Parameters;
-  CompactText Continuity;
+  base::SharedText Continuity;
   std::vector<std::string> Preservation;
-  CompactText Reason;
+  base::SharedText Reason;
   SharedOptional<AuthoredWillFacet> AuthoredWill;
   SharedOptional<ObjectiveFacet> Objective;
   SharedOptional<IdentityFacet> Identity;

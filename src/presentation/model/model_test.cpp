@@ -20,7 +20,7 @@ projection::Proof proof(std::string level = "manifest_projected") {
 }
 
 SemanticField field(std::string key, std::string value, std::vector<std::string> values = {}) {
-  return SemanticField{std::move(key), std::move(value), std::move(values), proof()};
+  return SemanticField{std::move(key), std::move(value), std::vector<base::SharedText>(values.begin(), values.end()), proof()};
 }
 
 // A small accepted-looking projection: the Vorn, a workload, a drift, a relationship, a
@@ -378,7 +378,7 @@ TEST(ReferenceLookups, CloneSemanticFieldsOrder) {
   };
   std::vector<SemanticField> sorted = cloneSemanticFields(fields);
   std::vector<std::string> got;
-  for (const auto& f : sorted) got.push_back(f.Key + "=" + f.Value + "/" + (f.Values.empty() ? "" : f.Values.back()));
+  for (const auto& f : sorted) got.push_back(f.Key.str() + "=" + f.Value.str() + "/" + (f.Values.empty() ? "" : f.Values.back().str()));
   EXPECT_EQ(got, (std::vector<std::string>{"a.b=1/", "a[10]=1/", "a[1]=1/", "a[2]=1/", "a_b=1/", "k=u/", "k=v/",
                                            "k=v/b", "k=v/c", "s=/x", "s=/x"}));
   // Values a\0b and a, b join to the same text, so those two fields keep their input order.

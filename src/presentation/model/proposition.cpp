@@ -295,7 +295,7 @@ std::vector<BoundSemantics> cloneBoundSemantics(const std::vector<BoundSemantics
 bool propositionEmpty(const Proposition* proposition) {
   if (proposition == nullptr) return true;
   const Proposition& p = *proposition;
-  auto blank = [](const std::string& text) { return base::trimSpace(text).empty(); };
+  auto blank = [](std::string_view text) { return base::trimSpace(text).empty(); };
   return blank(p.Subject) && blank(p.Condition) && blank(p.Duration) && blank(p.Action) && blank(p.Target) &&
          blank(p.Continuity) && blank(p.Reason) && p.Qualifiers.empty() && p.Parameters.empty() &&
          p.Preservation.empty() && !p.AuthoredWill && !p.Objective && !p.Identity && !p.Metadata && !p.Operations &&

@@ -207,7 +207,7 @@ TEST_F(GpuFabricPropositionTest, Reflexes) {
 TEST_F(GpuFabricPropositionTest, ReflexSafetyOfTheVorn) {
   Proposition p = propositionOf(TraversalStageKind::ReflexSafety, kVorn);
   Strings keys;
-  for (const PresentationFact& parameter : p.Parameters) keys.push_back(parameter.Key + "=" + parameter.Value);
+  for (const PresentationFact& parameter : p.Parameters) keys.push_back(parameter.Key.str() + "=" + parameter.Value.str());
   EXPECT_EQ(keys, (Strings{"manifest.reflex.safety.freeze_on_unresolved_drift=30m",
                            "manifest.reflex.safety.max_evaluation_lag=15s",
                            "manifest.reflex.safety.require_fresh_evidence=true",

@@ -21,13 +21,13 @@ inline SemanticField field(std::string key, std::string value) {
 inline SemanticField listField(std::string key, std::vector<std::string> values) {
   SemanticField f;
   f.Key = std::move(key);
-  f.Values = std::move(values);
+  f.Values.assign(values.begin(), values.end());
   return f;
 }
 
 /// A fact with one value.
 inline PresentationFact fact(std::string key, std::string value, std::vector<std::string> values = {}) {
-  return PresentationFact{std::move(key), std::move(value), std::move(values)};
+  return PresentationFact{std::move(key), std::move(value), std::vector<base::SharedText>(values.begin(), values.end())};
 }
 
 /// A node reference with a structure of the given kind; fields are used in the order given.

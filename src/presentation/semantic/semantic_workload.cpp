@@ -183,7 +183,7 @@ std::vector<std::string> semanticResourceAttributeValues(const ResourceFacet* fa
   for (const PresentationFact& attribute : facet->Attributes) {
     if (semanticCompactToken(semanticFieldLeaf(attribute.Key)) != wanted) continue;
     if (const std::string_view value = base::trimSpace(attribute.Value); !value.empty()) take(value);
-    for (const std::string& entry : attribute.Values) {
+    for (std::string_view entry : attribute.Values) {
       if (const std::string_view value = base::trimSpace(entry); !value.empty()) take(value);
     }
   }
