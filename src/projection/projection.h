@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "base/shared_list.h"
+#include "base/shared_optional.h"
 #include "base/shared_text.h"
 #include "projection/id_table.h"
 
@@ -158,10 +158,10 @@ class SharedProof {
   SharedProof() = default;
   /// Holds a copy of `proof`; one handle made per product and copied to each of its fields.
   SharedProof(Proof proof)  // NOLINT(google-explicit-constructor): reads as the Proof it replaces
-      : proof_(std::make_shared<const Proof>(std::move(proof))) {}
+      : proof_(std::move(proof)) {}
 
   /// The proof held (the empty proof when none is).
-  const Proof& get() const { return proof_ ? *proof_ : noProof(); }
+  const Proof& get() const { return proof_.has_value() ? *proof_ : noProof(); }
   /// The proof held, as a plain Proof.
   operator const Proof&() const { return get(); }  // NOLINT(google-explicit-constructor)
   /// Member access to the proof held.
@@ -169,7 +169,8 @@ class SharedProof {
 
   /// Equal proofs, whether shared or not (one shared proof is equal without a look).
   friend bool operator==(const SharedProof& a, const SharedProof& b) {
-    return a.proof_ == b.proof_ || a.get() == b.get();
+    if (a.proof_.has_value() && b.proof_.has_value()) return a.proof_ == b.proof_;
+    return a.get() == b.get();
   }
   /// Equal to a plain proof.
   friend bool operator==(const SharedProof& a, const Proof& b) { return a.get() == b; }
@@ -180,7 +181,8 @@ class SharedProof {
     return kEmpty;
   }
 
-  std::shared_ptr<const Proof> proof_;
+  // Only ever read through const access, so never copied on write.
+  base::SharedOptional<Proof> proof_;
 };
 
 /// One accepted value flattened onto an element: a dotted key with either one value or a list.

@@ -1,4 +1,4 @@
-#include "presentation/model/shared_optional.h"
+#include "base/shared_optional.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace vorn::presentation {
+namespace vorn::base {
 namespace {
 
 struct Value {
@@ -86,4 +86,4 @@ TEST(SharedOptional, HoldersCopiedMovedAndAssignedKeepTheirOwnValues) {
 }
 
 }  // namespace
-}  // namespace vorn::presentation
+}  // namespace vorn::base
