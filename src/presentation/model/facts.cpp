@@ -625,28 +625,28 @@ base::SharedText trimmedShared(const base::SharedText& text, std::string_view tr
   return trimmed.size() == text.size() ? text : base::SharedText(trimmed);
 }
 
-}  // namespace
-
-std::vector<std::string> canonicalPresentationStrings(const std::vector<std::string>& texts) {
-  std::vector<std::string> out;
+// The texts trimmed, without empty ones and repeats, in first-seen order; `keep` makes the text
+// kept for an item from the item and its trimmed view.
+template <typename Text, typename Keep>
+std::vector<Text> canonicalTexts(const std::vector<Text>& texts, Keep keep) {
+  std::vector<Text> out;
   std::unordered_set<std::string_view> seen;
-  for (const std::string& text : texts) {
+  for (const Text& text : texts) {
     std::string_view trimmed = trimSpace(text);
     if (trimmed.empty() || !seen.insert(trimmed).second) continue;
-    out.emplace_back(trimmed);
+    out.push_back(keep(text, trimmed));
   }
   return out;
 }
 
+}  // namespace
+
+std::vector<std::string> canonicalPresentationStrings(const std::vector<std::string>& texts) {
+  return canonicalTexts(texts, [](const std::string&, std::string_view trimmed) { return std::string(trimmed); });
+}
+
 std::vector<base::SharedText> canonicalPresentationTexts(const std::vector<base::SharedText>& texts) {
-  std::vector<base::SharedText> out;
-  std::unordered_set<std::string_view> seen;
-  for (const base::SharedText& text : texts) {
-    std::string_view trimmed = trimSpace(text);
-    if (trimmed.empty() || !seen.insert(trimmed).second) continue;
-    out.push_back(trimmedShared(text, trimmed));
-  }
-  return out;
+  return canonicalTexts(texts, trimmedShared);
 }
 
 // ---- Fact selection ----
