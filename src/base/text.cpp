@@ -131,6 +131,8 @@ bool isAsciiText(std::string_view s) {
 }
 
 bool isValidUTF8(std::string_view s) {
+  // Nearly all text is ASCII, which the word-wide scan settles at once.
+  if (isAsciiText(s)) return true;
   size_t i = 0;
   while (i < s.size()) {
     if (static_cast<unsigned char>(s[i]) < 0x80) {

@@ -17,7 +17,7 @@ using base::Json;
 
 // Text as the encoder would carry it: every invalid UTF-8 byte becomes U+FFFD.
 void appendValidUTF8(std::string& out, std::string_view s) {
-  if (base::isAsciiText(s) || base::isValidUTF8(s)) {
+  if (base::isValidUTF8(s)) {
     out.append(s);
     return;
   }
@@ -57,7 +57,7 @@ void appendScalarText(std::string& out, const Json& value) {
 base::SharedText scalarText(const Json& value) {
   if (value.kind() == Json::Kind::String) {
     const std::string& text = value.asString();
-    if (base::isAsciiText(text) || base::isValidUTF8(text)) return base::SharedText(text);
+    if (base::isValidUTF8(text)) return base::SharedText(text);
   }
   std::string out;
   appendScalarText(out, value);
@@ -192,7 +192,7 @@ class Flattener {
     // [first, last) and stay there while its children push and pop theirs above.
     const size_t first = members_.size();
     for (const auto& [name, child] : members) {
-      if (base::isAsciiText(name) || base::isValidUTF8(name)) {
+      if (base::isValidUTF8(name)) {
         members_.push_back(Member{name, &child});
       } else {
         std::string& repaired = repairedNames_.emplace_back();
