@@ -33,7 +33,8 @@ std::string indexed(std::string_view text, size_t index) {
 // Row by row over the manifest's element records; a record whose node is missing is passed over.
 class SemanticPreservation {
  public:
-  explicit SemanticPreservation(VornExecutionProjection* projection) : projection_(projection) {}
+  SemanticPreservation(VornExecutionProjection* projection, base::SharedTextPool& texts)
+      : projection_(projection), texts_(texts) {}
 
   /// Merges `record` onto the node `nodeID` under `prefix`; `describe` names it in an error.
   template <typename Record, typename Describe>
@@ -42,13 +43,14 @@ class SemanticPreservation {
     Node* node = projectionNodeMutable(projection_, nodeID);
     if (node == nullptr) return base::Ok();
     base::Status status =
-        mergeAcceptedProductFields(node->Semantics.edit(), prefix, base::JsonObject::toJson(record), proof);
+        mergeAcceptedProductFields(node->Semantics.edit(), prefix, base::JsonObject::toJson(record), proof, texts_);
     if (!status.ok()) return base::Error(describe(std::move(status).error()));
     return base::Ok();
   }
 
  private:
   VornExecutionProjection* projection_;
+  base::SharedTextPool& texts_;
 };
 
 constexpr char kErrorPrefix[] = "projection semantic preservation: ";
@@ -185,13 +187,14 @@ Json boundRecord(const TransitionBound& b) {
   return base::JsonObject().field("Bound", b.Bound).field("SemanticTarget", b.SemanticTarget).done();
 }
 
-base::Status preserveTransitions(VornExecutionProjection* projection) {
+base::Status preserveTransitions(VornExecutionProjection* projection, base::SharedTextPool& texts) {
   for (Transition& transition : projection->Transitions) {
     base::Status status = mergeAcceptedProductFields(transition.Semantics.edit(), "transition",
-                                                     transitionRecord(transition), transition.Proof);
+                                                     transitionRecord(transition), transition.Proof, texts);
     if (!status.ok()) return base::Error(rowError("transition %q: %w", transition.ID, std::move(status).error()));
     for (TransitionBound& bound : transition.Bounds) {
-      status = mergeAcceptedProductFields(bound.Semantics.edit(), "transition_bound", boundRecord(bound), bound.Proof);
+      status = mergeAcceptedProductFields(bound.Semantics.edit(), "transition_bound", boundRecord(bound), bound.Proof,
+                                          texts);
       if (!status.ok()) {
         return base::Error(kErrorPrefix + base::format("transition %q bound %q: %w", transition.ID, bound.ID,
                                                        std::move(status).error()));
@@ -230,24 +233,29 @@ base::Status EnrichSemanticPreservation(VornExecutionProjection* projection, con
   const AcceptedProductSurvey lifecycleSurvey = surveyAcceptedProduct(lifecycleTree);
   std::vector<SemanticField>& fields = vorn->Semantics.edit();
   const size_t carried = fields.size();
+  // Every element that carries a record repeats the values the Vorn's products hold: one pool
+  // for the whole graph gives each distinct value one text.
+  base::SharedTextPool texts;
   fields.reserve(carried + manifestSurvey.fields + programSurvey.fields + lifecycleSurvey.fields);
   base::Status status =
-      mergeSurveyedProductFields(fields, "manifest", manifestTree, manifestSurvey, manifestProof("Manifest"), carried);
+      mergeSurveyedProductFields(fields, "manifest", manifestTree, manifestSurvey, manifestProof("Manifest"), texts,
+                                 carried);
   if (!status.ok()) return base::Error(rowError("manifest: %w", std::move(status).error()));
   manifestTree = Json();  // each tree goes as soon as it is flattened
   status = mergeSurveyedProductFields(fields, "reflex_program", programTree, programSurvey,
-                                      Proof{kProofLevelCompiled, kAuthorityReflexProgram, "ReflexProgram"}, carried);
+                                      Proof{kProofLevelCompiled, kAuthorityReflexProgram, "ReflexProgram"}, texts,
+                                      carried);
   if (!status.ok()) return base::Error(rowError("reflex program: %w", std::move(status).error()));
   programTree = Json();
   status = mergeSurveyedProductFields(fields, "vorn_lifecycle", lifecycleTree, lifecycleSurvey,
-                                      manifestProof("VornLifecycle"), carried);
+                                      manifestProof("VornLifecycle"), texts, carried);
   if (!status.ok()) return base::Error(rowError("lifecycle semantics: %w", std::move(status).error()));
   lifecycleTree = Json();
 
-  SemanticPreservation step(projection);
+  SemanticPreservation step(projection, texts);
   VORN_CHECK(preserveManifestElements(step, *manifest));
   VORN_CHECK(preserveReflexes(step, semantics->Reflexes));
-  return preserveTransitions(projection);
+  return preserveTransitions(projection, texts);
 }
 
 }  // namespace vorn::projection

@@ -52,16 +52,16 @@ void appendScalarText(std::string& out, const Json& value) {
   }
 }
 
-// The text of one scalar for a new field. A valid string, the usual scalar, goes straight into
-// the field's text without a string in between: a large contract has hundreds of thousands.
-base::SharedText scalarText(const Json& value) {
+// The text of one scalar for a new field, from the pool. A valid string, the usual scalar, is
+// looked up as it stands without a string in between: a large contract has hundreds of thousands.
+base::SharedText scalarText(const Json& value, base::SharedTextPool& texts) {
   if (value.kind() == Json::Kind::String) {
     const std::string& text = value.asString();
-    if (base::isValidUTF8(text)) return base::SharedText(text);
+    if (base::isValidUTF8(text)) return texts.get(text);
   }
   std::string out;
   appendScalarText(out, value);
-  return base::SharedText(out);
+  return texts.get(out);
 }
 
 bool isScalar(const Json& j) {
@@ -129,8 +129,9 @@ void positionsInKeyOrder(size_t n, std::vector<size_t>& order) {
 // out of index order cannot reorder equal keys: different elements never share a key.
 class Flattener {
  public:
-  Flattener(std::vector<SemanticField>& out, const SharedProof& proof, bool elementsInKeyOrder)
-      : out_(out), proof_(proof), elementsInKeyOrder_(elementsInKeyOrder) {}
+  Flattener(std::vector<SemanticField>& out, const SharedProof& proof, base::SharedTextPool& texts,
+            bool elementsInKeyOrder)
+      : out_(out), proof_(proof), texts_(texts), elementsInKeyOrder_(elementsInKeyOrder) {}
 
   // `key` is the shared path buffer: this call trims it in place and removes whatever it
   // appends before returning, so every key is built by appending to one prefix.
@@ -145,7 +146,7 @@ class Flattener {
     VORN_CHECK(checkEncodable(value));
     SemanticField& field = out_.emplace_back();
     field.Key = key;
-    field.Value = scalarText(value);
+    field.Value = scalarText(value, texts_);
     field.Proof = proof_;
     return base::Ok();
   }
@@ -224,7 +225,7 @@ class Flattener {
       SemanticField& field = out_.emplace_back();
       field.Key = key;
       field.Values.reserve(list.size());
-      for (const Json& element : list) field.Values.push_back(scalarText(element));
+      for (const Json& element : list) field.Values.push_back(scalarText(element, texts_));
       field.Proof = proof_;
       return base::Ok();
     }
@@ -250,6 +251,7 @@ class Flattener {
 
   std::vector<SemanticField>& out_;
   const SharedProof& proof_;
+  base::SharedTextPool& texts_;
   const bool elementsInKeyOrder_;
   std::vector<Member> members_;
   std::deque<std::string> repairedNames_;  // stable storage for the names members_ views
@@ -290,14 +292,14 @@ void sortFieldsFrom(std::vector<SemanticField>& fields, size_t start) {
 // repeats among them; on failure appends nothing.
 base::Result<bool> appendProductFields(std::vector<SemanticField>& fields, std::string_view prefix,
                                        const Json& product, const AcceptedProductSurvey& facts,
-                                       const SharedProof& proof) {
+                                       const SharedProof& proof, base::SharedTextPool& texts) {
   std::string key(base::trimSpace(prefix));
   if (key.empty()) return base::Error("semantic field prefix is empty");
   key.reserve(key.size() + 128);
   const size_t start = fields.size();
   fields.reserve(start + facts.fields);
   // A refused float must fail at the first one in index order, as the encoder reports it.
-  Flattener flattener(fields, proof, !facts.nonFinite);
+  Flattener flattener(fields, proof, texts, !facts.nonFinite);
   base::Status status = flattener.flatten(key, product);
   if (!status.ok()) {
     fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(start), fields.end());
@@ -332,7 +334,8 @@ base::Result<std::vector<SemanticField>> semanticFieldsFromAcceptedProduct(std::
                                                                            const base::Json& product,
                                                                            const SharedProof& proof) {
   std::vector<SemanticField> fields;
-  VORN_CHECK(appendProductFields(fields, prefix, product, surveyAcceptedProduct(product), proof));
+  base::SharedTextPool texts;
+  VORN_CHECK(appendProductFields(fields, prefix, product, surveyAcceptedProduct(product), proof, texts));
   return fields;
 }
 
@@ -343,15 +346,18 @@ AcceptedProductSurvey surveyAcceptedProduct(const base::Json& product) {
 }
 
 base::Status mergeAcceptedProductFields(std::vector<SemanticField>& fields, std::string_view prefix,
-                                        const base::Json& product, const SharedProof& proof, size_t comparableFields) {
-  return mergeSurveyedProductFields(fields, prefix, product, surveyAcceptedProduct(product), proof, comparableFields);
+                                        const base::Json& product, const SharedProof& proof,
+                                        base::SharedTextPool& texts, size_t comparableFields) {
+  return mergeSurveyedProductFields(fields, prefix, product, surveyAcceptedProduct(product), proof, texts,
+                                    comparableFields);
 }
 
 base::Status mergeSurveyedProductFields(std::vector<SemanticField>& fields, std::string_view prefix,
                                         const base::Json& product, const AcceptedProductSurvey& survey,
-                                        const SharedProof& proof, size_t comparableFields) {
+                                        const SharedProof& proof, base::SharedTextPool& texts,
+                                        size_t comparableFields) {
   const size_t start = fields.size();
-  VORN_TRY(bool repeated, appendProductFields(fields, prefix, product, survey, proof));
+  VORN_TRY(bool repeated, appendProductFields(fields, prefix, product, survey, proof, texts));
   // Merging changes nothing unless a new key repeats or equals an earlier one.
   if (!repeated && !earlierKeyMayRepeat(fields, start, comparableFields, base::trimSpace(prefix))) {
     return base::Ok();

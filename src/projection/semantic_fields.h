@@ -8,6 +8,7 @@
 
 #include "base/json.h"
 #include "base/result.h"
+#include "base/shared_text_pool.h"
 #include "projection/projection.h"
 
 namespace vorn::projection {
@@ -20,12 +21,14 @@ base::Result<std::vector<SemanticField>> semanticFieldsFromAcceptedProduct(std::
 
 /// Flattens one product and merges its fields into `fields` exactly as
 /// mergeProjectionSemanticFields(fields, semanticFieldsFromAcceptedProduct(...)) would, writing
-/// them straight into `fields`; on failure `fields` is left as it was. Only the first
+/// them straight into `fields`; on failure `fields` is left as it was. The fields' values come
+/// from `texts`, so a value met before shares that one's text. Only the first
 /// `comparableFields` existing fields are compared with the new keys: the caller may exclude
 /// fields it knows cannot share a key with this product (those of a product whose prefix
 /// neither begins nor is begun by this one's).
 base::Status mergeAcceptedProductFields(std::vector<SemanticField>& fields, std::string_view prefix,
                                         const base::Json& product, const SharedProof& proof,
+                                        base::SharedTextPool& texts,
                                         size_t comparableFields = static_cast<size_t>(-1));
 
 /// What one walk over a product tree tells before it is flattened.
@@ -41,7 +44,8 @@ AcceptedProductSurvey surveyAcceptedProduct(const base::Json& product);
 /// mergeAcceptedProductFields for a product whose survey the caller already holds.
 base::Status mergeSurveyedProductFields(std::vector<SemanticField>& fields, std::string_view prefix,
                                         const base::Json& product, const AcceptedProductSurvey& survey,
-                                        const SharedProof& proof, size_t comparableFields = static_cast<size_t>(-1));
+                                        const SharedProof& proof, base::SharedTextPool& texts,
+                                        size_t comparableFields = static_cast<size_t>(-1));
 
 /// The text of one scalar: text as it is (invalid UTF-8 bytes as U+FFFD), integers exact in
 /// decimal, floats in the shortest plain decimal form, true/false; empty for null, a list or

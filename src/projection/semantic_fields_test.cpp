@@ -234,8 +234,9 @@ TEST(SemanticFieldsTest, SurveyedMergeActsOnItsSurvey) {
   const Json refused = obj({{"l", list}});
   const AcceptedProductSurvey refusedSurvey = surveyAcceptedProduct(refused);
   EXPECT_TRUE(refusedSurvey.nonFinite);
+  base::SharedTextPool texts;
   std::vector<SemanticField> fields;
-  base::Status status = mergeSurveyedProductFields(fields, "p", refused, refusedSurvey, kProof);
+  base::Status status = mergeSurveyedProductFields(fields, "p", refused, refusedSurvey, kProof, texts);
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.error().message(), "marshal accepted semantic product: json: unsupported value: NaN");
   EXPECT_TRUE(fields.empty());
@@ -246,10 +247,28 @@ TEST(SemanticFieldsTest, SurveyedMergeActsOnItsSurvey) {
   EXPECT_GE(survey.fields, 3u);
   std::vector<SemanticField> surveyed;
   std::vector<SemanticField> plain;
-  ASSERT_TRUE(mergeSurveyedProductFields(surveyed, "manifest", product, survey, kProof).ok());
-  ASSERT_TRUE(mergeAcceptedProductFields(plain, "manifest", product, kProof).ok());
+  ASSERT_TRUE(mergeSurveyedProductFields(surveyed, "manifest", product, survey, kProof, texts).ok());
+  ASSERT_TRUE(mergeAcceptedProductFields(plain, "manifest", product, kProof, texts).ok());
   EXPECT_EQ(surveyed, plain);
   expectFields(surveyed, {{"manifest.a", "", {"x", "y"}}, {"manifest.b", "1", {}}, {"manifest.c.d", "2", {}}});
+}
+
+TEST(SemanticFieldsTest, ValuesFromOnePoolShareTheirText) {
+  // Two elements carrying the same scalars, as every workload repeats the Vorn's values: each
+  // distinct value is one text, whether it was a string, a number or an element of a list.
+  base::SharedTextPool texts;
+  std::vector<SemanticField> vorn;
+  std::vector<SemanticField> workload;
+  const Json product = obj({{"class", "inference"}, {"replicas", Json(int64_t{2})}, {"zones", arr({"a", "inference"})}});
+  ASSERT_TRUE(mergeAcceptedProductFields(vorn, "manifest", product, kProof, texts).ok());
+  ASSERT_TRUE(mergeAcceptedProductFields(workload, "workload", product, kProof, texts).ok());
+  expectFields(workload, {{"workload.class", "inference", {}}, {"workload.replicas", "2", {}},
+                          {"workload.zones", "", {"a", "inference"}}});
+  ASSERT_EQ(vorn.size(), 3u);
+  EXPECT_EQ(vorn[0].Value.data(), workload[0].Value.data());
+  EXPECT_EQ(vorn[1].Value.data(), workload[1].Value.data());
+  EXPECT_EQ(vorn[2].Values[1].data(), vorn[0].Value.data());
+  EXPECT_EQ(texts.size(), 3u);
 }
 
 TEST(SemanticFieldsTest, MergingInPlaceEqualsFlatteningThenMerging) {
@@ -265,6 +284,7 @@ TEST(SemanticFieldsTest, MergingInPlaceEqualsFlatteningThenMerging) {
     std::string prefix;
     Json product;
   };
+  base::SharedTextPool texts;
   const std::vector<Case> cases = {
       {"onto an element without fields", {}, "p", obj({{"b", "2"}, {"a", "1"}, {"l", twelve}})},
       {"after fields of another product", {field("q.a", "x"), field("pp.a", "y")}, "p", obj({{"a", "1"}})},
@@ -287,7 +307,7 @@ TEST(SemanticFieldsTest, MergingInPlaceEqualsFlatteningThenMerging) {
     ASSERT_TRUE(flattened.ok());
     std::vector<SemanticField> want = mergeProjectionSemanticFields(c.existing, flattened.value());
     std::vector<SemanticField> got = c.existing;
-    ASSERT_TRUE(mergeAcceptedProductFields(got, c.prefix, c.product, kProof).ok());
+    ASSERT_TRUE(mergeAcceptedProductFields(got, c.prefix, c.product, kProof, texts).ok());
     EXPECT_EQ(got, want);
   }
 
@@ -295,15 +315,15 @@ TEST(SemanticFieldsTest, MergingInPlaceEqualsFlatteningThenMerging) {
   std::vector<SemanticField> vouched = {field("reflex_program.a", "x")};
   std::vector<SemanticField> compared = vouched;
   const Json product = obj({{"b", "1"}, {"a", "2"}});
-  ASSERT_TRUE(mergeAcceptedProductFields(vouched, "manifest", product, kProof, 0).ok());
-  ASSERT_TRUE(mergeAcceptedProductFields(compared, "manifest", product, kProof).ok());
+  ASSERT_TRUE(mergeAcceptedProductFields(vouched, "manifest", product, kProof, texts, 0).ok());
+  ASSERT_TRUE(mergeAcceptedProductFields(compared, "manifest", product, kProof, texts).ok());
   EXPECT_EQ(vouched, compared);
 
   // A product the encoder refuses leaves the element's fields as they were.
   std::vector<SemanticField> fields = {field("p.a", "x")};
   const std::vector<SemanticField> before = fields;
   base::Status refused = mergeAcceptedProductFields(
-      fields, "p", obj({{"b", "1"}, {"c", Json(std::numeric_limits<double>::infinity())}}), kProof);
+      fields, "p", obj({{"b", "1"}, {"c", Json(std::numeric_limits<double>::infinity())}}), kProof, texts);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(fields, before);
   EXPECT_GE(surveyAcceptedProduct(obj({{"b", "1"}, {"l", twelve}})).fields, 25u);
