@@ -105,7 +105,7 @@ std::unordered_map<std::string, const Reference*> adaptationReferenceIndex(const
   for (const Stage& stage : model.Stages) {
     for (const Reference& reference : stage.References) {
       if (reference.CanonicalID.empty()) continue;
-      auto [entry, added] = index.try_emplace(reference.CanonicalID, &reference);
+      auto [entry, added] = index.try_emplace(reference.CanonicalID.str(), &reference);
       if (!added && !entry->second->Proposition.has_value() && reference.Proposition.has_value()) {
         entry->second = &reference;
       }
@@ -128,7 +128,7 @@ std::vector<const Reference*> adaptationCanonicalRelationships(const Stage* stag
 void appendUniqueAdaptationReference(std::vector<Reference>* list, std::unordered_set<std::string>* seen,
                                      const Reference& reference) {
   if (list == nullptr || seen == nullptr) return;
-  if (!seen->insert(reference.CanonicalID).second) return;
+  if (!seen->insert(reference.CanonicalID.str()).second) return;
   list->push_back(reference);
 }
 

@@ -101,7 +101,7 @@ inline Model model(std::vector<Stage> stages, std::string label = "vorn-a") {
 /// The canonical identifiers of the references, in order.
 inline std::vector<std::string> ids(const std::vector<Reference>& references) {
   std::vector<std::string> out;
-  for (const Reference& reference : references) out.push_back(reference.CanonicalID);
+  for (const Reference& reference : references) out.push_back(reference.CanonicalID.str());
   return out;
 }
 

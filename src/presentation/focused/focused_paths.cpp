@@ -210,7 +210,7 @@ class FocusedPathBuilder {
 
   // buildFocusedEntranceChain
   void grow() {
-    const std::string& entranceID = path_.Entrance.CanonicalID;
+    const std::string entranceID(path_.Entrance.CanonicalID);
     if (base::trimSpace(entranceID).empty()) return;
     seedEntrance();
     visited_.insert(entranceID);

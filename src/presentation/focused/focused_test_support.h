@@ -66,7 +66,7 @@ inline Model model(projection::TraversalKind lens, std::vector<std::vector<Refer
 /// The canonical identifiers of a reference list, in order.
 inline std::vector<std::string> ids(const std::vector<Reference>& references) {
   std::vector<std::string> out;
-  for (const Reference& r : references) out.push_back(r.CanonicalID);
+  for (const Reference& r : references) out.push_back(r.CanonicalID.str());
   return out;
 }
 

@@ -61,13 +61,13 @@ Model lifeModel(std::vector<Stage> stages) {
 
 std::vector<std::string> ids(const std::vector<Reference>& refs) {
   std::vector<std::string> out;
-  for (const Reference& r : refs) out.push_back(r.CanonicalID);
+  for (const Reference& r : refs) out.push_back(r.CanonicalID.str());
   return out;
 }
 
 std::vector<std::string> ids(const std::vector<const Reference*>& refs) {
   std::vector<std::string> out;
-  for (const Reference* r : refs) out.push_back(r->CanonicalID);
+  for (const Reference* r : refs) out.push_back(r->CanonicalID.str());
   return out;
 }
 
@@ -492,7 +492,7 @@ TEST(BuildLifeComposition, ExampleContracts) {
         }
         if (!r.CanonicalID.empty()) {
           EXPECT_EQ(std::count(seen.begin(), seen.end(), r.CanonicalID), 0) << r.CanonicalID;
-          seen.push_back(r.CanonicalID);
+          seen.push_back(r.CanonicalID.str());
         }
         bool found = false;
         for (const Stage* st : tc.from) {

@@ -160,7 +160,7 @@ int64_t lifeObservationCount(const std::vector<Reference>& references) {
     if (!reference.Proposition.has_value() || !reference.Proposition->Observation.has_value()) continue;
     const std::string_view name = base::trimSpace(reference.Proposition->Observation->Name);
     if (name.empty()) continue;
-    std::string key = reference.CanonicalID.empty() ? std::string(name) : reference.CanonicalID;
+    std::string key = reference.CanonicalID.empty() ? std::string(name) : reference.CanonicalID.str();
     if (seen.insert(std::move(key)).second) ++count;
   }
   return count;

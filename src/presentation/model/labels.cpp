@@ -59,7 +59,7 @@ base::Result<const projection::Proof*> proofOf(const ResolvedReference& found, c
 }  // namespace
 
 base::Status attachCanonicalLabels(Stage* stage, const projection::VornExecutionProjection* projection,
-                                   StageResolutions* resolutions) {
+                                   StageResolutions* resolutions, ElementPresentations* elements) {
   if (stage == nullptr) return base::Error("presentation label: stage is nil");
   if (projection == nullptr) return base::Error("presentation label: projection is nil");
   ReferenceResolver resolver(*projection);
@@ -76,7 +76,16 @@ base::Status attachCanonicalLabels(Stage* stage, const projection::VornExecution
       return base::errorf("presentation label: stage %q reference[%d]: %w",
                           projection::traversalStageKindName(stage->Kind), j, label.error());
     }
-    reference.Label = std::move(label).value();
+    if (elements == nullptr) {
+      reference.Label = std::move(label).value();
+    } else {
+      // A label depends on its element alone; the identifier as listed is the element's too.
+      ElementPresentations::Shared& shared = elements->of(found);
+      if (shared.Label != *label) shared.Label = std::move(label).value();
+      reference.Label = shared.Label;
+      if (shared.CanonicalID != reference.CanonicalID) shared.CanonicalID = reference.CanonicalID;
+      reference.CanonicalID = shared.CanonicalID;
+    }
     if (resolutions != nullptr) resolutions->push_back(std::move(found));
   }
   return base::Ok();

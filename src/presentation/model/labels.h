@@ -12,9 +12,10 @@
 namespace vorn::presentation {
 
 /// Sets the canonical label of every reference of a stage, recording each resolution in
-/// `resolutions` when given.
+/// `resolutions` when given. With `elements`, every reference to one element shares one label
+/// text and one identifier text.
 base::Status attachCanonicalLabels(Stage* stage, const projection::VornExecutionProjection* projection,
-                                   StageResolutions* resolutions = nullptr);
+                                   StageResolutions* resolutions = nullptr, ElementPresentations* elements = nullptr);
 /// The human name of the element one reference names.
 base::Result<std::string> canonicalLabelForReference(const projection::VornExecutionProjection& projection,
                                                      const Reference& reference);

@@ -103,9 +103,10 @@ std::string presentationGroupID(std::string_view stageID, int64_t index) {
 }
 
 void appendTraversalReferences(Stage& stage, std::string_view kind, const std::vector<std::string>& ids) {
+  const ReferenceKind shared(kind);
   for (const std::string& id : ids) {
     Reference reference;
-    reference.Kind = std::string(kind);
+    reference.Kind = shared;
     reference.CanonicalID = id;
     stage.References.push_back(std::move(reference));
   }
@@ -128,10 +129,13 @@ void assignPresentationReferenceIDs(Stage* stage) {
 
 base::Status assignVisualPresentation(Stage* stage) {
   if (stage == nullptr) return base::Error("presentation visual: stage is nil");
-  VisualPresentation visual = visualPresentationFor(stage->Kind);
+  const VisualPresentation visual = visualPresentationFor(stage->Kind);
+  // One text each for the whole stage, shared by its references.
+  const VisualRole role(visual.role);
+  const Emphasis emphasis(visual.emphasis);
   for (Reference& reference : stage->References.edit()) {
-    reference.Role = visual.role;
-    reference.Emphasis = visual.emphasis;
+    reference.Role = role;
+    reference.Emphasis = emphasis;
   }
   return base::Ok();
 }
@@ -206,7 +210,7 @@ base::Result<Model> BuildModel(const projection::VornExecutionProjection* projec
 
     // The label step resolves every reference first, so a dangling identifier fails there; the
     // later steps read its resolutions.
-    VORN_CHECK(attachCanonicalLabels(&stage, projection, &resolutions)
+    VORN_CHECK(attachCanonicalLabels(&stage, projection, &resolutions, &elements)
                    .wrapError("presentation build: label presentation"));
     VORN_CHECK(attachCanonicalSemantics(&stage, projection, &fieldLists, &resolutions, &elements)
                    .wrapError("presentation build: semantic carriage"));

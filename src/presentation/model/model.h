@@ -27,7 +27,7 @@ using projection::SemanticFieldList;
 
 /// Kind of projection element a reference names: "node", "relationship", "transition", "loop",
 /// "diagnostic"; plain text so a hand-made reference may carry any word.
-using ReferenceKind = std::string;
+using ReferenceKind = base::SharedText;
 inline constexpr char kReferenceKindNode[] = "node";
 inline constexpr char kReferenceKindRelationship[] = "relationship";
 inline constexpr char kReferenceKindTransition[] = "transition";
@@ -35,9 +35,9 @@ inline constexpr char kReferenceKindLoop[] = "loop";
 inline constexpr char kReferenceKindDiagnostic[] = "diagnostic";
 
 /// How a renderer draws the references of one stage kind ("drift", "awareness", ..., "participant").
-using VisualRole = std::string;
+using VisualRole = base::SharedText;
 /// Whether a stage is in the foreground ("focus") or background ("context").
-using Emphasis = std::string;
+using Emphasis = base::SharedText;
 inline constexpr char kEmphasisFocus[] = "focus";
 inline constexpr char kEmphasisContext[] = "context";
 /// Lane of a group; "default" is the only one.
@@ -327,7 +327,7 @@ struct ControlFacet {
 struct Proposition {
   // Facets are held apart, and the texts only a reflex stage fills are one pointer wide while
   // empty, so a proposition costs little beyond its subject and what its stage fills.
-  std::string Subject;
+  base::SharedText Subject;
   base::SharedText Condition;
   base::SharedText Duration;
   std::vector<std::string> Qualifiers;
@@ -357,9 +357,10 @@ struct Proposition {
 struct Reference {
   std::string ID;
   ReferenceKind Kind;
-  /// The element's identifier exactly as the plan lists it; a diagnostic's code.
-  std::string CanonicalID;
-  std::string Label;
+  /// The element's identifier exactly as the plan lists it; a diagnostic's code. Like the
+  /// label, shared with every other reference the model holds to the same element.
+  base::SharedText CanonicalID;
+  base::SharedText Label;
   /// The element's fields, sorted (nodes and transitions only); shared with every other
   /// reference the model holds to the same element.
   SemanticFieldList Semantics;

@@ -66,7 +66,7 @@ TEST(BuildModelPipeline, InvariantsForEveryLens) {
           // Equal propositions of one element are shared across stages: each must still be the
           // one its own stage makes.
           EXPECT_TRUE(r.Proposition == canonicalizeProposition(propositionForReference(stage.Kind, r))) << r.ID;
-          auto [first, added] = firstByElement.try_emplace({r.Kind, r.CanonicalID}, &r);
+          auto [first, added] = firstByElement.try_emplace({r.Kind.str(), r.CanonicalID.str()}, &r);
           if (!added) {
             EXPECT_EQ(&*first->second->Structure, &*r.Structure) << r.ID;
             EXPECT_EQ(&*first->second->Proof, &*r.Proof) << r.ID;

@@ -56,7 +56,7 @@ ResolvedReference ReferenceResolver::resolve(const Reference& reference) const {
   }
   constexpr size_t npos = projection::ProjectionIDIndex::npos;
   projection::ProjectionLookup& lookup = projection_.Lookup;
-  const std::string& kind = reference.Kind;
+  const std::string_view kind = reference.Kind;
   if (kind == kReferenceKindNode) {
     size_t at = lookup.Nodes.find(projection_.Nodes, out.ID);
     if (at != npos) out.Node = &projection_.Nodes[at];

@@ -46,6 +46,9 @@ class ElementPresentations {
  public:
   /// What the references to one element share; each part is empty until first made.
   struct Shared {
+    /// The label and the identifier as the plan lists it, last given to a reference to the element.
+    base::SharedText Label;
+    base::SharedText CanonicalID;
     SharedOptional<CanonicalStructure> Structure;
     SharedOptional<ProofBadge> Proof;
     /// The proposition last given to a reference to the element, for the next equal one to share.
