@@ -3,9 +3,10 @@
 
 #include <cstddef>
 #include <initializer_list>
-#include <memory>
 #include <utility>
 #include <vector>
+
+#include "base/shared_optional.h"
 
 namespace vorn::base {
 
@@ -39,14 +40,14 @@ class SharedList {
   SharedList() = default;
   /// A list holding the items of a vector.
   SharedList(std::vector<T> items)  // NOLINT(google-explicit-constructor): reads as the vector it replaces
-      : items_(items.empty() ? nullptr : std::make_shared<std::vector<T>>(std::move(items))) {}
+      : items_(items.empty() ? SharedOptional<std::vector<T>>() : SharedOptional<std::vector<T>>(std::move(items))) {}
   /// A list holding the given items.
   SharedList(std::initializer_list<T> items) : SharedList(std::vector<T>(items)) {}
 
   /// The items as a vector, for code that reads a const std::vector.
   operator const std::vector<T>&() const { return items(); }  // NOLINT(google-explicit-constructor)
   /// The items as a vector.
-  const std::vector<T>& items() const { return items_ ? *items_ : noItems(); }
+  const std::vector<T>& items() const { return items_.has_value() ? *items_ : noItems(); }
 
   /// First item.
   const_iterator begin() const { return items().begin(); }
@@ -57,7 +58,7 @@ class SharedList {
   /// Past the last item.
   const_iterator cend() const { return end(); }
   /// Number of items.
-  size_type size() const { return items_ ? items_->size() : 0; }
+  size_type size() const { return items_.has_value() ? items_->size() : 0; }
   /// Whether there is no item.
   bool empty() const { return size() == 0; }
   /// The item at a position below size().
@@ -68,10 +69,10 @@ class SharedList {
   const T& back() const { return items_->back(); }
 
   /// Whether another handle holds this very buffer (the lists are then equal without a look).
-  bool sharesWith(const SharedList& other) const { return items_ == other.items_; }
+  bool sharesWith(const SharedList& other) const { return bufferIdentity() == other.bufferIdentity(); }
   /// The address of the buffer, the same for every handle sharing it; null for an empty list.
   /// A key for memos that keep a handle alive beside it, so the address cannot be reused.
-  const void* bufferIdentity() const { return items_.get(); }
+  const void* bufferIdentity() const { return items_.has_value() ? &*items_ : nullptr; }
 
   /// The items as a vector this holder owns alone, to change in place.
   std::vector<T>& edit() { return own(); }
@@ -90,7 +91,7 @@ class SharedList {
 
   /// Equal items in the same order (one shared buffer is equal without a look).
   friend bool operator==(const SharedList& a, const SharedList& b) {
-    return a.items_ == b.items_ || a.items() == b.items();
+    return a.sharesWith(b) || a.items() == b.items();
   }
   /// Equal items in the same order as the vector.
   friend bool operator==(const SharedList& a, const std::vector<T>& b) { return a.items() == b; }
@@ -102,16 +103,13 @@ class SharedList {
   }
 
   std::vector<T>& own() {
-    if (!items_) {
-      items_ = std::make_shared<std::vector<T>>();
-    } else if (items_.use_count() > 1) {
-      items_ = std::make_shared<std::vector<T>>(*items_);
-    }
-    return *items_;
+    if (!items_.has_value()) items_.emplace();
+    return *items_;  // non-const access: a shared buffer is first copied
   }
 
-  // Never handed out as non-const: the buffer changes only through own(), which unshares it.
-  std::shared_ptr<std::vector<T>> items_;
+  // Read only through const access (every reading member is const); the buffer changes only
+  // through own(). One pointer wide: lists sit in every field, fact and reference.
+  SharedOptional<std::vector<T>> items_;
 };
 
 }  // namespace vorn::base

@@ -189,7 +189,7 @@ class SharedProof {
 struct SemanticField {
   base::SharedText Key;
   base::SharedText Value;
-  std::vector<base::SharedText> Values;
+  base::SharedList<base::SharedText> Values;
   SharedProof Proof;
 
   bool operator==(const SemanticField&) const = default;

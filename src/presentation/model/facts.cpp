@@ -661,7 +661,13 @@ std::optional<PresentationFact> presentationSemanticFact(const SemanticField& fi
   std::optional<PresentationFact> fact(std::in_place);
   fact->Key = trimmedShared(field.Key, key);
   fact->Value = trimmedShared(field.Value, value);
-  if (anyItem) {
+  const bool itemsAsTheyStand = std::all_of(field.Values.begin(), field.Values.end(), [](const base::SharedText& item) {
+    return !item.empty() && trimSpace(item).size() == item.size();
+  });
+  if (itemsAsTheyStand) {
+    // The usual list: nothing to trim or drop, so the fact shares the field's.
+    fact->Values = field.Values;
+  } else if (anyItem) {
     fact->Values.reserve(field.Values.size());
     for (const base::SharedText& item : field.Values) {
       const std::string_view trimmed = trimSpace(item);

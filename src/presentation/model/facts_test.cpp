@@ -12,7 +12,7 @@ SemanticField field(std::string key, std::string value, std::vector<std::string>
   SemanticField f;
   f.Key = std::move(key);
   f.Value = std::move(value);
-  f.Values.assign(values.begin(), values.end());
+  f.Values = std::vector<base::SharedText>(values.begin(), values.end());
   return f;
 }
 
@@ -154,6 +154,14 @@ TEST(FactSelection, SemanticFactSharesTheTextsTrimmingLeaves) {
   EXPECT_EQ(got->Values[0].data(), kept.Values[0].data());
   EXPECT_NE(got->Values[1].data(), kept.Values[1].data());
   EXPECT_EQ(got->Values[2].data(), kept.Values[3].data());
+  EXPECT_FALSE(got->Values.sharesWith(kept.Values));
+
+  // A list with nothing to trim or drop is the field's own.
+  const SemanticField clean = field("a.list", "", {"x", "y"});
+  const std::optional<PresentationFact> shared = presentationSemanticFact(clean);
+  ASSERT_TRUE(shared.has_value());
+  EXPECT_EQ(*shared, fact("a.list", "", {"x", "y"}));
+  EXPECT_TRUE(shared->Values.sharesWith(clean.Values));
 
   const SemanticField trimmed = field(" a.key", "value ");
   const std::optional<PresentationFact> made = presentationSemanticFact(trimmed);

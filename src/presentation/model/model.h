@@ -83,7 +83,7 @@ struct BoundSemantics {
 struct PresentationFact {
   base::SharedText Key;
   base::SharedText Value;
-  std::vector<base::SharedText> Values;
+  base::SharedList<base::SharedText> Values;
 
   bool operator==(const PresentationFact&) const = default;
 };

@@ -21,7 +21,7 @@ inline SemanticField field(std::string key, std::string value) {
 inline SemanticField listField(std::string key, std::vector<std::string> values) {
   SemanticField f;
   f.Key = std::move(key);
-  f.Values.assign(values.begin(), values.end());
+  f.Values = std::vector<base::SharedText>(values.begin(), values.end());
   return f;
 }
 

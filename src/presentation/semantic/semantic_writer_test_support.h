@@ -66,7 +66,7 @@ inline PresentationFact fact(std::string key, std::string value) {
 inline PresentationFact listFact(std::string key, std::vector<std::string> values) {
   PresentationFact f;
   f.Key = std::move(key);
-  f.Values.assign(values.begin(), values.end());
+  f.Values = std::vector<base::SharedText>(values.begin(), values.end());
   return f;
 }
 
