@@ -63,6 +63,9 @@ TEST(BuildModelPipeline, InvariantsForEveryLens) {
           base::Result<projection::Proof> proof = canonicalProofForReference(&*projected, r);
           ASSERT_TRUE(proof.ok()) << proof.error().message();
           EXPECT_TRUE(r.Proof == presentationProofBadge(proof->Level, proof->Authority)) << r.ID;
+          base::Result<std::string> label = canonicalLabelForReference(*projected, r);
+          ASSERT_TRUE(label.ok()) << label.error().message();
+          EXPECT_EQ(r.Label, *label) << r.ID;
           // Equal propositions of one element are shared across stages: each must still be the
           // one its own stage makes.
           EXPECT_TRUE(r.Proposition == canonicalizeProposition(propositionForReference(stage.Kind, r))) << r.ID;
@@ -70,6 +73,8 @@ TEST(BuildModelPipeline, InvariantsForEveryLens) {
           if (!added) {
             EXPECT_EQ(&*first->second->Structure, &*r.Structure) << r.ID;
             EXPECT_EQ(&*first->second->Proof, &*r.Proof) << r.ID;
+            EXPECT_EQ(first->second->Label.data(), r.Label.data()) << r.ID;
+            EXPECT_EQ(first->second->CanonicalID.data(), r.CanonicalID.data()) << r.ID;
             if (r.Proposition.has_value() && first->second->Proposition.has_value() &&
                 &*first->second->Proposition == &*r.Proposition) {
               ++sharedPropositions;
