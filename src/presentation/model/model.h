@@ -188,7 +188,7 @@ struct TransitionFacet {
   std::string FromCanonicalID;
   std::string ToCanonicalID;
   std::vector<std::string> TriggerCanonicalIDs;
-  std::vector<BoundSemantics> Bounds;
+  base::SharedList<BoundSemantics> Bounds;
 
   bool operator==(const TransitionFacet&) const = default;
 };
@@ -330,12 +330,12 @@ struct Proposition {
   base::SharedText Subject;
   base::SharedText Condition;
   base::SharedText Duration;
-  std::vector<std::string> Qualifiers;
+  base::SharedList<std::string> Qualifiers;
   base::SharedText Action;
   base::SharedText Target;
   PresentationFactList Parameters;
   base::SharedText Continuity;
-  std::vector<std::string> Preservation;
+  base::SharedList<std::string> Preservation;
   base::SharedText Reason;
   SharedOptional<AuthoredWillFacet> AuthoredWill;
   SharedOptional<ObjectiveFacet> Objective;
@@ -367,7 +367,7 @@ struct Reference {
   /// The element's kind and endpoints; shared with every other reference to the same element.
   SharedOptional<CanonicalStructure> Structure;
   /// A transition's bounds.
-  std::vector<BoundSemantics> Bounds;
+  base::SharedList<BoundSemantics> Bounds;
   /// Shared by every copy of the reference (the proposition is most of a reference's size).
   SharedOptional<presentation::Proposition> Proposition;
   VisualRole Role;
