@@ -13,11 +13,11 @@ namespace vorn::base {
 /// A presentation reference's proposition, and each facet a stage may fill in it, would otherwise
 /// sit inline in every reference (kilobytes each, tens of thousands of references at a thousand
 /// workloads), and the model and the compositions made from it copy references freely; a
-/// projection's fields share their product's proof through it too. Copies share one
-/// value; a change through a non-const access first gives that holder a copy of its own (copy on
-/// write), so no holder sees a change made through another after the copy. A reference taken
-/// through non-const access before a copy is made still reaches the value both now share, so
-/// finish changing a value before copying its holder.
+/// projection's fields share their product's proof through it too, and SharedList keeps its
+/// buffer in one. Copies share one value; a change through a non-const access first gives that
+/// holder a copy of its own (copy on write), so no holder sees a change made through another
+/// after the copy. A reference taken through non-const access before a copy is made still
+/// reaches the value both now share, so finish changing a value before copying its holder.
 template <typename T>
 class SharedOptional {
  public:
