@@ -33,8 +33,10 @@ std::string indexed(std::string_view text, size_t index) {
 // Row by row over the manifest's element records; a record whose node is missing is passed over.
 class SemanticPreservation {
  public:
-  SemanticPreservation(VornExecutionProjection* projection, base::SharedTextPool& texts)
-      : projection_(projection), texts_(texts) {}
+  /// Values come from `values`; a record's keys that the Vorn's own fields repeat (its products
+  /// hold every record under the same path) share the Vorn's key texts.
+  SemanticPreservation(VornExecutionProjection* projection, base::SharedTextPool& values, const Node& vorn)
+      : projection_(projection), values_(values), vorn_(vorn) {}
 
   /// Merges `record` onto the node `nodeID` under `prefix`; `describe` names it in an error.
   template <typename Record, typename Describe>
@@ -42,15 +44,18 @@ class SemanticPreservation {
                         Describe describe) {
     Node* node = projectionNodeMutable(projection_, nodeID);
     if (node == nullptr) return base::Ok();
+    // The Vorn's fields are read while the node's change: never the same list.
+    const FieldTexts texts(values_, node == &vorn_ ? nullptr : &vorn_.Semantics.items());
     base::Status status =
-        mergeAcceptedProductFields(node->Semantics.edit(), prefix, base::JsonObject::toJson(record), proof, texts_);
+        mergeAcceptedProductFields(node->Semantics.edit(), prefix, base::JsonObject::toJson(record), proof, texts);
     if (!status.ok()) return base::Error(describe(std::move(status).error()));
     return base::Ok();
   }
 
  private:
   VornExecutionProjection* projection_;
-  base::SharedTextPool& texts_;
+  base::SharedTextPool& values_;
+  const Node& vorn_;
 };
 
 constexpr char kErrorPrefix[] = "projection semantic preservation: ";
@@ -252,7 +257,7 @@ base::Status EnrichSemanticPreservation(VornExecutionProjection* projection, con
   if (!status.ok()) return base::Error(rowError("lifecycle semantics: %w", std::move(status).error()));
   lifecycleTree = Json();
 
-  SemanticPreservation step(projection, texts);
+  SemanticPreservation step(projection, texts, *vorn);
   VORN_CHECK(preserveManifestElements(step, *manifest));
   VORN_CHECK(preserveReflexes(step, semantics->Reflexes));
   return preserveTransitions(projection, texts);

@@ -129,9 +129,16 @@ void positionsInKeyOrder(size_t n, std::vector<size_t>& order) {
 // out of index order cannot reorder equal keys: different elements never share a key.
 class Flattener {
  public:
-  Flattener(std::vector<SemanticField>& out, const SharedProof& proof, base::SharedTextPool& texts,
+  Flattener(std::vector<SemanticField>& out, const SharedProof& proof, FieldTexts texts, std::string_view prefix,
             bool elementsInKeyOrder)
-      : out_(out), proof_(proof), texts_(texts), elementsInKeyOrder_(elementsInKeyOrder) {}
+      : out_(out), proof_(proof), values_(*texts.values), elementsInKeyOrder_(elementsInKeyOrder) {
+    if (texts.keys != nullptr) {
+      const std::vector<SemanticField>& keys = *texts.keys;
+      keyAt_ = std::lower_bound(keys.begin(), keys.end(), prefix,
+                                [](const SemanticField& field, std::string_view key) { return field.Key.view() < key; });
+      keyEnd_ = keys.end();
+    }
+  }
 
   // `key` is the shared path buffer: this call trims it in place and removes whatever it
   // appends before returning, so every key is built by appending to one prefix.
@@ -145,8 +152,8 @@ class Flattener {
     }
     VORN_CHECK(checkEncodable(value));
     SemanticField& field = out_.emplace_back();
-    field.Key = key;
-    field.Value = scalarText(value, texts_);
+    field.Key = keyText(key);
+    field.Value = scalarText(value, values_);
     field.Proof = proof_;
     return base::Ok();
   }
@@ -157,6 +164,14 @@ class Flattener {
     std::string_view name;
     const Json* value;
   };
+
+  // The key source's text for a key it holds, else a new one. The new keys come in key order as
+  // the source's do, so one forward pass over the source pairs them up.
+  base::SharedText keyText(std::string_view key) {
+    while (keyAt_ != keyEnd_ && keyAt_->Key.view() < key) ++keyAt_;
+    if (keyAt_ != keyEnd_ && keyAt_->Key == key) return keyAt_->Key;
+    return base::SharedText(key);
+  }
 
   // The key starts with a trimmed prefix, so only its end can need trimming, and only when
   // the last byte is blank, a control byte or part of a longer code point.
@@ -223,9 +238,9 @@ class Flattener {
     if (std::all_of(list.begin(), list.end(), isScalar)) {
       for (const Json& element : list) VORN_CHECK(checkEncodable(element));
       SemanticField& field = out_.emplace_back();
-      field.Key = key;
+      field.Key = keyText(key);
       field.Values.reserve(list.size());
-      for (const Json& element : list) field.Values.push_back(scalarText(element, texts_));
+      for (const Json& element : list) field.Values.push_back(scalarText(element, values_));
       field.Proof = proof_;
       return base::Ok();
     }
@@ -251,8 +266,11 @@ class Flattener {
 
   std::vector<SemanticField>& out_;
   const SharedProof& proof_;
-  base::SharedTextPool& texts_;
+  base::SharedTextPool& values_;
   const bool elementsInKeyOrder_;
+  // The key source from the first key that may begin with the prefix; empty without one.
+  std::vector<SemanticField>::const_iterator keyAt_{};
+  std::vector<SemanticField>::const_iterator keyEnd_{};
   std::vector<Member> members_;
   std::deque<std::string> repairedNames_;  // stable storage for the names members_ views
 };
@@ -292,14 +310,14 @@ void sortFieldsFrom(std::vector<SemanticField>& fields, size_t start) {
 // repeats among them; on failure appends nothing.
 base::Result<bool> appendProductFields(std::vector<SemanticField>& fields, std::string_view prefix,
                                        const Json& product, const AcceptedProductSurvey& facts,
-                                       const SharedProof& proof, base::SharedTextPool& texts) {
+                                       const SharedProof& proof, FieldTexts texts) {
   std::string key(base::trimSpace(prefix));
   if (key.empty()) return base::Error("semantic field prefix is empty");
   key.reserve(key.size() + 128);
   const size_t start = fields.size();
   fields.reserve(start + facts.fields);
   // A refused float must fail at the first one in index order, as the encoder reports it.
-  Flattener flattener(fields, proof, texts, !facts.nonFinite);
+  Flattener flattener(fields, proof, texts, key, !facts.nonFinite);
   base::Status status = flattener.flatten(key, product);
   if (!status.ok()) {
     fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(start), fields.end());
@@ -347,15 +365,14 @@ AcceptedProductSurvey surveyAcceptedProduct(const base::Json& product) {
 
 base::Status mergeAcceptedProductFields(std::vector<SemanticField>& fields, std::string_view prefix,
                                         const base::Json& product, const SharedProof& proof,
-                                        base::SharedTextPool& texts, size_t comparableFields) {
+                                        FieldTexts texts, size_t comparableFields) {
   return mergeSurveyedProductFields(fields, prefix, product, surveyAcceptedProduct(product), proof, texts,
                                     comparableFields);
 }
 
 base::Status mergeSurveyedProductFields(std::vector<SemanticField>& fields, std::string_view prefix,
                                         const base::Json& product, const AcceptedProductSurvey& survey,
-                                        const SharedProof& proof, base::SharedTextPool& texts,
-                                        size_t comparableFields) {
+                                        const SharedProof& proof, FieldTexts texts, size_t comparableFields) {
   const size_t start = fields.size();
   VORN_TRY(bool repeated, appendProductFields(fields, prefix, product, survey, proof, texts));
   // Merging changes nothing unless a new key repeats or equals an earlier one.

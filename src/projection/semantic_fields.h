@@ -13,6 +13,20 @@
 
 namespace vorn::projection {
 
+/// Where flattening takes the texts of new fields from, so that equal texts share one block.
+struct FieldTexts {
+  /// Every value comes from the pool.
+  FieldTexts(base::SharedTextPool& values,  // NOLINT(google-explicit-constructor): a pool alone is the usual source
+             const std::vector<SemanticField>* keys = nullptr)
+      : values(&values), keys(keys) {}
+
+  base::SharedTextPool* values;
+  /// Fields in key order whose keys the new ones may repeat, as an element's record repeats the
+  /// Vorn's fields under the same path: a repeated key shares their text. Null for none; the
+  /// fields must not change while they are read.
+  const std::vector<SemanticField>* keys;
+};
+
 /// The fields of one accepted product's JSON tree under `prefix`, each sharing `proof`,
 /// stable-sorted by key in byte order. Fails on a blank prefix or a tree the encoder refuses.
 base::Result<std::vector<SemanticField>> semanticFieldsFromAcceptedProduct(std::string_view prefix,
@@ -21,15 +35,14 @@ base::Result<std::vector<SemanticField>> semanticFieldsFromAcceptedProduct(std::
 
 /// Flattens one product and merges its fields into `fields` exactly as
 /// mergeProjectionSemanticFields(fields, semanticFieldsFromAcceptedProduct(...)) would, writing
-/// them straight into `fields`; on failure `fields` is left as it was. The fields' values come
-/// from `texts`, so a value met before shares that one's text. Only the first
+/// them straight into `fields`; on failure `fields` is left as it was. The fields' texts come
+/// from `texts`, so a value or key met before shares that one's text. Only the first
 /// `comparableFields` existing fields are compared with the new keys: the caller may exclude
 /// fields it knows cannot share a key with this product (those of a product whose prefix
 /// neither begins nor is begun by this one's).
 base::Status mergeAcceptedProductFields(std::vector<SemanticField>& fields, std::string_view prefix,
                                         const base::Json& product, const SharedProof& proof,
-                                        base::SharedTextPool& texts,
-                                        size_t comparableFields = static_cast<size_t>(-1));
+                                        FieldTexts texts, size_t comparableFields = static_cast<size_t>(-1));
 
 /// What one walk over a product tree tells before it is flattened.
 struct AcceptedProductSurvey {
@@ -44,7 +57,7 @@ AcceptedProductSurvey surveyAcceptedProduct(const base::Json& product);
 /// mergeAcceptedProductFields for a product whose survey the caller already holds.
 base::Status mergeSurveyedProductFields(std::vector<SemanticField>& fields, std::string_view prefix,
                                         const base::Json& product, const AcceptedProductSurvey& survey,
-                                        const SharedProof& proof, base::SharedTextPool& texts,
+                                        const SharedProof& proof, FieldTexts texts,
                                         size_t comparableFields = static_cast<size_t>(-1));
 
 /// The text of one scalar: text as it is (invalid UTF-8 bytes as U+FFFD), integers exact in

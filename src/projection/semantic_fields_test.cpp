@@ -271,6 +271,42 @@ TEST(SemanticFieldsTest, ValuesFromOnePoolShareTheirText) {
   EXPECT_EQ(texts.size(), 3u);
 }
 
+TEST(SemanticFieldsTest, KeysTheSourceHoldsShareItsText) {
+  // The Vorn holds every record under its path; an element holding one of those records repeats
+  // the keys, which then share the Vorn's texts. A key the source lacks gets a text of its own,
+  // and the fields are those a flattening without a source makes.
+  base::SharedTextPool texts;
+  const Json record = obj({{"name", "w1"}, {"gpu", obj({{"count", Json(int64_t{2})}})}, {"tags", arr({"a", "b"})}});
+  const Json manifest = obj({{"workloads", arr({record, obj({{"name", "w2"}})})}});
+  std::vector<SemanticField> vorn;
+  ASSERT_TRUE(mergeAcceptedProductFields(vorn, "manifest", manifest, kProof, texts).ok());
+
+  const Json element = obj({{"name", "w1"}, {"gpu", obj({{"count", Json(int64_t{2})}})}, {"tags", arr({"a", "b"})},
+                            {"zone", "z"}});
+  std::vector<SemanticField> shared;
+  ASSERT_TRUE(mergeAcceptedProductFields(shared, "manifest.workloads[0]", element, kProof, FieldTexts(texts, &vorn)).ok());
+  std::vector<SemanticField> plain;
+  ASSERT_TRUE(mergeAcceptedProductFields(plain, "manifest.workloads[0]", element, kProof, texts).ok());
+  EXPECT_EQ(shared, plain);
+  ASSERT_EQ(shared.size(), 4u);
+  auto vornKey = [&](std::string_view key) -> const char* {
+    for (const SemanticField& field : vorn) {
+      if (field.Key == key) return field.Key.data();
+    }
+    return nullptr;
+  };
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(shared[i].Key.data(), vornKey(shared[i].Key)) << shared[i].Key;
+  EXPECT_EQ(shared[3].Key, "manifest.workloads[0].zone");
+  EXPECT_EQ(vornKey(shared[3].Key), nullptr);
+
+  // A source under other paths shares nothing and changes nothing.
+  std::vector<SemanticField> elsewhere;
+  ASSERT_TRUE(mergeAcceptedProductFields(elsewhere, "workload", element, kProof, FieldTexts(texts, &vorn)).ok());
+  std::vector<SemanticField> alone;
+  ASSERT_TRUE(mergeAcceptedProductFields(alone, "workload", element, kProof, texts).ok());
+  EXPECT_EQ(elsewhere, alone);
+}
+
 TEST(SemanticFieldsTest, MergingInPlaceEqualsFlatteningThenMerging) {
   const Proof other{"compiled", "reflex_program", "ReflexProgram"};
   auto field = [&](std::string key, std::string value) {
