@@ -22,10 +22,7 @@ void trimInPlace(std::string& text) {
   if (trimmed.size() != text.size()) text = std::string(trimmed);
 }
 
-void trimInPlace(base::SharedText& text) {
-  std::string_view trimmed = base::trimSpace(text);
-  if (trimmed.size() != text.size()) text = std::string(trimmed);
-}
+void trimInPlace(base::SharedText& text) { text = trimmedPresentationText(text); }
 
 template <typename... Texts>
 void trimAll(Texts&... texts) {

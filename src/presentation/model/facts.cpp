@@ -619,8 +619,7 @@ std::string adaptationDisplayValue(std::string_view value) {
 
 namespace {
 
-// The trimmed text: the same shared text when trimming leaves it as it is (nearly always), so a
-// fact and the field it comes from hold one copy of the bytes.
+// trimmedPresentationText for a caller that holds the trimmed view already.
 base::SharedText trimmedShared(const base::SharedText& text, std::string_view trimmed) {
   return trimmed.size() == text.size() ? text : base::SharedText(trimmed);
 }
@@ -647,6 +646,10 @@ std::vector<std::string> canonicalPresentationStrings(const std::vector<std::str
 
 std::vector<base::SharedText> canonicalPresentationTexts(const std::vector<base::SharedText>& texts) {
   return canonicalTexts(texts, trimmedShared);
+}
+
+base::SharedText trimmedPresentationText(const base::SharedText& text) {
+  return trimmedShared(text, trimSpace(text));
 }
 
 // ---- Fact selection ----

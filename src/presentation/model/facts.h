@@ -57,6 +57,9 @@ std::string adaptationDisplayValue(std::string_view value);
 std::vector<std::string> canonicalPresentationStrings(const std::vector<std::string>& texts);
 /// The same for shared texts; a text trimming leaves as it is stays shared.
 std::vector<base::SharedText> canonicalPresentationTexts(const std::vector<base::SharedText>& texts);
+/// The text trimmed: the same shared text when trimming leaves it as it is (nearly always), so
+/// a fact or a proposition and the text it comes from hold one copy of the bytes.
+base::SharedText trimmedPresentationText(const base::SharedText& text);
 
 // ---- Fact selection ----
 

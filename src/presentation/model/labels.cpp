@@ -62,6 +62,8 @@ base::Status attachCanonicalLabels(Stage* stage, const projection::VornExecution
                                    StageResolutions* resolutions, ElementPresentations* elements) {
   if (stage == nullptr) return base::Error("presentation label: stage is nil");
   if (projection == nullptr) return base::Error("presentation label: projection is nil");
+  ElementPresentations own(*projection);
+  if (elements == nullptr) elements = &own;
   ReferenceResolver resolver(*projection);
   std::vector<Reference>& references = stage->References.edit();
   if (resolutions != nullptr) {
@@ -76,16 +78,12 @@ base::Status attachCanonicalLabels(Stage* stage, const projection::VornExecution
       return base::errorf("presentation label: stage %q reference[%d]: %w",
                           projection::traversalStageKindName(stage->Kind), j, label.error());
     }
-    if (elements == nullptr) {
-      reference.Label = std::move(label).value();
-    } else {
-      // A label depends on its element alone; the identifier as listed is the element's too.
-      ElementPresentations::Shared& shared = elements->of(found);
-      if (shared.Label != *label) shared.Label = std::move(label).value();
-      reference.Label = shared.Label;
-      if (shared.CanonicalID != reference.CanonicalID) shared.CanonicalID = reference.CanonicalID;
-      reference.CanonicalID = shared.CanonicalID;
-    }
+    // A label depends on its element alone; the identifier as listed is the element's too.
+    ElementPresentations::Shared& shared = elements->of(found);
+    if (shared.Label != *label) shared.Label = std::move(label).value();
+    reference.Label = shared.Label;
+    if (shared.CanonicalID != reference.CanonicalID) shared.CanonicalID = reference.CanonicalID;
+    reference.CanonicalID = shared.CanonicalID;
     if (resolutions != nullptr) resolutions->push_back(std::move(found));
   }
   return base::Ok();

@@ -12,8 +12,8 @@
 namespace vorn::presentation {
 
 /// Sets the canonical label of every reference of a stage, recording each resolution in
-/// `resolutions` when given. With `elements`, every reference to one element shares one label
-/// text and one identifier text.
+/// `resolutions` when given; every reference to one element shares one label text and one
+/// identifier text, kept in `elements` when given so a whole build shares them.
 base::Status attachCanonicalLabels(Stage* stage, const projection::VornExecutionProjection* projection,
                                    StageResolutions* resolutions = nullptr, ElementPresentations* elements = nullptr);
 /// The human name of the element one reference names.

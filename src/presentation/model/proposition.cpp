@@ -81,10 +81,7 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
   PropositionFactCache own;
   if (cache == nullptr) cache = &own;
   Proposition proposition;
-  // The label as it stands, shared, unless trimming changes it.
-  proposition.Subject = base::trimSpace(reference.Label).size() == reference.Label.size()
-                            ? reference.Label
-                            : base::SharedText(base::trimSpace(reference.Label));
+  proposition.Subject = trimmedPresentationText(reference.Label);
   // The facts are made on first use, as many stages carry no facts. The Vorn's own node carries
   // every flattened manifest value: its lookups go through the index, never the list whole.
   auto index = [&]() -> const PresentationFactIndex& { return cache->indexOf(reference.Semantics); };
