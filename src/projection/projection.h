@@ -340,9 +340,12 @@ class ProjectionIDIndex {
       }
       bool stale = false;
       const Slot* hit = slots_.find(idHash(id), [&](const Slot& slot) {
-        if (idAt(slot.position) == id) return true;
-        // The element indexed under this hash changed since: index afresh.
-        stale = true;
+        const std::string& held = idAt(slot.position);
+        if (held == id) return true;
+        // Another identifier with the same half hash is no reason to index afresh (at a hundred
+        // thousand elements that happens a few times a run, and each time cost a whole pass);
+        // an element whose identifier changed since it was indexed is.
+        if (static_cast<uint32_t>(idHash(held)) != slot.hash) stale = true;
         return false;
       });
       if (hit != nullptr) return hit->position;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "projection/integrity.h"
@@ -314,6 +317,34 @@ TEST(ElementOperationsTest, LookupsFollowListsEditedDirectly) {
   copy.Nodes.clear();
   EXPECT_FALSE(projectionHasNode(&copy, "b"));
   EXPECT_TRUE(projectionHasNode(&p, "b"));
+}
+
+TEST(ElementOperationsTest, IdentifiersSharingHalfAHashAreToldApart) {
+  // The index keeps half of each identifier's hash; two identifiers that agree on it must still
+  // be told apart, and neither may pass for the other.
+  std::unordered_map<uint32_t, std::string> seen;
+  std::pair<std::string, std::string> pair;
+  for (int i = 0; pair.first.empty(); ++i) {
+    std::string id = "relationship:r" + std::to_string(i);
+    auto [at, added] = seen.try_emplace(static_cast<uint32_t>(idHash(id)), id);
+    if (!added) pair = {at->second, id};
+  }
+  const auto& [first, second] = pair;
+  VornExecutionProjection p;
+  appendProjectionRelationshipIfMissing(&p, Relationship{first, "structural", "binds", "a", "b", "", {}});
+  EXPECT_TRUE(projectionHasRelationship(&p, first));
+  EXPECT_FALSE(projectionHasRelationship(&p, second));
+  appendProjectionRelationshipIfMissing(&p, Relationship{second, "structural", "binds", "a", "b", "", {}});
+  appendProjectionRelationshipIfMissing(&p, Relationship{second, "structural", "binds", "b", "a", "", {}});
+  ASSERT_EQ(p.Relationships.size(), 2u);
+  EXPECT_EQ(p.Relationships[1].ID, second);
+  EXPECT_TRUE(projectionHasRelationship(&p, first));
+  EXPECT_TRUE(projectionHasRelationship(&p, second));
+  // An element edited behind the index is still seen when a lookup meets it.
+  p.Relationships[0].ID = "relationship:renamed";
+  EXPECT_FALSE(projectionHasRelationship(&p, first));
+  EXPECT_TRUE(projectionHasRelationship(&p, "relationship:renamed"));
+  EXPECT_TRUE(projectionHasRelationship(&p, second));
 }
 
 TEST(ElementOperationsTest, ManyElementsAreIndexed) {
