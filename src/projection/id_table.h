@@ -16,9 +16,9 @@ inline size_t idHash(std::string_view id) { return std::hash<std::string_view>{}
 
 /// Open addressing over one array of slots: the probe-and-grow code behind IDTable and
 /// ProjectionIDIndex. A `Slot` has a `hash` and a `position`, and is empty while its position is
-/// `Slot::npos`; it may carry more (IDTable keeps the text). Whether a slot holds the identifier
-/// asked for is the caller's to say through `holds`, asked only about slots of an equal hash, so
-/// a slot may keep its text or only the position to read the text from. A slot may keep fewer
+/// `Slot::npos`. Whether a slot holds the identifier asked for is the caller's to say through
+/// `holds`, asked only about slots of an equal hash, so the slot keeps only the position the
+/// caller reads the text through. A slot may keep fewer
 /// bits of the hash than idHash gives (the table holds the truncated hash throughout).
 template <typename Slot>
 class IDSlots {
@@ -102,36 +102,47 @@ class IDTable {
   explicit IDTable(size_t expected) { reserve(expected); }
 
   /// Makes room for `expected` entries.
-  void reserve(size_t expected) { slots_.reserve(expected); }
+  void reserve(size_t expected) {
+    slots_.reserve(expected);
+    entries_.reserve(expected);
+  }
 
   /// Adds `id` at `position` unless it is present; the position `id` has, and whether it was added.
   std::pair<uint32_t, bool> insert(std::string_view id, uint32_t position) {
-    const Slot fresh{id, static_cast<uint32_t>(idHash(id)), position};
-    auto [slot, added] = slots_.insert(fresh, [id](const Slot& s) { return s.id == id; });
-    return {slot->position, added};
+    const Slot fresh{static_cast<uint32_t>(idHash(id)), static_cast<uint32_t>(entries_.size())};
+    auto [slot, added] = slots_.insert(fresh, [this, id](const Slot& s) { return entries_[s.position].id == id; });
+    if (!added) return {entries_[slot->position].position, false};
+    entries_.push_back(Entry{id, position});
+    return {position, true};
   }
 
   /// The position of `id`, else npos.
   uint32_t find(std::string_view id) const {
-    const Slot* slot = slots_.find(idHash(id), [id](const Slot& s) { return s.id == id; });
-    return slot == nullptr ? npos : slot->position;
+    const Slot* slot = slots_.find(idHash(id), [this, id](const Slot& s) { return entries_[s.position].id == id; });
+    return slot == nullptr ? npos : entries_[slot->position].position;
   }
 
   /// Whether `id` is present.
   bool contains(std::string_view id) const { return find(id) != npos; }
   /// Number of identifiers held.
-  size_t size() const { return slots_.size(); }
+  size_t size() const { return entries_.size(); }
 
  private:
-  // Half a hash keeps a slot at 24 bytes instead of 32.
+  // The probed array holds half a hash and an entry number, 8 bytes a slot: a graph's
+  // relationship table then stays within a core's cache while it fills, where slots holding the
+  // views were three times the size. The views are read only when the hashes agree.
   struct Slot {
     static constexpr uint32_t npos = IDTable::npos;
-    std::string_view id;
     uint32_t hash = 0;
-    uint32_t position = npos;
+    uint32_t position = npos;  // the entry's number
+  };
+  struct Entry {
+    std::string_view id;
+    uint32_t position;
   };
 
   IDSlots<Slot> slots_;
+  std::vector<Entry> entries_;
 };
 
 /// Positions grouped under identifier texts: add every (text, position) pair, then seal; each
