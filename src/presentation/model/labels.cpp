@@ -73,14 +73,19 @@ base::Status attachCanonicalLabels(Stage* stage, const projection::VornExecution
   for (size_t j = 0; j < references.size(); ++j) {
     Reference& reference = references[j];
     ResolvedReference found = resolver.resolve(reference);
-    base::Result<std::string> label = labelOf(found, reference);
-    if (!label.ok()) {
+    auto labelError = [&](const base::Error& error) {
       return base::errorf("presentation label: stage %q reference[%d]: %w",
-                          projection::traversalStageKindName(stage->Kind), j, label.error());
-    }
-    // A label depends on its element alone; the identifier as listed is the element's too.
+                          projection::traversalStageKindName(stage->Kind), j, error);
+    };
+    if (found.Outcome != ResolveOutcome::Found) return labelError(labelOf(found, reference).error());
+    // A label depends on its element alone, so it is made once per element (an element whose
+    // label is empty makes it again); the identifier as listed is the element's too.
     ElementPresentations::Shared& shared = elements->of(found);
-    if (shared.Label != *label) shared.Label = std::move(label).value();
+    if (shared.Label.empty()) {
+      base::Result<std::string> label = labelOf(found, reference);
+      if (!label.ok()) return labelError(label.error());
+      shared.Label = std::move(label).value();
+    }
     reference.Label = shared.Label;
     if (shared.CanonicalID != reference.CanonicalID) shared.CanonicalID = reference.CanonicalID;
     reference.CanonicalID = shared.CanonicalID;

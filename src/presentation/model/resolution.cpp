@@ -1,6 +1,6 @@
 #include "presentation/model/resolution.h"
 
-#include "base/text.h"
+#include "presentation/model/facts.h"
 #include "presentation/model/labels.h"
 
 namespace vorn::presentation {
@@ -49,7 +49,7 @@ SharedOptional<CanonicalStructure> ElementPresentations::shareStructure(Canonica
 
 ResolvedReference ReferenceResolver::resolve(const Reference& reference) const {
   ResolvedReference out;
-  out.ID = std::string(base::trimSpace(reference.CanonicalID));
+  out.ID = trimmedPresentationText(reference.CanonicalID);
   if (out.ID.empty()) {
     out.Outcome = ResolveOutcome::BlankID;
     return out;
@@ -76,7 +76,7 @@ ResolvedReference ReferenceResolver::resolve(const Reference& reference) const {
       }
       diagnosticsIndexed_ = true;
     }
-    auto it = diagnosticCodes_.find(out.ID);
+    auto it = diagnosticCodes_.find(out.ID.str());
     if (it != diagnosticCodes_.end()) out.Diagnostic = &projection_.Diagnostics[it->second];
   } else {
     out.Outcome = ResolveOutcome::UnsupportedKind;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/shared_text.h"
 #include "presentation/model/model.h"
 #include "projection/projection.h"
 
@@ -20,8 +21,8 @@ enum class ResolveOutcome { Found, BlankID, UnsupportedKind, NotFound };
 /// The element a reference names, found by its trimmed identifier in the list of its kind.
 struct ResolvedReference {
   ResolveOutcome Outcome = ResolveOutcome::NotFound;
-  /// The trimmed canonical identifier.
-  std::string ID;
+  /// The trimmed canonical identifier: the reference's own text unless trimming changed it.
+  base::SharedText ID;
   const projection::Node* Node = nullptr;
   const projection::Relationship* Relationship = nullptr;
   const projection::Transition* Transition = nullptr;
