@@ -151,9 +151,10 @@ class Flattener {
       default: break;
     }
     VORN_CHECK(checkEncodable(value));
+    const SemanticField* source = sourceField(key);
     SemanticField& field = out_.emplace_back();
-    field.Key = keyText(key);
-    field.Value = scalarText(value, values_);
+    field.Key = source != nullptr ? source->Key : base::SharedText(key);
+    field.Value = valueText(value, source);
     field.Proof = proof_;
     return base::Ok();
   }
@@ -165,12 +166,34 @@ class Flattener {
     const Json* value;
   };
 
-  // The key source's text for a key it holds, else a new one. The new keys come in key order as
-  // the source's do, so one forward pass over the source pairs them up.
-  base::SharedText keyText(std::string_view key) {
+  // The key source's field of this key, else nullptr. The new keys come in key order as the
+  // source's do, so one forward pass over the source pairs them up.
+  const SemanticField* sourceField(std::string_view key) {
     while (keyAt_ != keyEnd_ && keyAt_->Key.view() < key) ++keyAt_;
-    if (keyAt_ != keyEnd_ && keyAt_->Key == key) return keyAt_->Key;
-    return base::SharedText(key);
+    return keyAt_ != keyEnd_ && keyAt_->Key == key ? &*keyAt_ : nullptr;
+  }
+
+  // A record's value under a key the source holds is nearly always the source's value too:
+  // its text is shared when the bytes agree, and only other values are looked up in the pool.
+  base::SharedText valueText(const Json& value, const SemanticField* source) {
+    if (source != nullptr && value.kind() == Json::Kind::String) {
+      const std::string& text = value.asString();
+      // A value the pool would repair is never shared as it stands.
+      if (source->Value == text && base::isValidUTF8(text)) return source->Value;
+    }
+    return scalarText(value, values_);
+  }
+
+  // Whether the list's values are the source's, so its list can be shared whole.
+  static bool sameValues(const base::JsonArray& list, const SemanticField& source) {
+    const auto& values = source.Values.items();
+    if (values.size() != list.size()) return false;
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (list[i].kind() != Json::Kind::String) return false;
+      const std::string& text = list[i].asString();
+      if (values[i] != text || !base::isValidUTF8(text)) return false;
+    }
+    return true;
   }
 
   // The key starts with a trimmed prefix, so only its end can need trimming, and only when
@@ -237,10 +260,15 @@ class Flattener {
     if (list.empty()) return base::Ok();
     if (std::all_of(list.begin(), list.end(), isScalar)) {
       for (const Json& element : list) VORN_CHECK(checkEncodable(element));
+      const SemanticField* source = sourceField(key);
       SemanticField& field = out_.emplace_back();
-      field.Key = keyText(key);
-      field.Values.reserve(list.size());
-      for (const Json& element : list) field.Values.push_back(scalarText(element, values_));
+      field.Key = source != nullptr ? source->Key : base::SharedText(key);
+      if (source != nullptr && sameValues(list, *source)) {
+        field.Values = source->Values;
+      } else {
+        field.Values.reserve(list.size());
+        for (const Json& element : list) field.Values.push_back(valueText(element, nullptr));
+      }
       field.Proof = proof_;
       return base::Ok();
     }

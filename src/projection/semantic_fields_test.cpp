@@ -271,7 +271,7 @@ TEST(SemanticFieldsTest, ValuesFromOnePoolShareTheirText) {
   EXPECT_EQ(texts.size(), 3u);
 }
 
-TEST(SemanticFieldsTest, KeysTheSourceHoldsShareItsText) {
+TEST(SemanticFieldsTest, KeysAndValuesTheSourceHoldsShareItsText) {
   // The Vorn holds every record under its path; an element holding one of those records repeats
   // the keys, which then share the Vorn's texts. A key the source lacks gets a text of its own,
   // and the fields are those a flattening without a source makes.
@@ -298,6 +298,18 @@ TEST(SemanticFieldsTest, KeysTheSourceHoldsShareItsText) {
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(shared[i].Key.data(), vornKey(shared[i].Key)) << shared[i].Key;
   EXPECT_EQ(shared[3].Key, "manifest.workloads[0].zone");
   EXPECT_EQ(vornKey(shared[3].Key), nullptr);
+  // A list equal to the source's under the same key is the source's list.
+  ASSERT_EQ(vorn[2].Key, "manifest.workloads[0].tags");
+  EXPECT_TRUE(shared[2].Values.sharesWith(vorn[2].Values));
+
+  // Values that differ from the source's under the same keys are the element's own.
+  const Json changed = obj({{"name", "w9"}, {"gpu", obj({{"count", "2"}})}, {"tags", arr({"a", "c"})}});
+  std::vector<SemanticField> differing;
+  ASSERT_TRUE(mergeAcceptedProductFields(differing, "manifest.workloads[0]", changed, kProof, FieldTexts(texts, &vorn)).ok());
+  expectFields(differing, {{"manifest.workloads[0].gpu.count", "2", {}},
+                           {"manifest.workloads[0].name", "w9", {}},
+                           {"manifest.workloads[0].tags", "", {"a", "c"}}});
+  EXPECT_FALSE(differing[2].Values.sharesWith(vorn[2].Values));
 
   // A source under other paths shares nothing and changes nothing.
   std::vector<SemanticField> elsewhere;
