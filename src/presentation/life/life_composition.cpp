@@ -2,10 +2,10 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 #include "base/format.h"
 #include "base/text.h"
+#include "projection/id_table.h"
 
 namespace vorn::presentation {
 
@@ -52,11 +52,12 @@ class LifeSeenIDs {
   // Whether the reference may join the list, recording its identifier when it does.
   bool admit(const Reference& reference) {
     if (reference.CanonicalID.empty()) return true;
-    return seen_.insert(reference.CanonicalID).second;
+    return seen_.insert(reference.CanonicalID, 0).second;
   }
 
  private:
-  std::unordered_set<std::string_view> seen_;
+  // One flat table: the life kind admits every reference of the model, tens of thousands.
+  projection::IDTable seen_;
 };
 
 }  // namespace
