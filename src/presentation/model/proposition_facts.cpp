@@ -92,11 +92,19 @@ void PropositionFactCache::rememberCanonical(const PresentationFactList& facts) 
 PresentationFactList PropositionFactCache::selected(std::vector<PresentationFact> facts,
                                                     const PresentationFactIndex& from) {
   PresentationFactList list(std::move(facts));
-  if (from.selectionsCanonical()) rememberCanonical(list);
+  if (from.selectionsCanonical() && !list.empty()) {
+    recentSelections_[nextSelection_] = list;
+    nextSelection_ = (nextSelection_ + 1) % kRecentSelections;
+  }
   return list;
 }
 
 PresentationFactList PropositionFactCache::canonical(const PresentationFactList& facts) {
+  if (!facts.empty()) {
+    for (const PresentationFactList& recent : recentSelections_) {
+      if (recent.sharesWith(facts)) return facts;
+    }
+  }
   auto at = canonicalByList_.find(facts.bufferIdentity());
   if (at == canonicalByList_.end() || facts.empty()) return canonicalPresentationFactList(facts);
   if (!at->second.Canonical.has_value()) at->second.Canonical = canonicalPresentationFactList(facts);

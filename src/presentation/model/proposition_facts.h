@@ -1,6 +1,7 @@
 #ifndef VORN_PRESENTATION_MODEL_PROPOSITION_FACTS_H_
 #define VORN_PRESENTATION_MODEL_PROPOSITION_FACTS_H_
 
+#include <array>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -32,7 +33,8 @@ class PropositionFactCache {
   /// The facts of the fields whose compact leaf is not "name", as presentationFactsWithoutIdentity.
   PresentationFactList withoutIdentityOf(const SemanticFieldList& fields);
   /// Facts selected from the facts of `from` as a shared list; known canonical (and so left
-  /// as they are by canonical()) when the facts they were selected from are.
+  /// as they are by canonical(), if asked before a few more lists are selected) when the facts
+  /// they were selected from are.
   PresentationFactList selected(std::vector<PresentationFact> facts, const PresentationFactIndex& from);
   /// The facts canonical as canonicalPresentationFacts makes them; done once for a list this
   /// cache handed out.
@@ -64,11 +66,18 @@ class PropositionFactCache {
   FieldFacts& entryOf(const SemanticFieldList& fields);
   void rememberCanonical(const PresentationFactList& facts);
 
+  // A selected list is canonicalised with its proposition, right after it is made: only the
+  // last few are remembered, where remembering each in the map kept every one alive (and its
+  // entry) for the whole build.
+  static constexpr size_t kRecentSelections = 8;
+
   std::unordered_map<const void*, FieldFacts> byFields_;
   // The entry last looked up: a reference asks for its index and then its lists, one after another.
   const void* lastFields_ = nullptr;
   FieldFacts* lastEntry_ = nullptr;
   std::unordered_map<const void*, CanonicalMemo> canonicalByList_;
+  std::array<PresentationFactList, kRecentSelections> recentSelections_;
+  size_t nextSelection_ = 0;
 };
 
 }  // namespace vorn::presentation
