@@ -74,19 +74,12 @@ PresentationFactList PropositionFactCache::withoutIdentityOf(const SemanticField
     entry.WithoutIdentity = anyIdentity ? PresentationFactList(presentationFactsWithoutIdentity(all)) : *entry.All;
   }
   const PresentationFactList& made = *entry.WithoutIdentity;
-  if (!made.empty() && canonicalByList_.find(made.bufferIdentity()) == canonicalByList_.end()) {
-    if (entry.Index->selectionsCanonical()) {
-      rememberCanonical(made);
-    } else {
-      // Several stages carry this list: it is made canonical once, on first request.
-      canonicalByList_.try_emplace(made.bufferIdentity(), CanonicalMemo{made, std::nullopt});
-    }
+  // Several stages carry this list: it is made canonical once, on first request, unless it is
+  // known canonical already.
+  if (!entry.CanonicalWithoutIdentity.has_value() && entry.Index->selectionsCanonical()) {
+    entry.CanonicalWithoutIdentity = made;
   }
   return made;
-}
-
-void PropositionFactCache::rememberCanonical(const PresentationFactList& facts) {
-  if (!facts.empty()) canonicalByList_.try_emplace(facts.bufferIdentity(), CanonicalMemo{facts, facts});
 }
 
 PresentationFactList PropositionFactCache::selected(std::vector<PresentationFact> facts,
@@ -105,10 +98,17 @@ PresentationFactList PropositionFactCache::canonical(const PresentationFactList&
       if (recent.sharesWith(facts)) return facts;
     }
   }
-  auto at = canonicalByList_.find(facts.bufferIdentity());
-  if (at == canonicalByList_.end() || facts.empty()) return canonicalPresentationFactList(facts);
-  if (!at->second.Canonical.has_value()) at->second.Canonical = canonicalPresentationFactList(facts);
-  return *at->second.Canonical;
+  // A proposition is canonicalised right after it is made, so a list it carries whole is the
+  // one of the entry looked up last.
+  FieldFacts* entry = lastEntry_;
+  if (entry != nullptr && !facts.empty() && entry->WithoutIdentity.has_value() &&
+      entry->WithoutIdentity->sharesWith(facts)) {
+    if (!entry->CanonicalWithoutIdentity.has_value()) {
+      entry->CanonicalWithoutIdentity = canonicalPresentationFactList(facts);
+    }
+    return *entry->CanonicalWithoutIdentity;
+  }
+  return canonicalPresentationFactList(facts);
 }
 
 }  // namespace vorn::presentation

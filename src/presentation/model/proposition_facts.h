@@ -36,8 +36,8 @@ class PropositionFactCache {
   /// as they are by canonical(), if asked before a few more lists are selected) when the facts
   /// they were selected from are.
   PresentationFactList selected(std::vector<PresentationFact> facts, const PresentationFactIndex& from);
-  /// The facts canonical as canonicalPresentationFacts makes them; done once for a list this
-  /// cache handed out.
+  /// The facts canonical as canonicalPresentationFacts makes them: done once for the facts
+  /// without identity of the fields looked up last, and not at all for a list just selected.
   PresentationFactList canonical(const PresentationFactList& facts);
 
  private:
@@ -52,30 +52,25 @@ class PropositionFactCache {
     // The facts whose compact leaf is not "name": made at once for a long list, on request (and
     // shared with All when no fact is an identity) for a short one.
     std::optional<PresentationFactList> WithoutIdentity;
+    // WithoutIdentity made canonical: itself when known canonical, else made on request.
+    std::optional<PresentationFactList> CanonicalWithoutIdentity;
     // A long list's facts whose compact leaf is "name".
     std::vector<PresentationFact> Identity;
     // Over All for a short list, over WithoutIdentity and Identity in key order for a long one;
     // it points into them, so entries never move: they live in the map's own nodes.
     std::optional<PresentationFactIndex> Index;
   };
-  struct CanonicalMemo {
-    PresentationFactList Source;
-    std::optional<PresentationFactList> Canonical;
-  };
-
   FieldFacts& entryOf(const SemanticFieldList& fields);
-  void rememberCanonical(const PresentationFactList& facts);
 
   // A selected list is canonicalised with its proposition, right after it is made: only the
-  // last few are remembered, where remembering each in the map kept every one alive (and its
-  // entry) for the whole build.
+  // last few are remembered, as a lasting record of each would keep every one alive for the
+  // whole build.
   static constexpr size_t kRecentSelections = 8;
 
   std::unordered_map<const void*, FieldFacts> byFields_;
   // The entry last looked up: a reference asks for its index and then its lists, one after another.
   const void* lastFields_ = nullptr;
   FieldFacts* lastEntry_ = nullptr;
-  std::unordered_map<const void*, CanonicalMemo> canonicalByList_;
   std::array<PresentationFactList, kRecentSelections> recentSelections_;
   size_t nextSelection_ = 0;
 };
