@@ -1,5 +1,6 @@
 #include "dsl/workload_lifecycle.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -91,7 +92,13 @@ struct WorkloadLifecycleIndex {
   std::unordered_map<std::string, size_t> firstClaim;
   std::unordered_map<std::string, std::vector<size_t>> policies;
   // The rules already converted, in program order, grouped by the workload they target.
-  std::unordered_map<std::string, std::vector<WorkloadLifecycleRule>> rules;
+  struct TargetedRules {
+    std::vector<WorkloadLifecycleRule> rules;
+    // The first workload of the name, once it has taken the rules (moved, not copied): a
+    // second workload of the same name copies that one's relationships.
+    size_t takenBy = SIZE_MAX;
+  };
+  std::unordered_map<std::string, TargetedRules> rules;
 };
 
 WorkloadLifecycleIndex buildWorkloadLifecycleIndex(const manifest::Manifest& manifest,
@@ -119,7 +126,7 @@ WorkloadLifecycleIndex buildWorkloadLifecycleIndex(const manifest::Manifest& man
     auto params = workloadRuleActionParams(rule.Meta);
     std::string target = ruleTargetWorkload(params);
     if (target.empty()) continue;
-    index.rules[target].push_back(workloadLifecycleRule(rule, std::move(params)));
+    index.rules[target].rules.push_back(workloadLifecycleRule(rule, std::move(params)));
   }
   return index;
 }
@@ -151,8 +158,14 @@ base::Result<WorkloadLifecycleSet> BuildWorkloadLifecycleSemantics(const manifes
       entry.Policies.reserve(policies->second.size());
       for (size_t i : policies->second) entry.Policies.push_back(workloadPolicyRelationship((*manifest->Policies)[i]));
     }
-    if (auto rules = index.rules.find(entry.Name); rules != index.rules.end()) {
-      for (const WorkloadLifecycleRule& rule : rules->second) appendByClass(entry.Reflexes, rule);
+    if (auto found = index.rules.find(entry.Name); found != index.rules.end()) {
+      WorkloadLifecycleIndex::TargetedRules& targeted = found->second;
+      if (targeted.takenBy == SIZE_MAX) {
+        for (WorkloadLifecycleRule& rule : targeted.rules) appendByClass(entry.Reflexes, std::move(rule));
+        targeted.takenBy = set.Workloads.size();
+      } else {
+        entry.Reflexes = set.Workloads[targeted.takenBy].Reflexes;
+      }
     }
     set.Workloads.push_back(std::move(entry));
   }
