@@ -216,14 +216,14 @@ std::string aclSpecKey(const ACLSpec& rule) {
   return key;
 }
 
-std::optional<std::vector<ACLSpec>> dedupACLSpecs(const std::vector<ACLSpec>& rules) {
+std::optional<std::vector<ACLSpec>> dedupACLSpecs(std::vector<ACLSpec> rules) {
   if (rules.empty()) return std::nullopt;
   std::unordered_set<std::string> seen;
   seen.reserve(rules.size());
   std::vector<ACLSpec> kept;
   kept.reserve(rules.size());
-  for (const ACLSpec& rule : rules) {
-    if (seen.insert(aclSpecKey(rule)).second) kept.push_back(rule);
+  for (ACLSpec& rule : rules) {
+    if (seen.insert(aclSpecKey(rule)).second) kept.push_back(std::move(rule));
   }
   return kept;
 }

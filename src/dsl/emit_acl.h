@@ -25,7 +25,7 @@ std::vector<manifest::ACLSpec> collectManifestACLs(const base::Mapping* network,
                                                    std::optional<std::string>& allowTo);
 
 /// The first rule of each key, in input order; absent for an empty input.
-std::optional<std::vector<manifest::ACLSpec>> dedupACLSpecs(const std::vector<manifest::ACLSpec>& rules);
+std::optional<std::vector<manifest::ACLSpec>> dedupACLSpecs(std::vector<manifest::ACLSpec> rules);
 
 /// The de-duplication key of a rule: its sixteen parts joined with "|", list parts sorted and
 /// joined with ","; "\", "|", "," and "=" inside a part are backslash-escaped so that two

@@ -383,8 +383,8 @@ base::Result<Manifest> EmitManifest(const base::Mapping& canon, const StringMap&
   std::vector<manifest::ACLSpec> acls = collectManifestACLs(network, out.Network, security, allowTo);
   if (security != nullptr) out.ACLOverride = securityEnforced(out);
   if (allowTo) metadata["dsl.network.allow.to"] = std::move(*allowTo);
-  out.ACLs = dedupACLSpecs(acls);
-  out.Policies = dedupPolicyRules(policies);
+  out.ACLs = dedupACLSpecs(std::move(acls));
+  out.Policies = dedupPolicyRules(std::move(policies));
 
   preserveTelemetryContractMetadata(out, &telemetry);
   return out;

@@ -245,15 +245,15 @@ std::string policyRuleKey(std::string_view kind, std::string_view target, std::s
   return key;
 }
 
-std::optional<std::vector<PolicyRule>> dedupPolicyRules(const std::vector<PolicyRule>& rules) {
+std::optional<std::vector<PolicyRule>> dedupPolicyRules(std::vector<PolicyRule> rules) {
   if (rules.empty()) return std::nullopt;
   std::unordered_set<std::string> seen;
   seen.reserve(rules.size());
   std::vector<PolicyRule> kept;
   kept.reserve(rules.size());
-  for (const PolicyRule& rule : rules) {
+  for (PolicyRule& rule : rules) {
     if (seen.insert(policyRuleKey(rule.Kind, rule.Target, rule.Action, rule.Workloads, rule.Params)).second) {
-      kept.push_back(rule);
+      kept.push_back(std::move(rule));
     }
   }
   return kept;

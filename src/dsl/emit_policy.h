@@ -39,8 +39,7 @@ std::string policyRuleKey(std::string_view kind, std::string_view target, std::s
                           const std::map<std::string, std::string>& params);
 
 /// The first rule of each key, in input order; absent for an empty input.
-std::optional<std::vector<manifest::PolicyRule>> dedupPolicyRules(
-    const std::vector<manifest::PolicyRule>& rules);
+std::optional<std::vector<manifest::PolicyRule>> dedupPolicyRules(std::vector<manifest::PolicyRule> rules);
 
 /// Appends `part` with "\", "|", "," and "=" backslash-escaped, so a de-duplication key's
 /// separators stay unambiguous.
