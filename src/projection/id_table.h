@@ -18,8 +18,8 @@ inline size_t idHash(std::string_view id) { return std::hash<std::string_view>{}
 /// ProjectionIDIndex. A `Slot` has a `hash` and a `position`, and is empty while its position is
 /// `Slot::npos`. Whether a slot holds the identifier asked for is the caller's to say through
 /// `holds`, asked only about slots of an equal hash, so the slot keeps only the position the
-/// caller reads the text through. A slot may keep fewer
-/// bits of the hash than idHash gives (the table holds the truncated hash throughout).
+/// caller reads the text through. A slot may keep fewer bits of the hash than idHash gives
+/// (the table holds the truncated hash throughout).
 template <typename Slot>
 class IDSlots {
   using SlotHash = decltype(Slot::hash);

@@ -305,7 +305,8 @@ TEST(SemanticFieldsTest, KeysAndValuesTheSourceHoldsShareItsText) {
   // Values that differ from the source's under the same keys are the element's own.
   const Json changed = obj({{"name", "w9"}, {"gpu", obj({{"count", "2"}})}, {"tags", arr({"a", "c"})}});
   std::vector<SemanticField> differing;
-  ASSERT_TRUE(mergeAcceptedProductFields(differing, "manifest.workloads[0]", changed, kProof, FieldTexts(texts, &vorn)).ok());
+  ASSERT_TRUE(
+      mergeAcceptedProductFields(differing, "manifest.workloads[0]", changed, kProof, FieldTexts(texts, &vorn)).ok());
   expectFields(differing, {{"manifest.workloads[0].gpu.count", "2", {}},
                            {"manifest.workloads[0].name", "w9", {}},
                            {"manifest.workloads[0].tags", "", {"a", "c"}}});
