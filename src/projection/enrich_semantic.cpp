@@ -33,8 +33,8 @@ std::string indexed(std::string_view text, size_t index) {
 // Row by row over the manifest's element records; a record whose node is missing is passed over.
 class SemanticPreservation {
  public:
-  /// Values come from `values`; a record's keys that the Vorn's own fields repeat (its products
-  /// hold every record under the same path) share the Vorn's key texts.
+  /// Values come from `values`; a record's keys and values that the Vorn's own fields repeat (its
+  /// products hold every record under the same path) share the Vorn's texts.
   SemanticPreservation(VornExecutionProjection* projection, base::SharedTextPool& values, const Node& vorn)
       : projection_(projection), values_(values), vorn_(vorn) {}
 

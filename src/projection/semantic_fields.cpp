@@ -173,14 +173,16 @@ class Flattener {
     return keyAt_ != keyEnd_ && keyAt_->Key == key ? &*keyAt_ : nullptr;
   }
 
+  // Whether the scalar's text is exactly `text`: a string of the same bytes. A string the pool
+  // would repair never is.
+  static bool isText(const Json& value, const base::SharedText& text) {
+    return value.kind() == Json::Kind::String && text == value.asString() && base::isValidUTF8(value.asString());
+  }
+
   // A record's value under a key the source holds is nearly always the source's value too:
   // its text is shared when the bytes agree, and only other values are looked up in the pool.
   base::SharedText valueText(const Json& value, const SemanticField* source) {
-    if (source != nullptr && value.kind() == Json::Kind::String) {
-      const std::string& text = value.asString();
-      // A value the pool would repair is never shared as it stands.
-      if (source->Value == text && base::isValidUTF8(text)) return source->Value;
-    }
+    if (source != nullptr && isText(value, source->Value)) return source->Value;
     return scalarText(value, values_);
   }
 
@@ -189,9 +191,7 @@ class Flattener {
     const auto& values = source.Values.items();
     if (values.size() != list.size()) return false;
     for (size_t i = 0; i < list.size(); ++i) {
-      if (list[i].kind() != Json::Kind::String) return false;
-      const std::string& text = list[i].asString();
-      if (values[i] != text || !base::isValidUTF8(text)) return false;
+      if (!isText(list[i], values[i])) return false;
     }
     return true;
   }
@@ -267,7 +267,7 @@ class Flattener {
         field.Values = source->Values;
       } else {
         field.Values.reserve(list.size());
-        for (const Json& element : list) field.Values.push_back(valueText(element, nullptr));
+        for (const Json& element : list) field.Values.push_back(scalarText(element, values_));
       }
       field.Proof = proof_;
       return base::Ok();

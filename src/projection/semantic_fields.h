@@ -22,7 +22,8 @@ struct FieldTexts {
 
   base::SharedTextPool* values;
   /// Fields in key order whose keys the new ones may repeat, as an element's record repeats the
-  /// Vorn's fields under the same path: a repeated key shares their text. Null for none; the
+  /// Vorn's fields under the same path: a repeated key shares their key text, and an equal
+  /// string value or list of strings under it their value text or list. Null for none; the
   /// fields must not change while they are read.
   const std::vector<SemanticField>* keys;
 };
@@ -36,7 +37,7 @@ base::Result<std::vector<SemanticField>> semanticFieldsFromAcceptedProduct(std::
 /// Flattens one product and merges its fields into `fields` exactly as
 /// mergeProjectionSemanticFields(fields, semanticFieldsFromAcceptedProduct(...)) would, writing
 /// them straight into `fields`; on failure `fields` is left as it was. The fields' texts come
-/// from `texts`, so a value or key met before shares that one's text. Only the first
+/// from `texts`, so a value, key or list met before shares that one's text or list. Only the first
 /// `comparableFields` existing fields are compared with the new keys: the caller may exclude
 /// fields it knows cannot share a key with this product (those of a product whose prefix
 /// neither begins nor is begun by this one's).
