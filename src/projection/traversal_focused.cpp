@@ -98,11 +98,11 @@ OutwardContract focusedOutwardRelationshipContract(TraversalKind kind) {
   }
 }
 
-std::vector<std::string> focusedEntranceNodeIDs(const TraversalIndex& index, const TraversalRequest& request,
-                                                const std::vector<std::string>& seeds) {
+std::vector<base::SharedText> focusedEntranceNodeIDs(const TraversalIndex& index, const TraversalRequest& request,
+                                                     const std::vector<std::string>& seeds) {
   const VornExecutionProjection* projection = index.projection();
   if (projection == nullptr) return {};
-  UniqueProjectionIDs points;
+  UniqueProjectionIDs points(index.identifierTexts());
   switch (request.Kind) {
     case TraversalKind::Drift:
       for (const auto& seed : seeds) {
@@ -119,7 +119,7 @@ std::vector<std::string> focusedEntranceNodeIDs(const TraversalIndex& index, con
       for (const auto& seed : seeds) points.append(seed);
       break;
   }
-  std::vector<std::string> entrance = points.take();
+  std::vector<base::SharedText> entrance = points.take();
   std::sort(entrance.begin(), entrance.end());
   return entrance;
 }
@@ -148,7 +148,7 @@ TraversalStage buildFocusedRecoveryTransitionStage(const VornExecutionProjection
 /// Walks followed relationships outward from the entrance, layer by layer. Each layer visits
 /// only the relationships that touch its frontier (through an index), in stored order.
 TraversalStage buildFocusedOutwardRelationshipStage(const TraversalIndex& index, const TraversalRequest& request,
-                                                    const std::vector<std::string>& entrance) {
+                                                    const std::vector<base::SharedText>& entrance) {
   TraversalStage stage;
   stage.Kind = TraversalStageKind::StructuralRelationships;
   OutwardContract contract = focusedOutwardRelationshipContract(request.Kind);
@@ -167,7 +167,7 @@ TraversalStage buildFocusedOutwardRelationshipStage(const TraversalIndex& index,
   IDTable visited(entrance.size());
   for (const auto& id : entrance) visited.insert(id, 0);
   std::vector<std::string_view> frontier(entrance.begin(), entrance.end());
-  UniqueProjectionIDs nodes, taken;
+  UniqueProjectionIDs nodes(index.identifierTexts()), taken(index.identifierTexts());
   std::vector<uint32_t> layer;
   for (int depth = 0; depth < contract.depth && !frontier.empty(); ++depth) {
     layer.clear();
@@ -196,21 +196,21 @@ TraversalStage buildFocusedOutwardRelationshipStage(const TraversalIndex& index,
   return stage;
 }
 
-TraversalStage buildFocusedExecutionStage(const TraversalIndex& index, const std::vector<std::string>& entrance,
+TraversalStage buildFocusedExecutionStage(const TraversalIndex& index, const std::vector<base::SharedText>& entrance,
                                           const TraversalStage& outward) {
   TraversalStage stage;
   stage.Kind = TraversalStageKind::ContinuedLife;
   const VornExecutionProjection* projection = index.projection();
   if (projection == nullptr) return stage;
   IDTable reached;
-  auto consider = [&](const std::string& id) {
+  auto consider = [&](std::string_view id) {
     if (index.nodeHasKind(id, kNodeKindReflex)) reached.insert(id, 0);
   };
   for (const auto& id : entrance) consider(id);
   for (const auto& id : outward.NodeIDs) consider(id);
   if (reached.size() == 0) return stage;
 
-  UniqueProjectionIDs nodes, transitions;
+  UniqueProjectionIDs nodes(index.identifierTexts()), transitions(index.identifierTexts());
   for (const auto& transition : projection->Transitions) {
     bool triggered = std::any_of(transition.Triggers.begin(), transition.Triggers.end(),
                                  [&](const std::string& trigger) { return reached.contains(trigger); });
@@ -249,7 +249,7 @@ base::Result<TraversalPlan> buildFocusedTraversalPlanOfIntact(const VornExecutio
   // Only the perspective's seeds are read here, so its closure is not built.
   VORN_TRY(std::vector<std::string> seeds, perspectiveSeedNodes(projection, lens->perspective));
   const TraversalIndex index(projection);
-  std::vector<std::string> entrance = focusedEntranceNodeIDs(index, request, seeds);
+  std::vector<base::SharedText> entrance = focusedEntranceNodeIDs(index, request, seeds);
 
   if (request.Kind == TraversalKind::Workload && !base::trimSpace(request.Selector).empty()) {
     std::string workload = projectionID(kNodeKindWorkload, {request.Selector});
@@ -257,7 +257,7 @@ base::Result<TraversalPlan> buildFocusedTraversalPlanOfIntact(const VornExecutio
       return base::errorf("projection traversal plan: workload %q is not present in accepted projection",
                           request.Selector);
     }
-    entrance.assign(1, workload);
+    entrance.assign(1, base::SharedText(workload));
   }
 
   TraversalPlan plan;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/shared_text_pool.h"
 #include "projection/id_table.h"
 #include "projection/projection.h"
 
@@ -61,6 +62,10 @@ class TraversalIndex {
   /// The trimmed SemanticOrder entry of the first node of kind "vorn" in semantic order, else empty.
   std::string_view vornCarrier() const { return vornCarrier_; }
 
+  /// One text per distinct identifier for the stages' lists: a plan lists most elements in
+  /// several stages, and the model's references to an element share its text.
+  base::SharedTextPool* identifierTexts() const { return &identifierTexts_; }
+
  private:
   // Few distinct words occur (some twenty kinds), so a list beats a hash map here.
   using Buckets = std::vector<std::pair<std::string_view, Positions>>;
@@ -93,6 +98,8 @@ class TraversalIndex {
   Buckets transitionsByKind_;
   std::string_view vornCarrier_;
   bool hasVornCarrier_ = false;
+  // Only hands out texts: nothing the index selects depends on it.
+  mutable base::SharedTextPool identifierTexts_;
 };
 
 }  // namespace vorn::projection

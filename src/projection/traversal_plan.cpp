@@ -59,7 +59,7 @@ constexpr std::array<TraversalStageKind, kTraversalStageKindCount> kAllKinds = m
 
 static_assert(static_cast<size_t>(TraversalStageKind::Economics) + 1 == kTraversalStageKindCount);
 
-void appendListing(std::string& out, std::string_view label, const std::vector<std::string>& ids) {
+void appendListing(std::string& out, std::string_view label, const std::vector<base::SharedText>& ids) {
   if (ids.empty()) return;
   out.append(" | ").append(label).append(":");
   for (const auto& id : ids) out.append(" ").append(id);

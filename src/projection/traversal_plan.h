@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/shared_text.h"
 #include "projection/projection.h"
 #include "projection/traversal_request.h"
 
@@ -70,12 +71,12 @@ const std::array<TraversalStageKind, kTraversalStageKindCount>& allTraversalStag
 /// One stage of a traversal: its meaning and the projection elements it visits.
 struct TraversalStage {
   TraversalStageKind Kind = TraversalStageKind::AuthoredIntent;
-  std::vector<std::string> NodeIDs;
-  std::vector<std::string> RelationshipIDs;
-  std::vector<std::string> TransitionIDs;
-  std::vector<std::string> LoopIDs;
+  std::vector<base::SharedText> NodeIDs;
+  std::vector<base::SharedText> RelationshipIDs;
+  std::vector<base::SharedText> TransitionIDs;
+  std::vector<base::SharedText> LoopIDs;
   /// A code stands for every diagnostic that bears it and is listed once.
-  std::vector<std::string> DiagnosticCodes;
+  std::vector<base::SharedText> DiagnosticCodes;
 
   friend bool operator==(const TraversalStage&, const TraversalStage&) = default;
 };

@@ -33,7 +33,7 @@ void appendTransitionStages(TraversalPlan* plan, const TraversalIndex& index) {
       plan, buildTransitionKindStage(index, K::DecayRetirement, {kTransitionKindDecay, kTransitionKindGC}));
 }
 
-void sortedUnique(std::vector<std::string>& ids) {
+void sortedUnique(std::vector<base::SharedText>& ids) {
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
 }
@@ -45,7 +45,7 @@ TraversalStage prependCanonicalVornCarrier(const TraversalIndex& index, Traversa
   if (carrier.empty()) return stage;
   // A carrier the stage already selected keeps the place its selection gave it.
   if (std::find(stage.NodeIDs.begin(), stage.NodeIDs.end(), carrier) != stage.NodeIDs.end()) return stage;
-  stage.NodeIDs.insert(stage.NodeIDs.begin(), std::string(carrier));
+  stage.NodeIDs.insert(stage.NodeIDs.begin(), index.identifierTexts()->get(carrier));
   return stage;
 }
 

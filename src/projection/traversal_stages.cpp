@@ -16,6 +16,9 @@ bool kindIn(TraversalKindSet set, std::string_view kind) {
 
 /// The five lists of a stage while a builder fills them.
 struct StageLists {
+  explicit StageLists(base::SharedTextPool* texts = nullptr)
+      : nodes(texts), relationships(texts), transitions(texts), loops(texts), diagnostics(texts) {}
+
   UniqueProjectionIDs nodes;
   UniqueProjectionIDs relationships;
   UniqueProjectionIDs transitions;
@@ -34,14 +37,14 @@ struct StageLists {
   }
 };
 
-void sortIDs(std::vector<std::string>& ids) { std::sort(ids.begin(), ids.end()); }
+void sortIDs(std::vector<base::SharedText>& ids) { std::sort(ids.begin(), ids.end()); }
 
 /// Takes the relationships at `positions` (ascending) that the predicate accepts: their IDs
 /// sorted, their endpoints in order found.
 template <typename Accept>
 TraversalStage relationshipSelectionStage(const TraversalIndex& index, TraversalStageKind kind,
                                           const TraversalIndex::Positions& positions, const Accept& accept) {
-  StageLists lists;
+  StageLists lists(index.identifierTexts());
   if (index.projection() != nullptr) {
     const std::vector<Relationship>& relationships = index.projection()->Relationships;
     for (uint32_t i : positions) {
@@ -59,7 +62,7 @@ TraversalStage relationshipSelectionStage(const TraversalIndex& index, Traversal
 /// Takes every transition of the given kinds, optionally with its triggers after its endpoints.
 TraversalStage transitionSelectionStage(const TraversalIndex& index, TraversalStageKind kind,
                                         TraversalKindSet transitionKinds, bool withTriggers) {
-  StageLists lists;
+  StageLists lists(index.identifierTexts());
   if (index.projection() != nullptr) {
     for (uint32_t i : index.transitionsOfKinds(transitionKinds)) {
       const Transition& transition = index.projection()->Transitions[i];
@@ -107,7 +110,7 @@ void UniqueProjectionIDs::append(std::string_view id) {
   const size_t hash = std::hash<std::string_view>{}(trimmed);
   const size_t slot = slotOf(trimmed, hash);
   if (slots_[slot] != 0) return;
-  list_.emplace_back(trimmed);
+  list_.push_back(texts_ != nullptr ? texts_->get(trimmed) : base::SharedText(trimmed));
   hashes_.push_back(hash);
   slots_[slot] = static_cast<uint32_t>(list_.size());
 }
@@ -117,7 +120,7 @@ bool UniqueProjectionIDs::contains(std::string_view id) const {
   return slots_[slotOf(id, std::hash<std::string_view>{}(id))] != 0;
 }
 
-std::vector<std::string> UniqueProjectionIDs::take() {
+std::vector<base::SharedText> UniqueProjectionIDs::take() {
   hashes_.clear();
   slots_.clear();
   return std::exchange(list_, {});
@@ -152,7 +155,7 @@ bool observableHasAuthoredMembership(const Node& node, std::string_view membersh
 }
 
 TraversalStage buildNodeKindStage(const TraversalIndex& index, TraversalStageKind kind, TraversalKindSet nodeKinds) {
-  StageLists lists;
+  StageLists lists(index.identifierTexts());
   if (index.projection() != nullptr) {
     const std::vector<std::string>& order = index.projection()->SemanticOrder;
     for (uint32_t i : index.semanticPositionsOfKinds(nodeKinds)) lists.nodes.append(order[i]);
@@ -162,7 +165,7 @@ TraversalStage buildNodeKindStage(const TraversalIndex& index, TraversalStageKin
 
 TraversalStage buildObservableAuthoredStage(const TraversalIndex& index, TraversalStageKind kind,
                                             std::string_view membershipKind) {
-  StageLists lists;
+  StageLists lists(index.identifierTexts());
   if (index.projection() != nullptr) {
     const std::vector<std::string>& order = index.projection()->SemanticOrder;
     for (uint32_t i : index.semanticPositionsOfKinds({kNodeKindObservable})) {
@@ -178,7 +181,7 @@ TraversalStage buildLifecycleNodeStage(const TraversalIndex& index, TraversalSta
     std::string_view trimmed = base::trimSpace(name);
     if (!trimmed.empty()) wanted.push_back(trimmed);
   }
-  StageLists lists;
+  StageLists lists(index.identifierTexts());
   if (index.projection() != nullptr && !wanted.empty()) {
     for (uint32_t i : index.nodePositionsOfKinds({kNodeKindLifecycleState, kNodeKindGeneration})) {
       const Node& node = index.projection()->Nodes[i];
@@ -271,7 +274,7 @@ TraversalStage buildAuthoredDriftStage(const TraversalIndex& index) {
   if (stage.NodeIDs.empty()) return stage;
   IDTable drifts(stage.NodeIDs.size());
   for (const auto& id : stage.NodeIDs) drifts.insert(id, 0);
-  UniqueProjectionIDs relationships;
+  UniqueProjectionIDs relationships(index.identifierTexts());
   const std::vector<Relationship>& all = index.projection()->Relationships;
   for (uint32_t i : index.relationshipsOfKinds({kRelationshipKindDerives, kRelationshipKindIndicatesDrift})) {
     if (drifts.contains(all[i].From) || drifts.contains(all[i].To)) relationships.append(all[i].ID);
@@ -287,7 +290,7 @@ TraversalStage buildAuthoredReflexBehaviorStage(const TraversalIndex& index) {
   const VornExecutionProjection* projection = index.projection();
   IDTable reflexes(stage.NodeIDs.size());
   for (const auto& id : stage.NodeIDs) reflexes.insert(id, 0);
-  UniqueProjectionIDs relationships;
+  UniqueProjectionIDs relationships(index.identifierTexts());
   for (size_t i = 0; i < projection->Relationships.size(); ++i) {
     const Relationship& relationship = projection->Relationships[i];
     // The endpoint kinds are at hand; the reflex lookups are made only for drift relationships.
@@ -296,7 +299,7 @@ TraversalStage buildAuthoredReflexBehaviorStage(const TraversalIndex& index) {
       relationships.append(relationship.ID);
     }
   }
-  UniqueProjectionIDs transitions;
+  UniqueProjectionIDs transitions(index.identifierTexts());
   for (const auto& transition : projection->Transitions) {
     for (const auto& trigger : transition.Triggers) {
       if (reflexes.contains(trigger)) {
@@ -313,7 +316,7 @@ TraversalStage buildAuthoredReflexBehaviorStage(const TraversalIndex& index) {
 }
 
 TraversalStage buildWorkloadLifecycleStage(const TraversalIndex& index) {
-  StageLists lists;
+  StageLists lists(index.identifierTexts());
   const VornExecutionProjection* projection = index.projection();
   if (projection == nullptr) return lists.finish(TraversalStageKind::WorkloadLifecycle);
   const TraversalIndex::Positions workloadPositions = index.semanticPositionsOfKinds({kNodeKindWorkload});

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/shared_text.h"
+#include "base/shared_text_pool.h"
 #include "projection/projection.h"
 #include "projection/traversal_index.h"
 #include "projection/traversal_plan.h"
@@ -22,21 +24,26 @@ using TraversalKindSet = std::initializer_list<std::string_view>;
 /// An identifier list that keeps each trimmed, non-blank identifier once, in order of first addition.
 class UniqueProjectionIDs {
  public:
+  /// A list whose texts come from `texts` when given (shared with every other list drawing on
+  /// it), else are made for this list alone.
+  explicit UniqueProjectionIDs(base::SharedTextPool* texts = nullptr) : texts_(texts) {}
+
   /// Adds the trimmed identifier unless it is blank or already listed.
   void append(std::string_view id);
   /// Whether the list holds exactly this text.
   bool contains(std::string_view id) const;
   /// The identifiers in order of first addition.
-  const std::vector<std::string>& list() const { return list_; }
+  const std::vector<base::SharedText>& list() const { return list_; }
   /// Hands the list over, leaving this one empty.
-  std::vector<std::string> take();
+  std::vector<base::SharedText> take();
 
  private:
   // The slot `id` (with its hash) occupies, or the empty slot where it would go.
   size_t slotOf(std::string_view id, size_t hash) const;
   void grow();
 
-  std::vector<std::string> list_;
+  base::SharedTextPool* texts_ = nullptr;
+  std::vector<base::SharedText> list_;
   std::vector<size_t> hashes_;   // of each listed identifier, to grow without rehashing texts
   std::vector<uint32_t> slots_;  // open addressing: 1 + position in list_, 0 when empty
 };

@@ -10,6 +10,8 @@ namespace {
 
 using K = TraversalStageKind;
 using IDs = std::vector<std::string>;
+// A stage's lists, as the plan holds them.
+using Texts = std::vector<base::SharedText>;
 
 const Proof kProof{"manifest_projected", "manifest", "Manifest.Name"};
 
@@ -50,7 +52,7 @@ TEST(TraversalHelpersTest, UniqueIdentifiersAreTrimmedAndKeptOnce) {
 
   UniqueProjectionIDs unique;
   for (const char* id : {" a ", "b", "a", "", "  ", "b ", "A"}) unique.append(id);
-  EXPECT_EQ(unique.list(), (IDs{"a", "b", "A"}));
+  EXPECT_EQ(unique.list(), (Texts{"a", "b", "A"}));
   EXPECT_TRUE(unique.contains("a"));
   EXPECT_FALSE(unique.contains(" a "));
 }
@@ -125,7 +127,7 @@ TEST(TraversalStageBuilderTest, LifecycleNodesMatchTrimmedNamesExactly) {
   g.add("lifecycle:z", "lifecycle_state", " current ").add("lifecycle:a", "lifecycle_state", "Current");
   g.add("generation:b", "generation", "uninitialized").add("workload:current", "workload", "current");
   EXPECT_EQ(buildLifecycleNodeStage(TraversalIndex(&g.p), K::EstablishedExecution, {"current ", "uninitialized", " "}).NodeIDs,
-            (IDs{"generation:b", "lifecycle:z"}));
+            (Texts{"generation:b", "lifecycle:z"}));
 }
 
 TEST(TraversalStageBuilderTest, RealizationAndPolicySelections) {
@@ -143,7 +145,7 @@ TEST(TraversalStageBuilderTest, RealizationAndPolicySelections) {
             (TraversalStage{K::RealizationTopology, {"workload:w", "vorn:v", "nic:n"}, {"r2", "r3"}, {}, {}, {}}));
   // A carrier already selected keeps its place.
   EXPECT_EQ(prependCanonicalVornCarrier(TraversalIndex(&g.p), buildExecutionRelationshipStage(TraversalIndex(&g.p), K::RealizationTopology)).NodeIDs,
-            (IDs{"workload:w", "vorn:v", "nic:n"}));
+            (Texts{"workload:w", "vorn:v", "nic:n"}));
   EXPECT_EQ(prependCanonicalVornCarrier(TraversalIndex(&g.p), buildPolicyRelationshipStage(TraversalIndex(&g.p))),
             (TraversalStage{K::PolicyRelationships,
                             {"vorn:v", "workload:w", "policy:p", "lineage:l", "security-boundary:s"},
@@ -156,6 +158,21 @@ TEST(TraversalStageBuilderTest, RealizationAndPolicySelections) {
   headless.add("lineage:l", "lineage");
   TraversalStage stage = buildNodeKindStage(TraversalIndex(&headless.p), K::IdentityContinuity, {"lineage", "continuity_state"});
   EXPECT_EQ(prependCanonicalVornCarrier(TraversalIndex(&headless.p), stage), stage);
+}
+
+TEST(TraversalStageBuilderTest, StagesOfOneIndexShareEachIdentifiersText) {
+  Graph g;
+  g.add("vorn:v", "vorn").add("workload:w", "workload").add("policy:p", "policy");
+  g.relate("r2", "workload:w", "participates_in", "vorn:v");
+  g.relate("r5", "workload:w", "constrained_by", "policy:p", "adaptive");
+  const TraversalIndex index(&g.p);
+  const TraversalStage realization = buildExecutionRelationshipStage(index, K::RealizationTopology);
+  const TraversalStage policy = prependCanonicalVornCarrier(index, buildPolicyRelationshipStage(index));
+  ASSERT_EQ(realization.NodeIDs, (Texts{"workload:w", "vorn:v"}));
+  ASSERT_EQ(policy.NodeIDs, (Texts{"vorn:v", "workload:w", "policy:p"}));
+  // One block per identifier across the stages.
+  EXPECT_EQ(realization.NodeIDs[0].data(), policy.NodeIDs[1].data());
+  EXPECT_EQ(realization.NodeIDs[1].data(), policy.NodeIDs[0].data());
 }
 
 TEST(TraversalStageBuilderTest, TransitionStagesDifferOnlyByTriggers) {

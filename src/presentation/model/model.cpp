@@ -102,9 +102,9 @@ std::string presentationGroupID(std::string_view stageID, int64_t index) {
   return base::format("%s:group:%d", stageID, index);
 }
 
-void appendTraversalReferences(Stage& stage, std::string_view kind, const std::vector<std::string>& ids) {
+void appendTraversalReferences(Stage& stage, std::string_view kind, const std::vector<base::SharedText>& ids) {
   const ReferenceKind shared(kind);
-  for (const std::string& id : ids) {
+  for (const base::SharedText& id : ids) {
     Reference reference;
     reference.Kind = shared;
     reference.CanonicalID = id;

@@ -468,7 +468,7 @@ std::string presentationStageID(int64_t index, projection::TraversalStageKind ki
 /// "%s:group:%d" of a stage identifier and group index.
 std::string presentationGroupID(std::string_view stageID, int64_t index);
 /// Appends one reference of `kind` per identifier, each holding only its kind and identifier.
-void appendTraversalReferences(Stage& stage, std::string_view kind, const std::vector<std::string>& ids);
+void appendTraversalReferences(Stage& stage, std::string_view kind, const std::vector<base::SharedText>& ids);
 /// Sets the identifier of every reference of a stage; nothing for a missing stage.
 void assignPresentationReferenceIDs(Stage* stage);
 /// Sets the role and emphasis of every reference of a stage from its kind.

@@ -39,8 +39,8 @@ class GpuFabricPropositionTest : public ::testing::Test {
   static Stage stageOf(TraversalStageKind kind, Strings nodeIDs, Strings transitionIDs = {}) {
     projection::TraversalStage stage;
     stage.Kind = kind;
-    stage.NodeIDs = std::move(nodeIDs);
-    stage.TransitionIDs = std::move(transitionIDs);
+    stage.NodeIDs.assign(nodeIDs.begin(), nodeIDs.end());
+    stage.TransitionIDs.assign(transitionIDs.begin(), transitionIDs.end());
     projection::TraversalPlan plan;
     plan.Stages.push_back(std::move(stage));
     auto model = BuildModel(projection_.get(), &plan);
