@@ -70,8 +70,8 @@ struct AdaptationStoryList {
   std::unordered_set<std::string> Seen;
 
   // Adds the index entry of `id`; an endpoint that no stage references adds nothing.
-  void addEndpoint(const std::unordered_map<std::string, const Reference*>& index, const std::string& id) {
-    auto found = index.find(id);
+  void addEndpoint(const std::unordered_map<std::string, const Reference*>& index, const base::SharedText& id) {
+    auto found = index.find(id.str());
     if (found == index.end()) return;
     appendUniqueAdaptationReference(List, &Seen, *found->second);
   }

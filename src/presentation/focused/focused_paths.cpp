@@ -290,7 +290,7 @@ class FocusedPathBuilder {
         ++count;
       }
       if (count != 1) return;
-      const std::string& target = forward->Structure->ToCanonicalID;
+      const std::string target = forward->Structure->ToCanonicalID.str();
       if (target.empty() || visited_.count(target) != 0) return;
       const Reference* node = sets_.node(target);
       if (node == nullptr) return;
@@ -361,7 +361,7 @@ class FocusedPathBuilder {
     for (size_t position : positions) {
       const Reference& transition = *sets_.Transitions[position];
       fileAsHeld(PathList::Transitions, transition);
-      for (const std::string* endpoint :
+      for (const base::SharedText* endpoint :
            {&transition.Structure->FromCanonicalID, &transition.Structure->ToCanonicalID}) {
         if (const Reference* node = sets_.node(*endpoint)) fileAsHeld(PathList::Continuity, *node);
       }

@@ -42,24 +42,30 @@ const SemanticFieldList& fieldsOf(const ResolvedReference& found) {
   return kNoFields;
 }
 
-CanonicalStructure structureOf(const ResolvedReference& found) {
+// The element's structure; its texts come from `texts`, shared with the other structures that
+// name the same kind or endpoint, when given.
+CanonicalStructure structureOf(const ResolvedReference& found, base::SharedTextPool* texts = nullptr) {
+  auto text = [texts](std::string_view raw) {
+    const std::string_view trimmed = trimSpace(raw);
+    return texts != nullptr ? texts->get(trimmed) : base::SharedText(trimmed);
+  };
   CanonicalStructure structure;
   if (found.Node != nullptr) {
-    structure.Kind = std::string(trimSpace(found.Node->Kind));
+    structure.Kind = text(found.Node->Kind);
   } else if (found.Relationship != nullptr) {
-    structure.Kind = std::string(trimSpace(found.Relationship->Kind));
-    structure.FromCanonicalID = std::string(trimSpace(found.Relationship->From));
-    structure.ToCanonicalID = std::string(trimSpace(found.Relationship->To));
+    structure.Kind = text(found.Relationship->Kind);
+    structure.FromCanonicalID = text(found.Relationship->From);
+    structure.ToCanonicalID = text(found.Relationship->To);
   } else if (found.Transition != nullptr) {
-    structure.Kind = std::string(trimSpace(found.Transition->Kind));
-    structure.FromCanonicalID = std::string(trimSpace(found.Transition->From));
-    structure.ToCanonicalID = std::string(trimSpace(found.Transition->To));
+    structure.Kind = text(found.Transition->Kind);
+    structure.FromCanonicalID = text(found.Transition->From);
+    structure.ToCanonicalID = text(found.Transition->To);
     structure.TriggerCanonicalIDs = found.Transition->Triggers;
   } else if (found.Loop != nullptr) {
-    structure.Kind = std::string(trimSpace(found.Loop->Kind));
+    structure.Kind = text(found.Loop->Kind);
     structure.MemberCanonicalIDs = found.Loop->Members;
   } else if (found.Diagnostic != nullptr) {
-    structure.Kind = std::string(trimSpace(found.Diagnostic->Severity));
+    structure.Kind = text(found.Diagnostic->Severity);
   }
   return structure;
 }
@@ -200,7 +206,7 @@ base::Status attachCanonicalSemantics(Stage* stage, const projection::VornExecut
     }
     reference.Semantics = lists->sorted(fieldsOf(found));
     SharedOptional<CanonicalStructure>& structure = elements->of(found).Structure;
-    if (!structure.has_value()) structure = elements->shareStructure(structureOf(found));
+    if (!structure.has_value()) structure = elements->shareStructure(structureOf(found, elements->texts()));
     reference.Structure = structure;
     if (reference.Kind == kReferenceKindTransition) {
       base::Result<std::vector<BoundSemantics>> bounds = canonicalBoundsForReference(*projection, reference, lists);

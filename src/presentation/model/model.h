@@ -58,9 +58,9 @@ struct ProofBadge {
 
 /// Kind and endpoints of a referenced element, independent of the projection.
 struct CanonicalStructure {
-  std::string Kind;
-  std::string FromCanonicalID;
-  std::string ToCanonicalID;
+  base::SharedText Kind;
+  base::SharedText FromCanonicalID;
+  base::SharedText ToCanonicalID;
   std::vector<std::string> TriggerCanonicalIDs;
   std::vector<std::string> MemberCanonicalIDs;
 

@@ -206,6 +206,23 @@ TEST(BuildModel, SharesEachElementsFieldsAndEachStagesReferences) {
   EXPECT_FALSE(copy == *model);
 }
 
+TEST(BuildModel, StructuresShareTheirTrimmedKindsAndEndpoints) {
+  VornExecutionProjection p = smallProjection();
+  p.Relationships.push_back({"relationship:vorn-edge:preserves:drift-hot", "structural", "preserves", "vorn:edge",
+                             "drift:hot", "", proof()});
+  TraversalPlan plan = smallPlan();
+  plan.Stages[2].RelationshipIDs.push_back("relationship:vorn-edge:preserves:drift-hot");
+  base::Result<Model> model = BuildModel(&p, &plan);
+  ASSERT_TRUE(model.ok()) << model.error().message();
+  const CanonicalStructure& first = *model->Stages[2].References[2].Structure;
+  const CanonicalStructure& second = *model->Stages[2].References[3].Structure;
+  EXPECT_EQ(first, (CanonicalStructure{"preserves", "vorn:edge", "workload:api", {}, {}}));
+  EXPECT_EQ(second, (CanonicalStructure{"preserves", "vorn:edge", "drift:hot", {}, {}}));
+  // The padded endpoint of the first names the same node as the second's: one text serves both.
+  EXPECT_EQ(first.FromCanonicalID.data(), second.FromCanonicalID.data());
+  EXPECT_EQ(first.Kind.data(), second.Kind.data());
+}
+
 TEST(BuildModel, VornAndInputErrors) {
   TraversalPlan emptyPlan;
   VornExecutionProjection p = smallProjection();

@@ -41,7 +41,7 @@ SharedOptional<CanonicalStructure> ElementPresentations::shareStructure(Canonica
   }
   auto at = kindOnlyStructures_.find(structure.Kind);
   if (at == kindOnlyStructures_.end()) {
-    std::string kind = structure.Kind;
+    std::string kind = structure.Kind.str();
     at = kindOnlyStructures_.emplace(std::move(kind), std::move(structure)).first;
   }
   return at->second;

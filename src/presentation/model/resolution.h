@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/shared_text.h"
+#include "base/shared_text_pool.h"
 #include "presentation/model/model.h"
 #include "projection/projection.h"
 
@@ -67,6 +68,9 @@ class ElementPresentations {
   /// The structure made shared: one for all structures of the same kind that have nothing but a
   /// kind (those of nodes and diagnostics).
   SharedOptional<CanonicalStructure> shareStructure(CanonicalStructure structure);
+  /// One text per distinct kind and endpoint for the structures: most relationships share an
+  /// endpoint with others.
+  base::SharedTextPool* texts() { return &texts_; }
 
  private:
   const projection::VornExecutionProjection& projection_;
@@ -80,6 +84,7 @@ class ElementPresentations {
   std::map<std::pair<std::string, std::string>, SharedOptional<ProofBadge>> badges_;
   // Structures with nothing but a kind, by kind.
   std::map<std::string, SharedOptional<CanonicalStructure>, std::less<>> kindOnlyStructures_;
+  base::SharedTextPool texts_;
 };
 
 /// Resolves references against one projection: the first element whose identifier (a
