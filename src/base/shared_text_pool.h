@@ -19,27 +19,13 @@ namespace vorn::base {
 /// cost a block apiece. Texts taken from one pool share a block whenever their bytes agree.
 class SharedTextPool {
  public:
+  /// An empty pool. A copy holds the same texts, shared; the two then grow apart.
   SharedTextPool() = default;
-  SharedTextPool(const SharedTextPool&) = delete;
-  SharedTextPool& operator=(const SharedTextPool&) = delete;
 
   /// A text with these bytes, sharing the block of every earlier one with the same bytes.
-  SharedText get(std::string_view text) {
-    if (text.empty()) return SharedText();
-    if ((size_ + 1) * 2 > slots_.size()) grow();
-    const size_t hash = std::hash<std::string_view>()(text);
-    // Open addressing over one flat array: a lookup is called for every value of a large
-    // contract, and chained nodes scattered over the heap made each one a string of misses.
-    for (size_t at = hash & mask();; at = (at + 1) & mask()) {
-      Slot& slot = slots_[at];
-      if (slot.text.empty()) {
-        slot = Slot{hash, SharedText(text)};
-        ++size_;
-        return slot.text;
-      }
-      if (slot.hash == hash && slot.text == text) return slot.text;
-    }
-  }
+  SharedText get(std::string_view text) { return find(text, [text] { return SharedText(text); }); }
+  /// The pool's text with these bytes, else `text` itself, kept for the texts that follow.
+  SharedText share(const SharedText& text) { return find(text.view(), [&text] { return text; }); }
 
   /// How many distinct texts the pool holds.
   size_t size() const { return size_; }
@@ -51,6 +37,24 @@ class SharedTextPool {
   };
 
   size_t mask() const { return slots_.size() - 1; }
+
+  template <typename Make>
+  SharedText find(std::string_view text, const Make& make) {
+    if (text.empty()) return SharedText();
+    if ((size_ + 1) * 2 > slots_.size()) grow();
+    const size_t hash = std::hash<std::string_view>()(text);
+    // Open addressing over one flat array: a lookup is called for every value of a large
+    // contract, and chained nodes scattered over the heap made each one a string of misses.
+    for (size_t at = hash & mask();; at = (at + 1) & mask()) {
+      Slot& slot = slots_[at];
+      if (slot.text.empty()) {
+        slot = Slot{hash, make()};
+        ++size_;
+        return slot.text;
+      }
+      if (slot.hash == hash && slot.text == text) return slot.text;
+    }
+  }
 
   // Doubles the table (a power of two, at most half full) and places every text again.
   void grow() {

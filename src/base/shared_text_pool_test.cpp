@@ -29,6 +29,25 @@ TEST(SharedTextPool, EqualBytesShareOneBlock) {
   EXPECT_EQ(pool.size(), 4u);
 }
 
+TEST(SharedTextPool, SharingKeepsAGivenTextUnlessThePoolHasItsBytes) {
+  SharedTextPool pool;
+  const SharedText given("acts_on");
+  const SharedText kept = pool.share(given);
+  EXPECT_EQ(kept.data(), given.data());
+  EXPECT_EQ(pool.get("acts_on").data(), given.data());
+  const SharedText later("acts_on");
+  EXPECT_EQ(pool.share(later).data(), given.data());
+  EXPECT_TRUE(pool.share(SharedText()).empty());
+
+  // A copy starts with the same texts and grows apart.
+  SharedTextPool copy = pool;
+  EXPECT_EQ(copy.get("acts_on").data(), given.data());
+  const SharedText onlyInCopy = copy.get("preserves");
+  EXPECT_NE(pool.get("preserves").data(), onlyInCopy.data());
+  EXPECT_EQ(copy.size(), 2u);
+  EXPECT_EQ(pool.size(), 2u);
+}
+
 TEST(SharedTextPool, KeepsEveryTextAcrossGrowthAndOutlivesThePool) {
   std::vector<SharedText> made;
   {

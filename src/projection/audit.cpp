@@ -67,7 +67,7 @@ void auditObjectiveSemanticClosure(VornExecutionProjection* projection, Acceptan
     }
   }
   if (objectives.size() == 0) return;
-  auto mayBeObjective = [&](const std::string& id) {
+  auto mayBeObjective = [&](std::string_view id) {
     if (id.size() < lengths.size() && !lengths[id.size()]) return false;
     if (id.empty()) return emptyObjective;
     return firstBytes[static_cast<unsigned char>(id.front())] && objectives.contains(id);

@@ -127,13 +127,13 @@ TEST(SemanticSpineTest, ProjectsIdentityObjectivesAndWorkloadsInOrder) {
   EXPECT_EQ(continuity.Class, "continuity");
   EXPECT_EQ(continuity.Kind, "constrained_by");
   EXPECT_EQ(continuity.Summary, "Vorn adaptation is bounded by authored continuity");
-  EXPECT_EQ(continuity.Proof.SourcePath, "Manifest.Continuity");
+  EXPECT_EQ(continuity.Proof->SourcePath, "Manifest.Continuity");
   const Relationship& engine = p.Relationships[11];
   EXPECT_EQ(engine.Class, "structural");
   EXPECT_EQ(engine.Kind, "participates_in");
   EXPECT_EQ(engine.From, "workload:inference-engine");
   EXPECT_EQ(engine.Summary, "workload participates in the authored Vorn");
-  EXPECT_EQ(engine.Proof.SourcePath, "Manifest.Workloads[2]");
+  EXPECT_EQ(engine.Proof->SourcePath, "Manifest.Workloads[2]");
 }
 
 TEST(SemanticSpineTest, BareManifestGivesTheVornAndItsWorkloadsOnly) {

@@ -92,7 +92,7 @@ VornExecutionProjection earlierSteps() {
   actsOn.From = "reflex:migrate-b";
   actsOn.To = "workload:api";
   actsOn.Summary = "compiled reflex acts on workload api";
-  actsOn.Proof = {kC, kR, "ReflexProgram.Rules[migrate-b].Meta.action_params.workload"};
+  actsOn.Proof = Proof{kC, kR, "ReflexProgram.Rules[migrate-b].Meta.action_params.workload"};
   appendProjectionRelationship(&p, actsOn);
   return p;
 }

@@ -79,7 +79,7 @@ TEST(CrossPerspectiveIntegrityTest, ReportsTheFirstBrokenReference) {
       {"duplicate relationship",
        [](auto& p) {
          p.Relationships.push_back(p.Relationships[0]);
-         p.Relationships.back().ID += " ";
+         p.Relationships.back().ID = p.Relationships.back().ID.str() + " ";
        },
        "duplicate relationship ID \"relationship:workload-api:participates-in:vorn-v\""},
       {"relationship both ends missing",

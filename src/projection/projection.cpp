@@ -134,6 +134,10 @@ void appendProjectionRelationship(VornExecutionProjection* projection, Relations
   if (projection == nullptr || isBlank(relationship.ID) || isBlank(relationship.From) || isBlank(relationship.To)) {
     return;
   }
+  base::SharedTextPool& texts = projection->Lookup.RelationshipTexts;
+  for (base::SharedText* text : {&relationship.Class, &relationship.Kind, &relationship.From, &relationship.To}) {
+    *text = texts.share(*text);
+  }
   projection->Relationships.push_back(std::move(relationship));
 }
 

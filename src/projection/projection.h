@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/shared_list.h"
+#include "base/shared_text_pool.h"
 #include "base/shared_optional.h"
 #include "base/shared_text.h"
 #include "projection/id_table.h"
@@ -234,13 +235,13 @@ struct Node {
 
 /// A directed relationship between two nodes.
 struct Relationship {
-  std::string ID;
-  RelationshipClass Class;
-  RelationshipKind Kind;
-  std::string From;
-  std::string To;
-  std::string Summary;
-  projection::Proof Proof;
+  base::SharedText ID;
+  base::SharedText Class;
+  base::SharedText Kind;
+  base::SharedText From;
+  base::SharedText To;
+  base::SharedText Summary;
+  SharedProof Proof;
 
   bool operator==(const Relationship&) const = default;
 };
@@ -305,11 +306,11 @@ class ProjectionIDIndex {
   /// Position of the first element of `list` whose `ID` is exactly `id`, else npos.
   template <typename T>
   size_t find(const std::vector<T>& list, std::string_view id) {
-    return findBy(list.size(), id, [&list](size_t i) -> const std::string& { return list[i].ID; });
+    return findBy(list.size(), id, [&list](size_t i) -> std::string_view { return list[i].ID; });
   }
   /// Position of the first text of `list` equal to `text`, else npos.
   size_t findText(const std::vector<std::string>& list, std::string_view text) {
-    return findBy(list.size(), text, [&list](size_t i) -> const std::string& { return list[i]; });
+    return findBy(list.size(), text, [&list](size_t i) -> std::string_view { return list[i]; });
   }
   /// Forgets everything indexed.
   void clear() {
@@ -334,13 +335,13 @@ class ProjectionIDIndex {
       if (size < indexed_) clear();
       for (; indexed_ < size; ++indexed_) {
         // The first element with an identifier keeps it.
-        const std::string& indexed = idAt(indexed_);
+        const std::string_view indexed = idAt(indexed_);
         slots_.insert(Slot{static_cast<uint32_t>(idHash(indexed)), static_cast<uint32_t>(indexed_)},
                       [&](const Slot& slot) { return idAt(slot.position) == indexed; });
       }
       bool stale = false;
       const Slot* hit = slots_.find(idHash(id), [&](const Slot& slot) {
-        const std::string& held = idAt(slot.position);
+        const std::string_view held = idAt(slot.position);
         if (held == id) return true;
         // Another identifier with the same half hash is no reason to index afresh (at a hundred
         // thousand elements that happens a few times a run, and each time cost a whole pass);
@@ -372,6 +373,9 @@ struct ProjectionLookup {
     ProjectionIDIndex Bounds;
   };
   std::unordered_map<size_t, TransitionMembers> TransitionMemberIndexes;
+  /// One text per distinct class, kind and endpoint of the relationships added: tens of
+  /// thousands of relationships name a few dozen words and far fewer nodes than they have ends.
+  base::SharedTextPool RelationshipTexts;
 };
 
 /// The accepted execution projection: nodes, relationships, transitions, loops and diagnostics,

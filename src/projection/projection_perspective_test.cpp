@@ -166,10 +166,10 @@ ProjectionPerspective referenceClosure(const VornExecutionProjection& p, const I
   for (bool changed = true; changed;) {
     size_t before = nodes.size() + relationships.size() + transitions.size() + loops.size();
     for (const auto& r : p.Relationships) {
-      if (nodes.count(r.From) || nodes.count(r.To)) {
-        relationships.insert(r.ID);
-        nodes.insert(r.From);
-        nodes.insert(r.To);
+      if (nodes.count(r.From.str()) || nodes.count(r.To.str())) {
+        relationships.insert(r.ID.str());
+        nodes.insert(r.From.str());
+        nodes.insert(r.To.str());
       }
     }
     for (const auto& t : p.Transitions) {

@@ -50,7 +50,7 @@ base::Result<const projection::Proof*> proofOf(const ResolvedReference& found, c
       break;
   }
   if (found.Node != nullptr) return &found.Node->Proof;
-  if (found.Relationship != nullptr) return &found.Relationship->Proof;
+  if (found.Relationship != nullptr) return &found.Relationship->Proof.get();
   if (found.Transition != nullptr) return &found.Transition->Proof;
   if (found.Loop != nullptr) return &found.Loop->Proof;
   return &found.Diagnostic->Proof;
