@@ -63,7 +63,7 @@ void auditObjectiveSemanticClosure(VornExecutionProjection* projection, Acceptan
     if (node.ID.empty()) {
       emptyObjective = true;
     } else {
-      firstBytes[static_cast<unsigned char>(node.ID.front())] = true;
+      firstBytes[static_cast<unsigned char>(node.ID[0])] = true;
     }
   }
   if (objectives.size() == 0) return;

@@ -13,6 +13,14 @@ namespace {
 
 const Proof kManifest{"manifest_projected", "manifest", "Manifest.Name"};
 const Proof kCompiled{"compiled", "reflex_program", "ReflexProgram.Rules[r]"};
+
+// A shared proof is replaced whole: the changed copy takes its place.
+template <typename Change>
+void editProof(SharedProof& proof, const Change& change) {
+  Proof copy = proof;
+  change(copy);
+  proof = std::move(copy);
+}
 const Proof kRuntime{"runtime_capable", "apply_sm", "ApplySM scoped ladder"};
 const Proof kBounds{"manifest_projected", "manifest", "VornLifecycle.Relationships.TransitionBounds"};
 
@@ -177,10 +185,10 @@ TEST(AcceptanceAuditTest, RejectsIncompleteProofsAndKinds) {
     std::string want;
   };
   const Case cases[] = {
-      {"node level", [](auto& p) { p.Nodes[3].Proof.Level = " "; }, "node \"workload:api\" has no proof level"},
-      {"node authority", [](auto& p) { p.Nodes[3].Proof.Authority = ""; },
+      {"node level", [](auto& p) { editProof(p.Nodes[3].Proof, [](Proof& x) { x.Level = " "; }); }, "node \"workload:api\" has no proof level"},
+      {"node authority", [](auto& p) { editProof(p.Nodes[3].Proof, [](Proof& x) { x.Authority = ""; }); },
        "node \"workload:api\" has no semantic authority"},
-      {"node source", [](auto& p) { p.Nodes[3].Proof.SourcePath = "\t"; },
+      {"node source", [](auto& p) { editProof(p.Nodes[3].Proof, [](Proof& x) { x.SourcePath = "\t"; }); },
        "node \"workload:api\" has no proof source path"},
       {"relationship class", [](auto& p) { p.Relationships[0].Class = " "; },
        "relationship \"relationship:vorn-v:preserves:objective-availability.minimum\" has empty relationship class"},
@@ -200,7 +208,7 @@ TEST(AcceptanceAuditTest, RejectsIncompleteProofsAndKinds) {
       {"nodes before relationships",
        [](auto& p) {
          p.Relationships[0].Kind = "";
-         p.Nodes.back().Proof.SourcePath = "";
+         editProof(p.Nodes.back().Proof, [](Proof& x) { x.SourcePath = ""; });
        },
        "node \"lifecycle:current\" has no proof source path"},
       {"integrity first",

@@ -218,7 +218,7 @@ TEST(EnrichAdaptationTopologyTest, WithoutAuthoredDecayNoDecayNodeIsMade) {
   dsl::VornLifecycleSemantics s;
   s.Reflexes.Decay = {rule("decay-c")};
   ASSERT_TRUE(EnrichAdaptationTopology(&p, &s).ok());
-  ASSERT_EQ(p.SemanticOrder, (std::vector<std::string>{"reflex:decay-c"}));
+  ASSERT_EQ(p.SemanticOrder, (std::vector<base::SharedText>{"reflex:decay-c"}));
   EXPECT_TRUE(p.Relationships.empty());
 }
 

@@ -27,7 +27,7 @@ struct WantTransition {
 
 std::vector<std::string> nodeIDs(const VornExecutionProjection& p, size_t from = 0) {
   std::vector<std::string> ids;
-  for (size_t i = from; i < p.Nodes.size(); ++i) ids.push_back(p.Nodes[i].ID);
+  for (size_t i = from; i < p.Nodes.size(); ++i) ids.push_back(p.Nodes[i].ID.str());
   return ids;
 }
 
@@ -303,7 +303,7 @@ Node lifecycleNode(std::string id) {
   n.ID = std::move(id);
   n.Kind = "lifecycle_state";
   n.Name = "x";
-  n.Proof = {kRC, kAS, "test"};
+  n.Proof = Proof{kRC, kAS, "test"};
   return n;
 }
 

@@ -19,7 +19,7 @@ struct WantTransition {
 
 std::vector<std::string> nodeIDs(const VornExecutionProjection& p) {
   std::vector<std::string> ids;
-  for (const auto& n : p.Nodes) ids.push_back(n.ID);
+  for (const auto& n : p.Nodes) ids.push_back(n.ID.str());
   return ids;
 }
 
@@ -68,7 +68,7 @@ TEST(EnrichLifecycleTopologyTest, EveryElementCarriesItsRuntimeMechanism) {
        "WorkloadSM.Retire"},
   };
   ASSERT_EQ(p.Nodes.size(), nodes.size());
-  ASSERT_EQ(p.SemanticOrder, nodeIDs(p));
+  ASSERT_EQ(std::vector<std::string>(p.SemanticOrder.begin(), p.SemanticOrder.end()), nodeIDs(p));
   for (size_t i = 0; i < nodes.size(); ++i) {
     const Node& got = p.Nodes[i];
     const WantNode& w = nodes[i];
@@ -182,7 +182,7 @@ TEST(EnrichLifecycleTopologyTest, AuthoredDecayNodeKeepsItsProofAndTakesTheLadde
   decay.Kind = "lifecycle_state";
   decay.Name = "decay";
   decay.Summary = "authored Vorn decay closure";
-  decay.Proof = {"manifest_projected", "manifest", "VornLifecycle.Continuity.Decay"};
+  decay.Proof = Proof{"manifest_projected", "manifest", "VornLifecycle.Continuity.Decay"};
   appendProjectionNode(&p, decay);
 
   dsl::VornLifecycleSemantics s = semantics(false, false, false, true);

@@ -363,7 +363,7 @@ TEST(EnrichWorkloadExecutionTopologyTest, FirstMakerFixesClaimAndReflexProofs) {
   const Node* claim = projectionNodeByID(&p, "gpu-claim:api");
   ASSERT_NE(claim, nullptr);
   EXPECT_EQ(claim->Summary, "priority=2");
-  EXPECT_EQ(claim->Proof.SourcePath, "Manifest.GPU.Claims[0]");
+  EXPECT_EQ(claim->Proof->SourcePath, "Manifest.GPU.Claims[0]");
   size_t claims = 0;
   for (const Relationship& r : p.Relationships) claims += r.Kind == "claims";
   EXPECT_EQ(claims, 1u);

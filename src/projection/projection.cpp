@@ -126,6 +126,9 @@ bool equalProjectionSemanticToken(std::string_view a, std::string_view b) {
 
 void appendProjectionNode(VornExecutionProjection* projection, Node node) {
   if (projection == nullptr || isBlank(node.ID)) return;
+  // A relationship added later shares the node's identifier as its endpoint.
+  node.ID = projection->Lookup.ElementTexts.share(node.ID);
+  node.Kind = projection->Lookup.ElementTexts.share(node.Kind);
   projection->SemanticOrder.push_back(node.ID);
   projection->Nodes.push_back(std::move(node));
 }
@@ -134,7 +137,7 @@ void appendProjectionRelationship(VornExecutionProjection* projection, Relations
   if (projection == nullptr || isBlank(relationship.ID) || isBlank(relationship.From) || isBlank(relationship.To)) {
     return;
   }
-  base::SharedTextPool& texts = projection->Lookup.RelationshipTexts;
+  base::SharedTextPool& texts = projection->Lookup.ElementTexts;
   for (base::SharedText* text : {&relationship.Class, &relationship.Kind, &relationship.From, &relationship.To}) {
     *text = texts.share(*text);
   }
@@ -212,7 +215,7 @@ void mergeProjectionNode(Node& existing, const Node& incoming) {
   if (existing.Kind.empty()) existing.Kind = incoming.Kind;
   if (isBlank(existing.Name)) existing.Name = incoming.Name;
   if (!isBlank(incoming.Summary)) existing.Summary = incoming.Summary;
-  if (existing.Proof.Level.empty()) existing.Proof = incoming.Proof;
+  if (existing.Proof->Level.empty()) existing.Proof = incoming.Proof;
   if (!incoming.Semantics.empty()) {
     std::vector<SemanticField>& fields = existing.Semantics.edit();
     fields = mergeProjectionSemanticFields(std::move(fields), incoming.Semantics);

@@ -222,11 +222,11 @@ struct ProjectionVorn {
 
 /// A node of the graph.
 struct Node {
-  std::string ID;
-  NodeKind Kind;
-  std::string Name;
-  std::string Summary;
-  projection::Proof Proof;
+  base::SharedText ID;
+  base::SharedText Kind;
+  base::SharedText Name;
+  base::SharedText Summary;
+  SharedProof Proof;
   SemanticFieldList Semantics;
   std::vector<ObservableAuthoredMembership> ObservableAuthoredMemberships;
 
@@ -373,16 +373,17 @@ struct ProjectionLookup {
     ProjectionIDIndex Bounds;
   };
   std::unordered_map<size_t, TransitionMembers> TransitionMemberIndexes;
-  /// One text per distinct class, kind and endpoint of the relationships added: tens of
-  /// thousands of relationships name a few dozen words and far fewer nodes than they have ends.
-  base::SharedTextPool RelationshipTexts;
+  /// One text per distinct identifier, kind, class and endpoint of the nodes and relationships
+  /// added: tens of thousands of elements name a few dozen words, and a relationship's ends
+  /// name nodes.
+  base::SharedTextPool ElementTexts;
 };
 
 /// The accepted execution projection: nodes, relationships, transitions, loops and diagnostics,
 /// each list in order of addition; every element carries a proof.
 struct VornExecutionProjection {
   ProjectionVorn Vorn;
-  std::vector<std::string> SemanticOrder;
+  std::vector<base::SharedText> SemanticOrder;
   std::vector<Node> Nodes;
   std::vector<Relationship> Relationships;
   std::vector<Transition> Transitions;

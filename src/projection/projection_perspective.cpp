@@ -29,7 +29,7 @@ bool seedQualifies(std::string_view kind, const Node& node) {
   }
   if (kind == kPerspectiveKindEconomics) {
     return is({kNodeKindObjective}) &&
-           base::startsWith(base::trimSpace(node.Proof.SourcePath), "Manifest.Objectives.Economics.");
+           base::startsWith(base::trimSpace(node.Proof->SourcePath), "Manifest.Objectives.Economics.");
   }
   if (kind == kPerspectiveKindLifecycle) return is({kNodeKindLifecycleState, kNodeKindGeneration});
   if (kind == kPerspectiveKindContinuity) return is({kNodeKindContinuityState, kNodeKindLineage});
@@ -195,7 +195,7 @@ base::Result<std::vector<std::string>> perspectiveSeedNodes(const VornExecutionP
   }
   std::vector<std::string> seeds;
   for (const auto& node : projection->Nodes) {
-    if (seedQualifies(kind, node)) seeds.push_back(node.ID);
+    if (seedQualifies(kind, node)) seeds.push_back(node.ID.str());
   }
   std::sort(seeds.begin(), seeds.end());
   return seeds;

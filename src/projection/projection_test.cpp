@@ -83,7 +83,7 @@ TEST(ElementOperationsTest, LookupsTrimTheQueryButAppendsCompareExactly) {
   // The padded identifier is not the same node to the IfMissing operation.
   appendProjectionNodeIfMissing(&p, makeNode(" workload:api ", "workload", "api"));
   ASSERT_EQ(p.Nodes.size(), 2u);
-  EXPECT_EQ(p.SemanticOrder, (std::vector<std::string>{"workload:api", " workload:api "}));
+  EXPECT_EQ(p.SemanticOrder, (std::vector<base::SharedText>{"workload:api", " workload:api "}));
   auto status = ValidateCrossPerspectiveIntegrity(&p);
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.error().message(), "projection cross-perspective integrity: duplicate node ID \"workload:api\"");
@@ -135,6 +135,26 @@ TEST(ElementOperationsTest, DuplicatesAreSkippedByTrimmedIdentifier) {
   EXPECT_EQ(projectionNodeByID(&p, "a")->Kind, "workload");
 }
 
+TEST(ElementOperationsTest, ElementsShareTheirWordsAndEndpoints) {
+  VornExecutionProjection p;
+  appendProjectionNode(&p, makeNode("a", "workload"));
+  appendProjectionNode(&p, makeNode("b", "workload"));
+  appendProjectionRelationship(&p, Relationship{"r1", "structural", "binds", "a", "b", "", {}});
+  appendProjectionRelationship(&p, Relationship{"r2", "structural", "binds", "a", " b", "", {}});
+  ASSERT_EQ(p.Relationships.size(), 2u);
+  const Relationship& first = p.Relationships[0];
+  const Relationship& second = p.Relationships[1];
+  EXPECT_EQ(p.Nodes[0].Kind.data(), p.Nodes[1].Kind.data());
+  EXPECT_EQ(p.SemanticOrder[0].data(), p.Nodes[0].ID.data());
+  EXPECT_EQ(first.Class.data(), second.Class.data());
+  EXPECT_EQ(first.Kind.data(), second.Kind.data());
+  EXPECT_EQ(first.From.data(), second.From.data());
+  EXPECT_EQ(first.From.data(), p.Nodes[0].ID.data());
+  // Endpoints keep their bytes: a padded one is a text of its own.
+  EXPECT_EQ(second.To, " b");
+  EXPECT_NE(first.To.data(), second.To.data());
+}
+
 TEST(ElementOperationsTest, MergeKeepsTheFirstMakersIdentity) {
   VornExecutionProjection p;
   appendProjectionNodeIfMissing(&p, makeNode("continuity:mbb", "continuity_state", "mbb",
@@ -150,7 +170,7 @@ TEST(ElementOperationsTest, MergeKeepsTheFirstMakersIdentity) {
   EXPECT_EQ(node.Name, "mbb");
   EXPECT_EQ(node.Summary, "Vorn continuity semantic");
   EXPECT_EQ(node.Proof, (Proof{"manifest_projected", "manifest", "Manifest.Continuity"}));
-  EXPECT_EQ(p.SemanticOrder, std::vector<std::string>{"continuity:mbb"});
+  EXPECT_EQ(p.SemanticOrder, std::vector<base::SharedText>{"continuity:mbb"});
 }
 
 TEST(ElementOperationsTest, MergeFillsBlankKindNameAndProof) {
@@ -160,7 +180,7 @@ TEST(ElementOperationsTest, MergeFillsBlankKindNameAndProof) {
   EXPECT_EQ(existing.ID, "x");
   EXPECT_EQ(existing.Kind, "drift");
   EXPECT_EQ(existing.Name, "");  // a blank name takes the new one, blank too
-  EXPECT_EQ(existing.Proof.SourcePath, "ReflexProgram.Rules[r]");
+  EXPECT_EQ(existing.Proof->SourcePath, "ReflexProgram.Rules[r]");
 }
 
 TEST(ElementOperationsTest, MembershipsAreUnitedByKind) {

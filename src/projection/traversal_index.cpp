@@ -16,7 +16,7 @@ TraversalIndex::TraversalIndex(const VornExecutionProjection* projection) : proj
     add(nodesByKind_, nodes[i].Kind, i);
   }
 
-  const std::vector<std::string>& order = projection->SemanticOrder;
+  const std::vector<base::SharedText>& order = projection->SemanticOrder;
   semanticNodes_.reserve(order.size());
   for (size_t i = 0; i < order.size(); ++i) {
     const Node* node = nodeByID(order[i]);

@@ -103,14 +103,18 @@ void UniqueProjectionIDs::grow() {
   }
 }
 
-void UniqueProjectionIDs::append(std::string_view id) {
+void UniqueProjectionIDs::add(std::string_view id, const base::SharedText* whole) {
   std::string_view trimmed = base::trimSpace(id);
   if (trimmed.empty()) return;
   if ((list_.size() + 1) * 2 > slots_.size()) grow();
   const size_t hash = std::hash<std::string_view>{}(trimmed);
   const size_t slot = slotOf(trimmed, hash);
   if (slots_[slot] != 0) return;
-  list_.push_back(texts_ != nullptr ? texts_->get(trimmed) : base::SharedText(trimmed));
+  if (whole != nullptr && trimmed.size() == whole->size()) {
+    list_.push_back(texts_ != nullptr ? texts_->share(*whole) : *whole);
+  } else {
+    list_.push_back(texts_ != nullptr ? texts_->get(trimmed) : base::SharedText(trimmed));
+  }
   hashes_.push_back(hash);
   slots_[slot] = static_cast<uint32_t>(list_.size());
 }
@@ -157,7 +161,7 @@ bool observableHasAuthoredMembership(const Node& node, std::string_view membersh
 TraversalStage buildNodeKindStage(const TraversalIndex& index, TraversalStageKind kind, TraversalKindSet nodeKinds) {
   StageLists lists(index.identifierTexts());
   if (index.projection() != nullptr) {
-    const std::vector<std::string>& order = index.projection()->SemanticOrder;
+    const std::vector<base::SharedText>& order = index.projection()->SemanticOrder;
     for (uint32_t i : index.semanticPositionsOfKinds(nodeKinds)) lists.nodes.append(order[i]);
   }
   return lists.finish(kind);
@@ -167,7 +171,7 @@ TraversalStage buildObservableAuthoredStage(const TraversalIndex& index, Travers
                                             std::string_view membershipKind) {
   StageLists lists(index.identifierTexts());
   if (index.projection() != nullptr) {
-    const std::vector<std::string>& order = index.projection()->SemanticOrder;
+    const std::vector<base::SharedText>& order = index.projection()->SemanticOrder;
     for (uint32_t i : index.semanticPositionsOfKinds({kNodeKindObservable})) {
       if (observableHasAuthoredMembership(*index.semanticNode(i), membershipKind)) lists.nodes.append(order[i]);
     }
@@ -322,7 +326,7 @@ TraversalStage buildWorkloadLifecycleStage(const TraversalIndex& index) {
   const TraversalIndex::Positions workloadPositions = index.semanticPositionsOfKinds({kNodeKindWorkload});
   IDTable workloads(workloadPositions.size());
   for (uint32_t i : workloadPositions) {
-    const std::string& id = projection->SemanticOrder[i];
+    const base::SharedText& id = projection->SemanticOrder[i];
     lists.nodes.append(id);
     workloads.insert(id, 0);
   }

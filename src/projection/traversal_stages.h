@@ -29,7 +29,11 @@ class UniqueProjectionIDs {
   explicit UniqueProjectionIDs(base::SharedTextPool* texts = nullptr) : texts_(texts) {}
 
   /// Adds the trimmed identifier unless it is blank or already listed.
-  void append(std::string_view id);
+  void append(std::string_view id) { add(id, nullptr); }
+  void append(const std::string& id) { add(id, nullptr); }
+  /// As append(std::string_view); an identifier with nothing to trim is listed as this very
+  /// text (or the pool's equal one), sharing its bytes with the element it names.
+  void append(const base::SharedText& id) { add(id, &id); }
   /// Whether the list holds exactly this text.
   bool contains(std::string_view id) const;
   /// The identifiers in order of first addition.
@@ -38,6 +42,7 @@ class UniqueProjectionIDs {
   std::vector<base::SharedText> take();
 
  private:
+  void add(std::string_view id, const base::SharedText* whole);
   // The slot `id` (with its hash) occupies, or the empty slot where it would go.
   size_t slotOf(std::string_view id, size_t hash) const;
   void grow();

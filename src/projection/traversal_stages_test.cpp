@@ -51,7 +51,7 @@ TEST(TraversalHelpersTest, UniqueIdentifiersAreTrimmedAndKeptOnce) {
   EXPECT_EQ(list, (IDs{"a", "b", "A"}));
 
   UniqueProjectionIDs unique;
-  for (const char* id : {" a ", "b", "a", "", "  ", "b ", "A"}) unique.append(id);
+  for (const char* id : {" a ", "b", "a", "", "  ", "b ", "A"}) unique.append(std::string_view(id));
   EXPECT_EQ(unique.list(), (Texts{"a", "b", "A"}));
   EXPECT_TRUE(unique.contains("a"));
   EXPECT_FALSE(unique.contains(" a "));
@@ -170,9 +170,11 @@ TEST(TraversalStageBuilderTest, StagesOfOneIndexShareEachIdentifiersText) {
   const TraversalStage policy = prependCanonicalVornCarrier(index, buildPolicyRelationshipStage(index));
   ASSERT_EQ(realization.NodeIDs, (Texts{"workload:w", "vorn:v"}));
   ASSERT_EQ(policy.NodeIDs, (Texts{"vorn:v", "workload:w", "policy:p"}));
-  // One block per identifier across the stages.
+  // One block per identifier across the stages: the element's own.
   EXPECT_EQ(realization.NodeIDs[0].data(), policy.NodeIDs[1].data());
   EXPECT_EQ(realization.NodeIDs[1].data(), policy.NodeIDs[0].data());
+  EXPECT_EQ(policy.NodeIDs[0].data(), g.p.Nodes[0].ID.data());
+  EXPECT_EQ(realization.RelationshipIDs[0].data(), g.p.Relationships[0].ID.data());
 }
 
 TEST(TraversalStageBuilderTest, TransitionStagesDifferOnlyByTriggers) {

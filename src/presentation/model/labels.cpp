@@ -49,7 +49,7 @@ base::Result<const projection::Proof*> proofOf(const ResolvedReference& found, c
     case ResolveOutcome::Found:
       break;
   }
-  if (found.Node != nullptr) return &found.Node->Proof;
+  if (found.Node != nullptr) return &found.Node->Proof.get();
   if (found.Relationship != nullptr) return &found.Relationship->Proof.get();
   if (found.Transition != nullptr) return &found.Transition->Proof;
   if (found.Loop != nullptr) return &found.Loop->Proof;

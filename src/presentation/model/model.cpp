@@ -169,7 +169,7 @@ base::Result<presentation::Vorn> buildPresentationVorn(const projection::VornExe
   }
   if (vornNode == nullptr) return base::Error("presentation build: accepted projection contains no Vorn node");
   if (base::trimSpace(vornNode->ID).empty()) return base::Error("presentation build: canonical Vorn node has empty ID");
-  return presentation::Vorn{kVornPresentationID, vornNode->ID, std::string(base::trimSpace(vornNode->Name))};
+  return presentation::Vorn{kVornPresentationID, vornNode->ID.str(), std::string(base::trimSpace(vornNode->Name))};
 }
 
 base::Result<Model> BuildModel(const projection::VornExecutionProjection* projection,
