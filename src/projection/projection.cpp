@@ -124,11 +124,21 @@ bool equalProjectionSemanticToken(std::string_view a, std::string_view b) {
   return !left.empty() && left == semanticToken(b);
 }
 
+size_t SharedProofPool::Hash::operator()(const SharedProof& proof) const {
+  const std::hash<std::string_view> hash;
+  size_t h = hash(proof->Level);
+  for (std::string_view part : {std::string_view(proof->Authority), std::string_view(proof->SourcePath)}) {
+    h ^= hash(part) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+  }
+  return h;
+}
+
 void appendProjectionNode(VornExecutionProjection* projection, Node node) {
   if (projection == nullptr || isBlank(node.ID)) return;
   // A relationship added later shares the node's identifier as its endpoint.
   node.ID = projection->Lookup.ElementTexts.share(node.ID);
   node.Kind = projection->Lookup.ElementTexts.share(node.Kind);
+  node.Summary = projection->Lookup.ElementTexts.share(node.Summary);
   projection->SemanticOrder.push_back(node.ID);
   projection->Nodes.push_back(std::move(node));
 }
@@ -138,9 +148,11 @@ void appendProjectionRelationship(VornExecutionProjection* projection, Relations
     return;
   }
   base::SharedTextPool& texts = projection->Lookup.ElementTexts;
-  for (base::SharedText* text : {&relationship.Class, &relationship.Kind, &relationship.From, &relationship.To}) {
+  for (base::SharedText* text : {&relationship.Class, &relationship.Kind, &relationship.From, &relationship.To,
+                                  &relationship.Summary}) {
     *text = texts.share(*text);
   }
+  relationship.Proof = projection->Lookup.RelationshipProofs.share(relationship.Proof);
   projection->Relationships.push_back(std::move(relationship));
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -184,6 +185,19 @@ class SharedProof {
 
   // Only ever read through const access, so never copied on write.
   base::SharedOptional<Proof> proof_;
+};
+
+/// Hands out one shared proof per distinct proof.
+class SharedProofPool {
+ public:
+  /// The pool's proof equal to `proof`, else `proof` itself, kept for the proofs that follow.
+  SharedProof share(const SharedProof& proof) { return *proofs_.insert(proof).first; }
+
+ private:
+  struct Hash {
+    size_t operator()(const SharedProof& proof) const;
+  };
+  std::unordered_set<SharedProof, Hash> proofs_;
 };
 
 /// One accepted value flattened onto an element: a dotted key with either one value or a list.
@@ -377,6 +391,9 @@ struct ProjectionLookup {
   /// added: tens of thousands of elements name a few dozen words, and a relationship's ends
   /// name nodes.
   base::SharedTextPool ElementTexts;
+  /// One proof per distinct proof of the relationships added: a relationship family's members
+  /// mostly cite one source between several of them.
+  SharedProofPool RelationshipProofs;
 };
 
 /// The accepted execution projection: nodes, relationships, transitions, loops and diagnostics,

@@ -139,9 +139,12 @@ TEST(ElementOperationsTest, ElementsShareTheirWordsAndEndpoints) {
   VornExecutionProjection p;
   appendProjectionNode(&p, makeNode("a", "workload"));
   appendProjectionNode(&p, makeNode("b", "workload"));
-  appendProjectionRelationship(&p, Relationship{"r1", "structural", "binds", "a", "b", "", {}});
-  appendProjectionRelationship(&p, Relationship{"r2", "structural", "binds", "a", " b", "", {}});
-  ASSERT_EQ(p.Relationships.size(), 2u);
+  const Proof cited{"compiled", "reflex_program", "ReflexProgram.Rules"};
+  appendProjectionRelationship(&p, Relationship{"r1", "structural", "binds", "a", "b", "a binds b", cited});
+  appendProjectionRelationship(&p, Relationship{"r2", "structural", "binds", "a", " b", "a binds b", cited});
+  appendProjectionRelationship(
+      &p, Relationship{"r3", "structural", "binds", "b", "a", "b binds a", Proof{"compiled", "reflex_program", "x"}});
+  ASSERT_EQ(p.Relationships.size(), 3u);
   const Relationship& first = p.Relationships[0];
   const Relationship& second = p.Relationships[1];
   EXPECT_EQ(p.Nodes[0].Kind.data(), p.Nodes[1].Kind.data());
@@ -150,6 +153,10 @@ TEST(ElementOperationsTest, ElementsShareTheirWordsAndEndpoints) {
   EXPECT_EQ(first.Kind.data(), second.Kind.data());
   EXPECT_EQ(first.From.data(), second.From.data());
   EXPECT_EQ(first.From.data(), p.Nodes[0].ID.data());
+  EXPECT_EQ(first.Summary.data(), second.Summary.data());
+  EXPECT_EQ(&first.Proof.get(), &second.Proof.get());
+  EXPECT_EQ(p.Relationships[2].Proof->SourcePath, "x");
+  EXPECT_EQ(p.Relationships[2].Summary, "b binds a");
   // Endpoints keep their bytes: a padded one is a text of its own.
   EXPECT_EQ(second.To, " b");
   EXPECT_NE(first.To.data(), second.To.data());
