@@ -290,12 +290,13 @@ class FocusedPathBuilder {
         ++count;
       }
       if (count != 1) return;
-      const std::string target = forward->Structure->ToCanonicalID.str();
-      if (target.empty() || visited_.count(target) != 0) return;
+      // The model's text, so `current` stays valid past this step.
+      const base::SharedText& target = forward->Structure->ToCanonicalID;
+      if (target.empty() || visited_.count(target.str()) != 0) return;
       const Reference* node = sets_.node(target);
       if (node == nullptr) return;
       if (!appendCausalStep(*forward, *node)) return;
-      visited_.insert(target);
+      visited_.insert(target.str());
       current = target;
     }
   }
