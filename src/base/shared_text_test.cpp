@@ -112,6 +112,43 @@ TEST(SharedText, CopiesMayBeMadeAndDroppedFromManyThreads) {
   EXPECT_EQ(text, "shared by threads");
 }
 
+TEST(SharedTextSlab, CutTextsReadCompareAndShareLikeOthers) {
+  std::vector<SharedText> kept;
+  {
+    SharedTextSlab slab;
+    const SharedText key = slab.make("manifest.workloads[0].name");
+    EXPECT_EQ(key, "manifest.workloads[0].name");
+    EXPECT_EQ(key.size(), 26u);
+    EXPECT_STREQ(key.c_str(), "manifest.workloads[0].name");
+    EXPECT_EQ(key, SharedText("manifest.workloads[0].name"));
+    EXPECT_TRUE(slab.make("").empty());
+    const SharedText zero = slab.make(std::string_view("a\0b", 3));
+    EXPECT_EQ(zero.view(), std::string_view("a\0b", 3));
+    EXPECT_LT(slab.make("a"), slab.make("b"));
+
+    SharedText copy = key;
+    EXPECT_EQ(copy.data(), key.data());
+    SharedText moved(std::move(copy));
+    EXPECT_TRUE(copy.empty());  // NOLINT(bugprone-use-after-move): a moved-from text is empty
+    EXPECT_EQ(moved.data(), key.data());
+
+    // A long text is made on its own and reads the same.
+    const std::string longText(10000, 'k');
+    EXPECT_EQ(slab.make(longText), longText);
+
+    // Enough texts to fill several chunks, kept past the slab.
+    for (int i = 0; i < 20000; ++i) kept.push_back(slab.make("field." + std::to_string(i)));
+    kept.push_back(key);
+  }
+  for (int i = 0; i < 20000; ++i) ASSERT_EQ(kept[static_cast<size_t>(i)], "field." + std::to_string(i)) << i;
+  EXPECT_EQ(kept.back(), "manifest.workloads[0].name");
+  // Dropped in any order, each chunk goes with its last text (the sanitizer build checks that
+  // none leaks and none goes early).
+  for (size_t i = 0; i < kept.size(); i += 2) kept[i] = SharedText();
+  for (size_t i = 1; i + 1 < kept.size(); i += 2) EXPECT_EQ(kept[i], "field." + std::to_string(i)) << i;
+  kept.clear();
+}
+
 TEST(SharedText, FormatsAndJoinsAsText) {
   EXPECT_EQ(format("%s=%q (%v)", SharedText("key"), SharedText("a \"b\""), SharedText()), "key=\"a \\\"b\\\"\" ()");
   EXPECT_EQ(join(std::vector<SharedText>{"a", "", "c"}, ", "), "a, , c");

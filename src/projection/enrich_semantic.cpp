@@ -35,8 +35,9 @@ class SemanticPreservation {
  public:
   /// Values come from `values`; a record's keys and values that the Vorn's own fields repeat (its
   /// products hold every record under the same path) share the Vorn's texts.
-  SemanticPreservation(VornExecutionProjection* projection, base::SharedTextPool& values, const Node& vorn)
-      : projection_(projection), values_(values), vorn_(vorn) {}
+  SemanticPreservation(VornExecutionProjection* projection, base::SharedTextPool& values,
+                       base::SharedTextSlab& newKeys, const Node& vorn)
+      : projection_(projection), values_(values), newKeys_(newKeys), vorn_(vorn) {}
 
   /// Merges `record` onto the node `nodeID` under `prefix`; `describe` names it in an error.
   template <typename Record, typename Describe>
@@ -45,7 +46,7 @@ class SemanticPreservation {
     Node* node = projectionNodeMutable(projection_, nodeID);
     if (node == nullptr) return base::Ok();
     // The Vorn's fields are read while the node's change: never the same list.
-    const FieldTexts texts(values_, node == &vorn_ ? nullptr : &vorn_.Semantics.items());
+    const FieldTexts texts(values_, node == &vorn_ ? nullptr : &vorn_.Semantics.items(), &newKeys_);
     base::Status status =
         mergeAcceptedProductFields(node->Semantics.edit(), prefix, base::JsonObject::toJson(record), proof, texts);
     if (!status.ok()) return base::Error(describe(std::move(status).error()));
@@ -55,6 +56,7 @@ class SemanticPreservation {
  private:
   VornExecutionProjection* projection_;
   base::SharedTextPool& values_;
+  base::SharedTextSlab& newKeys_;
   const Node& vorn_;
 };
 
@@ -241,23 +243,26 @@ base::Status EnrichSemanticPreservation(VornExecutionProjection* projection, con
   // Every element that carries a record repeats the values the Vorn's products hold: one pool
   // for the whole graph gives each distinct value one text.
   base::SharedTextPool texts;
+  // The Vorn's keys are each made once and kept for the whole run: cut from a few chunks.
+  base::SharedTextSlab keys;
+  const FieldTexts vornTexts(texts, nullptr, &keys);
   fields.reserve(carried + manifestSurvey.fields + programSurvey.fields + lifecycleSurvey.fields);
   base::Status status =
-      mergeSurveyedProductFields(fields, "manifest", manifestTree, manifestSurvey, manifestProof("Manifest"), texts,
+      mergeSurveyedProductFields(fields, "manifest", manifestTree, manifestSurvey, manifestProof("Manifest"), vornTexts,
                                  carried);
   if (!status.ok()) return base::Error(rowError("manifest: %w", std::move(status).error()));
   manifestTree = Json();  // each tree goes as soon as it is flattened
   status = mergeSurveyedProductFields(fields, "reflex_program", programTree, programSurvey,
-                                      Proof{kProofLevelCompiled, kAuthorityReflexProgram, "ReflexProgram"}, texts,
+                                      Proof{kProofLevelCompiled, kAuthorityReflexProgram, "ReflexProgram"}, vornTexts,
                                       carried);
   if (!status.ok()) return base::Error(rowError("reflex program: %w", std::move(status).error()));
   programTree = Json();
   status = mergeSurveyedProductFields(fields, "vorn_lifecycle", lifecycleTree, lifecycleSurvey,
-                                      manifestProof("VornLifecycle"), texts, carried);
+                                      manifestProof("VornLifecycle"), vornTexts, carried);
   if (!status.ok()) return base::Error(rowError("lifecycle semantics: %w", std::move(status).error()));
   lifecycleTree = Json();
 
-  SemanticPreservation step(projection, texts, *vorn);
+  SemanticPreservation step(projection, texts, keys, *vorn);
   VORN_CHECK(preserveManifestElements(step, *manifest));
   VORN_CHECK(preserveReflexes(step, semantics->Reflexes));
   return preserveTransitions(projection, texts);

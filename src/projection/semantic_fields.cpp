@@ -131,7 +131,11 @@ class Flattener {
  public:
   Flattener(std::vector<SemanticField>& out, const SharedProof& proof, FieldTexts texts, std::string_view prefix,
             bool elementsInKeyOrder)
-      : out_(out), proof_(proof), values_(*texts.values), elementsInKeyOrder_(elementsInKeyOrder) {
+      : out_(out),
+        proof_(proof),
+        values_(*texts.values),
+        newKeys_(texts.newKeys),
+        elementsInKeyOrder_(elementsInKeyOrder) {
     if (texts.keys != nullptr) {
       const std::vector<SemanticField>& keys = *texts.keys;
       keyAt_ = std::lower_bound(keys.begin(), keys.end(), prefix,
@@ -153,7 +157,7 @@ class Flattener {
     VORN_CHECK(checkEncodable(value));
     const SemanticField* source = sourceField(key);
     SemanticField& field = out_.emplace_back();
-    field.Key = source != nullptr ? source->Key : base::SharedText(key);
+    field.Key = source != nullptr ? source->Key : newKey(key);
     field.Value = valueText(value, source);
     field.Proof = proof_;
     return base::Ok();
@@ -165,6 +169,10 @@ class Flattener {
     std::string_view name;
     const Json* value;
   };
+
+  base::SharedText newKey(std::string_view key) {
+    return newKeys_ != nullptr ? newKeys_->make(key) : base::SharedText(key);
+  }
 
   // The key source's field of this key, else nullptr. The new keys come in key order as the
   // source's do, so one forward pass over the source pairs them up.
@@ -262,7 +270,7 @@ class Flattener {
       for (const Json& element : list) VORN_CHECK(checkEncodable(element));
       const SemanticField* source = sourceField(key);
       SemanticField& field = out_.emplace_back();
-      field.Key = source != nullptr ? source->Key : base::SharedText(key);
+      field.Key = source != nullptr ? source->Key : newKey(key);
       if (source != nullptr && sameValues(list, *source)) {
         field.Values = source->Values;
       } else {
@@ -295,6 +303,7 @@ class Flattener {
   std::vector<SemanticField>& out_;
   const SharedProof& proof_;
   base::SharedTextPool& values_;
+  base::SharedTextSlab* newKeys_;
   const bool elementsInKeyOrder_;
   // The key source from the first key that may begin with the prefix; empty without one.
   std::vector<SemanticField>::const_iterator keyAt_{};

@@ -17,8 +17,8 @@ namespace vorn::projection {
 struct FieldTexts {
   /// Every value comes from the pool.
   FieldTexts(base::SharedTextPool& values,  // NOLINT(google-explicit-constructor): a pool alone is the usual source
-             const std::vector<SemanticField>* keys = nullptr)
-      : values(&values), keys(keys) {}
+             const std::vector<SemanticField>* keys = nullptr, base::SharedTextSlab* newKeys = nullptr)
+      : values(&values), keys(keys), newKeys(newKeys) {}
 
   base::SharedTextPool* values;
   /// Fields in key order whose keys the new ones may repeat, as an element's record repeats the
@@ -26,6 +26,8 @@ struct FieldTexts {
   /// string value or list of strings under it their value text or list. Null for none; the
   /// fields must not change while they are read.
   const std::vector<SemanticField>* keys;
+  /// Where the keys `keys` does not hold are cut from; null to make each on its own.
+  base::SharedTextSlab* newKeys;
 };
 
 /// The fields of one accepted product's JSON tree under `prefix`, each sharing `proof`,
