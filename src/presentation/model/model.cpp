@@ -112,18 +112,17 @@ void appendTraversalReferences(Stage& stage, std::string_view kind, const std::v
   }
 }
 
-void assignPresentationReferenceIDs(Stage* stage) {
+void assignPresentationReferenceIDs(Stage* stage, base::SharedTextSlab* ids) {
   if (stage == nullptr) return;
   std::vector<Reference>& references = stage->References.edit();
   // "%s:reference:%d:%s" of the stage identifier, position and kind, appended directly: a model
   // holds tens of thousands of references.
+  std::string id;
   for (size_t j = 0; j < references.size(); ++j) {
     Reference& reference = references[j];
-    const std::string position = std::to_string(j);
-    reference.ID.clear();
-    reference.ID.reserve(stage->ID.size() + 11 + position.size() + 1 + reference.Kind.size());
-    reference.ID.append(stage->ID).append(":reference:").append(position).push_back(':');
-    reference.ID.append(reference.Kind);
+    id.assign(stage->ID).append(":reference:").append(std::to_string(j)).push_back(':');
+    id.append(reference.Kind);
+    reference.ID = ids != nullptr ? ids->make(id) : base::SharedText(id);
   }
 }
 
@@ -190,6 +189,8 @@ base::Result<Model> BuildModel(const projection::VornExecutionProjection* projec
   CanonicalFieldLists fieldLists;
   PropositionFactCache facts;
   ElementPresentations elements(*projection);
+  // Every reference has an identifier of its own, kept as long as the model.
+  base::SharedTextSlab referenceIDs;
   StageResolutions resolutions;
   int64_t next = 1;
   for (size_t i = 0; i < plan->Stages.size(); ++i) {
@@ -206,7 +207,7 @@ base::Result<Model> BuildModel(const projection::VornExecutionProjection* projec
     appendTraversalReferences(stage, kReferenceKindTransition, planStage.TransitionIDs);
     appendTraversalReferences(stage, kReferenceKindLoop, planStage.LoopIDs);
     appendTraversalReferences(stage, kReferenceKindDiagnostic, planStage.DiagnosticCodes);
-    assignPresentationReferenceIDs(&stage);
+    assignPresentationReferenceIDs(&stage, &referenceIDs);
 
     // The label step resolves every reference first, so a dangling identifier fails there; the
     // later steps read its resolutions.

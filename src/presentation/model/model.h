@@ -355,7 +355,7 @@ struct Proposition {
 
 /// The model's pointer to one projection element and everything the renderers need of it.
 struct Reference {
-  std::string ID;
+  base::SharedText ID;
   ReferenceKind Kind;
   /// The element's identifier exactly as the plan lists it; a diagnostic's code. Like the
   /// label, shared with every other reference the model holds to the same element.
@@ -469,8 +469,9 @@ std::string presentationStageID(int64_t index, projection::TraversalStageKind ki
 std::string presentationGroupID(std::string_view stageID, int64_t index);
 /// Appends one reference of `kind` per identifier, each holding only its kind and identifier.
 void appendTraversalReferences(Stage& stage, std::string_view kind, const std::vector<base::SharedText>& ids);
-/// Sets the identifier of every reference of a stage; nothing for a missing stage.
-void assignPresentationReferenceIDs(Stage* stage);
+/// Sets the identifier of every reference of a stage, cut from `ids` when given; nothing for a
+/// missing stage.
+void assignPresentationReferenceIDs(Stage* stage, base::SharedTextSlab* ids = nullptr);
 /// Sets the role and emphasis of every reference of a stage from its kind.
 base::Status assignVisualPresentation(Stage* stage);
 /// The visual role of a stage kind.
