@@ -136,7 +136,9 @@ class SharedText {
   // Set in word_ for a Cut, clear for a Block: both are at least 4-aligned.
   static constexpr uintptr_t kCut = 1;
 
-  explicit SharedText(uintptr_t word) noexcept : word_(word) {}
+  // Holds a count already taken on `word`'s text.
+  struct Adopt {};
+  SharedText(Adopt, uintptr_t word) noexcept : word_(word) {}
 
   Block* block() const noexcept { return reinterpret_cast<Block*>(word_); }
   Cut* cut() const noexcept { return reinterpret_cast<Cut*>(word_ & ~kCut); }
@@ -184,9 +186,10 @@ class SharedText {
   uintptr_t word_ = 0;
 };
 
-/// Cuts many small texts from a few large chunks: a text costs its bytes and eight more instead
-/// of an allocation of its own, with its header and rounding. A chunk is freed once the slab has
-/// moved past it and every text cut from it is gone. For the many texts made once and kept for
+/// Cuts many small texts from a few large chunks: a text costs its bytes, an 8-byte header, the
+/// terminating zero and up to three bytes of alignment, instead of an allocation of its own with
+/// its larger header and rounding. A chunk is freed once the slab has moved past it and every
+/// text cut from it is gone. For the many texts made once and kept for
 /// a whole run (the hundreds of thousands of field keys of a large contract).
 class SharedTextSlab {
  public:
@@ -200,8 +203,8 @@ class SharedTextSlab {
   /// A text with these bytes; a long one is made on its own.
   SharedText make(std::string_view text) {
     if (text.empty()) return SharedText();
+    if (text.size() >= kLongest) return SharedText(text);
     const size_t need = align(sizeof(SharedText::Cut) + text.size() + 1);
-    if (need > kLongest) return SharedText(text);
     if (chunk_ == nullptr || used_ + need > kChunkSize) startChunk();
     char* at = reinterpret_cast<char*>(chunk_) + used_;
     auto* cut = new (at) SharedText::Cut{static_cast<uint32_t>(used_), static_cast<uint32_t>(text.size())};
@@ -210,12 +213,12 @@ class SharedTextSlab {
     out[text.size()] = '\0';
     used_ += need;
     chunk_->refs.fetch_add(1, std::memory_order_relaxed);
-    return SharedText(reinterpret_cast<uintptr_t>(cut) | SharedText::kCut);
+    return SharedText(SharedText::Adopt{}, reinterpret_cast<uintptr_t>(cut) | SharedText::kCut);
   }
 
  private:
   static constexpr size_t kChunkSize = 64 * 1024;
-  // Past this a text would waste too much of a chunk's end; it gets a block of its own.
+  // From this length a text would waste too much of a chunk's end; it gets a block of its own.
   static constexpr size_t kLongest = kChunkSize / 16;
   static constexpr size_t kHeader = (sizeof(SharedText::Chunk) + 7) / 8 * 8;
 
@@ -225,7 +228,8 @@ class SharedTextSlab {
   }
 
   void startChunk() {
-    // The slab holds its current chunk, so the chunk outlives the texts' holders when it must.
+    // The slab holds a count on the chunk it cuts from; moving on drops it, and the chunk then
+    // goes with the last of its texts.
     if (chunk_ != nullptr) SharedText::releaseChunk(chunk_);
     chunk_ = new (::operator new(kChunkSize)) SharedText::Chunk{{1}};
     used_ = kHeader;

@@ -13,22 +13,23 @@
 #include <vector>
 
 #include "base/shared_list.h"
-#include "base/shared_text_pool.h"
 #include "base/shared_optional.h"
 #include "base/shared_text.h"
+#include "base/shared_text_pool.h"
 #include "projection/id_table.h"
 
 namespace vorn::projection {
 
 // Kind vocabularies: each kind is plain text so that a reader can test for a value no build step
-// produces (a hand-made or foreign projection may carry any word).
+// produces (a hand-made or foreign projection may carry any word). The words of nodes and
+// relationships, tens of thousands of which name a few dozen, are shared texts.
 
 /// What a node stands for ("vorn", "workload", "reflex", ...).
-using NodeKind = std::string;
+using NodeKind = base::SharedText;
 /// Family of a relationship ("structural", "continuity", "evidence", "adaptive", "lifecycle").
-using RelationshipClass = std::string;
+using RelationshipClass = base::SharedText;
 /// Verb of a relationship ("preserves", "acts_on", ...).
-using RelationshipKind = std::string;
+using RelationshipKind = base::SharedText;
 /// What a lifecycle transition does ("prepare", "cutover", ...).
 using TransitionKind = std::string;
 /// Kind of a named cycle ("continuity").
@@ -237,7 +238,7 @@ struct ProjectionVorn {
 /// A node of the graph.
 struct Node {
   base::SharedText ID;
-  base::SharedText Kind;
+  NodeKind Kind;
   base::SharedText Name;
   base::SharedText Summary;
   SharedProof Proof;
@@ -250,8 +251,8 @@ struct Node {
 /// A directed relationship between two nodes.
 struct Relationship {
   base::SharedText ID;
-  base::SharedText Class;
-  base::SharedText Kind;
+  RelationshipClass Class;
+  RelationshipKind Kind;
   base::SharedText From;
   base::SharedText To;
   base::SharedText Summary;
