@@ -4,6 +4,7 @@
 
 #include "base/format.h"
 #include "base/text.h"
+#include "presentation/model/facts.h"
 #include "presentation/model/resolution.h"
 
 namespace vorn::presentation {
@@ -42,12 +43,13 @@ const SemanticFieldList& fieldsOf(const ResolvedReference& found) {
   return kNoFields;
 }
 
-// The element's structure; its texts come from `texts`, shared with the other structures that
-// name the same kind or endpoint, when given.
+// The element's structure. Its texts are the element's own where trimming leaves them as they
+// are (a node's or relationship's words and ends are shared texts already), and come through
+// `texts`, when given, so structures naming the same kind or endpoint share one text.
 CanonicalStructure structureOf(const ResolvedReference& found, base::SharedTextPool* texts = nullptr) {
-  auto text = [texts](std::string_view raw) {
-    const std::string_view trimmed = trimSpace(raw);
-    return texts != nullptr ? texts->get(trimmed) : base::SharedText(trimmed);
+  auto text = [texts](const base::SharedText& raw) {
+    base::SharedText trimmed = trimmedPresentationText(raw);
+    return texts != nullptr ? texts->share(trimmed) : trimmed;
   };
   CanonicalStructure structure;
   if (found.Node != nullptr) {

@@ -221,6 +221,8 @@ TEST(BuildModel, StructuresShareTheirTrimmedKindsAndEndpoints) {
   // The padded endpoint of the first names the same node as the second's: one text serves both.
   EXPECT_EQ(first.FromCanonicalID.data(), second.FromCanonicalID.data());
   EXPECT_EQ(first.Kind.data(), second.Kind.data());
+  // An endpoint trimming leaves as it is is the projection's own text.
+  EXPECT_EQ(second.ToCanonicalID.data(), p.Relationships[1].To.data());
 }
 
 TEST(BuildModel, VornAndInputErrors) {
