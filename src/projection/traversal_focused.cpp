@@ -257,7 +257,7 @@ base::Result<TraversalPlan> buildFocusedTraversalPlanOfIntact(const VornExecutio
       return base::errorf("projection traversal plan: workload %q is not present in accepted projection",
                           request.Selector);
     }
-    entrance.assign(1, base::SharedText(workload));
+    entrance.assign(1, index.identifierTexts()->get(workload));
   }
 
   TraversalPlan plan;
