@@ -70,8 +70,8 @@ struct AdaptationStoryList {
   std::unordered_set<std::string> Seen;
 
   // Adds the index entry of `id`; an endpoint that no stage references adds nothing.
-  void addEndpoint(const std::unordered_map<std::string, const Reference*>& index, const base::SharedText& id) {
-    auto found = index.find(id.str());
+  void addEndpoint(const std::unordered_map<std::string_view, const Reference*>& index, std::string_view id) {
+    auto found = index.find(id);
     if (found == index.end()) return;
     appendUniqueAdaptationReference(List, &Seen, *found->second);
   }
@@ -100,12 +100,12 @@ base::Result<AdaptationComposition> BuildAdaptationComposition(const Model* mode
   return composition;
 }
 
-std::unordered_map<std::string, const Reference*> adaptationReferenceIndex(const Model& model) {
-  std::unordered_map<std::string, const Reference*> index;
+std::unordered_map<std::string_view, const Reference*> adaptationReferenceIndex(const Model& model) {
+  std::unordered_map<std::string_view, const Reference*> index;
   for (const Stage& stage : model.Stages) {
     for (const Reference& reference : stage.References) {
       if (reference.CanonicalID.empty()) continue;
-      auto [entry, added] = index.try_emplace(reference.CanonicalID.str(), &reference);
+      auto [entry, added] = index.try_emplace(reference.CanonicalID.view(), &reference);
       if (!added && !entry->second->Proposition.has_value() && reference.Proposition.has_value()) {
         entry->second = &reference;
       }
@@ -139,7 +139,7 @@ base::Result<std::vector<AdaptationStory>> buildAdaptationStories(const Model* m
   std::vector<AdaptationStory> stories;
   if (composition->ReflexEvaluation == nullptr || composition->BoundedAdaptation == nullptr) return stories;
 
-  const std::unordered_map<std::string, const Reference*> index = adaptationReferenceIndex(*model);
+  const std::unordered_map<std::string_view, const Reference*> index = adaptationReferenceIndex(*model);
   const std::vector<const Reference*> relationships = adaptationCanonicalRelationships(composition->BoundedAdaptation);
   if (relationships.empty()) return stories;
   const AdaptationEdgeIndex edges = indexAdaptationEdges(relationships);

@@ -2,6 +2,7 @@
 #define VORN_PRESENTATION_ADAPTATION_ADAPTATION_COMPOSITION_H_
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -59,8 +60,8 @@ base::Result<std::vector<AdaptationStory>> buildAdaptationStories(const Model* m
                                                                   const AdaptationComposition* composition);
 
 /// Every reference of the model by canonical identifier: the first one seen, unless a later one
-/// carries a proposition and the first does not. Pointers into the model.
-std::unordered_map<std::string, const Reference*> adaptationReferenceIndex(const Model& model);
+/// carries a proposition and the first does not. Keys and pointers into the model.
+std::unordered_map<std::string_view, const Reference*> adaptationReferenceIndex(const Model& model);
 
 /// The stage's relationship references that carry a structure, in stage order; none for no stage.
 std::vector<const Reference*> adaptationCanonicalRelationships(const Stage* stage);
