@@ -213,7 +213,7 @@ class FocusedPathBuilder {
     const std::string entranceID(path_.Entrance.CanonicalID);
     if (base::trimSpace(entranceID).empty()) return;
     seedEntrance();
-    visited_.insert(entranceID);
+    visited_.insert(path_.Entrance.CanonicalID);
     if (lens_ == "drift") {
       collectDirectDriftResponses(entranceID);
       collectEntranceRelationships(entranceID);
@@ -292,11 +292,11 @@ class FocusedPathBuilder {
       if (count != 1) return;
       // The model's text, so `current` stays valid past this step.
       const base::SharedText& target = forward->Structure->ToCanonicalID;
-      if (target.empty() || visited_.count(target.str()) != 0) return;
+      if (target.empty() || visited_.count(target) != 0) return;
       const Reference* node = sets_.node(target);
       if (node == nullptr) return;
       if (!appendCausalStep(*forward, *node)) return;
-      visited_.insert(target.str());
+      visited_.insert(target);
       current = target;
     }
   }
@@ -351,8 +351,8 @@ class FocusedPathBuilder {
   // collectFocusedChainTransitions
   void collectChainTransitions() {
     std::vector<size_t> positions;
-    for (const std::string& id : visited_) {
-      auto found = sets_.TransitionsByID.find(id);
+    for (const base::SharedText& id : visited_) {
+      auto found = sets_.TransitionsByID.find(id.view());
       if (found == sets_.TransitionsByID.end()) continue;
       positions.insert(positions.end(), found->second.begin(), found->second.end());
     }
@@ -373,7 +373,8 @@ class FocusedPathBuilder {
   const FocusedPathWorkingSets& sets_;
   FocusedExecutionPath path_;
   std::unordered_set<std::string> keys_;
-  std::unordered_set<std::string> visited_;
+  // The model's identifier texts, shared rather than copied.
+  std::unordered_set<base::SharedText> visited_;
 };
 
 }  // namespace
