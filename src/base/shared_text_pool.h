@@ -23,9 +23,20 @@ class SharedTextPool {
   SharedTextPool() = default;
 
   /// A text with these bytes, sharing the block of every earlier one with the same bytes.
-  SharedText get(std::string_view text) { return find(text, [text] { return SharedText(text); }); }
+  SharedText get(std::string_view text) { return get(text, hashOf(text)); }
   /// The pool's text with these bytes, else `text` itself, kept for the texts that follow.
-  SharedText share(const SharedText& text) { return find(text.view(), [&text] { return text; }); }
+  SharedText share(const SharedText& text) { return share(text, hashOf(text.view())); }
+
+  /// As above, for a caller that already hashed the bytes with hashOf.
+  SharedText get(std::string_view text, size_t hash) {
+    return find(text, hash, [text] { return SharedText(text); });
+  }
+  SharedText share(const SharedText& text, size_t hash) {
+    return find(text.view(), hash, [&text] { return text; });
+  }
+
+  /// The hash the pool files a text under.
+  static size_t hashOf(std::string_view text) { return std::hash<std::string_view>()(text); }
 
   /// How many distinct texts the pool holds.
   size_t size() const { return size_; }
@@ -39,10 +50,9 @@ class SharedTextPool {
   size_t mask() const { return slots_.size() - 1; }
 
   template <typename Make>
-  SharedText find(std::string_view text, const Make& make) {
+  SharedText find(std::string_view text, size_t hash, const Make& make) {
     if (text.empty()) return SharedText();
     if ((size_ + 1) * 2 > slots_.size()) grow();
-    const size_t hash = std::hash<std::string_view>()(text);
     // Open addressing over one flat array: a lookup is called for every value of a large
     // contract, and chained nodes scattered over the heap made each one a string of misses.
     for (size_t at = hash & mask();; at = (at + 1) & mask()) {

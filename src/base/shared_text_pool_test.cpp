@@ -38,6 +38,9 @@ TEST(SharedTextPool, SharingKeepsAGivenTextUnlessThePoolHasItsBytes) {
   const SharedText later("acts_on");
   EXPECT_EQ(pool.share(later).data(), given.data());
   EXPECT_TRUE(pool.share(SharedText()).empty());
+  // A caller that hashed the bytes already finds the same texts.
+  EXPECT_EQ(pool.get("acts_on", SharedTextPool::hashOf("acts_on")).data(), given.data());
+  EXPECT_EQ(pool.share(SharedText("acts_on"), SharedTextPool::hashOf("acts_on")).data(), given.data());
 
   // A copy starts with the same texts and grows apart.
   SharedTextPool copy = pool;

@@ -107,13 +107,13 @@ void UniqueProjectionIDs::add(std::string_view id, const base::SharedText* whole
   std::string_view trimmed = base::trimSpace(id);
   if (trimmed.empty()) return;
   if ((list_.size() + 1) * 2 > slots_.size()) grow();
-  const size_t hash = std::hash<std::string_view>{}(trimmed);
+  const size_t hash = base::SharedTextPool::hashOf(trimmed);
   const size_t slot = slotOf(trimmed, hash);
   if (slots_[slot] != 0) return;
   if (whole != nullptr && trimmed.size() == whole->size()) {
-    list_.push_back(texts_ != nullptr ? texts_->share(*whole) : *whole);
+    list_.push_back(texts_ != nullptr ? texts_->share(*whole, hash) : *whole);
   } else {
-    list_.push_back(texts_ != nullptr ? texts_->get(trimmed) : base::SharedText(trimmed));
+    list_.push_back(texts_ != nullptr ? texts_->get(trimmed, hash) : base::SharedText(trimmed));
   }
   hashes_.push_back(hash);
   slots_[slot] = static_cast<uint32_t>(list_.size());
@@ -121,7 +121,7 @@ void UniqueProjectionIDs::add(std::string_view id, const base::SharedText* whole
 
 bool UniqueProjectionIDs::contains(std::string_view id) const {
   if (list_.empty()) return false;
-  return slots_[slotOf(id, std::hash<std::string_view>{}(id))] != 0;
+  return slots_[slotOf(id, base::SharedTextPool::hashOf(id))] != 0;
 }
 
 std::vector<base::SharedText> UniqueProjectionIDs::take() {
