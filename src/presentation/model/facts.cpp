@@ -90,6 +90,18 @@ bool needsGeneralForm(char c) {
 
 char lowerASCII(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// Sets `out` to the compact form of a plain ASCII leaf: lower-cased, without "_", "-", "." and
+// spaces. Written through a pointer, as every fact of every lookup passes here.
+void assignCompactLeaf(std::string_view raw, std::string* out) {
+  out->resize(raw.size());
+  char* const begin = out->data();
+  char* end = begin;
+  for (char c : raw) {
+    if (c != '_' && c != '-' && c != '.' && c != ' ') *end++ = lowerASCII(c);
+  }
+  out->resize(static_cast<size_t>(end - begin));
+}
+
 // Whether a key's normalised path is `path` or, unless `whole`, ends with "." and `path`, for a
 // `path` that is itself normalised and non-blank. Walks the key backwards producing its
 // normalised form lazily, so the many lookups over a reference's facts allocate nothing.
@@ -399,10 +411,7 @@ class KeyShapeReader {
       });
     }
     // The compact leaf: what follows the last "." then the last "]", without "_", "-", "." and spaces.
-    shape_.leaf.clear();
-    for (char c : afterLast(afterLast(trimmed, '.'), ']')) {
-      if (c != '_' && c != '-' && c != '.' && c != ' ') shape_.leaf.push_back(lowerASCII(c));
-    }
+    assignCompactLeaf(afterLast(afterLast(trimmed, '.'), ']'), &shape_.leaf);
     return true;
   }
 
@@ -504,33 +513,36 @@ void semanticNormalizedPathInto(std::string_view key, std::string* out) {
   bool ascii = std::all_of(trimmed.begin(), trimmed.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (!ascii) lowered = base::toLower(trimmed);
   std::string_view source = ascii ? trimmed : std::string_view(lowered);
-  out->reserve(source.size());
-  size_t segmentStart = 0;  // where the current segment begins in `out`
-  auto closeSegment = [out, &segmentStart]() {
+  // The path is never longer than its source, so it is written through a pointer into room
+  // made once: these keys are read for every fact of every lookup.
+  out->resize(source.size());
+  char* const begin = out->data();
+  char* end = begin;
+  char* segmentStart = begin;  // where the current segment begins
+  auto closeSegment = [begin, &end, &segmentStart]() {
     // Trim the segment just written and drop it when nothing remains.
-    const std::string_view segment = std::string_view(*out).substr(segmentStart);
+    const std::string_view segment(segmentStart, static_cast<size_t>(end - segmentStart));
     const std::string_view kept = trimSpace(segment);
     if (kept.empty()) {
-      out->resize(segmentStart);
-      if (!out->empty()) out->pop_back();  // the "." that opened it
+      end = segmentStart;
+      if (end != begin) --end;  // the "." that opened it
     } else if (kept.size() != segment.size()) {
-      const size_t keptAt = static_cast<size_t>(kept.data() - out->data());
-      const size_t keptSize = kept.size();
-      out->erase(segmentStart, keptAt - segmentStart);
-      out->resize(segmentStart + keptSize);
+      std::memmove(segmentStart, kept.data(), kept.size());
+      end = segmentStart + kept.size();
     }
   };
   for (char c : source) {
     if (c == '_' || c == '-' || c == ' ' || c == ']') continue;
     if (c == '.' || c == '[') {
       closeSegment();
-      if (!out->empty()) out->push_back('.');
-      segmentStart = out->size();
+      if (end != begin) *end++ = '.';
+      segmentStart = end;
       continue;
     }
-    out->push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    *end++ = lowerASCII(c);
   }
   closeSegment();
+  out->resize(static_cast<size_t>(end - begin));
 }
 
 std::string presentationFactLeaf(std::string_view key) {
@@ -538,10 +550,7 @@ std::string presentationFactLeaf(std::string_view key) {
   const std::string_view raw = afterLast(afterLast(trimSpace(key), '.'), ']');
   if (std::any_of(raw.begin(), raw.end(), needsGeneralForm)) return semanticCompactToken(semanticFieldLeaf(key));
   std::string leaf;
-  leaf.reserve(raw.size());
-  for (char c : raw) {
-    if (c != '_' && c != '-' && c != '.' && c != ' ') leaf.push_back(lowerASCII(c));
-  }
+  assignCompactLeaf(raw, &leaf);
   return leaf;
 }
 

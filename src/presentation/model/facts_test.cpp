@@ -72,6 +72,12 @@ TEST(FactTokens, NormalizedPathAndFactLeaf) {
       {"a..b", "a.b", "b"},
       {"  Manifest.Network.CIDR_Policy.Ingress-Allow  ", "manifest.network.cidrpolicy.ingressallow", "ingressallow"},
       {" \t ", "", ""},
+      // Segments are trimmed in place; one left blank goes with the dot that opened it.
+      {"a.\tb\t.c", "a.b.c", "c"},
+      {"a.\t.b", "a.b", "b"},
+      {".\ta", "a", "a"},
+      {"a[ \t]", "a", "a[\t]"},
+      {"Ärger.Übel", "ärger.übel", "übel"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(semanticNormalizedPath(c.key), c.path) << c.key;
