@@ -90,6 +90,24 @@ bool needsGeneralForm(char c) {
 
 char lowerASCII(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// How many leading bytes two texts share, compared a word at a time: neighbouring keys of a
+// sorted list share most of their bytes.
+size_t sharedPrefixLength(std::string_view a, std::string_view b) {
+  const size_t limit = std::min(a.size(), b.size());
+  size_t at = 0;
+  for (; at + sizeof(uint64_t) <= limit; at += sizeof(uint64_t)) {
+    uint64_t x = 0;
+    uint64_t y = 0;
+    std::memcpy(&x, a.data() + at, sizeof x);
+    std::memcpy(&y, b.data() + at, sizeof y);
+    if (x == y) continue;
+    const int differingBits = std::endian::native == std::endian::little ? std::countr_zero(x ^ y) : std::countl_zero(x ^ y);
+    return at + static_cast<size_t>(differingBits) / 8;
+  }
+  while (at < limit && a[at] == b[at]) ++at;
+  return at;
+}
+
 // Sets `out` to the compact form of a plain ASCII leaf: lower-cased, without "_", "-", "." and
 // spaces. Written through a pointer, as every fact of every lookup passes here.
 void assignCompactLeaf(std::string_view raw, std::string* out) {
@@ -340,8 +358,7 @@ class KeyShapeReader {
   // give the same segments unless the key holds "/" or ":", or text follows a "]" inside a
   // segment; the roots are then read apart too. False for a key that needs the general forms.
   bool readPlain(std::string_view trimmed) {
-    size_t shared = 0;
-    while (shared < previous_.size() && shared < trimmed.size() && previous_[shared] == trimmed[shared]) ++shared;
+    const size_t shared = sharedPrefixLength(previous_, trimmed);
     while (!boundaries_.empty() && boundaries_.back().keyEnd > shared) boundaries_.pop_back();
     Boundary state{0, 0, {0, 0}, 0, 0, 0, false, false};
     if (!boundaries_.empty()) state = boundaries_.back();

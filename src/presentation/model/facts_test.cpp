@@ -392,7 +392,9 @@ void expectIndexAnswersAsScans(const std::vector<PresentationFact>& facts) {
 }
 
 // Keys that share a prefix with the key before them and then turn: into a longer segment, an
-// index, text after "]", a root separator, a byte that needs the Unicode forms, and back.
+// index, text after "]", a root separator, a byte that needs the Unicode forms, and back. Each
+// turn comes again after longer prefixes, so that it falls at every byte of a word the shared
+// prefix is compared by.
 std::vector<PresentationFact> turningKeys() {
   const std::vector<std::string> keys = {
       "a.b.c",   "a.b.c[0]", "a.b.c[0]x", "a.b.c/d", "a.b.c:d", "a.b.cd",  "a.b.cÖ.d", "a.b.c\t.d", "a.b.c.d",
@@ -401,6 +403,9 @@ std::vector<PresentationFact> turningKeys() {
   std::vector<PresentationFact> facts;
   for (size_t i = 0; i < keys.size(); ++i) {
     facts.push_back(fact(keys[i], "t" + std::to_string(i)));
+    for (size_t pad = 0; pad < 8; ++pad) {
+      facts.push_back(fact("manifest.w" + std::string(pad, 'w') + "." + keys[i], "p" + std::to_string(i)));
+    }
   }
   return facts;
 }
