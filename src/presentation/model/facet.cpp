@@ -1,6 +1,5 @@
 #include "presentation/model/facet.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <unordered_map>
 #include <utility>
@@ -69,8 +68,7 @@ bool keyIsPolicyField(std::string_view key) {
                                                     "protect from reclaim",
                                                     "reclaimable",
                                                     "reason"};
-  const bool ascii =
-      std::all_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const bool ascii = base::isAsciiText(key);
   // Plain keys are lower-cased in place of a copy; others take the Unicode lower-casing.
   std::string lowered;
   if (!ascii) lowered = base::toLower(key);

@@ -101,7 +101,8 @@ size_t sharedPrefixLength(std::string_view a, std::string_view b) {
     std::memcpy(&x, a.data() + at, sizeof x);
     std::memcpy(&y, b.data() + at, sizeof y);
     if (x == y) continue;
-    const int differingBits = std::endian::native == std::endian::little ? std::countr_zero(x ^ y) : std::countl_zero(x ^ y);
+    const int differingBits =
+        std::endian::native == std::endian::little ? std::countr_zero(x ^ y) : std::countl_zero(x ^ y);
     return at + static_cast<size_t>(differingBits) / 8;
   }
   while (at < limit && a[at] == b[at]) ++at;
@@ -527,7 +528,7 @@ void semanticNormalizedPathInto(std::string_view key, std::string* out) {
   // Keys are looked up many times per reference, so plain ASCII keys take a single pass; any
   // other byte goes through the Unicode lower-casing.
   std::string lowered;
-  bool ascii = std::all_of(trimmed.begin(), trimmed.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const bool ascii = base::isAsciiText(trimmed);
   if (!ascii) lowered = base::toLower(trimmed);
   std::string_view source = ascii ? trimmed : std::string_view(lowered);
   // The path is never longer than its source, so it is written through a pointer into room
