@@ -189,8 +189,8 @@ class SharedText {
 /// Cuts many small texts from a few large chunks: a text costs its bytes, an 8-byte header, the
 /// terminating zero and up to three bytes of alignment, instead of an allocation of its own with
 /// its larger header and rounding. A chunk is freed once the slab has moved past it and every
-/// text cut from it is gone. For the many texts made once and kept for
-/// a whole run (the hundreds of thousands of field keys of a large contract).
+/// text cut from it is gone. For the many texts made once and kept for a whole run (the
+/// hundreds of thousands of field keys of a large contract).
 class SharedTextSlab {
  public:
   SharedTextSlab() = default;
