@@ -78,6 +78,8 @@ Result<Json> valueToJson(const Value& v);
 /// or map) — the encoder's "omitempty".
 class JsonObject {
  public:
+  // Most records have several fields: starting at eight skips the first regrowths of every object.
+  JsonObject() { members_.reserve(8); }
   JsonObject& field(std::string_view name, Json value) {
     members_.emplace_back(std::string(name), std::move(value));
     return *this;
