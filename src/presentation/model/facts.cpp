@@ -182,18 +182,27 @@ bool keyLeafIs(std::string_view key, std::string_view leaf) {
 
 bool isRootSeparator(char c) { return c == '[' || c == ']' || c == '/' || c == ':' || c == '.'; }
 
+// Calls `visit` with each segment of the trimmed key between any of "[]/:.", blank ones too,
+// until `visit` returns true; returns whether it did.
+template <typename Visit>
+bool anyRootSegment(std::string_view key, Visit visit) {
+  std::string_view trimmed = trimSpace(key);
+  if (trimmed.empty()) return false;
+  size_t start = 0;
+  for (size_t i = 0; i <= trimmed.size(); ++i) {
+    if (i < trimmed.size() && !isRootSeparator(trimmed[i])) continue;
+    if (visit(trimmed.substr(start, i - start))) return true;
+    start = i + 1;
+  }
+  return false;
+}
+
 // Calls `visit` with the compact form of each non-blank segment of the trimmed key between any of
 // "[]/:.", until `visit` returns true; returns whether it did.
 template <typename Visit>
 bool anyFactRoot(std::string_view key, Visit visit) {
-  std::string_view trimmed = trimSpace(key);
-  if (trimmed.empty()) return false;
   std::string compact;
-  size_t start = 0;
-  for (size_t i = 0; i <= trimmed.size(); ++i) {
-    if (i < trimmed.size() && !isRootSeparator(trimmed[i])) continue;
-    std::string_view segment = trimmed.substr(start, i - start);
-    start = i + 1;
+  return anyRootSegment(key, [&compact, &visit](std::string_view segment) {
     if (std::any_of(segment.begin(), segment.end(), needsGeneralForm)) {
       compact = semanticCompactToken(segment);
     } else {
@@ -202,9 +211,20 @@ bool anyFactRoot(std::string_view key, Visit visit) {
         if (c != '_' && c != '-' && c != ' ') compact.push_back(lowerASCII(c));
       }
     }
-    if (!compact.empty() && visit(std::string_view(compact))) return true;
+    return !compact.empty() && visit(std::string_view(compact));
+  });
+}
+
+// Whether a segment without general-form bytes has the non-blank compact form `word`, read in
+// place: a selection reads thousands of keys and most segments differ in their first letter.
+bool plainSegmentCompactIs(std::string_view segment, std::string_view word) {
+  size_t at = 0;
+  for (char c : segment) {
+    if (c == '_' || c == '-' || c == ' ') continue;
+    if (at == word.size() || word[at] != lowerASCII(c)) return false;
+    ++at;
   }
-  return false;
+  return at != 0 && at == word.size();
 }
 
 // ---- Key shapes, read once per fact when an index is built ----
@@ -737,7 +757,14 @@ std::vector<PresentationFact> presentationFactsWithoutIdentity(const std::vector
 
 bool presentationFactPathHasRoot(std::string_view key, const std::vector<std::string>& compactWords) {
   if (compactWords.empty()) return false;
-  return anyFactRoot(key, [&compactWords](std::string_view compact) { return inSet(compactWords, compact); });
+  return anyRootSegment(key, [&compactWords](std::string_view segment) {
+    if (std::any_of(segment.begin(), segment.end(), needsGeneralForm)) {
+      const std::string compact = semanticCompactToken(segment);
+      return !compact.empty() && inSet(compactWords, compact);
+    }
+    return std::any_of(compactWords.begin(), compactWords.end(),
+                       [segment](const std::string& word) { return plainSegmentCompactIs(segment, word); });
+  });
 }
 
 std::vector<PresentationFact> selectPresentationFactsByPath(const std::vector<PresentationFact>& facts,

@@ -200,6 +200,11 @@ TEST(FactSelection, ByPathByLeafAndByContainedWord) {
   EXPECT_TRUE(presentationFactPathHasRoot("x.tab\t.y", {"tab"}));
   EXPECT_FALSE(presentationFactPathHasRoot("x.tab\tz.y", {"tab"}));
   EXPECT_FALSE(presentationFactPathHasRoot("x..y", {""}));
+  // A plain segment's compact form is compared in place: a word must match it whole.
+  EXPECT_TRUE(presentationFactPathHasRoot("a.Net_Work-Policy .b", {"gpu", "networkpolicy"}));
+  EXPECT_FALSE(presentationFactPathHasRoot("a.metadata.b", {"meta"}));
+  EXPECT_FALSE(presentationFactPathHasRoot("a.meta.b", {"metadata"}));
+  EXPECT_TRUE(presentationFactPathHasRoot("a.__- .b", {"zz", "b"}));
 
   EXPECT_EQ(keysOf(selectPresentationFactsByExactLeaf(facts, {"Service", "kind"})),
             (std::vector<std::string>{"manifest.policies[0].kind", "manifest.identity.service",
