@@ -22,7 +22,11 @@ void trimInPlace(std::string& text) {
   if (trimmed.size() != text.size()) text = std::string(trimmed);
 }
 
-void trimInPlace(base::SharedText& text) { text = trimmedPresentationText(text); }
+// A text already trimmed, nearly every one, is left alone rather than assigned a copy of itself.
+void trimInPlace(base::SharedText& text) {
+  std::string_view trimmed = base::trimSpace(text);
+  if (trimmed.size() != text.size()) text = base::SharedText(trimmed);
+}
 
 template <typename... Texts>
 void trimAll(Texts&... texts) {

@@ -200,8 +200,11 @@ TEST(CanonicalizePropositionTest, TrimsTextsAndDeduplicatesLists) {
   EXPECT_EQ(got->Preservation, (Strings{"lineage", "identity"}));
   EXPECT_EQ(got->Parameters, (Facts{fact("ActionParams.workload", "llm-engine")}));
 
-  // Canonical form is a fixed point.
-  EXPECT_EQ(canonicalizeProposition(got), got);
+  // Canonical form is a fixed point, and a text already trimmed keeps its own bytes.
+  std::optional<Proposition> again = canonicalizeProposition(got);
+  EXPECT_EQ(again, got);
+  EXPECT_EQ(again->Subject.data(), got->Subject.data());
+  EXPECT_EQ(again->Reason.data(), got->Reason.data());
 }
 
 TEST(CanonicalizePropositionTest, DropsAPropositionThatEndsEmptyButKeepsOneWithAFacet) {
