@@ -33,9 +33,12 @@ std::string mapBytes(std::string_view text, std::string_view from, char to) {
 
 // What follows the last `sep` when something follows it; else the text whole.
 std::string_view afterLast(std::string_view text, char sep) {
-  size_t at = text.rfind(sep);
-  if (at != std::string_view::npos && at + 1 < text.size()) return text.substr(at + 1);
-  return text;
+  // memrchr reads a word at a time where rfind steps back a byte at a time; every fact's leaf
+  // is found this way.
+  const void* found = text.empty() ? nullptr : memrchr(text.data(), sep, text.size());
+  if (found == nullptr) return text;
+  const size_t at = static_cast<size_t>(static_cast<const char*>(found) - text.data());
+  return at + 1 < text.size() ? text.substr(at + 1) : text;
 }
 
 std::string joinZero(const std::vector<base::SharedText>& values) { return base::join(values, std::string_view("\0", 1)); }
