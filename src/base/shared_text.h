@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/text_hash.h"
+
 namespace vorn::base {
 
 class SharedTextSlab;
@@ -254,12 +256,10 @@ inline std::string join(const std::vector<SharedText>& parts, std::string_view s
 
 }  // namespace vorn::base
 
-/// Hashes the bytes, as std::string_view's hash does, so a SharedText can key a hash map.
+/// Hashes the bytes, as base::hashText does, so a SharedText can key a hash map.
 template <>
 struct std::hash<vorn::base::SharedText> {
-  size_t operator()(const vorn::base::SharedText& text) const noexcept {
-    return std::hash<std::string_view>()(text.view());
-  }
+  size_t operator()(const vorn::base::SharedText& text) const noexcept { return vorn::base::hashText(text.view()); }
 };
 
 #endif  // VORN_BASE_SHARED_TEXT_H_

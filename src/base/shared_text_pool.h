@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/shared_text.h"
+#include "base/text_hash.h"
 
 namespace vorn::base {
 
@@ -36,7 +37,7 @@ class SharedTextPool {
   }
 
   /// The hash the pool files a text under.
-  static size_t hashOf(std::string_view text) { return std::hash<std::string_view>()(text); }
+  static size_t hashOf(std::string_view text) { return hashText(text); }
 
   /// How many distinct texts the pool holds.
   size_t size() const { return size_; }

@@ -158,7 +158,7 @@ TEST(SharedText, FormatsAndJoinsAsText) {
 TEST(SharedText, HashesAsItsBytes) {
   std::unordered_set<SharedText> set = {"a", std::string("b")};
   EXPECT_EQ(set.count(SharedText(std::string("a"))), 1u);
-  EXPECT_EQ(std::hash<SharedText>()("key"), std::hash<std::string_view>()("key"));
+  EXPECT_EQ(std::hash<SharedText>()("key"), hashText("key"));
 }
 
 }  // namespace

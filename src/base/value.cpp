@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "base/format.h"
+#include "base/text_hash.h"
 
 namespace vorn::base {
 
@@ -15,7 +16,7 @@ constexpr size_t kNpos = static_cast<size_t>(-1);
 // Below this many entries a linear search beats hashing.
 constexpr size_t kLinearLimit = 8;
 
-size_t hashKey(std::string_view key) { return std::hash<std::string_view>{}(key); }
+size_t hashKey(std::string_view key) { return hashText(key); }
 
 void appendPadded(std::string& out, uint32_t v, int width) {
   char buf[16];

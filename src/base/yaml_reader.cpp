@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/format.h"
+#include "base/text_hash.h"
 
 namespace vorn::base {
 
@@ -368,7 +369,7 @@ class KeyIndex {
 
  private:
   static constexpr size_t kLinearLimit = 8;
-  static size_t hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+  static size_t hash(std::string_view key) { return hashText(key); }
   void place(const std::vector<Mapping::Entry>& entries, uint32_t pos) {
     const size_t mask = slots_.size() - 1;
     size_t slot = hash(entries[pos].first) & mask;

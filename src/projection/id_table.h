@@ -9,10 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "base/text_hash.h"
+
 namespace vorn::projection {
 
 /// Hash of an identifier text, as the slots of an IDSlots keep it.
-inline size_t idHash(std::string_view id) { return std::hash<std::string_view>{}(id); }
+inline size_t idHash(std::string_view id) { return base::hashText(id); }
 
 /// Open addressing over one array of slots: the probe-and-grow code behind IDTable and
 /// ProjectionIDIndex. A `Slot` has a `hash` and a `position`, and is empty while its position is

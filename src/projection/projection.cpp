@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/text.h"
+#include "base/text_hash.h"
 
 namespace vorn::projection {
 
@@ -125,10 +126,9 @@ bool equalProjectionSemanticToken(std::string_view a, std::string_view b) {
 }
 
 size_t SharedProofPool::Hash::operator()(const SharedProof& proof) const {
-  const std::hash<std::string_view> hash;
-  size_t h = hash(proof->Level);
+  size_t h = base::hashText(proof->Level);
   for (std::string_view part : {std::string_view(proof->Authority), std::string_view(proof->SourcePath)}) {
-    h ^= hash(part) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    h ^= base::hashText(part) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
   }
   return h;
 }
