@@ -968,15 +968,31 @@ std::vector<PresentationFact> PresentationFactIndex::selectByPath(std::initializ
   if (empty() || words.size() == 0) return {};
   const std::vector<std::string> set = compactSet(words);
   if (set.empty()) return {};
-  std::vector<uint64_t> wanted;
-  wanted.reserve(set.size());
-  for (const std::string& word : set) wanted.push_back(segmentHash(word));
+  // The bit each wanted word sets in either filter word. Every fact is looked at, and most hold
+  // none of the words: one test against the first bits of them all settles those.
+  struct Probe {
+    uint64_t first;
+    uint64_t second;
+  };
+  std::vector<Probe> probes;
+  probes.reserve(set.size());
+  uint64_t anyFirst = 0;
+  for (const std::string& word : set) {
+    uint64_t probe[2] = {0, 0};
+    addToFilter(probe, segmentHash(word));
+    probes.push_back(Probe{probe[0], probe[1]});
+    anyFirst |= probe[0];
+  }
   build();
+  const uint64_t* filters = built_->segmentFilters.data();
   std::vector<uint32_t> positions;
   for (size_t i = 0; i < size(); ++i) {
-    const uint64_t* filter = &built_->segmentFilters[2 * i];
-    const bool maybe =
-        std::any_of(wanted.begin(), wanted.end(), [filter](uint64_t hash) { return filterMayHold(filter, hash); });
+    const uint64_t first = filters[2 * i];
+    if ((first & anyFirst) == 0) continue;
+    const uint64_t second = filters[2 * i + 1];
+    const bool maybe = std::any_of(probes.begin(), probes.end(), [first, second](const Probe& probe) {
+      return (first & probe.first) != 0 && (second & probe.second) != 0;
+    });
     // The filter only rules facts out: the key itself decides.
     if (maybe && presentationFactPathHasRoot(at(i).Key, set)) positions.push_back(static_cast<uint32_t>(i));
   }
