@@ -88,7 +88,18 @@ bool factAnswer(const PresentationFact& fact, std::string* out) {
 // Bytes that make the fast ASCII forms below step aside for the general Unicode ones: anything
 // outside ASCII, and white space other than the space character (which trimming would touch).
 bool needsGeneralForm(char c) {
-  return static_cast<unsigned char>(c) >= 0x80 || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+  // '\t', '\n', '\v', '\f' and '\r' are the bytes 9 to 13.
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x80 || static_cast<unsigned char>(byte - '\t') <= '\r' - '\t';
+}
+
+// Whether any byte of the text needs the general forms. Every key read is asked this, so the
+// test is written where the compiler can see it rather than passed to std::any_of by pointer.
+bool anyNeedsGeneralForm(std::string_view text) {
+  for (char c : text) {
+    if (needsGeneralForm(c)) return true;
+  }
+  return false;
 }
 
 char lowerASCII(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -173,7 +184,7 @@ bool keyLeafIs(std::string_view key, std::string_view leaf) {
     }
   }
   std::string_view raw = afterLast(afterLast(trimmed, '.'), ']');
-  if (std::any_of(raw.begin(), raw.end(), needsGeneralForm)) return presentationFactLeaf(key) == leaf;
+  if (anyNeedsGeneralForm(raw)) return presentationFactLeaf(key) == leaf;
   size_t at = 0;
   for (char c : raw) {
     if (c == '_' || c == '-' || c == '.' || c == ' ') continue;
@@ -206,7 +217,7 @@ template <typename Visit>
 bool anyFactRoot(std::string_view key, Visit visit) {
   std::string compact;
   return anyRootSegment(key, [&compact, &visit](std::string_view segment) {
-    if (std::any_of(segment.begin(), segment.end(), needsGeneralForm)) {
+    if (anyNeedsGeneralForm(segment)) {
       compact = semanticCompactToken(segment);
     } else {
       compact.clear();
@@ -589,7 +600,7 @@ void semanticNormalizedPathInto(std::string_view key, std::string* out) {
 std::string presentationFactLeaf(std::string_view key) {
   // Leaves are read for every fact of every lookup: a plain ASCII leaf is made in one pass.
   const std::string_view raw = afterLast(afterLast(trimSpace(key), '.'), ']');
-  if (std::any_of(raw.begin(), raw.end(), needsGeneralForm)) return semanticCompactToken(semanticFieldLeaf(key));
+  if (anyNeedsGeneralForm(raw)) return semanticCompactToken(semanticFieldLeaf(key));
   std::string leaf;
   assignCompactLeaf(raw, &leaf);
   return leaf;
@@ -761,7 +772,7 @@ std::vector<PresentationFact> presentationFactsWithoutIdentity(const std::vector
 bool presentationFactPathHasRoot(std::string_view key, const std::vector<std::string>& compactWords) {
   if (compactWords.empty()) return false;
   return anyRootSegment(key, [&compactWords](std::string_view segment) {
-    if (std::any_of(segment.begin(), segment.end(), needsGeneralForm)) {
+    if (anyNeedsGeneralForm(segment)) {
       const std::string compact = semanticCompactToken(segment);
       return !compact.empty() && inSet(compactWords, compact);
     }

@@ -77,6 +77,13 @@ TEST(FactTokens, NormalizedPathAndFactLeaf) {
       {"a.\t.b", "a.b", "b"},
       {".\ta", "a", "a"},
       {"a[ \t]", "a", "a[\t]"},
+      // Every white-space byte is trimmed from a segment and from the leaf; the control bytes
+      // beside them are not.
+      {"a.\nb.\nc", "a.b.c", "c"},
+      {"a.\vb.\vc", "a.b.c", "c"},
+      {"a.\fb.\fc", "a.b.c", "c"},
+      {"a.\rb.\rc", "a.b.c", "c"},
+      {"a.\x08b.\x0ec", "a.\x08b.\x0ec", "\x0ec"},
       {"Ärger.Übel", "ärger.übel", "übel"},
   };
   for (const Case& c : cases) {
