@@ -17,6 +17,8 @@
 namespace vorn::presentation {
 namespace {
 
+bool isTrimmed(std::string_view text) { return base::trimSpace(text).size() == text.size(); }
+
 void trimInPlace(std::string& text) {
   std::string_view trimmed = base::trimSpace(text);
   if (trimmed.size() != text.size()) text = std::string(trimmed);
@@ -24,16 +26,13 @@ void trimInPlace(std::string& text) {
 
 // A text already trimmed, nearly every one, is left alone rather than assigned a copy of itself.
 void trimInPlace(base::SharedText& text) {
-  std::string_view trimmed = base::trimSpace(text);
-  if (trimmed.size() != text.size()) text = base::SharedText(trimmed);
+  if (!isTrimmed(text)) text = trimmedPresentationText(text);
 }
 
 template <typename... Texts>
 void trimAll(Texts&... texts) {
   (trimInPlace(texts), ...);
 }
-
-bool isTrimmed(std::string_view text) { return base::trimSpace(text).size() == text.size(); }
 
 // A hash of a fact's key, value and values; facts the same in all three hash the same.
 uint64_t factHash(const PresentationFact& fact) {
