@@ -220,10 +220,8 @@ bool anyFactRoot(std::string_view key, Visit visit) {
     if (anyNeedsGeneralForm(segment)) {
       compact = semanticCompactToken(segment);
     } else {
-      compact.clear();
-      for (char c : segment) {
-        if (c != '_' && c != '-' && c != ' ') compact.push_back(lowerASCII(c));
-      }
+      // A segment holds no ".", so its compact form is made as a leaf's is.
+      assignCompactLeaf(segment, &compact);
     }
     return !compact.empty() && visit(std::string_view(compact));
   });
