@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
 
 #include "base/text.h"
+#include "base/text_hash.h"
 #include "presentation/model/carriage.h"
 #include "presentation/model/facts.h"
 #include "presentation/model/proposition.h"
@@ -36,11 +36,10 @@ void trimAll(Texts&... texts) {
 
 // A hash of a fact's key, value and values; facts the same in all three hash the same.
 uint64_t factHash(const PresentationFact& fact) {
-  std::hash<std::string_view> hash;
-  uint64_t h = hash(fact.Key);
+  uint64_t h = base::hashText(fact.Key);
   auto mix = [&h](uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
-  mix(hash(fact.Value));
-  for (std::string_view value : fact.Values) mix(hash(value));
+  mix(base::hashText(fact.Value));
+  for (std::string_view value : fact.Values) mix(base::hashText(value));
   mix(fact.Values.size());
   return h;
 }
