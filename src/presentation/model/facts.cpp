@@ -135,6 +135,18 @@ void assignCompactLeaf(std::string_view raw, std::string* out) {
   out->resize(static_cast<size_t>(end - begin));
 }
 
+// Whether the compact form assignCompactLeaf would make of `raw` is `leaf`, read in place
+// without building it: lookups compare thousands of keys and most differ in their first letter.
+bool plainCompactLeafIs(std::string_view raw, std::string_view leaf) {
+  size_t at = 0;
+  for (char c : raw) {
+    if (c == '_' || c == '-' || c == '.' || c == ' ') continue;
+    if (at == leaf.size() || leaf[at] != lowerASCII(c)) return false;
+    ++at;
+  }
+  return at == leaf.size();
+}
+
 // Whether a key's normalised path is `path` or, unless `whole`, ends with "." and `path`, for a
 // `path` that is itself normalised and non-blank. Walks the key backwards producing its
 // normalised form lazily, so the many lookups over a reference's facts allocate nothing.
@@ -185,13 +197,7 @@ bool keyLeafIs(std::string_view key, std::string_view leaf) {
   }
   std::string_view raw = afterLast(afterLast(trimmed, '.'), ']');
   if (anyNeedsGeneralForm(raw)) return presentationFactLeaf(key) == leaf;
-  size_t at = 0;
-  for (char c : raw) {
-    if (c == '_' || c == '-' || c == '.' || c == ' ') continue;
-    if (at >= leaf.size() || leaf[at] != lowerASCII(c)) return false;
-    ++at;
-  }
-  return at == leaf.size();
+  return plainCompactLeafIs(raw, leaf);
 }
 
 bool isRootSeparator(char c) { return c == '[' || c == ']' || c == '/' || c == ':' || c == '.'; }
@@ -225,18 +231,6 @@ bool anyFactRoot(std::string_view key, Visit visit) {
     }
     return !compact.empty() && visit(std::string_view(compact));
   });
-}
-
-// Whether a segment without general-form bytes has the non-blank compact form `word`, read in
-// place: a selection reads thousands of keys and most segments differ in their first letter.
-bool plainSegmentCompactIs(std::string_view segment, std::string_view word) {
-  size_t at = 0;
-  for (char c : segment) {
-    if (c == '_' || c == '-' || c == ' ') continue;
-    if (at == word.size() || word[at] != lowerASCII(c)) return false;
-    ++at;
-  }
-  return at != 0 && at == word.size();
 }
 
 // ---- Key shapes, read once per fact when an index is built ----
@@ -774,8 +768,10 @@ bool presentationFactPathHasRoot(std::string_view key, const std::vector<std::st
       const std::string compact = semanticCompactToken(segment);
       return !compact.empty() && inSet(compactWords, compact);
     }
-    return std::any_of(compactWords.begin(), compactWords.end(),
-                       [segment](const std::string& word) { return plainSegmentCompactIs(segment, word); });
+    // A segment holds no ".", so its compact form is a leaf's; a blank one names no root.
+    return std::any_of(compactWords.begin(), compactWords.end(), [segment](const std::string& word) {
+      return !word.empty() && plainCompactLeafIs(segment, word);
+    });
   });
 }
 
