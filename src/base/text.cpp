@@ -266,6 +266,24 @@ bool equalFold(std::string_view a, std::string_view b) {
   return i == a.size() && j == b.size();
 }
 
+std::string foldKey(std::string_view s) {
+  std::string key;
+  key.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    const DecodedRune r = decodeRune(s, i);
+    if (isValidRuneAt(s, i, r)) {
+      appendRune(key, foldRune(r.rune));
+    } else {
+      // An invalid byte matches only itself: it stays behind 0xFF, which valid UTF-8 never holds.
+      key.push_back('\xFF');
+      key.push_back(s[i]);
+    }
+    i += r.width;
+  }
+  return key;
+}
+
 std::string padRight(std::string_view s, size_t width) {
   std::string out(s);
   size_t count = runeCount(s);

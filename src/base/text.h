@@ -69,6 +69,9 @@ std::string toUpper(std::string_view s);
 std::string lowerTrim(std::string_view s);
 /// Case-insensitive equality by simple case folding.
 bool equalFold(std::string_view a, std::string_view b);
+/// A key equal for two texts exactly when equalFold holds between them, for sets and maps of
+/// texts unique ignoring case.
+std::string foldKey(std::string_view s);
 
 /// Left-justifies `s` to `width` code points with spaces (no truncation).
 std::string padRight(std::string_view s, size_t width);

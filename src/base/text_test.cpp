@@ -167,6 +167,7 @@ TEST(EqualFold, SimpleFolding) {
   for (const auto& c : cases) {
     EXPECT_EQ(equalFold(c.a, c.b), c.want) << c.a << " vs " << c.b;
     EXPECT_EQ(equalFold(c.b, c.a), c.want) << c.b << " vs " << c.a;
+    EXPECT_EQ(foldKey(c.a) == foldKey(c.b), c.want) << c.a << " vs " << c.b;
   }
 }
 

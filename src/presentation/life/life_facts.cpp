@@ -10,32 +10,13 @@ namespace vorn::presentation {
 
 namespace {
 
-// A key under which texts equal ignoring case meet: every valid rune case-folded, every invalid
-// byte escaped behind 0xFF (a byte no valid encoding holds) so the two can never be confused.
-std::string lifeFoldKey(std::string_view text) {
-  std::string key;
-  key.reserve(text.size());
-  size_t pos = 0;
-  while (pos < text.size()) {
-    base::DecodedRune r = base::decodeRune(text, pos);
-    if (base::isValidRuneAt(text, pos, r)) {
-      base::appendRune(key, base::foldRune(r.rune));
-    } else {
-      key.push_back('\xFF');
-      key.push_back(text[pos]);
-    }
-    pos += r.width;
-  }
-  return key;
-}
-
 // A list of trimmed texts unique ignoring case, with an index so long lists stay linear.
 class LifeUniqueTexts {
  public:
   void append(std::string_view text) {
     const std::string_view trimmed = base::trimSpace(text);
     if (trimmed.empty()) return;
-    if (!seen_.insert(lifeFoldKey(trimmed)).second) return;
+    if (!seen_.insert(base::foldKey(trimmed)).second) return;
     list_.emplace_back(trimmed);
   }
   std::vector<std::string> take() { return std::move(list_); }

@@ -12,25 +12,6 @@ namespace vorn::presentation {
 
 namespace {
 
-// Texts equal ignoring case share one key: valid runes case-folded, invalid bytes kept apart
-// behind 0xFF (a byte no valid encoding holds).
-std::string lifeTextFoldKey(std::string_view text) {
-  std::string key;
-  key.reserve(text.size());
-  size_t pos = 0;
-  while (pos < text.size()) {
-    base::DecodedRune r = base::decodeRune(text, pos);
-    if (base::isValidRuneAt(text, pos, r)) {
-      base::appendRune(key, base::foldRune(r.rune));
-    } else {
-      key.push_back('\xFF');
-      key.push_back(text[pos]);
-    }
-    pos += r.width;
-  }
-  return key;
-}
-
 // The trimmed, non-blank names unique ignoring case, first spelling kept; indexed so a long
 // profile list stays linear.
 std::vector<std::string> lifeUniqueProfileNames(const std::vector<GPUProfileFacet>& profiles) {
@@ -38,7 +19,7 @@ std::vector<std::string> lifeUniqueProfileNames(const std::vector<GPUProfileFace
   std::unordered_set<std::string> seen;
   for (const GPUProfileFacet& profile : profiles) {
     const std::string_view name = base::trimSpace(profile.Name);
-    if (name.empty() || !seen.insert(lifeTextFoldKey(name)).second) continue;
+    if (name.empty() || !seen.insert(base::foldKey(name)).second) continue;
     names.emplace_back(name);
   }
   return names;

@@ -163,34 +163,11 @@ void appendLifecycleUnique(std::vector<std::string>& list, std::string_view text
   list.emplace_back(item);
 }
 
-namespace {
-
-// A key equal for two texts exactly when base::equalFold holds between them. A byte outside valid
-// UTF-8 only matches itself, so it is kept behind a 0xFF byte, which valid UTF-8 never holds.
-std::string lifecycleFoldKey(std::string_view text) {
-  std::string key;
-  key.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    const base::DecodedRune r = base::decodeRune(text, i);
-    if (base::isValidRuneAt(text, i, r)) {
-      base::appendRune(key, base::foldRune(r.rune));
-    } else {
-      key.push_back('\xff');
-      key.push_back(text[i]);
-    }
-    i += r.width;
-  }
-  return key;
-}
-
-}  // namespace
-
 void appendLifecycleUnique(std::vector<std::string>& list, std::unordered_set<std::string>& seen,
                            std::string_view text) {
   const std::string_view item = base::trimSpace(text);
   if (item.empty()) return;
-  if (!seen.insert(lifecycleFoldKey(item)).second) return;
+  if (!seen.insert(base::foldKey(item)).second) return;
   list.emplace_back(item);
 }
 

@@ -39,7 +39,7 @@ void writeRealizationEnvelope(std::string& out, const RealizationFacet& facet) {
   std::unordered_set<std::string> seen;
   for (const GPUProfileFacet& profile : facet.Profiles) {
     std::string name = semanticPhraseToken(profile.Name);
-    if (name.empty() || !seen.insert(semanticFoldKey(name)).second) continue;
+    if (name.empty() || !seen.insert(base::foldKey(name)).second) continue;
     names.push_back(std::move(name));
   }
   const std::string gpu = realizationGPUPhrase(trimmed(facet.GPUCount), names);
@@ -70,7 +70,7 @@ void writeRealizationClaims(std::string& out, const RealizationFacet& facet) {
       const std::string_view clean = base::trimSpace(entry);
       if (clean.empty() || base::equalFold(clean, preferred)) continue;
       std::string alternative = semanticPhraseToken(clean);
-      if (!seen.insert(semanticFoldKey(alternative)).second) continue;
+      if (!seen.insert(base::foldKey(alternative)).second) continue;
       alternatives.push_back(std::move(alternative));
     }
     if (preferred.empty() && alternatives.empty()) continue;
@@ -180,24 +180,6 @@ const RealizationFacet* semanticRealizationFacet(const Model* model) {
     }
   }
   return nullptr;
-}
-
-std::string semanticFoldKey(std::string_view text) {
-  std::string key;
-  key.reserve(text.size());
-  size_t pos = 0;
-  while (pos < text.size()) {
-    const base::DecodedRune r = base::decodeRune(text, pos);
-    if (base::isValidRuneAt(text, pos, r)) {
-      base::appendRune(key, base::foldRune(r.rune));
-    } else {
-      // An invalid byte stays apart from every valid rune behind 0xFF, a byte no encoding holds.
-      key.push_back('\xFF');
-      key.push_back(text[pos]);
-    }
-    pos += r.width;
-  }
-  return key;
 }
 
 void semanticAppendLine(std::string& out, std::string_view indent, std::string_view text) {

@@ -20,9 +20,6 @@ bool semanticBoolDisabled(std::string_view text);
 /// carries one; null for a null model or when none does.
 const RealizationFacet* semanticRealizationFacet(const Model* model);
 
-/// A key under which texts equal ignoring case (simple case folding) meet.
-std::string semanticFoldKey(std::string_view text);
-
 /// Appends the indent, the line's text with its control characters escaped, and a line end.
 void semanticAppendLine(std::string& out, std::string_view indent, std::string_view text);
 

@@ -34,7 +34,7 @@ class FoldUniqueList {
  public:
   explicit FoldUniqueList(std::vector<std::string>* items) : items_(items) {}
   void add(std::string item) {
-    if (seen_.insert(semanticFoldKey(item)).second) items_->push_back(std::move(item));
+    if (seen_.insert(base::foldKey(item)).second) items_->push_back(std::move(item));
   }
 
  private:
@@ -111,14 +111,14 @@ void attachWorkloadPolicies(std::vector<workloadMeaning>& workloads,
     auto note = [&](std::string_view named) {
       const std::string_view clean = base::trimSpace(named);
       if (clean.empty()) return;
-      std::vector<size_t>& indexes = byWorkload[semanticFoldKey(clean)];
+      std::vector<size_t>& indexes = byWorkload[base::foldKey(clean)];
       if (indexes.empty() || indexes.back() != i) indexes.push_back(i);
     };
     note(policies[i]->Workload);
     for (const std::string& named : policies[i]->Workloads) note(named);
   }
   for (workloadMeaning& workload : workloads) {
-    const auto found = byWorkload.find(semanticFoldKey(workload.Name));
+    const auto found = byWorkload.find(base::foldKey(workload.Name));
     if (found == byWorkload.end()) continue;
     FoldUniqueList unique(&workload.PolicyMeaning);
     for (const size_t index : found->second) {
