@@ -54,34 +54,10 @@ void rtRenderLensHint(std::string& out, std::string_view line) {
 
 void rtHighVoltagePanel(std::string& out, std::string_view glyph, std::string_view title,
                         const std::vector<std::string>& lines, std::string_view colour) {
-  std::vector<std::string> rows;
-  rows.reserve(lines.size() + 1);
+  static constexpr rtPanelGlyphs kHeavy{"━", "┃", "┏", "┓", "┗", "┛"};
   std::string head(glyph);
   head.append(" ").append(title);
-  rows.push_back(std::move(head));
-  for (const std::string& line : lines) {
-    if (!rtBlank(line)) rows.emplace_back(trimSpace(line));
-  }
-  size_t widest = 0;
-  for (const std::string& row : rows) widest = std::max(widest, rtVisibleWidth(row));
-  size_t inner = std::max(kPanelMinimumInner, widest + 4);
-  out.append("    ").append(colour).append("┏");
-  rtAppendRepeat(out, "━", inner);
-  out.append("┓").append(rtReset).append("\n");
-  for (size_t i = 0; i < rows.size(); ++i) {
-    out.append("    ").append(colour).append("┃").append(rtReset).append(" ");
-    if (i == 0) {
-      out.append(rtBold).append(colour);
-    } else {
-      out.append(rtWhite);
-    }
-    out.append(rows[i]).append(rtReset);
-    rtAppendSpaces(out, inner - rtVisibleWidth(rows[i]) - 1);
-    out.append(colour).append("┃").append(rtReset).append("\n");
-  }
-  out.append("    ").append(colour).append("┗");
-  rtAppendRepeat(out, "━", inner);
-  out.append("┛").append(rtReset).append("\n");
+  rtWritePanel(out, std::move(head), lines, colour, kHeavy, kPanelMinimumInner);
 }
 
 std::vector<std::vector<std::string>> rtParagraphGroups(const std::vector<std::string>& lines) {

@@ -416,31 +416,8 @@ void rtRenderContinuation(std::string& out, std::string_view name,
 
 void rtFactPanel(std::string& out, std::string_view glyph, std::string_view title,
                  const std::vector<std::string>& lines, std::string_view colour) {
-  std::vector<std::string> rows;
-  rows.push_back(std::string(glyph).append(" ").append(base::toUpper(title)));
-  for (const std::string& line : lines) {
-    if (!rtBlank(line)) rows.emplace_back(trimSpace(line));
-  }
-  size_t inner = 46;
-  for (const std::string& row : rows) inner = std::max(inner, rtVisibleWidth(row) + 4);
-
-  out.append("    ").append(colour).append("╭");
-  rtAppendRepeat(out, "─", inner);
-  out.append("╮").append(rtReset).append("\n");
-  for (size_t i = 0; i < rows.size(); ++i) {
-    out.append("    ").append(colour).append("│").append(rtReset).append(" ");
-    if (i == 0) {
-      out.append(rtBold).append(colour);
-    } else {
-      out.append(rtWhite);
-    }
-    out.append(rows[i]).append(rtReset);
-    rtAppendSpaces(out, inner - rtVisibleWidth(rows[i]) - 1);
-    out.append(colour).append("│").append(rtReset).append("\n");
-  }
-  out.append("    ").append(colour).append("╰");
-  rtAppendRepeat(out, "─", inner);
-  out.append("╯").append(rtReset).append("\n");
+  static constexpr rtPanelGlyphs kRounded{"─", "│", "╭", "╮", "╰", "╯"};
+  rtWritePanel(out, std::string(glyph).append(" ").append(base::toUpper(title)), lines, colour, kRounded, 46);
 }
 
 std::string rtLeadingCount(std::string_view text) {

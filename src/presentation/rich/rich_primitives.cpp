@@ -440,6 +440,35 @@ void rtRenderBindingPanel(std::string& out, const std::vector<std::string>& line
   }
 }
 
+void rtWritePanel(std::string& out, std::string head, const std::vector<std::string>& lines,
+                  std::string_view colour, const rtPanelGlyphs& glyphs, size_t minimumInner) {
+  std::vector<std::string> rows;
+  rows.reserve(lines.size() + 1);
+  rows.push_back(std::move(head));
+  for (const std::string& line : lines) {
+    if (!rtBlank(line)) appendTrimmed(rows, line);
+  }
+  size_t inner = minimumInner;
+  for (const std::string& row : rows) inner = std::max(inner, rtVisibleWidth(row) + 4);
+  out.append("    ").append(colour).append(glyphs.topLeft);
+  rtAppendRepeat(out, glyphs.horizontal, inner);
+  out.append(glyphs.topRight).append(rtReset).append("\n");
+  for (size_t i = 0; i < rows.size(); ++i) {
+    out.append("    ").append(colour).append(glyphs.vertical).append(rtReset).append(" ");
+    if (i == 0) {
+      out.append(rtBold).append(colour);
+    } else {
+      out.append(rtWhite);
+    }
+    out.append(rows[i]).append(rtReset);
+    rtAppendSpaces(out, inner - rtVisibleWidth(rows[i]) - 1);
+    out.append(colour).append(glyphs.vertical).append(rtReset).append("\n");
+  }
+  out.append("    ").append(colour).append(glyphs.bottomLeft);
+  rtAppendRepeat(out, glyphs.horizontal, inner);
+  out.append(glyphs.bottomRight).append(rtReset).append("\n");
+}
+
 void rtAuthorityStatement(std::string& out, const std::vector<std::string>& lines) {
   std::vector<std::string> rows;
   for (const std::string& line : lines) {

@@ -135,6 +135,19 @@ void rtTwoColumns(std::string& out, const std::vector<std::string>& left,
 std::vector<rtSubsectionGroup> rtSubsectionGroups(const std::vector<std::string>& lines);
 /// Writes the workload protection + binding block.
 void rtRenderBindingPanel(std::string& out, const std::vector<std::string>& lines);
+/// The border glyphs of a closed panel.
+struct rtPanelGlyphs {
+  std::string_view horizontal;
+  std::string_view vertical;
+  std::string_view topLeft;
+  std::string_view topRight;
+  std::string_view bottomLeft;
+  std::string_view bottomRight;
+};
+/// Writes a closed panel in the colour: the head row bold, then the non-blank lines trimmed, in
+/// white, inside a border at least `minimumInner` wide and four wider than the widest row.
+void rtWritePanel(std::string& out, std::string head, const std::vector<std::string>& lines,
+                  std::string_view colour, const rtPanelGlyphs& glyphs, size_t minimumInner);
 /// Writes an open cyan box holding the non-blank lines, trimmed.
 void rtAuthorityStatement(std::string& out, const std::vector<std::string>& lines);
 
