@@ -118,21 +118,6 @@ void rtWriteColoredParagraph(std::string& out, const std::vector<std::string>& l
   if (!body.empty()) out.append("\n");
 }
 
-bool rtVisualNodeLine(std::string_view line) {
-  std::string_view text = trimSpace(line);
-  bool letter = false;
-  size_t i = 0;
-  while (i < text.size()) {
-    base::DecodedRune r = base::decodeRune(text, i);
-    if (base::isValidRuneAt(text, i, r)) {
-      if (base::isLower(r.rune)) return false;
-      if (base::isLetter(r.rune)) letter = true;
-    }
-    i += r.width;
-  }
-  return letter;
-}
-
 bool rtGenericSubheading(const std::vector<std::string>& lines, size_t index) {
   if (index >= lines.size()) return false;
   const std::string& line = lines[index];

@@ -32,8 +32,6 @@ void rtWriteHighVoltageOpeningSentence(std::string& out, const std::vector<std::
 /// Writes every line in the colour (bold when asked), keeping indentation, then one empty line.
 void rtWriteColoredParagraph(std::string& out, const std::vector<std::string>& lines,
                              std::string_view colour, bool bold);
-/// Whether the trimmed line holds a letter and no lower-case letter.
-bool rtVisualNodeLine(std::string_view line);
 /// Whether the line at index titles what follows it: deeper lines after it, or all capitals
 /// at an indentation of at most four.
 bool rtGenericSubheading(const std::vector<std::string>& lines, size_t index);

@@ -262,8 +262,7 @@ std::vector<std::string> rtSectionBody(const std::vector<std::string>& lines) {
   return rtTrimOuterBlank(body);
 }
 
-bool rtMajorHeading(std::string_view line) {
-  if (line.empty() || line[0] == ' ' || line[0] == '\t') return false;
+bool rtVisualNodeLine(std::string_view line) {
   std::string_view text = trimSpace(line);
   bool letter = false;
   size_t i = 0;
@@ -276,6 +275,11 @@ bool rtMajorHeading(std::string_view line) {
     i += r.width;
   }
   return letter;
+}
+
+bool rtMajorHeading(std::string_view line) {
+  if (line.empty() || line[0] == ' ' || line[0] == '\t') return false;
+  return rtVisualNodeLine(line);
 }
 
 bool rtFlowOnly(std::string_view text) {

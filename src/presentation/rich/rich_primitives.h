@@ -97,6 +97,8 @@ std::vector<std::string> rtTrimOuterBlank(const std::vector<std::string>& lines)
 /// The lines without outer blank lines and without trailing flow-only lines (the connector).
 std::vector<std::string> rtSectionBody(const std::vector<std::string>& lines);
 
+/// Whether the trimmed line holds a letter and no lower-case letter.
+bool rtVisualNodeLine(std::string_view line);
 /// Whether the line opens a section: unindented, with a letter and no lower-case letter.
 bool rtMajorHeading(std::string_view line);
 /// Whether the text is made only of flow glyphs and white space (and is not empty).
