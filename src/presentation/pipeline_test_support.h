@@ -16,6 +16,7 @@
 #include "presentation/model/render_input.h"
 #include "projection/build.h"
 #include "projection/traversal_plan.h"
+#include "projection/traversal_request.h"
 
 namespace vorn::presentation::pipeline_test {
 
@@ -44,26 +45,32 @@ inline std::vector<std::string> splitLines(const std::string& text) {
   return out;
 }
 
-/// Compiles `path`, builds its projection, the plan of `lens`, the model and the render input,
-/// and returns what `render(const RenderInput&)` writes; empty (with a test failure) when a
-/// stage fails.
+/// Compiles `path`, builds its projection and the plan of `lens`, and returns the model, or
+/// the first stage's error.
+inline base::Result<Model> modelThroughPipeline(const std::string& path, std::string_view lens) {
+  VORN_TRY(dsl::CompileResult compiled, dsl::CompileFile(path));
+  VORN_TRY(projection::VornExecutionProjection projected,
+           projection::BuildVornExecutionProjection(&compiled.Manifest, &compiled.Program, &compiled.Vorn));
+  VORN_TRY(projection::TraversalRequest request, projection::ParseTraversalRequest(lens));
+  VORN_TRY(projection::TraversalPlan plan, projection::BuildTraversalPlan(&projected, request));
+  return BuildModel(&projected, &plan);
+}
+
+/// The model of `path` seen through `lens`; an empty model (with a test failure) when a stage
+/// fails.
+inline Model expectModelThroughPipeline(const std::string& path, std::string_view lens) {
+  base::Result<Model> model = modelThroughPipeline(path, lens);
+  EXPECT_TRUE(model.ok()) << path << ": " << model.error().message();
+  return model.ok() ? *std::move(model) : Model{};
+}
+
+/// Runs `path` through the pipeline with the plan of `lens`, builds the render input, and
+/// returns what `render(const RenderInput&)` writes; empty (with a test failure) when a stage
+/// fails.
 template <typename Render>
 std::string renderThroughPipeline(const std::string& path, std::string_view lens, Render render) {
-  base::Result<dsl::CompileResult> compiled = dsl::CompileFile(path);
-  EXPECT_TRUE(compiled.ok()) << path << ": " << compiled.error().message();
-  if (!compiled.ok()) return {};
-  base::Result<projection::VornExecutionProjection> projected =
-      projection::BuildVornExecutionProjection(&compiled->Manifest, &compiled->Program, &compiled->Vorn);
-  EXPECT_TRUE(projected.ok()) << projected.error().message();
-  if (!projected.ok()) return {};
-  base::Result<projection::TraversalRequest> request = projection::ParseTraversalRequest(lens);
-  EXPECT_TRUE(request.ok()) << request.error().message();
-  if (!request.ok()) return {};
-  base::Result<projection::TraversalPlan> plan = projection::BuildTraversalPlan(&*projected, *request);
-  EXPECT_TRUE(plan.ok()) << plan.error().message();
-  if (!plan.ok()) return {};
-  base::Result<Model> model = BuildModel(&*projected, &*plan);
-  EXPECT_TRUE(model.ok()) << model.error().message();
+  base::Result<Model> model = modelThroughPipeline(path, lens);
+  EXPECT_TRUE(model.ok()) << path << ": " << model.error().message();
   if (!model.ok()) return {};
   base::Result<RenderInput> input = NewRenderInput(&*model);
   EXPECT_TRUE(input.ok()) << input.error().message();

@@ -4,52 +4,21 @@
 #include <string>
 #include <vector>
 
-#include "dsl/compile.h"
 #include "presentation/focused/focused_composition.h"
 #include "presentation/focused/focused_text.h"
 #include "presentation/model/render_input.h"
-#include "projection/build.h"
-#include "projection/traversal_plan.h"
+#include "presentation/pipeline_test_support.h"
 
 namespace vorn::presentation {
 namespace {
 
-std::string readFile(const std::string& path) {
-  std::string out;
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return out;
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.append(buffer, n);
-  std::fclose(file);
-  return out;
-}
+using pipeline_test::readFile;
+using pipeline_test::splitLines;
 
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    out.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return out;
-}
-
-// The model of an example contract seen through one lens.
-base::Result<Model> exampleModel(const std::string& path, std::string_view lens) {
-  VORN_TRY(dsl::CompileResult compiled, dsl::CompileFile(path));
-  VORN_TRY(projection::VornExecutionProjection projected,
-           projection::BuildVornExecutionProjection(&compiled.Manifest, &compiled.Program, &compiled.Vorn));
-  VORN_TRY(projection::TraversalRequest request, projection::ParseTraversalRequest(lens));
-  VORN_TRY(projection::TraversalPlan plan, projection::BuildTraversalPlan(&projected, request));
-  return BuildModel(&projected, &plan);
-}
 
 // The focused text of an example contract through the whole pipeline, or the first error.
 base::Result<std::string> renderExample(const std::string& path, std::string_view lens) {
-  VORN_TRY(Model model, exampleModel(path, lens));
+  VORN_TRY(Model model, pipeline_test::modelThroughPipeline(path, lens));
   VORN_TRY(FocusedComposition composition, BuildFocusedComposition(&model));
   RenderInput input;
   input.Kind = kRenderKindFocused;

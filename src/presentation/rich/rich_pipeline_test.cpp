@@ -7,17 +7,12 @@
 #include <vector>
 
 #include "base/text.h"
-#include "dsl/compile.h"
 #include "presentation/life/life_text.h"
-#include "presentation/model/model.h"
-#include "presentation/model/render_input.h"
+#include "presentation/pipeline_test_support.h"
 #include "presentation/rich/rich_pattern.h"
 #include "presentation/rich/rich_primitives.h"
 #include "presentation/rich/rich_terminal.h"
 #include "presentation/rich/rich_test_support.h"
-#include "projection/build.h"
-#include "projection/traversal_plan.h"
-#include "projection/traversal_request.h"
 
 namespace vorn::presentation {
 namespace {
@@ -29,28 +24,7 @@ constexpr size_t kColumns = 78;
 
 // The whole life of a contract as plain text, through the same stages as the default run.
 std::string lifeTextOf(const std::string& path) {
-  base::Result<dsl::CompileResult> compiled = dsl::CompileFile(path);
-  EXPECT_TRUE(compiled.ok()) << path << ": " << compiled.error().message();
-  if (!compiled.ok()) return {};
-  base::Result<projection::VornExecutionProjection> projected =
-      projection::BuildVornExecutionProjection(&compiled->Manifest, &compiled->Program, &compiled->Vorn);
-  EXPECT_TRUE(projected.ok());
-  if (!projected.ok()) return {};
-  base::Result<projection::TraversalRequest> request = projection::ParseTraversalRequest("");
-  EXPECT_TRUE(request.ok());
-  if (!request.ok()) return {};
-  base::Result<projection::TraversalPlan> plan = projection::BuildTraversalPlan(&*projected, *request);
-  EXPECT_TRUE(plan.ok());
-  if (!plan.ok()) return {};
-  base::Result<Model> model = BuildModel(&*projected, &*plan);
-  EXPECT_TRUE(model.ok());
-  if (!model.ok()) return {};
-  base::Result<RenderInput> input = NewRenderInput(&*model);
-  EXPECT_TRUE(input.ok());
-  if (!input.ok()) return {};
-  base::Result<std::string> text = RenderLifeText(*input);
-  EXPECT_TRUE(text.ok()) << text.error().message();
-  return text.ok() ? *text : std::string();
+  return pipeline_test::renderThroughPipeline(path, "", [](const RenderInput& input) { return RenderLifeText(input); });
 }
 
 // The example contracts and the small contracts of the plain life cases.

@@ -13,10 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "dsl/compile.h"
 #include "presentation/model/model.h"
-#include "projection/build.h"
-#include "projection/traversal_plan.h"
+#include "presentation/pipeline_test_support.h"
 
 namespace vorn::presentation::semantictest {
 
@@ -139,23 +137,7 @@ inline Model modelOf(std::vector<Stage> stages) {
 
 /// The semantic model of an example contract; an empty model after a failed stage.
 inline Model semanticExampleModel(const std::string& path) {
-  base::Result<dsl::CompileResult> compiled = dsl::CompileFile(path);
-  EXPECT_TRUE(compiled.ok()) << path << ": " << compiled.error().message();
-  if (!compiled.ok()) return {};
-  base::Result<projection::VornExecutionProjection> projected =
-      projection::BuildVornExecutionProjection(&compiled->Manifest, &compiled->Program, &compiled->Vorn);
-  EXPECT_TRUE(projected.ok());
-  if (!projected.ok()) return {};
-  base::Result<projection::TraversalRequest> request = projection::ParseTraversalRequest("semantic");
-  EXPECT_TRUE(request.ok());
-  if (!request.ok()) return {};
-  base::Result<projection::TraversalPlan> plan = projection::BuildTraversalPlan(&*projected, *request);
-  EXPECT_TRUE(plan.ok());
-  if (!plan.ok()) return {};
-  base::Result<Model> model = BuildModel(&*projected, &*plan);
-  EXPECT_TRUE(model.ok());
-  if (!model.ok()) return {};
-  return *std::move(model);
+  return pipeline_test::expectModelThroughPipeline(path, "semantic");
 }
 
 /// The model's stage of the kind; null when it has none.

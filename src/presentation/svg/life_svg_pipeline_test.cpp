@@ -5,27 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "dsl/compile.h"
 #include "presentation/model/render_input.h"
 #include "presentation/page/html_page.h"
 #include "presentation/page/motion_page.h"
+#include "presentation/pipeline_test_support.h"
 #include "presentation/svg/life_svg.h"
-#include "projection/build.h"
-#include "projection/traversal_plan.h"
 
 namespace vorn::presentation {
 namespace {
 
-std::string readFile(const std::string& path) {
-  std::string out;
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return out;
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.append(buffer, n);
-  std::fclose(file);
-  return out;
-}
+using pipeline_test::readFile;
+using pipeline_test::splitLines;
 
 void writeFile(const std::string& path, const std::string& text) {
   FILE* file = std::fopen(path.c_str(), "wb");
@@ -34,44 +24,11 @@ void writeFile(const std::string& path, const std::string& text) {
   std::fclose(file);
 }
 
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    out.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return out;
-}
-
 using Presenter = base::Result<std::string> (*)(const RenderInput*);
 
 // One presentation of the whole life of an example contract, through the whole pipeline.
 std::string presentExample(const std::string& path, Presenter present) {
-  base::Result<dsl::CompileResult> compiled = dsl::CompileFile(path);
-  EXPECT_TRUE(compiled.ok()) << path << ": " << compiled.error().message();
-  if (!compiled.ok()) return {};
-  base::Result<projection::VornExecutionProjection> projected =
-      projection::BuildVornExecutionProjection(&compiled->Manifest, &compiled->Program, &compiled->Vorn);
-  EXPECT_TRUE(projected.ok());
-  if (!projected.ok()) return {};
-  base::Result<projection::TraversalRequest> request = projection::ParseTraversalRequest("");
-  EXPECT_TRUE(request.ok());
-  if (!request.ok()) return {};
-  base::Result<projection::TraversalPlan> plan = projection::BuildTraversalPlan(&*projected, *request);
-  EXPECT_TRUE(plan.ok());
-  if (!plan.ok()) return {};
-  base::Result<Model> model = BuildModel(&*projected, &*plan);
-  EXPECT_TRUE(model.ok());
-  if (!model.ok()) return {};
-  base::Result<RenderInput> input = NewRenderInput(&*model);
-  EXPECT_TRUE(input.ok());
-  if (!input.ok()) return {};
-  base::Result<std::string> text = present(&*input);
-  EXPECT_TRUE(text.ok()) << text.error().message();
-  return text.ok() ? *text : std::string();
+  return pipeline_test::renderThroughPipeline(path, "", [present](const RenderInput& input) { return present(&input); });
 }
 
 // The drawing and both pages of the shipped examples match their reviewed documents byte for
