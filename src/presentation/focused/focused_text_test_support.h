@@ -9,18 +9,12 @@
 #include <utility>
 
 #include "presentation/model/model.h"
+#include "presentation/text_test_support.h"
 
 namespace vorn::presentation::focusedtest {
 
-/// The given lines, each followed by a line end.
-inline std::string lines(std::initializer_list<std::string_view> list) {
-  std::string out;
-  for (std::string_view line : list) out.append(line).push_back('\n');
-  return out;
-}
-
-/// `count` spaces followed by `text`.
-inline std::string ind(size_t count, std::string_view text) { return std::string(count, ' ') + std::string(text); }
+using texttest::lines;
+using texttest::ind;
 
 /// The downward connector between the parts of a focused path.
 inline const std::string kDown = lines({ind(8, "│"), ind(8, "▼")});

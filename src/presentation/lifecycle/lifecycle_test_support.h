@@ -10,28 +10,16 @@
 #include <vector>
 
 #include "presentation/model/model.h"
+#include "presentation/text_test_support.h"
 #include "projection/traversal_plan.h"
 
 namespace vorn::presentation::lifecycletest {
 
 using projection::TraversalStageKind;
 
-/// The given lines, each followed by a line end.
-inline std::string lines(std::initializer_list<std::string_view> list) {
-  std::string out;
-  for (std::string_view line : list) out.append(line).push_back('\n');
-  return out;
-}
-
-/// `count` spaces followed by `text`.
-inline std::string ind(size_t count, std::string_view text) { return std::string(count, ' ') + std::string(text); }
-
-/// `text` repeated `count` times.
-inline std::string repeat(std::string_view text, size_t count) {
-  std::string out;
-  for (size_t i = 0; i < count; ++i) out.append(text);
-  return out;
-}
+using texttest::lines;
+using texttest::ind;
+using texttest::repeat;
 
 /// A transition reference with a transition facet.
 inline Reference transitionRef(std::string id, std::string label, std::string kind, std::string from,

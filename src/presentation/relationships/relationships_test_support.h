@@ -12,15 +12,11 @@
 #include "presentation/model/model.h"
 #include "presentation/model/render_input.h"
 #include "presentation/relationships/relationships_text.h"
+#include "presentation/text_test_support.h"
 
 namespace vorn::presentation::reltest {
 
-/// The given lines, each followed by a line end.
-inline std::string lines(std::initializer_list<std::string_view> list) {
-  std::string out;
-  for (std::string_view line : list) out.append(line).push_back('\n');
-  return out;
-}
+using texttest::lines;
 
 /// A node reference of a node kind.
 inline Reference node(std::string id, std::string label, std::string kind) {

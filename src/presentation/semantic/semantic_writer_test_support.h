@@ -15,15 +15,11 @@
 
 #include "presentation/model/model.h"
 #include "presentation/pipeline_test_support.h"
+#include "presentation/text_test_support.h"
 
 namespace vorn::presentation::semantictest {
 
-/// The given lines, each followed by a line end.
-inline std::string lines(std::initializer_list<std::string_view> list) {
-  std::string out;
-  for (std::string_view line : list) out.append(line).push_back('\n');
-  return out;
-}
+using texttest::lines;
 
 /// A node reference holding the proposition.
 inline Reference nodeRef(Proposition proposition, std::string canonicalID = "node:x") {
