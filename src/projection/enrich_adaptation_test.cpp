@@ -6,15 +6,16 @@
 #include <vector>
 
 #include "projection/enrich.h"
+#include "projection/enrich_test_support.h"
 
 namespace vorn::projection {
 namespace {
 
+using enrichtest::WantRelationship;
+using enrichtest::expectRelationshipsFrom;
+
 struct WantNode {
   std::string id, kind, name, summary, level, authority, source;
-};
-struct WantRelationship {
-  std::string id, cls, kind, from, to, summary, level, authority, source;
 };
 
 constexpr char kMP[] = "manifest_projected";
@@ -30,22 +31,6 @@ void expectNode(const Node& got, const WantNode& w) {
   EXPECT_EQ(got.Summary, w.summary);
   EXPECT_EQ(got.Proof, (Proof{w.level, w.authority, w.source}));
   EXPECT_TRUE(got.Semantics.empty());
-}
-
-void expectRelationshipsFrom(const VornExecutionProjection& p, size_t from, const std::vector<WantRelationship>& want) {
-  ASSERT_EQ(p.Relationships.size() - from, want.size());
-  for (size_t i = 0; i < want.size(); ++i) {
-    const Relationship& got = p.Relationships[from + i];
-    const WantRelationship& w = want[i];
-    SCOPED_TRACE("relationship " + w.id);
-    EXPECT_EQ(got.ID, w.id);
-    EXPECT_EQ(got.Class, w.cls);
-    EXPECT_EQ(got.Kind, w.kind);
-    EXPECT_EQ(got.From, w.from);
-    EXPECT_EQ(got.To, w.to);
-    EXPECT_EQ(got.Summary, w.summary);
-    EXPECT_EQ(got.Proof, (Proof{w.level, w.authority, w.source}));
-  }
 }
 
 Node node(std::string id, std::string kind, std::string name, std::string summary, Proof proof) {

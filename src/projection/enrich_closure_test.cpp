@@ -12,9 +12,14 @@
 #include "dsl/lifecycle_test_support.h"
 #include "projection/build.h"
 #include "projection/enrich.h"
+#include "projection/enrich_test_support.h"
 
 namespace vorn::projection {
 namespace {
+
+using enrichtest::nodeIDs;
+using enrichtest::rule;
+using enrichtest::transitionIDs;
 
 constexpr char kRC[] = "runtime_capable";
 constexpr char kAS[] = "apply_sm";
@@ -24,18 +29,6 @@ constexpr char kBoundsSource[] = "VornLifecycle.Relationships.TransitionBounds";
 struct WantTransition {
   std::string id, from, to, kind, summary, source;
 };
-
-std::vector<std::string> nodeIDs(const VornExecutionProjection& p, size_t from = 0) {
-  std::vector<std::string> ids;
-  for (size_t i = from; i < p.Nodes.size(); ++i) ids.push_back(p.Nodes[i].ID.str());
-  return ids;
-}
-
-std::vector<std::string> transitionIDs(const VornExecutionProjection& p, size_t from = 0) {
-  std::vector<std::string> ids;
-  for (size_t i = from; i < p.Transitions.size(); ++i) ids.push_back(p.Transitions[i].ID);
-  return ids;
-}
 
 const Transition& transitionNamed(const VornExecutionProjection& p, const std::string& id) {
   for (const auto& t : p.Transitions) {
@@ -50,12 +43,6 @@ std::vector<std::string> boundIDs(const Transition& t) {
   std::vector<std::string> ids;
   for (const auto& b : t.Bounds) ids.push_back(b.ID);
   return ids;
-}
-
-dsl::VornLifecycleRule rule(std::string id) {
-  dsl::VornLifecycleRule r;
-  r.ID = std::move(id);
-  return r;
 }
 
 dsl::VornLifecycleRelationship bound(std::string fromKind, std::string key, std::string toKind, std::string target) {

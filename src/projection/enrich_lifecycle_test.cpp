@@ -4,9 +4,14 @@
 #include <vector>
 
 #include "projection/enrich.h"
+#include "projection/enrich_test_support.h"
 
 namespace vorn::projection {
 namespace {
+
+using enrichtest::nodeIDs;
+using enrichtest::rule;
+using enrichtest::transitionIDs;
 
 constexpr char kRC[] = "runtime_capable";
 
@@ -16,24 +21,6 @@ struct WantNode {
 struct WantTransition {
   std::string id, from, to, kind, summary, authority, source;
 };
-
-std::vector<std::string> nodeIDs(const VornExecutionProjection& p) {
-  std::vector<std::string> ids;
-  for (const auto& n : p.Nodes) ids.push_back(n.ID.str());
-  return ids;
-}
-
-std::vector<std::string> transitionIDs(const VornExecutionProjection& p) {
-  std::vector<std::string> ids;
-  for (const auto& t : p.Transitions) ids.push_back(t.ID);
-  return ids;
-}
-
-dsl::VornLifecycleRule rule(std::string id) {
-  dsl::VornLifecycleRule r;
-  r.ID = std::move(id);
-  return r;
-}
 
 dsl::VornLifecycleSemantics semantics(bool movement, bool scoped, bool decayRules, bool decayAuthored) {
   dsl::VornLifecycleSemantics s;

@@ -11,16 +11,17 @@
 #include "base/value.h"
 #include "projection/build.h"
 #include "projection/enrich.h"
+#include "projection/enrich_test_support.h"
 
 namespace vorn::projection {
 namespace {
 
+using enrichtest::WantRelationship;
+using enrichtest::expectRelationshipsFrom;
+
 // What a build step is expected to add, field by field, as read off the step's rules.
 struct WantNode {
   std::string id, kind, name, summary, level, authority, source;
-};
-struct WantRelationship {
-  std::string id, cls, kind, from, to, summary, level, authority, source;
 };
 
 constexpr char kMP[] = "manifest_projected";
@@ -37,22 +38,6 @@ void expectNodesFrom(const VornExecutionProjection& p, size_t from, const std::v
     EXPECT_EQ(p.SemanticOrder[from + i], w.id);
     EXPECT_EQ(got.Kind, w.kind);
     EXPECT_EQ(got.Name, w.name);
-    EXPECT_EQ(got.Summary, w.summary);
-    EXPECT_EQ(got.Proof, (Proof{w.level, w.authority, w.source}));
-  }
-}
-
-void expectRelationshipsFrom(const VornExecutionProjection& p, size_t from, const std::vector<WantRelationship>& want) {
-  ASSERT_EQ(p.Relationships.size() - from, want.size());
-  for (size_t i = 0; i < want.size(); ++i) {
-    const Relationship& got = p.Relationships[from + i];
-    const WantRelationship& w = want[i];
-    SCOPED_TRACE("relationship " + w.id);
-    EXPECT_EQ(got.ID, w.id);
-    EXPECT_EQ(got.Class, w.cls);
-    EXPECT_EQ(got.Kind, w.kind);
-    EXPECT_EQ(got.From, w.from);
-    EXPECT_EQ(got.To, w.to);
     EXPECT_EQ(got.Summary, w.summary);
     EXPECT_EQ(got.Proof, (Proof{w.level, w.authority, w.source}));
   }
