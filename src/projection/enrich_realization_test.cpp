@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "projection/enrich.h"
+#include "projection/enrich_test_support.h"
 #include "projection/enrich_workload.h"
 
 namespace vorn::projection {
@@ -34,19 +35,11 @@ void expectNodes(const VornExecutionProjection& p, size_t from, const std::vecto
 }
 
 void expectRelationships(const VornExecutionProjection& p, size_t from, const std::vector<WantRelationship>& want) {
-  ASSERT_EQ(p.Relationships.size() - from, want.size());
-  for (size_t i = 0; i < want.size(); ++i) {
-    const Relationship& got = p.Relationships[from + i];
-    const WantRelationship& w = want[i];
-    SCOPED_TRACE("relationship " + w.id);
-    EXPECT_EQ(got.ID, w.id);
-    EXPECT_EQ(got.Class, "structural");
-    EXPECT_EQ(got.Kind, w.kind);
-    EXPECT_EQ(got.From, w.from);
-    EXPECT_EQ(got.To, w.to);
-    EXPECT_EQ(got.Summary, w.summary);
-    EXPECT_EQ(got.Proof, (Proof{"manifest_projected", "manifest", w.source}));
+  std::vector<enrichtest::WantRelationship> full;
+  for (const WantRelationship& w : want) {
+    full.push_back({w.id, "structural", w.kind, w.from, w.to, w.summary, "manifest_projected", "manifest", w.source});
   }
+  enrichtest::expectRelationshipsFrom(p, from, full);
 }
 
 Node policyNode(std::string id, std::string name, std::string summary, size_t index) {
