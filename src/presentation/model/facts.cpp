@@ -775,34 +775,39 @@ bool presentationFactPathHasRoot(std::string_view key, const std::vector<std::st
   });
 }
 
-std::vector<PresentationFact> selectPresentationFactsByPath(const std::vector<PresentationFact>& facts,
-                                                            std::initializer_list<std::string_view> words) {
+namespace {
+
+// The facts `matches(fact, compactWords)` holds for, each distinct fact once, in list order.
+template <typename Matches>
+std::vector<PresentationFact> selectDistinctFacts(const std::vector<PresentationFact>& facts,
+                                                  std::initializer_list<std::string_view> words, Matches matches) {
   std::vector<PresentationFact> out;
   if (facts.empty() || words.size() == 0) return out;
   std::vector<std::string> set = compactSet(words);
   if (set.empty()) return out;
   std::unordered_set<std::string> seen;
   for (const PresentationFact& fact : facts) {
-    if (!presentationFactPathHasRoot(fact.Key, set)) continue;
+    if (!matches(fact, set)) continue;
     if (!seen.insert(factIdentity(trimSpace(fact.Key), fact)).second) continue;
     out.push_back(clonePresentationFact(fact));
   }
   return out;
 }
 
+}  // namespace
+
+std::vector<PresentationFact> selectPresentationFactsByPath(const std::vector<PresentationFact>& facts,
+                                                            std::initializer_list<std::string_view> words) {
+  return selectDistinctFacts(facts, words, [](const PresentationFact& fact, const std::vector<std::string>& set) {
+    return presentationFactPathHasRoot(fact.Key, set);
+  });
+}
+
 std::vector<PresentationFact> selectPresentationFactsByExactLeaf(const std::vector<PresentationFact>& facts,
                                                                  std::initializer_list<std::string_view> names) {
-  std::vector<PresentationFact> out;
-  if (facts.empty() || names.size() == 0) return out;
-  std::vector<std::string> set = compactSet(names);
-  if (set.empty()) return out;
-  std::unordered_set<std::string> seen;
-  for (const PresentationFact& fact : facts) {
-    if (!inSet(set, presentationFactLeaf(fact.Key))) continue;
-    if (!seen.insert(factIdentity(trimSpace(fact.Key), fact)).second) continue;
-    out.push_back(clonePresentationFact(fact));
-  }
-  return out;
+  return selectDistinctFacts(facts, names, [](const PresentationFact& fact, const std::vector<std::string>& set) {
+    return inSet(set, presentationFactLeaf(fact.Key));
+  });
 }
 
 std::vector<PresentationFact> selectPresentationFacts(const std::vector<PresentationFact>& facts,
