@@ -373,6 +373,20 @@ bool contains(std::string_view s, std::string_view part) {
   return s.find(part) != std::string_view::npos;
 }
 
+bool startsWithAny(std::string_view s, std::initializer_list<std::string_view> prefixes) {
+  for (std::string_view prefix : prefixes) {
+    if (startsWith(s, prefix)) return true;
+  }
+  return false;
+}
+
+bool containsAny(std::string_view s, std::initializer_list<std::string_view> parts) {
+  for (std::string_view part : parts) {
+    if (contains(s, part)) return true;
+  }
+  return false;
+}
+
 std::string replaceAll(std::string_view s, std::string_view from, std::string_view to) {
   std::string out;
   out.reserve(s.size());

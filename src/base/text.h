@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,10 @@ std::string join(const std::vector<std::string>& parts, std::string_view sep);
 bool startsWith(std::string_view s, std::string_view prefix);
 bool endsWith(std::string_view s, std::string_view suffix);
 bool contains(std::string_view s, std::string_view part);
+/// Whether `s` starts with any of the prefixes.
+bool startsWithAny(std::string_view s, std::initializer_list<std::string_view> prefixes);
+/// Whether `s` contains any of the parts.
+bool containsAny(std::string_view s, std::initializer_list<std::string_view> parts);
 /// Replaces every non-overlapping occurrence of `from` (non-empty) by `to`.
 std::string replaceAll(std::string_view s, std::string_view from, std::string_view to);
 

@@ -239,6 +239,12 @@ TEST(TextHelpers, JoinSearchReplace) {
   EXPECT_TRUE(contains("--lens=life", "lens"));
   EXPECT_FALSE(contains("abc", "abd"));
   EXPECT_TRUE(contains("abc", ""));
+  EXPECT_TRUE(startsWithAny("workload:x", {"drift:", "workload:"}));
+  EXPECT_FALSE(startsWithAny("work", {"workload", "x"}));
+  EXPECT_FALSE(startsWithAny("work", {}));
+  EXPECT_TRUE(containsAny("SCOPED CORRECTION", {"MOVEMENT", "CORRECT"}));
+  EXPECT_FALSE(containsAny("abc", {"abd", "x"}));
+  EXPECT_FALSE(containsAny("abc", {}));
   EXPECT_EQ(replaceAll("aaa", "aa", "b"), "ba");
   EXPECT_EQ(replaceAll("a/b:c/d", "/", "-"), "a-b:c-d");
   EXPECT_EQ(replaceAll("a.b.c", ".", ""), "abc");

@@ -11,6 +11,7 @@ namespace vorn::presentation {
 namespace {
 
 using base::contains;
+using base::containsAny;
 using base::trimSpace;
 
 constexpr size_t kLensHintTextWidth = 46;
@@ -18,13 +19,6 @@ constexpr size_t kPanelMinimumInner = 54;
 
 std::string joinedLower(const std::vector<std::string>& lines) {
   return base::toLower(base::join(lines, " "));
-}
-
-bool containsAny(std::string_view text, std::initializer_list<std::string_view> parts) {
-  for (std::string_view part : parts) {
-    if (contains(text, part)) return true;
-  }
-  return false;
 }
 
 }  // namespace

@@ -12,15 +12,9 @@ namespace vorn::presentation {
 namespace {
 
 using base::contains;
+using base::containsAny;
 using base::startsWith;
 using base::trimSpace;
-
-bool containsAny(std::string_view text, std::initializer_list<std::string_view> parts) {
-  for (std::string_view part : parts) {
-    if (contains(text, part)) return true;
-  }
-  return false;
-}
 
 std::string joinedLower(const std::vector<std::string>& lines) {
   return base::toLower(base::join(lines, " "));

@@ -12,14 +12,8 @@ namespace vorn::presentation {
 namespace {
 
 using base::contains;
+using base::containsAny;
 using base::trimSpace;
-
-bool containsAny(std::string_view text, std::initializer_list<std::string_view> parts) {
-  for (std::string_view part : parts) {
-    if (contains(text, part)) return true;
-  }
-  return false;
-}
 
 bool equalsAny(std::string_view text, std::initializer_list<std::string_view> words) {
   return std::find(words.begin(), words.end(), text) != words.end();

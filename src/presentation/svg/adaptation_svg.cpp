@@ -10,6 +10,9 @@ namespace vorn::presentation {
 
 namespace {
 
+using base::containsAny;
+using base::startsWithAny;
+
 constexpr std::string_view kCentred = kLifeSVGCentred;
 
 std::string nodeClass(std::string_view colour) {
@@ -54,20 +57,6 @@ void renderBands(lifeSVGRenderer& r, const std::vector<std::string>& lines) {
   for (const std::vector<std::string>& group : lifeSVGAcceptedGroups(lines)) {
     renderComposedNarrativeBand(r, group, "section-surface-purple");
   }
-}
-
-bool startsWithAny(std::string_view text, std::initializer_list<std::string_view> prefixes) {
-  for (std::string_view prefix : prefixes) {
-    if (base::startsWith(text, prefix)) return true;
-  }
-  return false;
-}
-
-bool containsAny(std::string_view text, std::initializer_list<std::string_view> words) {
-  for (std::string_view word : words) {
-    if (text.find(word) != std::string_view::npos) return true;
-  }
-  return false;
 }
 
 std::string joinWith(const std::vector<std::string>& parts, std::string_view separator) {

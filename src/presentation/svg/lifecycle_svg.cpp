@@ -10,6 +10,8 @@ namespace vorn::presentation {
 
 namespace {
 
+using base::containsAny;
+
 constexpr std::string_view kCentred = kLifeSVGCentred;
 
 // A rounded node with its centred title.
@@ -17,13 +19,6 @@ void node(lifeSVGRenderer& r, std::string_view cls, double x, double top, double
           std::string_view title, double titleX, double titleY) {
   r.rect(cls, x, top, width, height, radius);
   r.text(title, "node-title", kCentred, titleX, titleY);
-}
-
-bool containsAny(std::string_view upper, std::initializer_list<std::string_view> words) {
-  for (std::string_view word : words) {
-    if (upper.find(word) != std::string_view::npos) return true;
-  }
-  return false;
 }
 
 // Acceptance, continuation and readiness words win over failure and hold: a line that fails and

@@ -9,14 +9,9 @@ namespace vorn::presentation {
 
 namespace {
 
-constexpr std::string_view kCentred = kLifeSVGCentred;
+using base::containsAny;
 
-bool containsAny(std::string_view text, std::initializer_list<std::string_view> keys) {
-  for (std::string_view key : keys) {
-    if (base::contains(text, key)) return true;
-  }
-  return false;
-}
+constexpr std::string_view kCentred = kLifeSVGCentred;
 
 std::vector<std::string> wrapAll(const std::vector<std::string>& lines, int width) {
   std::vector<std::string> out;
@@ -36,7 +31,6 @@ void closingPlaque(lifeSVGRenderer& r, std::string_view words) {
   r.text(words, "node-title", kCentred, 800, r.y + 47);
   r.y += 104;
 }
-
 
 void semanticHub(lifeSVGRenderer& r, std::string_view title, const std::vector<std::string>& lines,
                  std::string_view nodeColour, std::string_view surface) {

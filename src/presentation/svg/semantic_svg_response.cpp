@@ -9,22 +9,10 @@ namespace vorn::presentation {
 
 namespace {
 
+using base::containsAny;
+using base::startsWithAny;
+
 constexpr std::string_view kCentred = kLifeSVGCentred;
-
-bool containsAny(std::string_view text, std::initializer_list<std::string_view> keys) {
-  for (std::string_view key : keys) {
-    if (base::contains(text, key)) return true;
-  }
-  return false;
-}
-
-bool startsWithAny(std::string_view text, std::initializer_list<std::string_view> keys) {
-  for (std::string_view key : keys) {
-    if (base::startsWith(text, key)) return true;
-  }
-  return false;
-}
-
 
 std::string_view classColour(std::string_view cls) {
   if (cls == "DECAY") return "node-decay";
@@ -43,7 +31,6 @@ size_t wrappedCount(const std::vector<std::string>& lines, int width) {
   for (const std::string& line : lines) n += lifeSVGWrapAcceptedLine(line, width).size();
   return n;
 }
-
 
 void responseClassHeader(lifeSVGRenderer& r, std::string_view cls, std::string_view description) {
   const double t = r.y;
