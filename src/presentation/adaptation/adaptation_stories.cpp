@@ -56,13 +56,6 @@ void safeLine(std::string* text, size_t indent, std::string_view lead, std::stri
   text->push_back('\n');
 }
 
-// A parameter's value: its trimmed value, else its values joined as a list.
-std::string adaptationStoryParameterValue(const PresentationFact& fact) {
-  std::string value(base::trimSpace(fact.Value));
-  if (value.empty() && !fact.Values.empty()) value = base::join(fact.Values, " · ");
-  return value;
-}
-
 // The trimmed observation source of a reference; empty without one.
 std::string_view adaptationObservationSource(const Reference& reference) {
   if (!reference.Proposition.has_value() || !reference.Proposition->Observation.has_value()) return "";
@@ -111,7 +104,7 @@ void renderAdaptationParameters(std::string* text, const Proposition* propositio
   }
   for (const PresentationFact& parameter : proposition->Parameters) {
     const std::string name = adaptationParameterName(parameter.Key);
-    const std::string value = adaptationStoryParameterValue(parameter);
+    const std::string value = adaptationParameterValue(parameter);
     if (name.empty() || value.empty()) continue;
     // The "acts on" line already names the workloads the reflex targets.
     if (name == "workload" && std::find(workloads.begin(), workloads.end(), value) != workloads.end()) continue;

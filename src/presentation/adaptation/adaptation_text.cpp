@@ -22,13 +22,6 @@ void factLine(std::string* text, size_t indent, std::string_view name, std::stri
   text->push_back('\n');
 }
 
-// A parameter's value: its trimmed value, else its values joined as a list.
-std::string adaptationSafetyParameterValue(const PresentationFact& fact) {
-  std::string value(base::trimSpace(fact.Value));
-  if (value.empty() && !fact.Values.empty()) value = base::join(fact.Values, " · ");
-  return value;
-}
-
 // The continuity of the first reference of the stage that authors one; empty when none does.
 std::string adaptationStageContinuity(const Stage* stage) {
   if (stage == nullptr) return "";
@@ -177,7 +170,7 @@ std::vector<std::string> adaptationSafetyFacts(const Stage* stage) {
   for (const Reference& reference : stage->References) {
     if (!reference.Proposition.has_value()) continue;
     for (const PresentationFact& parameter : reference.Proposition->Parameters) {
-      std::string value = adaptationSafetyParameterValue(parameter);
+      std::string value = adaptationParameterValue(parameter);
       if (value.empty()) continue;
       const std::string name = adaptationParameterName(parameter.Key);
       for (size_t i = 0; i < kSafetyNames.size(); ++i) {
@@ -247,6 +240,12 @@ void renderAdaptationBoundedAutonomy(std::string* text, const AdaptationComposit
       "                           │\n"
       "                           ▼\n"
       "                  AUTHORIZED RESPONSE\n");
+}
+
+std::string adaptationParameterValue(const PresentationFact& fact) {
+  std::string value(base::trimSpace(fact.Value));
+  if (value.empty() && !fact.Values.empty()) value = base::join(fact.Values, " · ");
+  return value;
 }
 
 }  // namespace vorn::presentation

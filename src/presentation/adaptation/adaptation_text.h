@@ -51,6 +51,8 @@ std::string adaptationReferenceLabel(const Reference& reference);
 std::string adaptationObservationExpectation(const Reference& reference);
 /// The continuity a story shows: the reflex's own, else the first continuity reference's label.
 std::string adaptationStoryContinuity(const Proposition* proposition, const AdaptationStory& story);
+/// A parameter's value: its trimmed value, else its values joined as a list.
+std::string adaptationParameterValue(const PresentationFact& fact);
 /// The response's parameter lines, leaving out a workload the "acts on" line already names.
 void renderAdaptationParameters(std::string* text, const Proposition* proposition, const AdaptationStory& story);
 /// ADAPTATION RETURNS TO EXECUTION: the fixed return diagrams of the present outcome stages.

@@ -59,15 +59,6 @@ void renderBands(lifeSVGRenderer& r, const std::vector<std::string>& lines) {
   }
 }
 
-std::string joinWith(const std::vector<std::string>& parts, std::string_view separator) {
-  std::string out;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out.append(separator);
-    out.append(parts[i]);
-  }
-  return out;
-}
-
 }  // namespace
 
 void renderAdaptationSVG(lifeSVGRenderer& r) {
@@ -301,7 +292,7 @@ void renderAdaptationStoriesComposition(lifeSVGRenderer& r, std::string_view tit
     auto [responseClass, isClass] = lifeSVGAdaptationResponseClass(cleaned.front());
     if (isClass) {
       const std::vector<std::string> rest(cleaned.begin() + 1, cleaned.end());
-      renderAdaptationResponseClassBand(r, responseClass, joinWith(rest, " "));
+      renderAdaptationResponseClassBand(r, responseClass, base::join(rest, " "));
       current = std::move(responseClass);
     } else {
       renderAdaptationCausalStory(r, current, lifeSVGParseAdaptationStory(cleaned));
@@ -348,7 +339,7 @@ void renderAdaptationCausalStory(lifeSVGRenderer& r, std::string_view responseCl
     const double b = m + g + 24;
     r.rect("node node-reflex", 184, b, 1232, 62, 14);
     r.text("BOUNDED RESPONSE", "micro", {}, 202, b + 25);
-    const std::vector<std::string> pieces = lifeSVGWrapAcceptedLine(joinWith(story.Bounded, " · "), 112);
+    const std::vector<std::string> pieces = lifeSVGWrapAcceptedLine(base::join(story.Bounded, " · "), 112);
     for (size_t k = 0; k < pieces.size() && k < 2; ++k) {
       r.textPreserve(pieces[k], "axis-detail-hi", 348, b + 25 + 21 * static_cast<double>(k));
     }

@@ -28,15 +28,6 @@ size_t wordCount(std::string_view text) {
   return words;
 }
 
-std::string joinWith(const std::vector<std::string>& parts, std::string_view separator) {
-  std::string out;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out.append(separator);
-    out.append(parts[i]);
-  }
-  return out;
-}
-
 // The wrapped pieces of a text, or the text itself when wrapping gives none.
 std::vector<std::string> wrappedOrWhole(std::string_view text, int width) {
   std::vector<std::string> pieces = lifeSVGWrapAcceptedLine(text, width);
@@ -82,10 +73,10 @@ renderedRow measureAwarenessRow(const std::vector<std::string>& row) {
         details.emplace_back(line);
       }
     }
-    out.detailLines = lifeSVGWrapAcceptedLine(joinWith(details, " · "), 62);
+    out.detailLines = lifeSVGWrapAcceptedLine(base::join(details, " · "), 62);
   } else {
     const std::vector<std::string> rest(row.begin() + 1, row.end());
-    out.detailLines = lifeSVGWrapAcceptedLine(joinWith(rest, " · "), 72);
+    out.detailLines = lifeSVGWrapAcceptedLine(base::join(rest, " · "), 72);
   }
   if (out.detailLines.size() > 1) out.height = 92 + 22 * static_cast<double>(out.detailLines.size() - 1);
   return out;
@@ -309,7 +300,7 @@ std::pair<std::vector<std::string>, std::string> lifeSVGExtractExecutionAwarenes
       closing.push_back(clean);
     }
   }
-  return {std::move(body), joinWith(closing, " ")};
+  return {std::move(body), base::join(closing, " ")};
 }
 
 bool lifeSVGRelationshipAwarenessFamily(std::string_view line) {
