@@ -15,12 +15,6 @@ using base::startsWithAny;
 
 constexpr std::string_view kCentred = kLifeSVGCentred;
 
-std::string nodeClass(std::string_view colour) {
-  std::string out = "node ";
-  out.append(colour);
-  return out;
-}
-
 // The node frame with its centred title.
 void node(lifeSVGRenderer& r, std::string_view cls, double x, double top, double width, double height, double radius,
           std::string_view title, double titleX, double titleY) {
@@ -87,7 +81,7 @@ void renderAdaptationNativeMap(lifeSVGRenderer& r) {
                                    {"REFLEX EVALUATION", "node-reflex"}};
   for (int i = 0; i < 4; ++i) {
     const double x = 235 + 290 * i;
-    node(r, nodeClass(chain[i].colour), x, c, 260, 76, 16, chain[i].title, x + 130, c + 45);
+    node(r, lifeSVGNodeClass(chain[i].colour), x, c, 260, 76, 16, chain[i].title, x + 130, c + 45);
     if (i < 3) r.line("spine", x + 260, c + 38, x + 283, c + 38);
   }
   const double d = c + 136;
@@ -106,7 +100,7 @@ void renderAdaptationNativeMap(lifeSVGRenderer& r) {
   for (int j = 0; j < 3; ++j) {
     const double x = 262 + 368 * j;
     r.line("path", 800, e + 72, x + 170, f);
-    node(r, nodeClass(responses[j].colour), x, f, 340, 78, 18, responses[j].title, x + 170, f + 47);
+    node(r, lifeSVGNodeClass(responses[j].colour), x, f, 340, 78, 18, responses[j].title, x + 170, f + 47);
   }
   const double g = f + 142;
   for (int j = 0; j < 3; ++j) r.line("path-dash", 262 + 368 * j + 170, f + 78, 800, g);
@@ -229,7 +223,7 @@ void renderAdaptationReturnComposition(lifeSVGRenderer& r, std::string_view titl
     const double x = 88 + i * 1448.0 / 3;
     const double v = x + 688.0 / 3;
     r.rect("section-surface-green", x, f, 1376.0 / 3, height, 20);
-    node(r, nodeClass(column.colour), x + 24, f + 28, 1232.0 / 3, 62, 15, column.title, v, f + 67);
+    node(r, lifeSVGNodeClass(column.colour), x + 24, f + 28, 1232.0 / 3, 62, 15, column.title, v, f + 67);
     for (size_t k = 0; k < column.steps.size(); ++k) {
       const std::string_view step = column.steps[k];
       const double w = f + 128 + 62 * static_cast<double>(k);
@@ -263,7 +257,7 @@ void renderAdaptationAuthorizedResponseComposition(lifeSVGRenderer& r) {
   for (int i = 0; i < 3; ++i) {
     const double x = 262 + 368 * i;
     r.line("path", 800, top + 68, x + 170, c - 8);
-    node(r, nodeClass(responses[i].colour), x, c, 340, 70, 16, responses[i].title, x + 170, c + 43);
+    node(r, lifeSVGNodeClass(responses[i].colour), x, c, 340, 70, 16, responses[i].title, x + 170, c + 43);
   }
   r.y = c + 112;
 }
@@ -305,7 +299,7 @@ void renderAdaptationResponseClassBand(lifeSVGRenderer& r, std::string_view resp
   const double h = hasDetail ? 122 : 104;
   const double top = r.y;
   r.rect("axis-section-band", 140, top, 1320, h, 20);
-  r.rect(nodeClass(classColour(responseClass)), 166, top + 20, 430, 62, 15);
+  r.rect(lifeSVGNodeClass(classColour(responseClass)), 166, top + 20, 430, 62, 15);
   r.text(responseClass, "axis-major-label", kCentred, 381, top + 59);
   if (hasDetail) {
     const std::vector<std::string> pieces = lifeSVGWrapAcceptedLine(detail, 76);
@@ -325,7 +319,7 @@ void renderAdaptationCausalStory(lifeSVGRenderer& r, std::string_view responseCl
   const double top = r.y;
   const std::string_view colour = classColour(responseClass);
   r.rect("section-surface-purple", 158, top, 1284, h, 22);
-  r.rect(nodeClass(colour), 184, top + 24, 500, 58, 14);
+  r.rect(lifeSVGNodeClass(colour), 184, top + 24, 500, 58, 14);
   r.text(story.Title, "axis-group-label", kCentred, 434, top + 61);
   const double m = top + 112;
   renderAdaptationRailFacet(r, "EXECUTION EVIDENCE", story.Evidence, "node-evidence", 184, m, 286, g);
@@ -349,7 +343,7 @@ void renderAdaptationCausalStory(lifeSVGRenderer& r, std::string_view responseCl
 
 void renderAdaptationRailFacet(lifeSVGRenderer& r, std::string_view title, const std::vector<std::string>& lines,
                                std::string_view colourClass, double x, double y, double width, double height) {
-  r.rect(nodeClass(colourClass), x, y, width, height, 16);
+  r.rect(lifeSVGNodeClass(colourClass), x, y, width, height, 16);
   r.text(title, "micro", {}, x + 18, y + 32);
   const int wrap = std::max(static_cast<int>(width / 8.5), 22);
   double e = y + 66;

@@ -12,12 +12,6 @@ namespace {
 
 constexpr std::string_view kCentred = kLifeSVGCentred;
 
-std::string nodeClass(std::string_view colour) {
-  std::string cls = "node ";
-  cls.append(colour);
-  return cls;
-}
-
 using Groups = std::vector<std::vector<std::string>>;
 
 struct MapNode {
@@ -81,7 +75,7 @@ void renderSemanticNativeMap(lifeSVGRenderer& r) {
       double x;
     } columns[] = {{kLeftMap[i], 376}, {kRightMap[i], 832}};
     for (const auto& column : columns) {
-      r.rect(nodeClass(column.node.colour), column.x, top, 392, 70, 16);
+      r.rect(lifeSVGNodeClass(column.node.colour), column.x, top, 392, 70, 16);
       r.text(column.node.label, "node-title", kCentred, column.x + 196, top + 43);
       if (i < 5) r.line("spine", column.x + 196, top + 70, column.x + 196, top + 89);
     }
@@ -265,7 +259,7 @@ void renderSemanticBoundedClosureComposition(lifeSVGRenderer& r, std::string_vie
   }
 
   const double f = r.y;
-  r.rect(nodeClass(nodeColour), 450, f, 700, 74, 18);
+  r.rect(lifeSVGNodeClass(nodeColour), 450, f, 700, 74, 18);
   r.text(header, "node-title", kCentred, 800, f + 45);
   double g = f + 130;
   double rowHeight = 0;
@@ -342,7 +336,7 @@ void renderSemanticFacetGroup(lifeSVGRenderer& r, const std::vector<std::string>
   const double height = std::max(116 + 27.0 * static_cast<double>(details.size()), 150.0);
   const double y = r.y;
   r.rect(surface, 130, y, 1340, height, 20);
-  r.rect(nodeClass(lifeSVGClassForAcceptedSection(cleaned.front())), 152, y + 24, 420, 58, 14);
+  r.rect(lifeSVGNodeClass(lifeSVGClassForAcceptedSection(cleaned.front())), 152, y + 24, 420, 58, 14);
   r.text(cleaned.front(), "node-title", kCentred, 362, y + 61);
   for (size_t d = 0; d < details.size(); ++d) {
     const double e = y + 112 + 27.0 * d;

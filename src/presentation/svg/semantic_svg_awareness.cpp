@@ -11,12 +11,6 @@ namespace {
 constexpr std::string_view kCentred = kLifeSVGCentred;
 constexpr std::string_view kArrow = "→";
 
-std::string nodeClass(std::string_view colour) {
-  std::string cls = "node ";
-  cls.append(colour);
-  return cls;
-}
-
 void appendWords(std::vector<std::string>& items, std::string_view text) {
   for (std::string_view word : base::fields(base::trimSpace(text))) {
     if (!word.empty()) items.emplace_back(word);
@@ -31,7 +25,7 @@ void awarenessSpine(lifeSVGRenderer& r) {
   const double y = r.y;
   for (int i = 0; i < 6; ++i) {
     const double x = 150 + 220.0 * i;
-    r.rect(nodeClass(kNodes[i][1]), x, y, 200, 66, 15);
+    r.rect(lifeSVGNodeClass(kNodes[i][1]), x, y, 200, 66, 15);
     r.text(kNodes[i][0], "micro", kCentred, x + 100, y + 40);
     if (i < 5) r.line("spine", x + 200, y + 33, x + 215, y + 33);
   }
@@ -151,7 +145,7 @@ void measuredValues(lifeSVGRenderer& r, const std::vector<std::string>& lines) {
                                             {"REFLEX EVALUATION", "node-reflex"}};
   for (int i = 0; i < 4; ++i) {
     const double x = 209 + 302.0 * i;
-    r.rect(nodeClass(kChain[i][1]), x, f, 276, 68, 16);
+    r.rect(lifeSVGNodeClass(kChain[i][1]), x, f, 276, 68, 16);
     r.text(kChain[i][0], "node-title", kCentred, x + 138, f + 42);
     if (i < 3) r.line("spine", x + 276, f + 34, x + 296, f + 34);
   }
@@ -173,7 +167,7 @@ void awarenessBlock(lifeSVGRenderer& r, std::string_view title, const std::vecto
   }
   const std::vector<lifeSVGSemanticSubgroup> subgroups = lifeSVGSemanticSubgroups(lines);
   if (subgroups.empty()) return;
-  const std::string node = nodeClass(colour);
+  const std::string node = lifeSVGNodeClass(colour);
   const double e = r.y;
   r.rect(node, 530, e, 540, 64, 16);
   r.text(title, "axis-major-label", kCentred, 800, e + 40);

@@ -20,12 +20,6 @@ std::string_view classColour(std::string_view cls) {
   return "node-reflex";
 }
 
-std::string nodeClass(std::string_view colour) {
-  std::string cls = "node ";
-  cls.append(colour);
-  return cls;
-}
-
 size_t wrappedCount(const std::vector<std::string>& lines, int width) {
   size_t n = 0;
   for (const std::string& line : lines) n += lifeSVGWrapAcceptedLine(line, width).size();
@@ -35,7 +29,7 @@ size_t wrappedCount(const std::vector<std::string>& lines, int width) {
 void responseClassHeader(lifeSVGRenderer& r, std::string_view cls, std::string_view description) {
   const double t = r.y;
   r.line("spine", 800, t, 800, t + 42);
-  r.rect(nodeClass(classColour(cls)), 510, t + 52, 580, 68, 18);
+  r.rect(lifeSVGNodeClass(classColour(cls)), 510, t + 52, 580, 68, 18);
   r.text(cls, "axis-major-label", kCentred, 800, t + 94);
   r.y = t + 144;
   if (!base::trimSpace(description).empty()) {
@@ -47,7 +41,7 @@ void responseClassHeader(lifeSVGRenderer& r, std::string_view cls, std::string_v
 
 void ruleFacet(lifeSVGRenderer& r, std::string_view title, const std::vector<std::string>& lines,
                std::string_view colour, double x, double y, double width, double height) {
-  r.rect(nodeClass(colour), x, y, width, height, 16);
+  r.rect(lifeSVGNodeClass(colour), x, y, width, height, 16);
   r.text(title, "micro", "", x + 18, y + 32);
   double e = y + 68;
   for (const std::string& line : lines) {
@@ -74,7 +68,7 @@ void ruleGroup(lifeSVGRenderer& r, const std::vector<std::string>& lines, std::s
   const double e = std::max(112 + 20.0 * static_cast<double>(s), 190.0);
   const std::string_view colour = classColour(cls);
   r.rect("section-surface-purple", 158, t, 1284, f + e + 94, 22);
-  r.rect(nodeClass(colour), 184, t + 22, 1232, f, 14);
+  r.rect(lifeSVGNodeClass(colour), 184, t + 22, 1232, f, 14);
   for (size_t i = 0; i < titleLines.size(); ++i) {
     r.text(titleLines[i], "axis-group-label", kCentred, 800, t + 58 + 21.0 * i);
   }
@@ -203,7 +197,7 @@ void renderSemanticSafetyComposition(lifeSVGRenderer& r, std::string_view title,
   for (int j = 0; j < 4; ++j) {
     const double x = 236 + 288.0 * j;
     r.line("path", 800, c + 68, x + 132, d - 10);
-    r.rect(nodeClass(checks[j].colour), x, d, 264, 110, 18);
+    r.rect(lifeSVGNodeClass(checks[j].colour), x, d, 264, 110, 18);
     r.text(checks[j].title, "micro", kCentred, x + 132, d + 34);
     const std::vector<std::string> value = lifeSVGWrapAcceptedLine(checks[j].value, 30);
     for (size_t k = 0; k < value.size() && k < 3; ++k) {

@@ -18,6 +18,9 @@ namespace vorn::presentation {
 /// The one extra attribute the drawings pass to `text`: centre the label on its x.
 inline constexpr std::string_view kLifeSVGCentred = "text-anchor=\"middle\"";
 
+/// The class of a node drawn in the colour class `colour`: "node " and the colour.
+inline std::string lifeSVGNodeClass(std::string_view colour) { return std::string("node ").append(colour); }
+
 /// Appends `text` escaped for XML text and attribute values: "&", "'", "<", ">" and the double
 /// quote as entities, control characters, U+FFFE, U+FFFF and invalid UTF-8 as visible escapes.
 void appendLifeSVGEscaped(std::string& out, std::string_view text);
