@@ -10,13 +10,6 @@
 namespace vorn::presentation {
 namespace {
 
-// Appends `count` spaces, then `line` and a line end.
-void appendIndented(std::string& text, size_t count, std::string_view line) {
-  text.append(count, ' ');
-  text.append(line);
-  text.push_back('\n');
-}
-
 // The common shape of the five plain transition sections: nothing unless a view remains.
 void renderLifecycleTransitionSection(std::string* text, std::string_view heading, std::string_view paragraph,
                                       const std::vector<lifecycleTransitionView>& views, bool showBounds) {
@@ -269,10 +262,10 @@ void renderLifecycleWorkloadLife(std::string* text, const Stage* stage) {
                      "same correction, movement, readiness, continuity, acceptance, recovery, and decay story rather "
                      "than forming an independent workload lifecycle.");
   out.push_back('\n');
-  appendIndented(out, 2, "CURRENT VORN EXECUTION");
+  appendLifecycleIndented(out, 2, "CURRENT VORN EXECUTION");
   if (!workloads.empty()) {
-    appendIndented(out, 10, "│");
-    appendIndented(out, 10, "│   workload execution carried inside Vorn life");
+    appendLifecycleIndented(out, 10, "│");
+    appendLifecycleIndented(out, 10, "│   workload execution carried inside Vorn life");
     for (size_t i = 0; i < workloads.size(); ++i) {
       out.append(10, ' ');
       out.append(i + 1 == workloads.size() ? "└─ " : "├─ ");
@@ -281,17 +274,17 @@ void renderLifecycleWorkloadLife(std::string* text, const Stage* stage) {
     }
   }
   if (scoped && movement) {
-    appendIndented(out, 10, "│");
-    appendIndented(out, 10, "├── scoped correction");
-    appendIndented(out, 10, "│      └─ affected workload remains inside current execution");
+    appendLifecycleIndented(out, 10, "│");
+    appendLifecycleIndented(out, 10, "├── scoped correction");
+    appendLifecycleIndented(out, 10, "│      └─ affected workload remains inside current execution");
   } else if (scoped) {
-    appendIndented(out, 10, "│");
-    appendIndented(out, 10, "└── scoped correction");
-    appendIndented(out, 17, "└─ affected workload remains inside current execution");
+    appendLifecycleIndented(out, 10, "│");
+    appendLifecycleIndented(out, 10, "└── scoped correction");
+    appendLifecycleIndented(out, 17, "└─ affected workload remains inside current execution");
   }
   if (movement) {
-    appendIndented(out, 10, "│");
-    appendIndented(out, 10, "└── movement required");
+    appendLifecycleIndented(out, 10, "│");
+    appendLifecycleIndented(out, 10, "└── movement required");
     static constexpr struct {
       size_t indent;
       std::string_view text;
@@ -301,7 +294,7 @@ void renderLifecycleWorkloadLife(std::string* text, const Stage* stage) {
         {20, "│"}, {15, "acceptance"}, {20, "│"}, {20, "▼"}, {12, "CONTINUED VORN LIFE"},
         {20, "│"}, {13, "superseded execution"}, {20, "│"}, {18, "decay"},
     };
-    for (const auto& line : kLadder) appendIndented(out, line.indent, line.text);
+    for (const auto& line : kLadder) appendLifecycleIndented(out, line.indent, line.text);
   }
 }
 

@@ -15,13 +15,6 @@ using projection::TraversalStageKind;
 
 constexpr size_t kLifecycleWrapWidth = 76;
 
-// Appends `count` spaces, then `line` and a line end.
-void appendIndented(std::string& text, size_t count, std::string_view line) {
-  text.append(count, ' ');
-  text.append(line);
-  text.push_back('\n');
-}
-
 struct IndentedLine {
   size_t indent;
   std::string_view text;
@@ -29,7 +22,7 @@ struct IndentedLine {
 
 template <size_t N>
 void appendLines(std::string& text, const IndentedLine (&lines)[N]) {
-  for (const IndentedLine& line : lines) appendIndented(text, line.indent, line.text);
+  for (const IndentedLine& line : lines) appendLifecycleIndented(text, line.indent, line.text);
 }
 
 }  // namespace
@@ -154,6 +147,12 @@ std::string lifecycleState(std::string_view text) {
   return out;
 }
 
+void appendLifecycleIndented(std::string& text, size_t count, std::string_view line) {
+  text.append(count, ' ');
+  text.append(line);
+  text.push_back('\n');
+}
+
 void appendLifecycleUnique(std::vector<std::string>& list, std::string_view text) {
   const std::string_view item = base::trimSpace(text);
   if (item.empty()) return;
@@ -235,11 +234,11 @@ void renderLifecycleOverview(std::string* text, const LifecycleStageMap& stages)
   if (ig) {
     appendLines(out, {{2, "UNINITIALIZED"}, {7, "│"}, {4, "ignition"}, {7, "│"}, {7, "▼"}});
   }
-  appendIndented(out, 2, "CURRENT EXECUTION");
+  appendLifecycleIndented(out, 2, "CURRENT EXECUTION");
 
   if (sc) {
-    appendIndented(out, 7, "│");
-    appendIndented(out, 7,
+    appendLifecycleIndented(out, 7, "│");
+    appendLifecycleIndented(out, 7,
                    mv ? "├── scoped correction ───────────────→ continued execution"
                       : "└── scoped correction ───────────────→ continued execution");
   }

@@ -49,6 +49,8 @@ LifecycleLabels lifecycleCanonicalLabels(const Model* model);
 std::string lifecycleDisplayIdentity(std::string_view identifier, const LifecycleLabels* labels);
 /// The normal form in which lifecycle state names are compared ("degraded hold").
 std::string lifecycleState(std::string_view text);
+/// Appends `count` spaces, then `line` and a line end.
+void appendLifecycleIndented(std::string& text, size_t count, std::string_view line);
 /// Appends the trimmed text unless it is blank or already listed, ignoring letter case.
 void appendLifecycleUnique(std::vector<std::string>& list, std::string_view text);
 /// appendLifecycleUnique for long lists: `seen` holds the case-folded form of every item listed.
