@@ -17,8 +17,8 @@ namespace vorn::presentation::adaptationtest {
 
 using projection::TraversalStageKind;
 
-using texttest::lines;
 using texttest::ind;
+using texttest::lines;
 using texttest::repeat;
 
 /// A node reference of a node kind, without a proposition.

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,6 @@ namespace {
 
 using pipeline_test::readFile;
 using pipeline_test::splitLines;
-
 
 // The focused text of an example contract through the whole pipeline, or the first error.
 base::Result<std::string> renderExample(const std::string& path, std::string_view lens) {

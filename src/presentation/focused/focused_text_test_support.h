@@ -13,8 +13,8 @@
 
 namespace vorn::presentation::focusedtest {
 
-using texttest::lines;
 using texttest::ind;
+using texttest::lines;
 
 /// The downward connector between the parts of a focused path.
 inline const std::string kDown = lines({ind(8, "│"), ind(8, "▼")});

@@ -17,8 +17,8 @@ namespace vorn::presentation::lifecycletest {
 
 using projection::TraversalStageKind;
 
-using texttest::lines;
 using texttest::ind;
+using texttest::lines;
 using texttest::repeat;
 
 /// A transition reference with a transition facet.

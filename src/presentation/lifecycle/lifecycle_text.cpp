@@ -239,8 +239,8 @@ void renderLifecycleOverview(std::string* text, const LifecycleStageMap& stages)
   if (sc) {
     appendLifecycleIndented(out, 7, "│");
     appendLifecycleIndented(out, 7,
-                   mv ? "├── scoped correction ───────────────→ continued execution"
-                      : "└── scoped correction ───────────────→ continued execution");
+                            mv ? "├── scoped correction ───────────────→ continued execution"
+                               : "└── scoped correction ───────────────→ continued execution");
   }
   if (mv) {
     appendLines(out, {{7, "│"}, {7, "└── movement required"}});
