@@ -222,9 +222,7 @@ void renderRelationshipVisualGroupStyled(lifeSVGRenderer& r, const std::vector<s
   const double top = r.y;
   const double h = 110 + 72 * static_cast<double>(rows.size());
   r.rect(surfaceClass, 142, top, 1316, h, 20);
-  std::string nodeClass = "node ";
-  nodeClass.append(colourClass);
-  r.rect(nodeClass, 166, top + 22, 390, 56, 14);
+  r.rect(lifeSVGNodeClass(colourClass), 166, top + 22, 390, 56, 14);
   r.text(cleaned.front(), "axis-group-label", kCentred, 361, top + 58);
   for (size_t k = 0; k < rows.size(); ++k) {
     const double b = top + 102 + 72 * static_cast<double>(k);

@@ -35,9 +35,7 @@ void closingPlaque(lifeSVGRenderer& r, std::string_view words) {
 void semanticHub(lifeSVGRenderer& r, std::string_view title, const std::vector<std::string>& lines,
                  std::string_view nodeColour, std::string_view surface) {
   const double y = r.y;
-  std::string cls = "node ";
-  cls.append(nodeColour);
-  r.rect(cls, 470, y, 660, 68, 18);
+  r.rect(lifeSVGNodeClass(nodeColour), 470, y, 660, 68, 18);
   r.text(title, "axis-major-label", kCentred, 800, y + 42);
   if (lines.empty()) {
     r.y += 92;

@@ -336,9 +336,7 @@ void lifeSVGRenderer::axisSectionTitle(std::string_view title, std::string_view 
 
 void lifeSVGRenderer::renderSVGPanel(std::string_view title, const std::vector<std::string>& lines,
                                      std::string_view tone, double x, double top, double width, double height) {
-  std::string frameClass = "node ";
-  frameClass.append(tone);
-  rect(frameClass, x, top, width, height, 18);
+  rect(lifeSVGNodeClass(tone), x, top, width, height, 18);
   text(title, "node-title", {}, x + 26, top + 39);
   std::string bullet;
   for (size_t i = 0; i < lines.size(); ++i) {
