@@ -15,13 +15,6 @@ using base::startsWithAny;
 
 constexpr std::string_view kCentred = kLifeSVGCentred;
 
-// The node frame with its centred title.
-void node(lifeSVGRenderer& r, std::string_view cls, double x, double top, double width, double height, double radius,
-          std::string_view title, double titleX, double titleY) {
-  r.rect(cls, x, top, width, height, radius);
-  r.text(title, "node-title", kCentred, titleX, titleY);
-}
-
 std::string_view classColour(std::string_view responseClass) {
   const std::string upper = base::toUpper(base::trimSpace(responseClass));
   if (upper == "DECAY") return "node-decay";
@@ -81,34 +74,34 @@ void renderAdaptationNativeMap(lifeSVGRenderer& r) {
                                    {"REFLEX EVALUATION", "node-reflex"}};
   for (int i = 0; i < 4; ++i) {
     const double x = 235 + 290 * i;
-    node(r, lifeSVGNodeClass(chain[i].colour), x, c, 260, 76, 16, chain[i].title, x + 130, c + 45);
+    r.node(lifeSVGNodeClass(chain[i].colour), x, c, 260, 76, 16, chain[i].title, x + 130, c + 45);
     if (i < 3) r.line("spine", x + 260, c + 38, x + 283, c + 38);
   }
   const double d = c + 136;
   r.line("spine", 800, c + 76, 800, d - 16);
-  node(r, "node node-reflex", 352, d, 430, 86, 18, "REFLEX SAFETY", 567, d + 35);
+  r.node("node node-reflex", 352, d, 430, 86, 18, "REFLEX SAFETY", 567, d + 35);
   r.text("evidence freshness · timeliness · oscillation · unresolved drift", "micro", kCentred, 567, d + 61);
-  node(r, "node node-warn", 818, d, 430, 86, 18, "OPERATIONAL OVERRIDE", 1033, d + 35);
+  r.node("node node-warn", 818, d, 430, 86, 18, "OPERATIONAL OVERRIDE", 1033, d + 35);
   r.text("current operational authority bounds whether response may act", "micro", kCentred, 1033, d + 61);
   const double e = d + 150;
   r.line("path", 567, d + 86, 800, e);
   r.line("path", 1033, d + 86, 800, e);
-  node(r, "node node-reflex", 550, e, 500, 72, 18, "AUTHORIZED RESPONSE", 800, e + 44);
+  r.node("node node-reflex", 550, e, 500, 72, 18, "AUTHORIZED RESPONSE", 800, e + 44);
   const double f = e + 132;
   static constexpr Node responses[] = {
       {"SCOPED CORRECTION", "node-reflex"}, {"MOVEMENT", "node-move"}, {"DECAY", "node-decay"}};
   for (int j = 0; j < 3; ++j) {
     const double x = 262 + 368 * j;
     r.line("path", 800, e + 72, x + 170, f);
-    node(r, lifeSVGNodeClass(responses[j].colour), x, f, 340, 78, 18, responses[j].title, x + 170, f + 47);
+    r.node(lifeSVGNodeClass(responses[j].colour), x, f, 340, 78, 18, responses[j].title, x + 170, f + 47);
   }
   const double g = f + 142;
   for (int j = 0; j < 3; ++j) r.line("path-dash", 262 + 368 * j + 170, f + 78, 800, g);
-  node(r, "node node-good", 410, g, 780, 84, 20, "READINESS → CONTINUITY → ACCEPTANCE", 800, g + 35);
+  r.node("node node-good", 410, g, 780, 84, 20, "READINESS → CONTINUITY → ACCEPTANCE", 800, g + 35);
   r.text("accepted outcome returns execution to continued Vorn life", "copy-hi", kCentred, 800, g + 62);
   const double h = g + 140;
   r.line("spine", 800, g + 84, 800, h - 8);
-  node(r, "frame-hi", 500, h, 600, 78, 20, "CONTINUED VORN LIFE", 800, h + 47);
+  r.node("frame-hi", 500, h, 600, 78, 20, "CONTINUED VORN LIFE", 800, h + 47);
   r.y = h + 118;
 }
 
@@ -153,11 +146,11 @@ void renderAdaptationBoundedAutonomyComposition(lifeSVGRenderer& r, std::string_
   const double c = top + 170;
   const double d = c + a + 58;
   r.rect("section-surface-purple", 158, top, 1284, d + 176 - top, 24);
-  node(r, "node node-reflex", 540, top + 42, 520, 68, 16, "REFLEX EVALUATION", 800, top + 83);
+  r.node("node node-reflex", 540, top + 42, 520, 68, 16, "REFLEX EVALUATION", 800, top + 83);
   r.line("path", 800, top + 110, 498, c);
   r.line("path", 800, top + 110, 1130, c);
-  node(r, "node node-reflex", 238, c, 520, a, 18, "REFLEX SAFETY", 498, c + 40);
-  node(r, "node node-warn", 870, c, 520, a, 18, "OPERATIONAL OVERRIDE", 1130, c + 40);
+  r.node("node node-reflex", 238, c, 520, a, 18, "REFLEX SAFETY", 498, c + 40);
+  r.node("node node-warn", 870, c, 520, a, 18, "OPERATIONAL OVERRIDE", 1130, c + 40);
   for (size_t k = 0; k < left; ++k) {
     renderAdaptationGovernanceFact(r, facts[k], 264, c + 78 + 25 * static_cast<double>(k));
   }
@@ -168,7 +161,7 @@ void renderAdaptationBoundedAutonomyComposition(lifeSVGRenderer& r, std::string_
   r.line("path", 1130, c + a, 800, d);
   r.text("bounds whether / how response may act", "copy-hi", kCentred, 800, d + 25);
   r.line("spine", 800, d + 40, 800, d + 78);
-  node(r, "node node-authored", 520, d + 88, 560, 68, 16, "AUTHORIZED RESPONSE", 800, d + 130);
+  r.node("node node-authored", 520, d + 88, 560, 68, 16, "AUTHORIZED RESPONSE", 800, d + 130);
   r.y = d + 204;
 }
 
@@ -223,7 +216,7 @@ void renderAdaptationReturnComposition(lifeSVGRenderer& r, std::string_view titl
     const double x = 88 + i * 1448.0 / 3;
     const double v = x + 688.0 / 3;
     r.rect("section-surface-green", x, f, 1376.0 / 3, height, 20);
-    node(r, lifeSVGNodeClass(column.colour), x + 24, f + 28, 1232.0 / 3, 62, 15, column.title, v, f + 67);
+    r.node(lifeSVGNodeClass(column.colour), x + 24, f + 28, 1232.0 / 3, 62, 15, column.title, v, f + 67);
     for (size_t k = 0; k < column.steps.size(); ++k) {
       const std::string_view step = column.steps[k];
       const double w = f + 128 + 62 * static_cast<double>(k);
@@ -246,7 +239,7 @@ void renderAdaptationReturnComposition(lifeSVGRenderer& r, std::string_view titl
 
 void renderAdaptationAuthorizedResponseComposition(lifeSVGRenderer& r) {
   const double top = r.y;
-  node(r, "node node-reflex", 550, top, 500, 68, 16, "AUTHORIZED RESPONSE", 800, top + 42);
+  r.node("node node-reflex", 550, top, 500, 68, 16, "AUTHORIZED RESPONSE", 800, top + 42);
   const double c = top + 126;
   struct Node {
     std::string_view title;
@@ -257,7 +250,7 @@ void renderAdaptationAuthorizedResponseComposition(lifeSVGRenderer& r) {
   for (int i = 0; i < 3; ++i) {
     const double x = 262 + 368 * i;
     r.line("path", 800, top + 68, x + 170, c - 8);
-    node(r, lifeSVGNodeClass(responses[i].colour), x, c, 340, 70, 16, responses[i].title, x + 170, c + 43);
+    r.node(lifeSVGNodeClass(responses[i].colour), x, c, 340, 70, 16, responses[i].title, x + 170, c + 43);
   }
   r.y = c + 112;
 }

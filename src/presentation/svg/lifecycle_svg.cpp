@@ -14,13 +14,6 @@ using base::containsAny;
 
 constexpr std::string_view kCentred = kLifeSVGCentred;
 
-// A rounded node with its centred title.
-void node(lifeSVGRenderer& r, std::string_view cls, double x, double top, double width, double height, double radius,
-          std::string_view title, double titleX, double titleY) {
-  r.rect(cls, x, top, width, height, radius);
-  r.text(title, "node-title", kCentred, titleX, titleY);
-}
-
 // Acceptance, continuation and readiness words win over failure and hold: a line that fails and
 // then continues ends in continued life.
 std::string_view ladderTone(std::string_view line) {
@@ -73,30 +66,30 @@ void renderLifecycleNativeMap(lifeSVGRenderer& r) {
                  "Creation, continuation, movement, readiness, acceptance, failure consequence, and retirement "
                  "remain changes inside one Vorn life.");
   const double c = r.y;
-  node(r, "node node-authored", 650, c, 300, 76, 18, "CURRENT EXECUTION", 800, c + 46);
+  r.node("node node-authored", 650, c, 300, 76, 18, "CURRENT EXECUTION", 800, c + 46);
   r.line("path", 800, c + 76, 520, c + 132);
   r.line("path", 800, c + 76, 1080, c + 132);
-  node(r, "node node-reflex", 370, c + 132, 300, 76, 18, "SCOPED CORRECTION", 520, c + 178);
-  node(r, "node node-move", 930, c + 132, 300, 76, 18, "MOVEMENT REQUIRED", 1080, c + 178);
-  node(r, "node node-good", 370, c + 260, 300, 76, 18, "CONTINUED EXECUTION", 520, c + 306);
+  r.node("node node-reflex", 370, c + 132, 300, 76, 18, "SCOPED CORRECTION", 520, c + 178);
+  r.node("node node-move", 930, c + 132, 300, 76, 18, "MOVEMENT REQUIRED", 1080, c + 178);
+  r.node("node node-good", 370, c + 260, 300, 76, 18, "CONTINUED EXECUTION", 520, c + 306);
   r.line("spine", 520, c + 208, 520, c + 252);
-  node(r, "node node-move", 930, c + 260, 300, 76, 18, "CANDIDATE EXECUTION", 1080, c + 306);
+  r.node("node node-move", 930, c + 260, 300, 76, 18, "CANDIDATE EXECUTION", 1080, c + 306);
   r.line("spine", 1080, c + 208, 1080, c + 252);
-  node(r, "node node-good", 930, c + 388, 300, 76, 18, "READINESS + CONTINUITY", 1080, c + 420);
+  r.node("node node-good", 930, c + 388, 300, 76, 18, "READINESS + CONTINUITY", 1080, c + 420);
   r.text("candidate proves safe continuation", "micro", kCentred, 1080, c + 445);
   r.line("spine", 1080, c + 336, 1080, c + 380);
-  node(r, "node node-good", 930, c + 516, 300, 76, 18, "ACCEPTANCE", 1080, c + 562);
+  r.node("node node-good", 930, c + 516, 300, 76, 18, "ACCEPTANCE", 1080, c + 562);
   r.line("spine", 1080, c + 464, 1080, c + 508);
   r.line("path", 1080, c + 592, 800, c + 648);
-  node(r, "node node-recovery", 650, c + 648, 300, 76, 18, "FAILURE / UNCERTAINTY", 800, c + 680);
+  r.node("node node-recovery", 650, c + 648, 300, 76, 18, "FAILURE / UNCERTAINTY", 800, c + 680);
   r.text("rollback · hold · corrective re-entry", "micro", kCentred, 800, c + 705);
   r.line("path", 1080, c + 592, 1170, c + 648);
-  node(r, "node node-decay", 1020, c + 648, 300, 76, 18, "SUPERSESSION + DECAY", 1170, c + 680);
+  r.node("node node-decay", 1020, c + 648, 300, 76, 18, "SUPERSESSION + DECAY", 1170, c + 680);
   r.text("retire only after safe continuation", "micro", kCentred, 1170, c + 705);
   r.line("path-dash", 520, c + 336, 800, c + 796);
   r.line("path-dash", 800, c + 724, 800, c + 796);
   r.line("path-dash", 1170, c + 724, 800, c + 796);
-  node(r, "frame-hi", 540, c + 796, 520, 78, 20, "CONTINUED VORN LIFE", 800, c + 843);
+  r.node("frame-hi", 540, c + 796, 520, 78, 20, "CONTINUED VORN LIFE", 800, c + 843);
   r.y = c + 914;
 }
 
@@ -122,17 +115,17 @@ void renderLifecycleWorkloadComposition(lifeSVGRenderer& r, std::string_view tit
   // The three cards name the Vorn's usual workload roles, whatever the contract's workloads are.
   constexpr std::string_view workloads[] = {"inference-engine", "embedding-worker", "checkpoint-manager"};
   for (int i = 0; i < 3; ++i) {
-    node(r, "node node-authored", 226 + 390 * i, c + 92, 330, 72, 16, workloads[i], 391 + 390 * i, c + 136);
+    r.node("node node-authored", 226 + 390 * i, c + 92, 330, 72, 16, workloads[i], 391 + 390 * i, c + 136);
   }
-  node(r, "node node-reflex", 258, c + 230, 390, 70, 16, "SCOPED CORRECTION", 453, c + 273);
-  node(r, "node node-move", 952, c + 230, 390, 70, 16, "MOVEMENT REQUIRED", 1147, c + 273);
+  r.node("node node-reflex", 258, c + 230, 390, 70, 16, "SCOPED CORRECTION", 453, c + 273);
+  r.node("node node-move", 952, c + 230, 390, 70, 16, "MOVEMENT REQUIRED", 1147, c + 273);
   for (int i = 0; i < 3; ++i) {
     r.line("path-dash", 391 + 390 * i, c + 164, 453, c + 230);
     r.line("path-dash", 391 + 390 * i, c + 164, 1147, c + 230);
   }
-  node(r, "node node-good", 263, c + 350, 380, 66, 16, "REMAINS IN CURRENT EXECUTION", 453, c + 391);
+  r.node("node node-good", 263, c + 350, 380, 66, 16, "REMAINS IN CURRENT EXECUTION", 453, c + 391);
   r.line("spine", 453, c + 300, 453, c + 342);
-  node(r, "node node-move", 932, c + 350, 420, 66, 16, "CANDIDATE EXECUTION", 1142, c + 391);
+  r.node("node node-move", 932, c + 350, 420, 66, 16, "CANDIDATE EXECUTION", 1142, c + 391);
   r.line("spine", 1147, c + 300, 1142, c + 342);
   r.line("spine", 1142, c + 416, 360, c + 460);
   constexpr std::string_view phases[] = {"WORKLOAD PREPARATION", "READINESS", "CONTINUITY", "CUTOVER",
@@ -143,7 +136,7 @@ void renderLifecycleWorkloadComposition(lifeSVGRenderer& r, std::string_view tit
     if (i < 4) r.line("spine", 460 + 220 * i, c + 497, 475 + 220 * i, c + 497);
   }
   r.line("spine", 800, c + 526, 800, c + 578);
-  node(r, "frame-hi", 500, c + 586, 600, 72, 18, "CONTINUED VORN LIFE", 800, c + 630);
+  r.node("frame-hi", 500, c + 586, 600, 72, 18, "CONTINUED VORN LIFE", 800, c + 630);
   r.y = c + 728;
 }
 
@@ -153,16 +146,16 @@ void renderLifecycleSupersessionComposition(lifeSVGRenderer& r, std::string_view
   if (!groups.empty()) renderComposedNarrativeBand(r, groups.front(), "section-surface-amber");
   const double c = r.y;
   r.rect("section-surface-amber", 168, c, 1264, 510, 24);
-  node(r, "node node-decay", 560, c + 44, 480, 68, 16, "SUPERSEDED EXECUTION", 800, c + 86);
+  r.node("node node-decay", 560, c + 44, 480, 68, 16, "SUPERSEDED EXECUTION", 800, c + 86);
   r.line("spine", 800, c + 112, 800, c + 148);
-  node(r, "node node-decay", 630, c + 156, 340, 62, 15, "DECAY", 800, c + 195);
+  r.node("node node-decay", 630, c + 156, 340, 62, 15, "DECAY", 800, c + 195);
   r.line("path", 800, c + 218, 540, c + 274);
   r.line("path", 800, c + 218, 1060, c + 274);
-  node(r, "node node-good", 370, c + 274, 340, 66, 16, "SAFE", 540, c + 315);
-  node(r, "node node-recovery", 890, c + 274, 340, 66, 16, "UNCERTAIN", 1060, c + 315);
-  node(r, "node node-good", 370, c + 392, 340, 66, 16, "RETIREMENT", 540, c + 433);
+  r.node("node node-good", 370, c + 274, 340, 66, 16, "SAFE", 540, c + 315);
+  r.node("node node-recovery", 890, c + 274, 340, 66, 16, "UNCERTAIN", 1060, c + 315);
+  r.node("node node-good", 370, c + 392, 340, 66, 16, "RETIREMENT", 540, c + 433);
   r.line("spine", 540, c + 340, 540, c + 384);
-  node(r, "node node-recovery", 890, c + 392, 340, 66, 16, "CONSERVATIVE HOLD", 1060, c + 423);
+  r.node("node node-recovery", 890, c + 392, 340, 66, 16, "CONSERVATIVE HOLD", 1060, c + 423);
   r.text("preserve state → corrective re-entry", "micro", kCentred, 1060, c + 445);
   r.line("spine", 1060, c + 340, 1060, c + 384);
   r.y = c + 538;

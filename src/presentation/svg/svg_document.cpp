@@ -307,6 +307,12 @@ void lifeSVGRenderer::badge(std::string_view label, double x, double top, double
   text(label, "badge-text", kLifeSVGCentred, x + width * 0.5, top + 21);
 }
 
+void lifeSVGRenderer::node(std::string_view cls, double x, double top, double width, double height, double radius,
+                           std::string_view title, double titleX, double titleY) {
+  rect(cls, x, top, width, height, radius);
+  text(title, "node-title", kLifeSVGCentred, titleX, titleY);
+}
+
 void lifeSVGRenderer::renderSectionBridge() {
   const double c = y + 4;
   circle("dot", 800, c, 5);

@@ -71,6 +71,9 @@ struct lifeSVGRenderer {
 
   /// A pill of the given width with its centred label.
   void badge(std::string_view label, double x, double y, double width);
+  /// A node frame of the class with its title centred on `titleX`.
+  void node(std::string_view cls, double x, double top, double width, double height, double radius,
+            std::string_view title, double titleX, double titleY);
   /// A dot and a short spine below the cursor; advances it by 68.
   void renderSectionBridge();
   /// A section heading, optional subtitle and divider; advances the cursor by 102.
