@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/text.h"
+#include "presentation/model/fact_index.h"
 #include "presentation/model/facts.h"
 
 namespace vorn::presentation {

@@ -1,16 +1,10 @@
 #ifndef VORN_PRESENTATION_MODEL_FACTS_H_
 #define VORN_PRESENTATION_MODEL_FACTS_H_
 
-#include <cstddef>
-#include <cstdint>
-#include <functional>
 #include <initializer_list>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "presentation/model/model.h"
@@ -95,117 +89,6 @@ std::vector<std::string> presentationValuesExact(const std::vector<PresentationF
 /// Every value of every fact whose path or leaf a candidate names, each once.
 std::vector<std::string> allPresentationValuesExact(const std::vector<PresentationFact>& facts,
                                                     std::initializer_list<std::string_view> candidates);
-
-// ---- Indexed lookups ----
-
-/// One list of facts with the lookups above answered through indexes built on first use.
-///
-/// The Vorn's own node holds every flattened manifest value (hundreds of thousands of facts at a
-/// thousand workloads) and a dozen facets and stages look values up in it; scanning and
-/// re-normalising every key per lookup dominated the model build. Each lookup answers exactly as
-/// the function of facts.h it names: the indexes only narrow which facts the same tests are run
-/// on, in the same order. Short lists over a vector are scanned, as an index costs more than the
-/// scan there. The facts must outlive the index unchanged.
-///
-/// The indexes are flat arrays built in one pass over the keys: the positions of every distinct
-/// leaf and last path segment lie grouped in one array, and each fact has a small filter of the
-/// segments of its key, so a large list costs a few bytes per fact beside its facts.
-class PresentationFactIndex {
- public:
-  /// Lists shorter than this, held as a vector, are scanned rather than indexed.
-  static constexpr size_t kIndexedFrom = 256;
-
-  /// An index over `facts`, built lazily.
-  explicit PresentationFactIndex(const std::vector<PresentationFact>& facts) : list_(&facts) {}
-  /// An index over facts held elsewhere, in the order given (always indexed, never scanned);
-  /// `canonical` is what presentationFactsCanonical tells of them, when known already.
-  explicit PresentationFactIndex(std::vector<const PresentationFact*> order,
-                                 std::optional<bool> canonical = std::nullopt)
-      : order_(std::move(order)), canonical_(canonical) {}
-  PresentationFactIndex(const PresentationFactIndex&) = delete;
-  PresentationFactIndex& operator=(const PresentationFactIndex&) = delete;
-
-  /// Number of facts indexed.
-  size_t size() const { return list_ != nullptr ? list_->size() : order_.size(); }
-  /// Whether there is no fact.
-  bool empty() const { return size() == 0; }
-  /// The fact at a position below size().
-  const PresentationFact& at(size_t position) const {
-    return list_ != nullptr ? (*list_)[position] : *order_[position];
-  }
-  /// As selectPresentationFactsByPath.
-  std::vector<PresentationFact> selectByPath(std::initializer_list<std::string_view> words) const;
-  /// As selectPresentationFactsByExactLeaf.
-  std::vector<PresentationFact> selectByExactLeaf(std::initializer_list<std::string_view> names) const;
-  /// As presentationFactsWithoutIdentity.
-  std::vector<PresentationFact> withoutIdentity() const;
-  /// As firstPresentationValue.
-  std::string firstValue(std::initializer_list<std::string_view> candidates) const;
-  /// As firstPresentationValueExact.
-  std::string firstValueExact(std::initializer_list<std::string_view> candidates) const;
-  /// As presentationValuesExact.
-  std::vector<std::string> valuesExact(std::string_view path) const;
-  /// Ascending positions of the facts whose normalised path may hold `segment` as a whole
-  /// segment: every such fact is among them (a few others may be too).
-  std::vector<size_t> positionsMaybeWithSegment(std::string_view segment) const;
-  /// Whether the facts are canonical as presentationFactsCanonical tells, so every list selected
-  /// from them is too.
-  bool selectionsCanonical() const { return canonical(); }
-
- private:
-  // Text -> its number among the distinct leaves and last segments, looked up by string_view, or
-  // with its hash when that is known already (the build hashes every segment for its filter).
-  struct HashedText {
-    std::string_view text;
-    uint64_t hash;
-  };
-  struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const;
-    size_t operator()(const HashedText& text) const { return text.hash; }
-  };
-  struct TextEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
-    bool operator()(const HashedText& a, std::string_view b) const { return a.text == b; }
-    bool operator()(std::string_view a, const HashedText& b) const { return a == b.text; }
-  };
-  using TextIds = std::unordered_map<std::string, uint32_t, TextHash, TextEqual>;
-
-  // The positions of the facts of each text number, grouped by number and ascending within it:
-  // those of number t run from starts[t] to starts[t + 1].
-  struct Postings {
-    std::vector<uint32_t> starts;
-    std::vector<uint32_t> positions;
-  };
-
-  bool scans() const { return list_ != nullptr && list_->size() < kIndexedFrom; }
-  bool canonical() const;
-  // Builds every index below in one pass over the keys, on the first indexed lookup.
-  void build() const;
-  // The ascending positions of one text in one postings list; none for an unknown text.
-  std::pair<const uint32_t*, const uint32_t*> positionsOf(const Postings& postings, std::string_view text) const;
-  std::vector<PresentationFact> factsAt(const std::vector<uint32_t>& positions) const;
-
-  const std::vector<PresentationFact>* list_ = nullptr;
-  std::vector<const PresentationFact*> order_;
-  // Whether the facts are canonical (see presentationFactsCanonical).
-  mutable std::optional<bool> canonical_;
-  // What build() makes, held apart: most indexes are over short lists, which are scanned and
-  // never built, and a model build keeps one index per element's field list.
-  struct Built {
-    TextIds textIds;
-    // By compact leaf.
-    Postings leaves;
-    // By last segment of the normalised path.
-    Postings lastSegments;
-    // Per fact, two words of a filter of the segments of its normalised path and of its compact
-    // roots (as presentationFactPathHasRoot splits keys): a segment whose bits are not all set is
-    // surely not in the key.
-    std::vector<uint64_t> segmentFilters;
-  };
-  mutable std::unique_ptr<Built> built_;
-};
 
 }  // namespace vorn::presentation
 

@@ -7,6 +7,8 @@
 #include "base/text.h"
 #include "presentation/model/carriage.h"
 #include "presentation/model/facet.h"
+#include "presentation/model/fact_index.h"
+#include "presentation/model/fact_keys.h"
 #include "presentation/model/facts.h"
 #include "presentation/model/proposition_facts.h"
 
@@ -56,17 +58,6 @@ bool isSafetyControlName(std::string_view name) {
     if (compact == control) return true;
   }
   return false;
-}
-
-std::string factIdentity(const PresentationFact& fact) {
-  std::string identity;
-  identity.append(base::trimSpace(fact.Key)).push_back('\0');
-  identity.append(base::trimSpace(fact.Value)).push_back('\0');
-  for (size_t i = 0; i < fact.Values.size(); ++i) {
-    if (i > 0) identity.push_back('\0');
-    identity.append(fact.Values[i]);
-  }
-  return identity;
 }
 
 }  // namespace
@@ -246,7 +237,7 @@ std::vector<PresentationFact> selectReflexActionParameters(const std::vector<Pre
   for (const PresentationFact& fact : facts) {
     semanticNormalizedPathInto(fact.Key, &path);
     if (!base::contains(path, "actionparams.") && !base::contains(path, "actionparam.")) continue;
-    if (!seen.insert(factIdentity(fact)).second) continue;
+    if (!seen.insert(factIdentity(base::trimSpace(fact.Key), fact)).second) continue;
     parameters.push_back(clonePresentationFact(fact));
   }
   return parameters;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "presentation/model/canonicalize.h"
+#include "presentation/model/fact_index.h"
 #include "presentation/model/facts.h"
 
 namespace vorn::presentation {

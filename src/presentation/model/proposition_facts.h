@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "presentation/model/facts.h"
+#include "presentation/model/fact_index.h"
 #include "presentation/model/model.h"
 
 namespace vorn::presentation {

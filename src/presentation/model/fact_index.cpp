@@ -1,0 +1,515 @@
+#include "presentation/model/fact_index.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <unordered_set>
+#include <utility>
+
+#include "base/text.h"
+#include "presentation/model/canonicalize.h"
+#include "presentation/model/fact_keys.h"
+
+namespace vorn::presentation {
+
+namespace {
+
+using base::trimSpace;
+
+// Whether a single-value lookup finds an answer in the fact: a non-blank value, or values.
+bool factAnswers(const PresentationFact& fact) { return !fact.Values.empty() || !trimSpace(fact.Value).empty(); }
+
+// How many leading bytes two texts share, compared a word at a time: neighbouring keys of a
+// sorted list share most of their bytes.
+size_t sharedPrefixLength(std::string_view a, std::string_view b) {
+  const size_t limit = std::min(a.size(), b.size());
+  size_t at = 0;
+  for (; at + sizeof(uint64_t) <= limit; at += sizeof(uint64_t)) {
+    uint64_t x = 0;
+    uint64_t y = 0;
+    std::memcpy(&x, a.data() + at, sizeof x);
+    std::memcpy(&y, b.data() + at, sizeof y);
+    if (x == y) continue;
+    const int differingBits =
+        std::endian::native == std::endian::little ? std::countr_zero(x ^ y) : std::countl_zero(x ^ y);
+    return at + static_cast<size_t>(differingBits) / 8;
+  }
+  while (at < limit && a[at] == b[at]) ++at;
+  return at;
+}
+
+// Calls `visit` with the compact form of each non-blank segment of the trimmed key between any of
+// "[]/:.", until `visit` returns true; returns whether it did.
+template <typename Visit>
+bool anyFactRoot(std::string_view key, Visit visit) {
+  std::string compact;
+  return anyRootSegment(key, [&compact, &visit](std::string_view segment) {
+    if (anyNeedsGeneralForm(segment)) {
+      compact = semanticCompactToken(segment);
+    } else {
+      // A segment holds no ".", so its compact form is made as a leaf's is.
+      assignCompactLeaf(segment, &compact);
+    }
+    return !compact.empty() && visit(std::string_view(compact));
+  });
+}
+
+// ---- Key shapes, read once per fact when an index is built ----
+
+// Spreads every input bit over the whole word.
+uint64_t mix(uint64_t word) {
+  word ^= word >> 33;
+  word *= 0xff51afd7ed558ccdull;
+  word ^= word >> 33;
+  return word;
+}
+
+// One step of the segment hash over up to eight bytes held in a word.
+uint64_t hashWord(uint64_t hash, uint64_t word) {
+  hash = (hash ^ word) * 0x9e3779b97f4a7c15ull;
+  return hash ^ (hash >> 29);
+}
+
+// A hash of a segment, eight bytes at a time: segments are short, and every key of a long list
+// is hashed segment by segment when its index is built. The hash never leaves the process.
+uint64_t segmentHash(std::string_view segment) {
+  uint64_t hash = segment.size();
+  const char* at = segment.data();
+  size_t left = segment.size();
+  for (; left >= 8; at += 8, left -= 8) {
+    uint64_t word;
+    std::memcpy(&word, at, 8);
+    hash = hashWord(hash, word);
+  }
+  if (left > 0) {
+    uint64_t word = 0;
+    std::memcpy(&word, at, left);
+    hash = hashWord(hash, word);
+  }
+  return mix(hash);
+}
+
+// segmentHash of the `length` bytes at `at`, which may be followed by at least eight readable
+// bytes of any value: the tail is read as one word and masked, without a byte-wise copy.
+uint64_t paddedSegmentHash(const char* at, size_t length) {
+  uint64_t hash = length;
+  size_t left = length;
+  for (; left >= 8; at += 8, left -= 8) {
+    uint64_t word;
+    std::memcpy(&word, at, 8);
+    hash = hashWord(hash, word);
+  }
+  if (left > 0) {
+    uint64_t word;
+    std::memcpy(&word, at, 8);
+    // Keeps the word's first `left` bytes in memory order, as segmentHash's shorter copy reads them.
+    word &= std::endian::native == std::endian::little ? (uint64_t{1} << (8 * left)) - 1
+                                                       : ~(~uint64_t{0} >> (8 * left));
+    hash = hashWord(hash, word);
+  }
+  return mix(hash);
+}
+
+// One bit in each of a fact's two filter words.
+void addToFilter(uint64_t* filter, uint64_t hash) {
+  filter[0] |= uint64_t{1} << (hash & 63);
+  filter[1] |= uint64_t{1} << ((hash >> 32) & 63);
+}
+
+bool filterMayHold(const uint64_t* filter, uint64_t hash) {
+  return (filter[0] >> (hash & 63) & 1) != 0 && (filter[1] >> ((hash >> 32) & 63) & 1) != 0;
+}
+
+// What follows the last "." of a normalised path; the path whole when it has none.
+std::string_view lastPathSegment(std::string_view path) {
+  size_t at = path.rfind('.');
+  return at == std::string_view::npos ? path : path.substr(at + 1);
+}
+
+// What the index keeps of one key: its compact leaf, the last segment of its normalised path and
+// a filter of its segments.
+struct KeyShape {
+  std::string leaf;
+  // The normalised path's segments run together, without their dots, with eight spare bytes
+  // (see paddedSegmentHash) after the plain form.
+  std::string segments;
+  size_t lastStart = 0;
+  size_t lastEnd = 0;
+  bool hasLast = false;
+  uint64_t lastHash = 0;
+  uint64_t filter[2] = {0, 0};
+
+  std::string_view last() const { return std::string_view(segments).substr(lastStart, lastEnd - lastStart); }
+};
+
+// Reads the shape of each key of a list in turn, as presentationFactLeaf, semanticNormalizedPath
+// and anyFactRoot read the key.
+//
+// Plain ASCII keys are read in one pass over their bytes. Keys in byte order share long prefixes
+// ("manifest.workloads[12].gpu..."), so the reader keeps its state at every segment boundary of
+// the key before and resumes a key from the last boundary inside the prefix the two share.
+class KeyShapeReader {
+ public:
+  const KeyShape& read(std::string_view key) {
+    const std::string_view trimmed = trimSpace(key);
+    if (!readPlain(trimmed)) readGeneral(key);
+    return shape_;
+  }
+
+ private:
+  // The state after the separator ending one segment: what a key sharing the bytes up to there
+  // resumes from.
+  struct Boundary {
+    size_t keyEnd;
+    size_t length;
+    uint64_t filter[2];
+    size_t lastStart;
+    size_t lastEnd;
+    uint64_t lastHash;
+    bool hasLast;
+    bool rootsDiffer;
+  };
+
+  // Normalised segments split at "." and "[", as the roots are split at "[]/:.". The two splits
+  // give the same segments unless the key holds "/" or ":", or text follows a "]" inside a
+  // segment; the roots are then read apart too. False for a key that needs the general forms.
+  bool readPlain(std::string_view trimmed) {
+    const size_t shared = sharedPrefixLength(previous_, trimmed);
+    while (!boundaries_.empty() && boundaries_.back().keyEnd > shared) boundaries_.pop_back();
+    Boundary state{0, 0, {0, 0}, 0, 0, 0, false, false};
+    if (!boundaries_.empty()) state = boundaries_.back();
+    previous_ = std::string_view();
+
+    shape_.segments.resize(state.length + (trimmed.size() - state.keyEnd) + 8);
+    char* out = shape_.segments.data();
+    size_t length = state.length;
+    size_t start = length;
+    bool afterBracket = false;
+    auto closeSegment = [&](size_t keyEnd) {
+      if (length > start) {
+        const uint64_t hash = paddedSegmentHash(out + start, length - start);
+        addToFilter(state.filter, hash);
+        state.lastStart = start;
+        state.lastEnd = length;
+        state.lastHash = hash;
+        state.hasLast = true;
+      }
+      start = length;
+      state.keyEnd = keyEnd;
+      state.length = length;
+    };
+    for (size_t i = state.keyEnd; i < trimmed.size(); ++i) {
+      const char c = trimmed[i];
+      switch (c) {
+        case '_':
+        case '-':
+        case ' ':
+          continue;
+        case ']':
+          afterBracket = true;
+          continue;
+        case '.':
+        case '[':
+          closeSegment(i + 1);
+          afterBracket = false;
+          boundaries_.push_back(state);
+          continue;
+        case '/':
+        case ':':
+          state.rootsDiffer = true;
+          break;
+        default:
+          if (needsGeneralForm(c)) {
+            boundaries_.clear();
+            return false;
+          }
+          state.rootsDiffer = state.rootsDiffer || afterBracket;
+          break;
+      }
+      out[length++] = lowerASCII(c);
+    }
+    closeSegment(trimmed.size());
+    previous_ = trimmed;
+
+    shape_.filter[0] = state.filter[0];
+    shape_.filter[1] = state.filter[1];
+    shape_.lastStart = state.lastStart;
+    shape_.lastEnd = state.lastEnd;
+    shape_.lastHash = state.lastHash;
+    shape_.hasLast = state.hasLast;
+    if (state.rootsDiffer) {
+      anyFactRoot(trimmed, [this](std::string_view compact) {
+        addToFilter(shape_.filter, segmentHash(compact));
+        return false;
+      });
+    }
+    // The compact leaf: what follows the last "." then the last "]", without "_", "-", "." and spaces.
+    assignCompactLeaf(afterLast(afterLast(trimmed, '.'), ']'), &shape_.leaf);
+    return true;
+  }
+
+  void readGeneral(std::string_view key) {
+    shape_.filter[0] = 0;
+    shape_.filter[1] = 0;
+    shape_.hasLast = false;
+    shape_.leaf = presentationFactLeaf(key);
+    const std::string path = semanticNormalizedPath(key);
+    for (std::string_view segment : base::split(path, ".")) {
+      if (!segment.empty()) addToFilter(shape_.filter, segmentHash(segment));
+    }
+    if (!path.empty()) {
+      shape_.segments.assign(lastPathSegment(path));
+      shape_.lastStart = 0;
+      shape_.lastEnd = shape_.segments.size();
+      shape_.lastHash = segmentHash(shape_.segments);
+      shape_.hasLast = true;
+    }
+    anyFactRoot(key, [this](std::string_view compact) {
+      addToFilter(shape_.filter, segmentHash(compact));
+      return false;
+    });
+  }
+
+  KeyShape shape_;
+  // The trimmed key read before, when it was read in the plain form; its boundaries follow.
+  std::string_view previous_;
+  std::vector<Boundary> boundaries_;
+};
+
+// Sorts the positions of the facts into groups by their text number (`of`, kNoText for none),
+// ascending within each group.
+constexpr uint32_t kNoText = UINT32_MAX;
+
+void fillPostings(std::vector<uint32_t>* starts, std::vector<uint32_t>* positions, const std::vector<uint32_t>& of,
+                  size_t texts) {
+  starts->assign(texts + 1, 0);
+  for (uint32_t text : of) {
+    if (text != kNoText) ++(*starts)[text + 1];
+  }
+  for (size_t t = 0; t < texts; ++t) (*starts)[t + 1] += (*starts)[t];
+  positions->resize(starts->back());
+  std::vector<uint32_t> next(starts->begin(), starts->end() - 1);
+  for (size_t i = 0; i < of.size(); ++i) {
+    if (of[i] != kNoText) (*positions)[next[of[i]]++] = static_cast<uint32_t>(i);
+  }
+}
+
+}  // namespace
+
+size_t PresentationFactIndex::TextHash::operator()(std::string_view text) const { return segmentHash(text); }
+
+bool PresentationFactIndex::canonical() const {
+  if (!canonical_.has_value()) {
+    canonical_ = list_ != nullptr ? presentationFactsCanonical(*list_) : presentationFactsCanonicalInOrder(order_);
+  }
+  return *canonical_;
+}
+
+void PresentationFactIndex::build() const {
+  if (built_) return;
+  built_ = std::make_unique<Built>();
+  TextIds& textIds = built_->textIds;
+  const size_t count = size();
+  built_->segmentFilters.assign(2 * count, 0);
+  // Text numbers per fact, sorted into the postings once every key is read.
+  std::vector<uint32_t> leafOf(count);
+  std::vector<uint32_t> lastOf(count, kNoText);
+  KeyShapeReader reader;
+  auto idOf = [&textIds](std::string_view text, uint64_t hash) {
+    auto found = textIds.find(HashedText{text, hash});
+    if (found == textIds.end()) {
+      found = textIds.emplace(std::string(text), static_cast<uint32_t>(textIds.size())).first;
+    }
+    return found->second;
+  };
+  for (size_t i = 0; i < count; ++i) {
+    const KeyShape& shape = reader.read(at(i).Key);
+    built_->segmentFilters[2 * i] = shape.filter[0];
+    built_->segmentFilters[2 * i + 1] = shape.filter[1];
+    // The leaf and the last segment are mostly one text, already hashed for the filter.
+    const bool leafIsLast = shape.hasLast && shape.last() == shape.leaf;
+    leafOf[i] = idOf(shape.leaf, leafIsLast ? shape.lastHash : segmentHash(shape.leaf));
+    if (shape.hasLast) lastOf[i] = leafIsLast ? leafOf[i] : idOf(shape.last(), shape.lastHash);
+  }
+  fillPostings(&built_->leaves.starts, &built_->leaves.positions, leafOf, textIds.size());
+  fillPostings(&built_->lastSegments.starts, &built_->lastSegments.positions, lastOf, textIds.size());
+}
+
+std::pair<const uint32_t*, const uint32_t*> PresentationFactIndex::positionsOf(const Postings& postings,
+                                                                                std::string_view text) const {
+  auto found = built_->textIds.find(text);
+  if (found == built_->textIds.end()) return {nullptr, nullptr};
+  const uint32_t* base = postings.positions.data();
+  return {base + postings.starts[found->second], base + postings.starts[found->second + 1]};
+}
+
+std::vector<PresentationFact> PresentationFactIndex::factsAt(const std::vector<uint32_t>& positions) const {
+  std::vector<PresentationFact> out;
+  out.reserve(positions.size());
+  // Facts of a canonical list are distinct already, so the repeats the scan drops cannot occur.
+  if (canonical()) {
+    for (uint32_t position : positions) out.push_back(at(position));
+    return out;
+  }
+  std::unordered_set<std::string> seen;
+  for (uint32_t position : positions) {
+    const PresentationFact& fact = at(position);
+    if (seen.insert(factIdentity(trimSpace(fact.Key), fact)).second) out.push_back(fact);
+  }
+  return out;
+}
+
+std::vector<PresentationFact> PresentationFactIndex::selectByPath(std::initializer_list<std::string_view> words) const {
+  if (scans()) return selectPresentationFactsByPath(*list_, words);
+  if (empty() || words.size() == 0) return {};
+  const std::vector<std::string> set = compactSet(words);
+  if (set.empty()) return {};
+  // The bit each wanted word sets in either filter word. Every fact is looked at, and most hold
+  // none of the words: one test against the first bits of them all settles those.
+  struct Probe {
+    uint64_t first;
+    uint64_t second;
+  };
+  std::vector<Probe> probes;
+  probes.reserve(set.size());
+  uint64_t anyFirst = 0;
+  for (const std::string& word : set) {
+    uint64_t probe[2] = {0, 0};
+    addToFilter(probe, segmentHash(word));
+    probes.push_back(Probe{probe[0], probe[1]});
+    anyFirst |= probe[0];
+  }
+  build();
+  const uint64_t* filters = built_->segmentFilters.data();
+  std::vector<uint32_t> positions;
+  for (size_t i = 0; i < size(); ++i) {
+    const uint64_t first = filters[2 * i];
+    if ((first & anyFirst) == 0) continue;
+    const uint64_t second = filters[2 * i + 1];
+    const bool maybe = std::any_of(probes.begin(), probes.end(), [first, second](const Probe& probe) {
+      return (first & probe.first) != 0 && (second & probe.second) != 0;
+    });
+    // The filter only rules facts out: the key itself decides.
+    if (maybe && presentationFactPathHasRoot(at(i).Key, set)) positions.push_back(static_cast<uint32_t>(i));
+  }
+  return factsAt(positions);
+}
+
+std::vector<PresentationFact> PresentationFactIndex::selectByExactLeaf(
+    std::initializer_list<std::string_view> names) const {
+  if (scans()) return selectPresentationFactsByExactLeaf(*list_, names);
+  if (empty() || names.size() == 0) return {};
+  const std::vector<std::string> set = compactSet(names);
+  if (set.empty()) return {};
+  build();
+  std::vector<uint32_t> positions;
+  for (const std::string& name : set) {
+    auto [first, last] = positionsOf(built_->leaves, name);
+    positions.insert(positions.end(), first, last);
+  }
+  std::sort(positions.begin(), positions.end());
+  return factsAt(positions);
+}
+
+std::vector<PresentationFact> PresentationFactIndex::withoutIdentity() const {
+  if (scans()) return presentationFactsWithoutIdentity(*list_);
+  build();
+  auto [skip, skipEnd] = positionsOf(built_->leaves, "name");
+  std::vector<PresentationFact> out;
+  out.reserve(size() - static_cast<size_t>(skipEnd - skip));
+  for (size_t i = 0; i < size(); ++i) {
+    if (skip != skipEnd && *skip == i) {
+      ++skip;
+      continue;
+    }
+    out.push_back(at(i));
+  }
+  return out;
+}
+
+std::string PresentationFactIndex::firstValue(std::initializer_list<std::string_view> candidates) const {
+  if (scans()) return firstPresentationValue(*list_, candidates);
+  build();
+  std::string answer;
+  for (std::string_view candidate : candidates) {
+    const std::string compact = semanticCompactToken(candidate);
+    // The first answering fact of every leaf that holds the candidate; the earliest of them wins.
+    size_t best = size();
+    for (const auto& [text, id] : built_->textIds) {
+      if (!base::contains(text, compact)) continue;
+      for (uint32_t k = built_->leaves.starts[id]; k < built_->leaves.starts[id + 1]; ++k) {
+        const uint32_t position = built_->leaves.positions[k];
+        if (position >= best) break;
+        if (factAnswers(at(position))) {
+          best = position;
+          break;
+        }
+      }
+    }
+    if (best < size() && factAnswer(at(best), &answer)) return answer;
+  }
+  return "";
+}
+
+std::string PresentationFactIndex::firstValueExact(std::initializer_list<std::string_view> candidates) const {
+  if (scans()) return firstPresentationValueExact(*list_, candidates);
+  build();
+  std::string answer;
+  std::string path;
+  std::string leaf;
+  // Every dotted candidate is tried before any undotted one, whatever the list's order.
+  for (std::string_view candidate : candidates) {
+    const std::string_view wanted = candidatePath(candidate, &path);
+    if (wanted.empty() || wanted.find('.') == std::string_view::npos) continue;
+    // A key matching the path ends with the path's last segment.
+    auto [first, last] = positionsOf(built_->lastSegments, lastPathSegment(wanted));
+    for (; first != last; ++first) {
+      const PresentationFact& fact = at(*first);
+      if (keyMatchesPath(fact.Key, wanted) && factAnswer(fact, &answer)) return answer;
+    }
+  }
+  for (std::string_view candidate : candidates) {
+    const std::string_view wanted = candidatePath(candidate, &path);
+    if (wanted.empty() || wanted.find('.') != std::string_view::npos) continue;
+    const std::string_view wantedLeaf = candidateLeaf(candidate, &leaf);
+    if (wantedLeaf.empty()) continue;
+    auto [first, last] = positionsOf(built_->leaves, wantedLeaf);
+    for (; first != last; ++first) {
+      if (factAnswer(at(*first), &answer)) return answer;
+    }
+  }
+  return "";
+}
+
+std::vector<std::string> PresentationFactIndex::valuesExact(std::string_view path) const {
+  if (scans()) return presentationValuesExact(*list_, path);
+  std::vector<std::string> out;
+  const std::string wanted = semanticNormalizedPath(path);
+  if (wanted.empty()) return out;
+  build();
+  auto [first, last] = positionsOf(built_->lastSegments, lastPathSegment(wanted));
+  for (; first != last; ++first) {
+    const PresentationFact& fact = at(*first);
+    if (!keyMatchesPath(fact.Key, wanted)) continue;
+    appendNonBlankValues(out, fact);
+    return out;
+  }
+  return out;
+}
+
+std::vector<size_t> PresentationFactIndex::positionsMaybeWithSegment(std::string_view segment) const {
+  std::vector<size_t> positions;
+  if (scans()) {
+    positions.resize(size());
+    for (size_t i = 0; i < positions.size(); ++i) positions[i] = i;
+    return positions;
+  }
+  build();
+  const uint64_t hash = segmentHash(segment);
+  for (size_t i = 0; i < size(); ++i) {
+    if (filterMayHold(&built_->segmentFilters[2 * i], hash)) positions.push_back(i);
+  }
+  return positions;
+}
+
+}  // namespace vorn::presentation

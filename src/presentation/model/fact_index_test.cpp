@@ -1,0 +1,187 @@
+#include "presentation/model/fact_index.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "presentation/model/facts.h"
+
+namespace vorn::presentation {
+namespace {
+
+PresentationFact fact(std::string key, std::string value, std::vector<std::string> values = {}) {
+  return PresentationFact{std::move(key), std::move(value), std::vector<base::SharedText>(values.begin(), values.end())};
+}
+
+// A list long enough to be indexed: a flattened manifest of many workloads, with keys that take
+// every slow path (capitals, brackets, tabs, non-ASCII, blank segments, repeats) and values that
+// answer some lookups only through their list.
+std::vector<PresentationFact> indexedFacts(bool canonical) {
+  std::vector<PresentationFact> facts;
+  const std::vector<std::string> oddKeys = {
+      "manifest.intent",          "Manifest.Intent",           "x.manifest.intent",      "manifest.Objectives.Mode",
+      "manifest.gpu.profiles[1].Name", "manifest.gpu.claims[0].workload", "manifest.gpu.pro]files[2].name",
+      "a[0]/b:c",                 "x.\tÖl_Feld .y",            "x.tab\t.y",              "x..y",
+      "metadata",                 "policy.name",               "reflex.name",            "manifest.nic_profile.name",
+      "manifest.network.cidr_policy.ingress_allow", "ÜBER.Cpu",  "tail.",                  "[3]",
+      "manifest.resources.storage", "workload_state",          "semantic_effect",        "x.value"};
+  for (int w = 0; w < 40; ++w) {
+    const std::string at = "manifest.workloads[" + std::to_string(w) + "]";
+    facts.push_back(fact(at + ".name", "w" + std::to_string(w)));
+    facts.push_back(fact(at + ".resources.cpu", std::to_string(w % 3)));
+    facts.push_back(fact(at + ".labels.app", "", {"app-" + std::to_string(w), "shared"}));
+    facts.push_back(fact(at + ".Intent-Type", w % 2 == 0 ? "serve" : ""));
+    facts.push_back(fact(at + ".gpu.memory_gb", "80"));
+    facts.push_back(fact(at + ".policy.mode", "strict"));
+    facts.push_back(fact("manifest.gpu.claims[" + std::to_string(w) + "].count", "1"));
+  }
+  for (size_t i = 0; i < oddKeys.size(); ++i) {
+    facts.push_back(fact(oddKeys[i], i % 3 == 0 ? "" : "v" + std::to_string(i), {"l" + std::to_string(i)}));
+  }
+  if (!canonical) {
+    const PresentationFact repeat = facts[3];
+    facts.push_back(repeat);  // a repeat the selections drop
+    facts.push_back(fact(" spaced.key ", " spaced "));
+  }
+  return facts;
+}
+
+void expectAnswersAsScans(const PresentationFactIndex& index, const std::vector<PresentationFact>& facts) {
+  using Words = std::initializer_list<std::string_view>;
+
+  const std::vector<std::vector<std::string_view>> wordLists = {
+      {"metadata"}, {"objectives", "objective"}, {"network", "policy", "nic", "fabric", "gpu"},
+      {"reflex"},   {"ölfeld"},                  {"c"},
+      {"tab"},      {""},                        {"profiles"},
+      {"resources", "resource"}, {"b", "d"},     {"cö"},
+      {"name"}};
+  auto call = [](const auto& f, const std::vector<std::string_view>& words) {
+    // The lookups take a braced list of words.
+    switch (words.size()) {
+      case 1: return f({words[0]});
+      case 2: return f({words[0], words[1]});
+      default: return f({words[0], words[1], words[2], words[3], words[4]});
+    }
+  };
+  for (const auto& words : wordLists) {
+    SCOPED_TRACE(std::string(words[0]));
+    EXPECT_EQ(call([&](Words w) { return index.selectByPath(w); }, words),
+              call([&](Words w) { return selectPresentationFactsByPath(facts, w); }, words));
+    EXPECT_EQ(call([&](Words w) { return index.selectByExactLeaf(w); }, words),
+              call([&](Words w) { return selectPresentationFactsByExactLeaf(facts, w); }, words));
+    EXPECT_EQ(call([&](Words w) { return index.firstValue(w); }, words),
+              call([&](Words w) { return firstPresentationValue(facts, w); }, words));
+    EXPECT_EQ(call([&](Words w) { return index.firstValueExact(w); }, words),
+              call([&](Words w) { return firstPresentationValueExact(facts, w); }, words));
+  }
+  const std::vector<std::string_view> candidates = {
+      "manifest.intent", "intent", "intent.type", "intenttype", "name", "cpu", "Cpu", "memory", "gpu",
+      "manifest.resources.storage", "manifest.nic_profile.name", "mode", "objectives.mode", "manifest.objectives.mode",
+      "y", "x.y", "app", "labels.app", "value", "effect", "semantic_effect", "state", "absent", "absent.path",
+      "spaced.key", "3", "tail", "memorygb", "manifest.network.cidr_policy.ingress_allow",
+      "b.c", "c", "cd", "d", "0x", "c.0", "b", "c.d", "a.b", "x.c"};
+  for (std::string_view candidate : candidates) {
+    SCOPED_TRACE(std::string(candidate));
+    EXPECT_EQ(index.firstValueExact({candidate}), firstPresentationValueExact(facts, {candidate}));
+    EXPECT_EQ(index.firstValue({candidate}), firstPresentationValue(facts, {candidate}));
+    EXPECT_EQ(index.valuesExact(candidate), presentationValuesExact(facts, candidate));
+    EXPECT_EQ(index.selectByExactLeaf({candidate}), selectPresentationFactsByExactLeaf(facts, {candidate}));
+  }
+  EXPECT_EQ(index.withoutIdentity(), presentationFactsWithoutIdentity(facts));
+
+  // Every fact whose normalised path holds a segment is among the candidates for it.
+  for (std::string_view segment : {"profiles", "claims", "workloads", "y", "b", "c", "d", "0x"}) {
+    const std::vector<size_t> maybe = index.positionsMaybeWithSegment(segment);
+    for (size_t i = 0; i < facts.size(); ++i) {
+      const std::string path = "." + semanticNormalizedPath(facts[i].Key) + ".";
+      if (path.find("." + std::string(segment) + ".") == std::string::npos) continue;
+      EXPECT_TRUE(std::binary_search(maybe.begin(), maybe.end(), i)) << facts[i].Key;
+    }
+  }
+}
+
+// Both kinds of index over one long list: over the list itself, and over the facts held apart in
+// two lists (the identity facts and the others, as the fact cache holds a long list) in order.
+void expectIndexAnswersAsScans(const std::vector<PresentationFact>& facts) {
+  ASSERT_GE(facts.size(), 256u);
+  std::vector<PresentationFact> identity;
+  std::vector<PresentationFact> others;
+  for (const PresentationFact& f : facts) (presentationFactKeyIsIdentity(f.Key) ? identity : others).push_back(f);
+  std::vector<const PresentationFact*> order;
+  size_t nextIdentity = 0;
+  size_t nextOther = 0;
+  for (const PresentationFact& f : facts) {
+    order.push_back(presentationFactKeyIsIdentity(f.Key) ? &identity[nextIdentity++] : &others[nextOther++]);
+  }
+  {
+    SCOPED_TRACE("over the list");
+    expectAnswersAsScans(PresentationFactIndex(facts), facts);
+  }
+  {
+    SCOPED_TRACE("over the facts in order");
+    expectAnswersAsScans(PresentationFactIndex(order), facts);
+  }
+}
+
+// Keys that share a prefix with the key before them and then turn: into a longer segment, an
+// index, text after "]", a root separator, a byte that needs the Unicode forms, and back. Each
+// turn comes again after longer prefixes, so that it falls at every byte of a word the shared
+// prefix is compared by.
+std::vector<PresentationFact> turningKeys() {
+  const std::vector<std::string> keys = {
+      "a.b.c",   "a.b.c[0]", "a.b.c[0]x", "a.b.c/d", "a.b.c:d", "a.b.cd",  "a.b.cÖ.d", "a.b.c\t.d", "a.b.c.d",
+      "a.b_c.d", "a.b-c",    "a.b]c",     "a.b]",    "a.b..",   "a.b.",    "a.bc.d",   "a.b.name",   "a.b.NAME",
+      "a.b.c.x", "a.b c.x",  "a.b.c.0x",  "a[b].c",  "a[b]c.d", "a.b.c.d", "a.b.c.d.e"};
+  std::vector<PresentationFact> facts;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    facts.push_back(fact(keys[i], "t" + std::to_string(i)));
+    for (size_t pad = 0; pad < 8; ++pad) {
+      facts.push_back(fact("manifest.w" + std::string(pad, 'w') + "." + keys[i], "p" + std::to_string(i)));
+    }
+  }
+  return facts;
+}
+
+// Canonical facts skip the de-duplication the selections make; the others keep it.
+TEST(PresentationFactIndex, AnswersAsTheScansOverALongList) {
+  {
+    SCOPED_TRACE("canonical");
+    expectIndexAnswersAsScans(indexedFacts(true));
+  }
+  {
+    SCOPED_TRACE("with a repeat and untrimmed texts");
+    expectIndexAnswersAsScans(indexedFacts(false));
+  }
+}
+
+// Keys in byte order share long prefixes, which the index reads once: every answer must still be
+// the scan's, whatever the keys turn into after the prefix they share.
+TEST(PresentationFactIndex, AnswersAsTheScansOverKeysInByteOrder) {
+  for (bool canonical : {true, false}) {
+    SCOPED_TRACE(canonical ? "canonical" : "with a repeat and untrimmed texts");
+    std::vector<PresentationFact> facts = indexedFacts(canonical);
+    for (PresentationFact& f : turningKeys()) facts.push_back(std::move(f));
+    std::stable_sort(facts.begin(), facts.end(),
+                     [](const PresentationFact& a, const PresentationFact& b) { return a.Key < b.Key; });
+    expectIndexAnswersAsScans(facts);
+  }
+}
+
+TEST(PresentationFactIndex, ShortListsAreScannedWithTheSameAnswers) {
+  const std::vector<PresentationFact> facts = {fact("a.name", "x"), fact("a.b", "1"), fact("a.b", "1"),
+                                               fact("c.B", "2")};
+  const PresentationFactIndex index(facts);
+  EXPECT_EQ(index.selectByPath({"a"}), selectPresentationFactsByPath(facts, {"a"}));
+  EXPECT_EQ(index.selectByExactLeaf({"b"}), (std::vector<PresentationFact>{fact("a.b", "1"), fact("c.B", "2")}));
+  EXPECT_EQ(index.withoutIdentity(), presentationFactsWithoutIdentity(facts));
+  EXPECT_EQ(index.firstValueExact({"a.b"}), "1");
+  EXPECT_EQ(index.positionsMaybeWithSegment("zzz").size(), facts.size());
+}
+
+}  // namespace
+}  // namespace vorn::presentation

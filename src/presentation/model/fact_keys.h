@@ -1,0 +1,102 @@
+#ifndef VORN_PRESENTATION_MODEL_FACT_KEYS_H_
+#define VORN_PRESENTATION_MODEL_FACT_KEYS_H_
+
+// How a fact's key is read, byte by byte, by the list lookups of facts.h and by the fact index:
+// both must agree on every key, so they share these forms. Internal to the model.
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/text.h"
+#include "presentation/model/model.h"
+
+namespace vorn::presentation {
+
+/// Bytes that make the fast ASCII forms below step aside for the general Unicode ones: anything
+/// outside ASCII, and white space other than the space character (which trimming would touch).
+inline bool needsGeneralForm(char c) {
+  // '\t', '\n', '\v', '\f' and '\r' are the bytes 9 to 13.
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x80 || static_cast<unsigned char>(byte - '\t') <= '\r' - '\t';
+}
+
+/// Whether any byte of the text needs the general forms. Every key read is asked this, so the
+/// test is written where the compiler can see it rather than passed to std::any_of by pointer.
+inline bool anyNeedsGeneralForm(std::string_view text) {
+  for (char c : text) {
+    if (needsGeneralForm(c)) return true;
+  }
+  return false;
+}
+
+/// The ASCII lower case of a byte; every other byte as it is.
+inline char lowerASCII(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+/// What follows the last `sep` when something follows it; else the text whole.
+inline std::string_view afterLast(std::string_view text, char sep) {
+  // memrchr reads a word at a time where rfind steps back a byte at a time; every fact's leaf
+  // is found this way.
+  const void* found = text.empty() ? nullptr : memrchr(text.data(), sep, text.size());
+  if (found == nullptr) return text;
+  const size_t at = static_cast<size_t>(static_cast<const char*>(found) - text.data());
+  return at + 1 < text.size() ? text.substr(at + 1) : text;
+}
+
+/// Sets `out` to the compact form of a plain ASCII leaf: lower-cased, without "_", "-", "." and
+/// spaces. Written through a pointer, as every fact of every lookup passes here.
+inline void assignCompactLeaf(std::string_view raw, std::string* out) {
+  out->resize(raw.size());
+  char* const begin = out->data();
+  char* end = begin;
+  for (char c : raw) {
+    if (c != '_' && c != '-' && c != '.' && c != ' ') *end++ = lowerASCII(c);
+  }
+  out->resize(static_cast<size_t>(end - begin));
+}
+
+/// The bytes between a key's root segments.
+inline bool isRootSeparator(char c) { return c == '[' || c == ']' || c == '/' || c == ':' || c == '.'; }
+
+/// Calls `visit` with each segment of the trimmed key between any of "[]/:.", blank ones too,
+/// until `visit` returns true; returns whether it did.
+template <typename Visit>
+bool anyRootSegment(std::string_view key, Visit visit) {
+  std::string_view trimmed = base::trimSpace(key);
+  if (trimmed.empty()) return false;
+  size_t start = 0;
+  for (size_t i = 0; i <= trimmed.size(); ++i) {
+    if (i < trimmed.size() && !isRootSeparator(trimmed[i])) continue;
+    if (visit(trimmed.substr(start, i - start))) return true;
+    start = i + 1;
+  }
+  return false;
+}
+
+/// Whether a key's normalised path is `path` or, unless `whole`, ends with "." and `path`, for a
+/// `path` that is itself normalised and non-blank; allocates nothing for plain ASCII keys.
+bool keyPathMatches(std::string_view key, std::string_view path, bool whole);
+/// Whether the key's normalised path is `path` or ends with "." and `path`.
+inline bool keyMatchesPath(std::string_view key, std::string_view path) { return keyPathMatches(key, path, false); }
+
+/// Identity of a fact for de-duplication: first part, trimmed value and values joined by zero bytes.
+std::string factIdentity(std::string_view first, const PresentationFact& fact);
+/// The compact tokens of the words, blank ones and repeats left out, order kept.
+std::vector<std::string> compactSet(std::initializer_list<std::string_view> words);
+/// The value a single-value lookup answers with: the trimmed value, else the values joined;
+/// nothing when the fact has neither.
+bool factAnswer(const PresentationFact& fact, std::string* out);
+/// The fact's trimmed value and each trimmed item of its values, blanks left out.
+void appendNonBlankValues(std::vector<std::string>& out, const PresentationFact& fact);
+/// semanticNormalizedPath of a looked-up candidate: the candidate itself when already in that
+/// form, else made in `storage`.
+std::string_view candidatePath(std::string_view candidate, std::string* storage);
+/// presentationFactLeaf of an undotted candidate: the candidate itself when already in that form,
+/// else made in `storage`.
+std::string_view candidateLeaf(std::string_view candidate, std::string* storage);
+
+}  // namespace vorn::presentation
+
+#endif  // VORN_PRESENTATION_MODEL_FACT_KEYS_H_
