@@ -1,0 +1,27 @@
+#ifndef VORN_BASE_YAML_SCALAR_H_
+#define VORN_BASE_YAML_SCALAR_H_
+
+#include <string>
+#include <string_view>
+
+#include "base/value.h"
+
+namespace vorn::base {
+
+/// What a node's tag asks of it: none or "!" leave it to its style, the standard tags name a
+/// kind, any other tag is not supported.
+enum class YamlTag { None, NonSpecific, Str, Int, Float, Bool, Null, Timestamp, Map, Seq, Other };
+
+/// The kind of a tag as the parser reports it, with the standard prefix written out.
+YamlTag classifyYamlTag(std::string_view tag);
+/// "!!int" for the standard tags, the tag as written otherwise.
+std::string shortYamlTag(std::string_view tag);
+/// The standard tag of a resolved scalar's kind, "!!str" for text.
+std::string_view yamlTagOfKind(const Value& v);
+/// The value of an unquoted, untagged scalar: null, a boolean, an integer, a float or a
+/// timestamp when it is written as one, else the text itself.
+Value resolvePlainScalar(std::string_view s);
+
+}  // namespace vorn::base
+
+#endif  // VORN_BASE_YAML_SCALAR_H_
