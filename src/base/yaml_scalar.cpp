@@ -257,9 +257,14 @@ std::string_view yamlTagOfKind(const Value& v) {
     case Value::Kind::Int:
     case Value::Kind::Uint: return "!!int";
     case Value::Kind::Float: return "!!float";
+    case Value::Kind::String: return "!!str";
     case Value::Kind::Time: return "!!timestamp";
-    default: return "!!str";
+    case Value::Kind::List: return "!!seq";
+    case Value::Kind::Map:
+    case Value::Kind::StringMap:
+    case Value::Kind::AnyMap: return "!!map";
   }
+  return "!!str";
 }
 
 Value resolvePlainScalar(std::string_view s) {

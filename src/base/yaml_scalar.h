@@ -16,7 +16,7 @@ enum class YamlTag { None, NonSpecific, Str, Int, Float, Bool, Null, Timestamp, 
 YamlTag classifyYamlTag(std::string_view tag);
 /// "!!int" for the standard tags, the tag as written otherwise.
 std::string shortYamlTag(std::string_view tag);
-/// The standard tag of a resolved scalar's kind, "!!str" for text.
+/// The standard tag of a decoded value's kind: "!!str" for text, "!!seq" and "!!map" for collections.
 std::string_view yamlTagOfKind(const Value& v);
 /// The value of an unquoted, untagged scalar: null, a boolean, an integer, a float or a
 /// timestamp when it is written as one, else the text itself.

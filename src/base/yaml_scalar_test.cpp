@@ -164,6 +164,8 @@ TEST(YamlScalarResolutionTest, TagNames) {
   EXPECT_EQ(yamlTagOfKind(Value(Uint{1})), "!!int");
   EXPECT_EQ(yamlTagOfKind(Value("x")), "!!str");
   EXPECT_EQ(yamlTagOfKind(Value()), "!!null");
+  EXPECT_EQ(yamlTagOfKind(Value(List{})), "!!seq");
+  EXPECT_EQ(yamlTagOfKind(Value(Mapping{})), "!!map");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "base/json.h"
 #include "base/text.h"
 #include "base/yaml_reader.h"
+#include "base/yaml_scalar.h"
 
 namespace vorn::dsl {
 
@@ -474,20 +475,6 @@ Result<std::string> readWholeFile(const std::string& path) {
   return bytes;
 }
 
-std::string_view yamlTag(const Value& v) {
-  switch (v.kind()) {
-    case Value::Kind::Null: return "!!null";
-    case Value::Kind::Bool: return "!!bool";
-    case Value::Kind::Int:
-    case Value::Kind::Uint: return "!!int";
-    case Value::Kind::Float: return "!!float";
-    case Value::Kind::String: return "!!str";
-    case Value::Kind::Time: return "!!timestamp";
-    case Value::Kind::List: return "!!seq";
-    default: return "!!map";
-  }
-}
-
 // The 1-based line on which the first document's content starts: the first line that is not
 // blank, a comment, a directive, or a bare document marker.
 size_t firstContentLine(std::string_view bytes) {
@@ -533,7 +520,7 @@ Result<Mapping> documentMapping(Value document, std::string_view bytes) {
     for (const auto& [k, v] : document.asAnyMap()) {
       if (k.isList() || k.isMap() || k.isStringMap() || k.isAnyMap()) {
         return base::errorf("dsl: parse yaml: yaml: line %d: cannot decode %s into a text key",
-                            firstContentLine(bytes), yamlTag(k));
+                            firstContentLine(bytes), base::yamlTagOfKind(k));
       }
       std::string key = k.isNull() ? std::string() : k.isString() ? k.asString()
                                                                   : base::defaultText(k);
@@ -544,7 +531,7 @@ Result<Mapping> documentMapping(Value document, std::string_view bytes) {
     }
     return out;
   }
-  return notAMapping(bytes, yamlTag(document));
+  return notAMapping(bytes, base::yamlTagOfKind(document));
 }
 
 }  // namespace
