@@ -454,31 +454,20 @@ std::string PresentationFactIndex::firstValue(std::initializer_list<std::string_
 std::string PresentationFactIndex::firstValueExact(std::initializer_list<std::string_view> candidates) const {
   if (scans()) return firstPresentationValueExact(*list_, candidates);
   build();
-  std::string answer;
-  std::string path;
-  std::string leaf;
-  // Every dotted candidate is tried before any undotted one, whatever the list's order.
-  for (std::string_view candidate : candidates) {
-    const std::string_view wanted = candidatePath(candidate, &path);
-    if (wanted.empty() || wanted.find('.') == std::string_view::npos) continue;
-    // A key matching the path ends with the path's last segment.
-    auto [first, last] = positionsOf(built_->lastSegments, lastPathSegment(wanted));
-    for (; first != last; ++first) {
-      const PresentationFact& fact = at(*first);
-      if (keyMatchesPath(fact.Key, wanted) && factAnswer(fact, &answer)) return answer;
-    }
-  }
-  for (std::string_view candidate : candidates) {
-    const std::string_view wanted = candidatePath(candidate, &path);
-    if (wanted.empty() || wanted.find('.') != std::string_view::npos) continue;
-    const std::string_view wantedLeaf = candidateLeaf(candidate, &leaf);
-    if (wantedLeaf.empty()) continue;
-    auto [first, last] = positionsOf(built_->leaves, wantedLeaf);
-    for (; first != last; ++first) {
-      if (factAnswer(at(*first), &answer)) return answer;
-    }
-  }
-  return "";
+  return firstExactAnswer(
+      candidates,
+      [this](std::string_view path, std::string* answer) {
+        // A key matching the path ends with the path's last segment.
+        auto [first, last] = positionsOf(built_->lastSegments, lastPathSegment(path));
+        return std::any_of(first, last, [&](uint32_t position) {
+          const PresentationFact& fact = at(position);
+          return keyMatchesPath(fact.Key, path) && factAnswer(fact, answer);
+        });
+      },
+      [this](std::string_view leaf, std::string* answer) {
+        auto [first, last] = positionsOf(built_->leaves, leaf);
+        return std::any_of(first, last, [&](uint32_t position) { return factAnswer(at(position), answer); });
+      });
 }
 
 std::vector<std::string> PresentationFactIndex::valuesExact(std::string_view path) const {

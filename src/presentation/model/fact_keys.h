@@ -97,6 +97,30 @@ std::string_view candidatePath(std::string_view candidate, std::string* storage)
 /// else made in `storage`.
 std::string_view candidateLeaf(std::string_view candidate, std::string* storage);
 
+/// The answer of a lookup by exact candidates: every dotted candidate's normalised path is tried
+/// before any undotted candidate's compact leaf, whatever the list's order. `byPath(path, &answer)`
+/// and `byLeaf(leaf, &answer)` set the answer of the first fact there that has one and say whether
+/// they found it. Empty when no candidate finds an answer.
+template <typename ByPath, typename ByLeaf>
+std::string firstExactAnswer(std::initializer_list<std::string_view> candidates, ByPath byPath, ByLeaf byLeaf) {
+  std::string answer;
+  std::string path;
+  std::string leaf;
+  for (std::string_view candidate : candidates) {
+    const std::string_view wanted = candidatePath(candidate, &path);
+    if (wanted.empty() || wanted.find('.') == std::string_view::npos) continue;
+    if (byPath(wanted, &answer)) return answer;
+  }
+  for (std::string_view candidate : candidates) {
+    const std::string_view wanted = candidatePath(candidate, &path);
+    if (wanted.empty() || wanted.find('.') != std::string_view::npos) continue;
+    const std::string_view wantedLeaf = candidateLeaf(candidate, &leaf);
+    if (wantedLeaf.empty()) continue;
+    if (byLeaf(wantedLeaf, &answer)) return answer;
+  }
+  return "";
+}
+
 }  // namespace vorn::presentation
 
 #endif  // VORN_PRESENTATION_MODEL_FACT_KEYS_H_

@@ -395,27 +395,18 @@ std::string firstPresentationValue(const std::vector<PresentationFact>& facts,
 
 std::string firstPresentationValueExact(const std::vector<PresentationFact>& facts,
                                         std::initializer_list<std::string_view> candidates) {
-  std::string answer;
-  std::string path;
-  std::string leaf;
-  // Every dotted candidate is tried before any undotted one, whatever the list's order.
-  for (std::string_view candidate : candidates) {
-    const std::string_view wanted = candidatePath(candidate, &path);
-    if (wanted.empty() || wanted.find('.') == std::string_view::npos) continue;
-    for (const PresentationFact& fact : facts) {
-      if (keyMatchesPath(fact.Key, wanted) && factAnswer(fact, &answer)) return answer;
-    }
-  }
-  for (std::string_view candidate : candidates) {
-    const std::string_view wanted = candidatePath(candidate, &path);
-    if (wanted.empty() || wanted.find('.') != std::string_view::npos) continue;
-    const std::string_view wantedLeaf = candidateLeaf(candidate, &leaf);
-    if (wantedLeaf.empty()) continue;
-    for (const PresentationFact& fact : facts) {
-      if (keyLeafIs(fact.Key, wantedLeaf) && factAnswer(fact, &answer)) return answer;
-    }
-  }
-  return "";
+  return firstExactAnswer(
+      candidates,
+      [&facts](std::string_view path, std::string* answer) {
+        return std::any_of(facts.begin(), facts.end(), [&](const PresentationFact& fact) {
+          return keyMatchesPath(fact.Key, path) && factAnswer(fact, answer);
+        });
+      },
+      [&facts](std::string_view leaf, std::string* answer) {
+        return std::any_of(facts.begin(), facts.end(), [&](const PresentationFact& fact) {
+          return keyLeafIs(fact.Key, leaf) && factAnswer(fact, answer);
+        });
+      });
 }
 
 std::vector<std::string> presentationValuesExact(const std::vector<PresentationFact>& facts, std::string_view path) {
