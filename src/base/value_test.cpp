@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+#include "base/time_test_support.h"
+
 namespace vorn::base {
 namespace {
 
@@ -15,33 +17,8 @@ Mapping mappingOf(std::initializer_list<std::pair<const char*, Value>> entries) 
   return m;
 }
 
-Time dateTime(int year, int month, int day, int hour, int minute, int second, uint32_t nanos = 0) {
-  Time t;
-  t.year = year;
-  t.month = static_cast<uint8_t>(month);
-  t.day = static_cast<uint8_t>(day);
-  t.hour = static_cast<uint8_t>(hour);
-  t.minute = static_cast<uint8_t>(minute);
-  t.second = static_cast<uint8_t>(second);
-  t.nanos = nanos;
-  return t;
-}
-
-Time dateOnly(int year, int month, int day) {
-  Time t = dateTime(year, month, day, 0, 0, 0);
-  t.dateOnly = true;
-  return t;
-}
-
-Time withOffset(Time t, int32_t seconds) {
-  t.zone = Time::Zone::Offset;
-  t.offsetSeconds = seconds;
-  return t;
-}
-
 TEST(DefaultTextTest, Table) {
-  Time utc = dateTime(2024, 1, 15, 10, 0, 0, 500000000);
-  utc.zone = Time::Zone::UTC;
+  const Time utc = inUTC(dateTime(2024, 1, 15, 10, 0, 0, 500000000));
   AnyMap anyKeys;
   anyKeys.emplace_back(Value("b"), Value(1));
   anyKeys.emplace_back(Value(10), Value("ten"));
@@ -105,8 +82,7 @@ TEST(DefaultTextTest, Table) {
 }
 
 TEST(Rfc3339Test, Table) {
-  Time z = dateTime(2024, 1, 15, 10, 0, 0, 500000000);
-  z.zone = Time::Zone::UTC;
+  const Time z = inUTC(dateTime(2024, 1, 15, 10, 0, 0, 500000000));
   struct Case {
     Time t;
     std::string want;

@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+#include "base/time_test_support.h"
+
 namespace vorn::base {
 namespace {
 
@@ -55,7 +57,7 @@ TEST(YamlScalarTest, OnlyPlainScalarsAreResolved) {
       {"", Value()},
       {"42", Value(42)},
       {"-.inf", Value(-std::numeric_limits<double>::infinity())},
-      {"2024-01-15  9:30:00 Z", Value(Time{.year = 2024, .month = 1, .day = 15, .hour = 9, .minute = 30, .zone = Time::Zone::UTC})},
+      {"2024-01-15  9:30:00 Z", Value(inUTC(dateTime(2024, 1, 15, 9, 30, 0)))},
       {"hello world", Value("hello world")},
       // quoted and block scalars are always text
       {"'42'", Value("42")},
@@ -88,7 +90,7 @@ TEST(YamlScalarTest, ExplicitTags) {
       {"!!bool 'true'", Value(true)},
       {"!!null ~", Value()},
       {"!!null ''", Value()},
-      {"!!timestamp \"2024-01-15\"", Value(Time{.year = 2024, .month = 1, .day = 15, .dateOnly = true})},
+      {"!!timestamp \"2024-01-15\"", Value(dateOnly(2024, 1, 15))},
       {"!!seq [1]", Value(List{Value(1)})},
       {"!<tag:yaml.org,2002:str> 7", Value("7")},
   };
@@ -138,7 +140,7 @@ TEST(YamlMappingTest, TextKeysGiveMappingOtherwiseAnyMap) {
   EXPECT_EQ(am[2].first, Value(true));
   EXPECT_EQ(am[3].first, Value());
   EXPECT_EQ(am[4].first, Value(1.5));
-  EXPECT_EQ(am[5].first, Value(Time{.year = 2024, .month = 1, .day = 15, .dateOnly = true}));
+  EXPECT_EQ(am[5].first, Value(dateOnly(2024, 1, 15)));
 
   // The top level follows the same rule.
   EXPECT_TRUE(decode("1: a\n").isAnyMap());

@@ -3,35 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <string>
 
+#include "base/time_test_support.h"
+
 namespace vorn::base {
 namespace {
-
-Time date(int y, int m, int d) {
-  Time t;
-  t.year = y;
-  t.month = static_cast<uint8_t>(m);
-  t.day = static_cast<uint8_t>(d);
-  t.dateOnly = true;
-  return t;
-}
-
-Time dateTime(int y, int m, int d, int hh, int mm, int ss, uint32_t nanos, Time::Zone zone, int32_t offset = 0) {
-  Time t;
-  t.year = y;
-  t.month = static_cast<uint8_t>(m);
-  t.day = static_cast<uint8_t>(d);
-  t.hour = static_cast<uint8_t>(hh);
-  t.minute = static_cast<uint8_t>(mm);
-  t.second = static_cast<uint8_t>(ss);
-  t.nanos = nanos;
-  t.zone = zone;
-  t.offsetSeconds = offset;
-  return t;
-}
 
 TEST(YamlScalarResolutionTest, PlainScalarResolution) {
   const double inf = std::numeric_limits<double>::infinity();
@@ -103,24 +81,24 @@ TEST(YamlScalarResolutionTest, PlainScalarResolution) {
       {"+.nan", Value("+.nan")},
       {"1,000", Value("1,000")},
       // dates and times
-      {"2024-01-15", Value(date(2024, 1, 15))},
-      {"2024-02-29", Value(date(2024, 2, 29))},
-      {"2000-02-29", Value(date(2000, 2, 29))},
+      {"2024-01-15", Value(dateOnly(2024, 1, 15))},
+      {"2024-02-29", Value(dateOnly(2024, 2, 29))},
+      {"2000-02-29", Value(dateOnly(2000, 2, 29))},
       {"1900-02-29", Value("1900-02-29")},
       {"2023-02-29", Value("2023-02-29")},
       {"2024-02-30", Value("2024-02-30")},
       {"2024-13-40", Value("2024-13-40")},
       {"2024-00-10", Value("2024-00-10")},
-      {"2024-1-5", Value(date(2024, 1, 5))},
-      {"2024-01-15T10:00:00.5Z", Value(dateTime(2024, 1, 15, 10, 0, 0, 500000000, Time::Zone::UTC))},
-      {"2024-01-15t10:00:00Z", Value(dateTime(2024, 1, 15, 10, 0, 0, 0, Time::Zone::UTC))},
-      {"2024-01-15 10:00:00", Value(dateTime(2024, 1, 15, 10, 0, 0, 0, Time::Zone::None))},
-      {"2024-01-15  9:30:00 Z", Value(dateTime(2024, 1, 15, 9, 30, 0, 0, Time::Zone::UTC))},
-      {"2024-01-15T10:00:00+01:00", Value(dateTime(2024, 1, 15, 10, 0, 0, 0, Time::Zone::Offset, 3600))},
-      {"2024-01-15T10:00:00-05", Value(dateTime(2024, 1, 15, 10, 0, 0, 0, Time::Zone::Offset, -18000))},
+      {"2024-1-5", Value(dateOnly(2024, 1, 5))},
+      {"2024-01-15T10:00:00.5Z", Value(inUTC(dateTime(2024, 1, 15, 10, 0, 0, 500000000)))},
+      {"2024-01-15t10:00:00Z", Value(inUTC(dateTime(2024, 1, 15, 10, 0, 0)))},
+      {"2024-01-15 10:00:00", Value(dateTime(2024, 1, 15, 10, 0, 0))},
+      {"2024-01-15  9:30:00 Z", Value(inUTC(dateTime(2024, 1, 15, 9, 30, 0)))},
+      {"2024-01-15T10:00:00+01:00", Value(withOffset(dateTime(2024, 1, 15, 10, 0, 0), 3600))},
+      {"2024-01-15T10:00:00-05", Value(withOffset(dateTime(2024, 1, 15, 10, 0, 0), -18000))},
       {"2024-01-15 10:00:00.123456789123 -05:30",
-       Value(dateTime(2024, 1, 15, 10, 0, 0, 123456789, Time::Zone::Offset, -19800))},
-      {"2024-01-15T10:00:00+00:00", Value(dateTime(2024, 1, 15, 10, 0, 0, 0, Time::Zone::UTC))},
+       Value(withOffset(dateTime(2024, 1, 15, 10, 0, 0, 123456789), -19800))},
+      {"2024-01-15T10:00:00+00:00", Value(inUTC(dateTime(2024, 1, 15, 10, 0, 0)))},
       {"2024-01-15T25:00:00Z", Value("2024-01-15T25:00:00Z")},
       {"2024-01-15T10:60:00Z", Value("2024-01-15T10:60:00Z")},
       {"2024-01-15T10:00Z", Value("2024-01-15T10:00Z")},
