@@ -50,7 +50,8 @@ TEST(RenderLifeVideo, SurfaceIdentity) {
 
 TEST(RenderLifeVideo, PageAroundTheDrawing) {
   Model model;
-  model.Vorn.Label = "v<1>";
+  // Markup in contract text ends no element and opens no script: the page's one script is its own.
+  model.Vorn.Label = "v<1></svg><script>x</script>";
   const RenderInput input = lifeInput(&model);
   base::Result<std::string> svg = RenderLifeSVG(input);
   ASSERT_TRUE(svg.ok());
@@ -79,7 +80,9 @@ TEST(RenderLifeVideo, PageAroundTheDrawing) {
   }
   const std::string tail = "  </script>\n</body>\n</html>\n";
   EXPECT_EQ(page.substr(page.size() - tail.size()), tail);
-  EXPECT_EQ(countOf(page, "v&lt;1&gt;"), 1u);
+  EXPECT_EQ(countOf(page, "v&lt;1&gt;&lt;/svg&gt;&lt;script&gt;x&lt;/script&gt;"), 1u);
+  EXPECT_EQ(countOf(page, "<script"), 1u);
+  EXPECT_EQ(countOf(page, "</svg>"), 1u);
   EXPECT_EQ(countOf(page, "http"), 1u);
   EXPECT_EQ(countOf(page, " src="), 0u);
 }
