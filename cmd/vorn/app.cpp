@@ -63,17 +63,6 @@ bool hasDrawing(std::string_view renderKind) {
          renderKind == "adaptation" || renderKind == "relationships";
 }
 
-base::Result<std::string> renderText(const stage::RenderInput& render) {
-  const std::string& kind = render.Kind;
-  if (kind == "life") return stage::RenderLifeText(render);
-  if (kind == "focused") return stage::RenderFocusedText(render);
-  if (kind == "semantic") return stage::RenderSemanticText(render);
-  if (kind == "lifecycle") return stage::RenderLifecycleText(render);
-  if (kind == "adaptation") return stage::RenderAdaptationText(render);
-  if (kind == "relationships") return stage::RenderRelationshipsText(render);
-  return std::string();
-}
-
 }  // namespace
 
 base::Status FdWriter::write(std::string_view bytes) {
@@ -272,7 +261,7 @@ int App::CmdLife(const Context& ctx, const std::vector<std::string>& args) const
 int App::present(const LifeRequest& request, const stage::RenderInput& render) const {
   // The text is rendered for every presentation, so a broken perspective fails the same way
   // whatever was asked for.
-  auto text = renderText(render);
+  auto text = stage::RenderText(render);
   if (!text.ok()) return runtimeError(text.error());
   if (text->empty()) return 0;
 

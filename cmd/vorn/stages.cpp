@@ -73,6 +73,17 @@ base::Result<std::string> RenderRelationshipsText(const RenderInput& input) {
   return presentation::RenderRelationshipsText(input);
 }
 
+base::Result<std::string> RenderText(const RenderInput& input) {
+  const std::string& kind = input.Kind;
+  if (kind == "life") return stage::RenderLifeText(input);
+  if (kind == "focused") return stage::RenderFocusedText(input);
+  if (kind == "semantic") return stage::RenderSemanticText(input);
+  if (kind == "lifecycle") return stage::RenderLifecycleText(input);
+  if (kind == "adaptation") return stage::RenderAdaptationText(input);
+  if (kind == "relationships") return stage::RenderRelationshipsText(input);
+  return std::string();
+}
+
 std::string RenderRichTerminal(const std::string& text, bool passThrough, int width) {
   return presentation::RenderRichTerminal(text, passThrough, width);
 }

@@ -71,6 +71,9 @@ base::Result<std::string> RenderAdaptationText(const RenderInput& input);
 /// The relationships perspective's plain text.
 base::Result<std::string> RenderRelationshipsText(const RenderInput& input);
 
+/// The plain text of the render kind's own renderer; empty for a kind that has none.
+base::Result<std::string> RenderText(const RenderInput& input);
+
 /// Restyles accepted text for a 24-bit colour terminal; never fails.
 std::string RenderRichTerminal(const std::string& text, bool passThrough, int width);
 /// The SVG drawing of the life or a primary perspective.

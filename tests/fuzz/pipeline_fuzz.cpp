@@ -1,10 +1,10 @@
 // Runs whatever compiles through the rest of the pipeline: the projection, the plan and model
-// of one perspective, every text renderer and every drawing. A contract the compiler accepts
-// must end in an account or one error at any later stage, never a crash or a hang, and no
-// contract text may reach an output as a raw control character: every output is UTF-8 with
-// line feeds as its only control, and the rich terminal's escapes only set colours. The
-// perspective is chosen by the input's length, so mutations of one seed reach all of them.
-#include <array>
+// of one perspective, its text renderer, the rich terminal and every drawing. A contract the
+// compiler accepts must end in an account or one error at any later stage, never a crash or a
+// hang, and no contract text may reach an output as a raw control character: every output is
+// UTF-8 with line feeds as its only control, and the rich terminal's escapes only start style
+// sequences. The perspective is chosen by the input's length, so mutations of one seed reach
+// all of them.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,34 +17,31 @@
 #include "cmd/vorn/stages.h"
 #include "dsl/compile.h"
 #include "dsl/contract_reader.h"
+#include "presentation/rich/rich_pattern.h"
 #include "projection/traversal_request.h"
 
 namespace {
 
 using namespace vorn;
 
-constexpr std::array<std::string_view, 19> kLenses = {
-    "",          "semantic",   "relationships", "lifecycle", "adaptation", "objective", "workload",
-    "workload:", "evidence",   "drift",         "reflex",    "continuity", "recovery",  "resources",
-    "policy",    "economics",  "security",      "proof",     "diagnostics"};
+// The number of perspectives; the choice one past them takes the workload perspective of the
+// contract's first workload by name.
+constexpr size_t kKinds = static_cast<size_t>(projection::TraversalKind::Diagnostics) + 1;
 
 [[noreturn]] void fail(const char* output, const char* what, size_t at) {
   std::fprintf(stderr, "%s output: %s at byte %zu\n", output, what, at);
   std::abort();
 }
 
-// `sgr` allows an escape that opens a colour or style sequence (ESC [ digits and ; m).
-void checkOutput(const char* output, std::string_view text, bool sgr) {
+// `styled` allows an escape that starts a terminal style sequence.
+void checkOutput(const char* output, std::string_view text, bool styled) {
   if (!base::isValidUTF8(text)) fail(output, "invalid UTF-8", 0);
   for (size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte == 0x1b && sgr) {
-      size_t end = i + 1;
-      if (end >= text.size() || text[end] != '[') fail(output, "escape that is not a style", i);
-      ++end;
-      while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') || text[end] == ';')) ++end;
-      if (end >= text.size() || text[end] != 'm') fail(output, "escape that is not a style", i);
-      i = end;
+    if (byte == 0x1b && styled) {
+      const size_t length = presentation::ansiEscapeMatchLength(text, i);
+      if (length == 0) fail(output, "escape that is not a style", i);
+      i += length - 1;
       continue;
     }
     if ((byte < 0x20 && byte != '\n') || byte == 0x7f) fail(output, "control character", i);
@@ -56,13 +53,7 @@ void checkOutput(const char* output, std::string_view text, bool sgr) {
 }
 
 void renderAll(const app::stage::RenderInput& render) {
-  base::Result<std::string> text = std::string();
-  if (render.Kind == "life") text = app::stage::RenderLifeText(render);
-  if (render.Kind == "focused") text = app::stage::RenderFocusedText(render);
-  if (render.Kind == "semantic") text = app::stage::RenderSemanticText(render);
-  if (render.Kind == "lifecycle") text = app::stage::RenderLifecycleText(render);
-  if (render.Kind == "adaptation") text = app::stage::RenderAdaptationText(render);
-  if (render.Kind == "relationships") text = app::stage::RenderRelationshipsText(render);
+  base::Result<std::string> text = app::stage::RenderText(render);
   if (!text.ok()) return;
   checkOutput("text", *text, false);
   checkOutput("rich", app::stage::RenderRichTerminal(*text, false, 0), true);
@@ -83,13 +74,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                             compiled->Vorn);
   if (!projected.ok()) return 0;
 
-  std::string lens(kLenses[size % kLenses.size()]);
-  if (lens == "workload:" && !compiled->Manifest.Workloads.empty()) {
-    lens.append(compiled->Manifest.Workloads.front().Name);
+  const size_t choice = size % (kKinds + 1);
+  projection::TraversalRequest request;
+  if (choice < kKinds) {
+    request.Kind = static_cast<projection::TraversalKind>(choice);
+  } else {
+    request.Kind = projection::TraversalKind::Workload;
+    if (!compiled->Manifest.Workloads.empty()) request.Selector = compiled->Manifest.Workloads.front().Name;
   }
-  auto request = projection::ParseTraversalRequest(lens);
-  if (!request.ok()) return 0;
-  auto plan = app::stage::BuildTraversalPlan(**projected, *request);
+  auto plan = app::stage::BuildTraversalPlan(**projected, request);
   if (!plan.ok()) return 0;
   auto model = app::stage::BuildModel(**projected, **plan);
   if (!model.ok()) return 0;
