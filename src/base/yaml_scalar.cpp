@@ -21,7 +21,7 @@ int daysInMonth(int year, int month) {
   return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
 }
 
-// Reads 1..maxDigits decimal digits at s[i]; false when there is none.
+// Reads minDigits..maxDigits decimal digits at s[i]; false when there are fewer.
 bool readDigits(std::string_view s, size_t& i, size_t minDigits, size_t maxDigits, int& out) {
   size_t start = i;
   int v = 0;
@@ -34,17 +34,23 @@ bool readDigits(std::string_view s, size_t& i, size_t minDigits, size_t maxDigit
   return true;
 }
 
+// Reads a number as readDigits does and the separator that must follow it.
+bool readDigitsThen(std::string_view s, size_t& i, size_t minDigits, size_t maxDigits, char separator, int& out) {
+  if (!readDigits(s, i, minDigits, maxDigits, out) || i >= s.size() || s[i] != separator) return false;
+  ++i;
+  return true;
+}
+
 // A date "2024-01-15" or a date and time "2024-01-15T10:00:00.5+01:00" ("t" or blanks may
 // stand for the "T"; blanks may precede the zone) that names a real calendar moment.
 std::optional<Time> parseTimestamp(std::string_view s) {
   if (s.size() < 8 || s.size() > 64) return std::nullopt;
   size_t i = 0;
   int year = 0, month = 0, day = 0;
-  if (!readDigits(s, i, 4, 4, year) || i >= s.size() || s[i] != '-') return std::nullopt;
-  ++i;
-  if (!readDigits(s, i, 1, 2, month) || i >= s.size() || s[i] != '-') return std::nullopt;
-  ++i;
-  if (!readDigits(s, i, 1, 2, day)) return std::nullopt;
+  if (!readDigitsThen(s, i, 4, 4, '-', year) || !readDigitsThen(s, i, 1, 2, '-', month) ||
+      !readDigits(s, i, 1, 2, day)) {
+    return std::nullopt;
+  }
   if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return std::nullopt;
   Time t;
   t.year = year;
@@ -62,11 +68,10 @@ std::optional<Time> parseTimestamp(std::string_view s) {
     return std::nullopt;
   }
   int hour = 0, minute = 0, second = 0;
-  if (!readDigits(s, i, 1, 2, hour) || i >= s.size() || s[i] != ':') return std::nullopt;
-  ++i;
-  if (!readDigits(s, i, 2, 2, minute) || i >= s.size() || s[i] != ':') return std::nullopt;
-  ++i;
-  if (!readDigits(s, i, 2, 2, second)) return std::nullopt;
+  if (!readDigitsThen(s, i, 1, 2, ':', hour) || !readDigitsThen(s, i, 2, 2, ':', minute) ||
+      !readDigits(s, i, 2, 2, second)) {
+    return std::nullopt;
+  }
   if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
   t.hour = static_cast<uint8_t>(hour);
   t.minute = static_cast<uint8_t>(minute);
