@@ -502,6 +502,12 @@ bool lifeSVGLooksLikeLivingRelationshipSubject(std::string_view line) {
   for (std::string_view word : {" remains ", " drives ", " bound ", " attached ", " redefine"}) {
     if (l.find(word) != std::string::npos) return false;
   }
+  // The text's labels that the splitter draws no row for ("binds to:" has a colon where the
+  // splitter's phrase has a space) still describe the participant above them; read as subjects,
+  // they would take over the relation rows that follow them.
+  for (std::string_view label : {"shares with: ", "lineage: ", "readiness: ", "binds to: "}) {
+    if (base::startsWith(l, label)) return false;
+  }
   return !base::endsWith(s, ".");
 }
 

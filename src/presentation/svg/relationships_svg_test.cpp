@@ -169,6 +169,7 @@ TEST(RelationshipsSVG, LivingVornParsing) {
       "  │     constrained by: gpu.profile=h100 · workload=40",
       "  │                     workload=priority-below-30",
       "  │     shares with: GPU execution",
+      "  │     isolated from: failure_domain=rack",
       "  │   kv-cache",
       "  │     k=v",
       "  ├── POLICY-BOUNDED CHANGE",
@@ -183,9 +184,9 @@ TEST(RelationshipsSVG, LivingVornParsing) {
   EXPECT_EQ(workload.Title, "WORKLOAD RELATIONSHIPS");
   EXPECT_EQ(workload.Narrative, std::vector<std::string>{"workload life remains inside Vorn life"});
   const std::vector<std::vector<std::string>> groups = {
-      {"embedding-service", "constrained by: gpu.profile=h100 · workload=40 · workload=priority-below-30"},
-      // Not a relation, no sentence word, no final ".": the subject test makes it a card of its own.
-      {"shares with: GPU execution"},
+      // "shares with:" draws no row but stays with its participant, so the row after it does too.
+      {"embedding-service", "constrained by: gpu.profile=h100 · workload=40 · workload=priority-below-30",
+       "shares with: GPU execution", "isolated from: failure_domain=rack"},
       {"kv-cache"},
       {"k=v"},
   };
