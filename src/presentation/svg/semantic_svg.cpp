@@ -79,8 +79,9 @@ void renderSemanticNativeMap(lifeSVGRenderer& r) {
       r.text(column.node.label, "node-title", kCentred, column.x + 196, top + 43);
       if (i < 5) r.line("spine", column.x + 196, top + 70, column.x + 196, top + 89);
     }
-    r.line("path-dash", 768, top + 35, 822, top + 35);
   }
+  // The dashes joining the rows follow both columns in the document.
+  for (int i = 0; i < 6; ++i) r.line("path-dash", 768, t + 96.0 * i + 35, 822, t + 96.0 * i + 35);
   r.y = t + 600;
 }
 

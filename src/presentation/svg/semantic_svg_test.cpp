@@ -134,6 +134,8 @@ TEST(SemanticSVG, NativeMapGeometry) {
   EXPECT_EQ(countOf(out, "class=\"spine\""), 10u);
   EXPECT_NE(out.find("<line x1=\"768.0\" y1=\"617.0\" x2=\"822.0\" y2=\"617.0\" class=\"path-dash\"/>"),
             std::string::npos);
+  // The row dashes come after both columns, the first one after the last node's title.
+  EXPECT_GT(out.find("class=\"path-dash\""), out.rfind("class=\"node-title\""));
 }
 
 TEST(SemanticSVG, DispatchChoosesCompositionByTitle) {
