@@ -16,18 +16,6 @@ constexpr std::string_view kCentred = kLifeSVGCentred;
 
 bool isBlank(std::string_view text) { return base::trimSpace(text).empty(); }
 
-// Runs of non-white-space characters.
-size_t wordCount(std::string_view text) {
-  size_t words = 0;
-  bool inWord = false;
-  for (char c : text) {
-    const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-    if (!space && !inWord) ++words;
-    inWord = !space;
-  }
-  return words;
-}
-
 // The wrapped pieces of a text, or the text itself when wrapping gives none.
 std::vector<std::string> wrappedOrWhole(std::string_view text, int width) {
   std::vector<std::string> pieces = lifeSVGWrapAcceptedLine(text, width);
@@ -197,7 +185,7 @@ void renderRelationshipsComposedSection(lifeSVGRenderer& r, std::string_view tit
 bool lifeSVGLooksLikeRelationshipGroup(const std::vector<std::string>& group) {
   if (group.size() < 2) return false;
   const std::string first = lifeSVGCleanAcceptedLine(group.front());
-  if (first.empty() || base::endsWith(first, ".") || base::endsWith(first, ":") || wordCount(first) > 7) return false;
+  if (first.empty() || base::endsWith(first, ".") || base::endsWith(first, ":") || base::fields(first).size() > 7) return false;
   for (size_t i = 1; i < group.size(); ++i) {
     const lifeSVGRelationParts parts = lifeSVGRelationshipParts(lifeSVGCleanAcceptedLine(group[i]));
     if (parts.IsRelation && !parts.Target.empty()) return true;

@@ -55,6 +55,9 @@ TEST(RelationshipsSVG, RelationGroupTest) {
       {{"  llm-engine", "    → prefers h100-sxm-full"}, true},
       {{"  llm-engine:", "    → prefers h100-sxm-full"}, false},
       {{"  one two three four five six seven eight", "    → prefers h100"}, false},
+      // Words are parted by any white space, a no-break or ideographic space too.
+      {{"  one\u00a0two\u00a0three\u00a0four\u3000five six seven eight", "    → prefers h100"}, false},
+      {{"  one\u00a0two three four five six seven", "    → prefers h100"}, true},
       {{"  Workload execution remains inside.", "    → prefers h100"}, false},
       {{"  kv-cache", "    bounded by:"}, false},
       {{"  kv-cache"}, false},
