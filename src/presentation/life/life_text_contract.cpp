@@ -36,6 +36,12 @@ class LifeContractParts {
     if (trimmed.empty()) return;
     addRaw(before, trimmed, after);
   }
+  // Adds before + the value's display token + after when the trimmed value is not blank. Only
+  // the value is trimmed: an underscore at either end still shows as a space.
+  void addToken(std::string_view before, std::string_view value, std::string_view after = {}) {
+    if (base::trimSpace(value).empty()) return;
+    addRaw(before, lifeDisplayToken(value), after);
+  }
   // Adds before + value + after as given, even when the value is empty.
   void addRaw(std::string_view before, std::string_view value, std::string_view after = {}) {
     std::string part(before);
@@ -88,15 +94,15 @@ void renderLifeRealization(std::string& out, const RealizationFacet& realization
   profiles.writeLine(out, "    authorized GPU profiles: ");
 
   LifeContractParts gpu(" · ");
-  gpu.add("", lifeDisplayToken(realization.SharingModel));
+  gpu.addToken("", realization.SharingModel);
   gpu.add("overcommit ≤ ", realization.MaximumOvercommit);
-  gpu.add("", lifeDisplayToken(realization.ReclaimMode), " reclaim");
+  gpu.addToken("", realization.ReclaimMode, " reclaim");
   gpu.writeLine(out, "    GPU execution: ");
 
   LifeContractParts fabric(" → ");
   fabric.add("", realization.NICName);
   fabric.add("", realization.RoCEInterface);
-  fabric.add("", lifeDisplayToken(realization.RoCEMode));
+  fabric.addToken("", realization.RoCEMode);
   fabric.writeLine(out, "    execution fabric: ");
 
   const std::vector<std::string> claims = lifeClaimSummaries(&realization);
@@ -114,7 +120,7 @@ void renderLifeNetworkPolicy(std::string& out, const NetworkPolicyFacet& network
   out.append("\n  Network realization + policy bounds\n");
 
   LifeContractParts locality(" · ");
-  locality.add("locality ", lifeDisplayToken(network.Locality));
+  locality.addToken("locality ", network.Locality);
   locality.add("VCN ", network.VCN);
   locality.add("primary ", network.PrimarySubnet);
   locality.add("standby ", network.StandbySubnet);
@@ -133,7 +139,7 @@ void renderLifeNetworkPolicy(std::string& out, const NetworkPolicyFacet& network
   LifeContractParts reachability(" · ");
   reachability.addList("ingress ", network.IngressAllow);
   reachability.addList("approved egress ", network.EgressAllow);
-  reachability.add("default egress ", lifeDisplayToken(network.DefaultEgress));
+  reachability.addToken("default egress ", network.DefaultEgress);
   if (!reachability.empty()) {
     out.append("    reachability\n");
     for (const std::string& item : reachability.parts()) out.append("      ").append(item).push_back('\n');

@@ -279,6 +279,33 @@ TEST(LifeExecutionTest, NetworkRealizationGroups) {
                                                            }) + kContractTail);
 }
 
+TEST(LifeExecutionTest, DisplayTokensKeepTheSpacesOfEdgeUnderscores) {
+  // Presence is the trimmed value's; the token itself is written as made, so "_" alone is a
+  // present value shown as a space.
+  RealizationFacet r;
+  r.SharingModel = "time_slice_";
+  r.ReclaimMode = " _ ";
+  r.NICName = "mlx5_1";
+  r.RoCEMode = "dedicated_";
+  NetworkPolicyFacet n;
+  n.Locality = "_rack";
+  n.DefaultEgress = "_";
+  LifeSynthesis s;
+  s.Realization = {lifetest::realizationRef("resource:gpu", r, n)};
+  EXPECT_EQ(write(renderLifeExecution, s), kContractHead + lines({
+                                                               "",
+                                                               "  Authorized realization",
+                                                               "    GPU execution: time slice  ·   reclaim",
+                                                               "    execution fabric: mlx5_1 → dedicated ",
+                                                               "",
+                                                               "  Network realization + policy bounds",
+                                                               "    locality + network",
+                                                               "      locality  rack",
+                                                               "    reachability",
+                                                               "      default egress  ",
+                                                           }) + kContractTail);
+}
+
 TEST(LifeExecutionTest, PolicyNetworkFacetWinsOverTheRealizationOne) {
   NetworkPolicyFacet fromPolicy;
   fromPolicy.VCN = "policy-vcn";
