@@ -185,7 +185,9 @@ void renderRelationshipsComposedSection(lifeSVGRenderer& r, std::string_view tit
 bool lifeSVGLooksLikeRelationshipGroup(const std::vector<std::string>& group) {
   if (group.size() < 2) return false;
   const std::string first = lifeSVGCleanAcceptedLine(group.front());
-  if (first.empty() || base::endsWith(first, ".") || base::endsWith(first, ":") || base::fields(first).size() > 7) return false;
+  if (first.empty() || base::endsWith(first, ".") || base::endsWith(first, ":") || base::fields(first).size() > 7) {
+    return false;
+  }
   for (size_t i = 1; i < group.size(); ++i) {
     const lifeSVGRelationParts parts = lifeSVGRelationshipParts(lifeSVGCleanAcceptedLine(group[i]));
     if (parts.IsRelation && !parts.Target.empty()) return true;
