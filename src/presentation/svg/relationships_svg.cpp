@@ -489,15 +489,11 @@ bool lifeSVGLooksLikeLivingRelationshipSubject(std::string_view line) {
   const std::string_view s = base::trimSpace(line);
   if (s.empty() || lifeSVGIsLivingVornRelationshipHeading(s) || lifeSVGRelationshipParts(s).IsRelation) return false;
   const std::string l = base::toLower(s);
-  for (std::string_view word : {" remains ", " drives ", " bound ", " attached ", " redefine"}) {
-    if (l.find(word) != std::string::npos) return false;
-  }
+  if (base::containsAny(l, {" remains ", " drives ", " bound ", " attached ", " redefine"})) return false;
   // The text's labels that the splitter draws no row for ("binds to:" has a colon where the
   // splitter's phrase has a space) still describe the participant above them; read as subjects,
   // they would take over the relation rows that follow them.
-  for (std::string_view label : {"shares with: ", "lineage: ", "readiness: ", "binds to: "}) {
-    if (base::startsWith(l, label)) return false;
-  }
+  if (base::startsWithAny(l, {"shares with: ", "lineage: ", "readiness: ", "binds to: "})) return false;
   return !base::endsWith(s, ".");
 }
 
