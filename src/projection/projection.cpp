@@ -65,8 +65,19 @@ void appendNormalizedIDPart(std::string& out, std::string_view text) {
   // Collapsed, the part starts with at most one "-".
   char* begin = first;
   if (begin != end && *begin == '-') ++begin;
-  if (begin != first) std::copy(begin, end, first);
-  out.resize(start + static_cast<size_t>(end - begin));
+  // Trimming the hyphens can bare white space that stood inside: "a \u00a0-" would end in a
+  // no-break space, and every reader trims an identifier before looking it up, so such a node
+  // could never be found. The part is trimmed of both until neither is left at its ends.
+  std::string_view part(begin, static_cast<size_t>(end - begin));
+  for (;;) {
+    std::string_view trimmedPart = base::trimSpace(part);
+    while (!trimmedPart.empty() && trimmedPart.front() == '-') trimmedPart.remove_prefix(1);
+    while (!trimmedPart.empty() && trimmedPart.back() == '-') trimmedPart.remove_suffix(1);
+    if (trimmedPart.size() == part.size()) break;
+    part = trimmedPart;
+  }
+  if (part.data() != first) std::copy(part.begin(), part.end(), first);
+  out.resize(start + part.size());
 }
 
 }  // namespace

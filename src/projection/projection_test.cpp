@@ -54,6 +54,12 @@ TEST(ProjectionIDTest, NormalisesEveryPart) {
       // A carriage return inside a part is not among the replaced characters.
       {"workload", {"a\rb"}, "workload:a\rb"},
       {"workload", {"a - - b"}, "workload:a-b"},
+      // White space that trimming the hyphens bares at an end goes too, or the identifier
+      // would end in it and no reader, which trims identifiers, could find it.
+      {"intent", {"fresh evidence \u00a0-"}, "intent:fresh-evidence"},
+      {"workload", {"- \u3000a"}, "workload:a"},
+      {"workload", {"a\r -"}, "workload:a"},
+      {"workload", {"a -\u00a0- b"}, "workload:a-\u00a0-b"},
       {"lifecycle", {"degraded_hold"}, "lifecycle:degraded_hold"},
       {"reflex", {"Ünïcode Rule"}, "reflex:ünïcode-rule"},
   };
