@@ -501,6 +501,27 @@ size_t firstContentLine(std::string_view bytes) {
   return line;
 }
 
+// Whether the bytes hold no document: every line blank or a comment, and the file decodes to
+// nothing once its tabs are spaces. libyaml refuses a tab that starts a line even when only a
+// comment or the line's end follows it, which is a blank line all the same.
+bool holdsNoDocument(std::string_view bytes) {
+  std::string_view rest = bytes;
+  if (base::startsWith(rest, "\xEF\xBB\xBF")) rest.remove_prefix(3);
+  while (!rest.empty()) {
+    size_t end = rest.find('\n');
+    if (end == std::string_view::npos) end = rest.size();
+    std::string_view line = rest.substr(0, end);
+    size_t first = line.find_first_not_of(" \t\r");
+    if (first != std::string_view::npos && line[first] != '#') return false;
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  std::string spaced(bytes);
+  std::replace(spaced.begin(), spaced.end(), '\t', ' ');
+  base::YamlDecoder decoder(spaced);
+  auto first = decoder.next();
+  return first.ok() && !first->has_value();
+}
+
 Error notAMapping(std::string_view bytes, std::string_view what) {
   return base::errorf("dsl: parse yaml: yaml: line %d: cannot decode %s into a mapping",
                       firstContentLine(bytes), what);
@@ -539,7 +560,10 @@ Result<Mapping> documentMapping(Value document, std::string_view bytes) {
 Result<NormalizeResult> ParseBytes(std::string_view bytes) {
   base::YamlDecoder decoder(bytes);
   auto first = decoder.next();
-  if (!first.ok()) return std::move(first).error().wrap("dsl: parse yaml");
+  if (!first.ok()) {
+    if (holdsNoDocument(bytes)) return Error("dsl: parse yaml: EOF");
+    return std::move(first).error().wrap("dsl: parse yaml");
+  }
   if (!first->has_value()) return Error("dsl: parse yaml: EOF");
   Value document = std::move(**first);
   if (document.isNull()) return Error("dsl: empty document");

@@ -341,6 +341,14 @@ TEST(ParseBytes, DocumentRules) {
   const Case cases[] = {
       {"", "dsl: parse yaml: EOF"},
       {"# only a comment\n\n   \n", "dsl: parse yaml: EOF"},
+      // A tab that starts a blank or comment line leaves the file without a document too.
+      {"\t", "dsl: parse yaml: EOF"},
+      {"   # c\n\t# d\n", "dsl: parse yaml: EOF"},
+      {"\xEF\xBB\xBF\n\n \t \r\n\t\n", "dsl: parse yaml: EOF"},
+      // Only a file of such lines: elsewhere the tab is the reader's error, as is a control
+      // character in a comment.
+      {"\t\na: 1\n", "dsl: parse yaml: yaml: line 1: found character that cannot start any token"},
+      {"\t# a\x01\n", "dsl: parse yaml: yaml: line 1: control characters are not allowed"},
       {"---\n", "dsl: empty document"},
       {"~\n", "dsl: empty document"},
       {"null\n", "dsl: empty document"},
