@@ -61,14 +61,10 @@ void appendNormalizedIDPart(std::string& out, std::string_view text) {
     if (c == '-' && end != first && end[-1] == '-') continue;
     *end++ = c;
   }
-  while (end != first && end[-1] == '-') --end;
-  // Collapsed, the part starts with at most one "-".
-  char* begin = first;
-  if (begin != end && *begin == '-') ++begin;
-  // Trimming the hyphens can bare white space that stood inside: "a \u00a0-" would end in a
-  // no-break space, and every reader trims an identifier before looking it up, so such a node
-  // could never be found. The part is trimmed of both until neither is left at its ends.
-  std::string_view part(begin, static_cast<size_t>(end - begin));
+  // Hyphens and white space are trimmed from both ends until neither is left: trimming the
+  // hyphens can bare white space that stood inside ("a \u00a0-" would end in a no-break space),
+  // and every reader trims an identifier before looking it up, so such a node could never be found.
+  std::string_view part(first, static_cast<size_t>(end - first));
   for (;;) {
     std::string_view trimmedPart = base::trimSpace(part);
     while (!trimmedPart.empty() && trimmedPart.front() == '-') trimmedPart.remove_prefix(1);

@@ -422,7 +422,7 @@ struct VornExecutionProjection {
 // ---- Identifiers ----
 
 /// One identifier part: trimmed, lower-cased, blanks, "/" and ":" as "-", runs of "-" collapsed,
-/// "-" trimmed from both ends.
+/// "-" and white space trimmed from both ends.
 std::string normalizeProjectionIDPart(std::string_view text);
 
 /// The identifier of an element: the normalised kind and parts, empty ones dropped, joined by ":".
