@@ -501,20 +501,10 @@ size_t firstContentLine(std::string_view bytes) {
   return line;
 }
 
-// Whether the bytes hold no document: every line blank or a comment, and the file decodes to
-// nothing once its tabs are spaces. libyaml refuses a tab that starts a line even when only a
-// comment or the line's end follows it, which is a blank line all the same.
+// Whether the bytes, with their tabs as spaces, decode to no document. libyaml refuses a tab
+// that starts a line even when only a comment or the line's end follows it, which is a blank
+// line all the same; a tab anywhere else leaves a document, or an error, either way.
 bool holdsNoDocument(std::string_view bytes) {
-  std::string_view rest = bytes;
-  if (base::startsWith(rest, "\xEF\xBB\xBF")) rest.remove_prefix(3);
-  while (!rest.empty()) {
-    size_t end = rest.find('\n');
-    if (end == std::string_view::npos) end = rest.size();
-    std::string_view line = rest.substr(0, end);
-    size_t first = line.find_first_not_of(" \t\r");
-    if (first != std::string_view::npos && line[first] != '#') return false;
-    rest.remove_prefix(std::min(end + 1, rest.size()));
-  }
   std::string spaced(bytes);
   std::replace(spaced.begin(), spaced.end(), '\t', ' ');
   base::YamlDecoder decoder(spaced);
