@@ -2,29 +2,12 @@
 
 #include <array>
 #include <optional>
-#include <unordered_set>
 
 #include "base/text.h"
 
 namespace vorn::presentation {
 
 namespace {
-
-// A list of trimmed texts unique ignoring case, with an index so long lists stay linear.
-class LifeUniqueTexts {
- public:
-  void append(std::string_view text) {
-    const std::string_view trimmed = base::trimSpace(text);
-    if (trimmed.empty()) return;
-    if (!seen_.insert(base::foldKey(trimmed)).second) return;
-    list_.emplace_back(trimmed);
-  }
-  std::vector<std::string> take() { return std::move(list_); }
-
- private:
-  std::vector<std::string> list_;
-  std::unordered_set<std::string> seen_;
-};
 
 std::string trimmed(std::string_view text) { return std::string(base::trimSpace(text)); }
 
@@ -47,13 +30,11 @@ std::string lifeDisplayValue(std::string_view text) {
 
 std::string_view lifePluralSuffix(int64_t n) { return n == 1 ? "" : "s"; }
 
-void appendUniqueLifeText(std::vector<std::string>& list, std::string_view text) {
-  const std::string_view value = base::trimSpace(text);
-  if (value.empty()) return;
-  for (const std::string& entry : list) {
-    if (base::equalFold(entry, value)) return;
-  }
-  list.emplace_back(value);
+void LifeUniqueTexts::append(std::string_view text) {
+  const std::string_view trimmed = base::trimSpace(text);
+  if (trimmed.empty()) return;
+  if (!seen_.insert(base::foldKey(trimmed)).second) return;
+  list_.emplace_back(trimmed);
 }
 
 std::string lifeReferenceLabel(const Reference& reference) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "presentation/life/life_composition.h"
@@ -38,8 +40,18 @@ std::vector<std::string> lifeControlFacts(const std::vector<Reference>& referenc
 /// Appends the enabled, currently unfrozen and freeze-on-drift lines to the text; nothing for nulls.
 void lifeRenderOperationalPermission(std::string* text, const OperationsFacet* operations);
 
-/// Appends the trimmed text unless it is blank or already listed ignoring case.
-void appendUniqueLifeText(std::vector<std::string>& list, std::string_view text);
+/// A list of trimmed texts unique ignoring case, first spelling kept; indexed so that a long
+/// list stays linear.
+class LifeUniqueTexts {
+ public:
+  /// Appends the trimmed text unless it is blank or already listed ignoring case.
+  void append(std::string_view text);
+  std::vector<std::string> take() { return std::move(list_); }
+
+ private:
+  std::vector<std::string> list_;
+  std::unordered_set<std::string> seen_;
+};
 /// The trimmed text with every "_" as a space.
 std::string lifeDisplayToken(std::string_view text);
 /// The trimmed text with make_before_break and snapshot_and_restore spelt out.

@@ -69,16 +69,12 @@ TEST(LifeTextHelpers, DisplayTokenValueAndPlural) {
   EXPECT_EQ(lifePluralSuffix(-1), "s");
 }
 
-TEST(LifeTextHelpers, AppendUniqueKeepsFirstSpellingIgnoringCase) {
-  std::vector<std::string> list;
-  appendUniqueLifeText(list, "  Inference ");
-  appendUniqueLifeText(list, "inference");
-  appendUniqueLifeText(list, "INFERENCE");
-  appendUniqueLifeText(list, " \t ");
-  appendUniqueLifeText(list, "embedding");
-  appendUniqueLifeText(list, "Ärger");
-  appendUniqueLifeText(list, "ärger");
-  EXPECT_EQ(list, (std::vector<std::string>{"Inference", "embedding", "Ärger"}));
+TEST(LifeTextHelpers, UniqueTextsKeepFirstSpellingIgnoringCase) {
+  LifeUniqueTexts texts;
+  for (std::string_view text : {"  Inference ", "inference", "INFERENCE", " \t ", "embedding", "Ärger", "ärger"}) {
+    texts.append(text);
+  }
+  EXPECT_EQ(texts.take(), (std::vector<std::string>{"Inference", "embedding", "Ärger"}));
 }
 
 TEST(LifeReferenceLabel, PrefersSubjectThenObservationNameThenLabel) {

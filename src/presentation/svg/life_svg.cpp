@@ -97,9 +97,9 @@ std::vector<std::string> realizationLines(const RealizationFacet* realization) {
   appendJoined(lines, "execution envelope: ", " · ",
                {prefixSuffix("", r.CPU, " CPU"), prefixSuffix("", r.Memory, " memory"),
                 prefixSuffix("", r.Storage, " storage"), prefixSuffix("", r.GPUCount, " GPU")});
-  std::vector<std::string> profiles;
-  for (const GPUProfileFacet& profile : r.Profiles) appendUniqueLifeText(profiles, profile.Name);
-  appendIfNotEmpty(lines, labelled("authorized GPU profiles: ", joinItems(profiles)));
+  LifeUniqueTexts profiles;
+  for (const GPUProfileFacet& profile : r.Profiles) profiles.append(profile.Name);
+  appendIfNotEmpty(lines, labelled("authorized GPU profiles: ", joinItems(profiles.take())));
   appendJoined(lines, "GPU execution: ", " · ",
                {lifeDisplayToken(r.SharingModel), prefixIf("overcommit ≤ ", r.MaximumOvercommit),
                 prefixSuffix("", lifeDisplayToken(r.ReclaimMode), " reclaim")});
