@@ -1,7 +1,10 @@
 // Carries the accepted products into the graph: each product's JSON tree is flattened into
 // semantic fields and merged onto the element that stands for it.
+#include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -47,17 +50,54 @@ class SemanticPreservation {
     if (node == nullptr) return base::Ok();
     // The Vorn's fields are read while the node's change: never the same list.
     const FieldTexts texts(values_, node == &vorn_ ? nullptr : &vorn_.Semantics.items(), &newKeys_);
+    std::vector<SemanticField>& fields = node->Semantics.edit();
+    const size_t start = fields.size();
+    MergedKeys* merged = mergedKeys(*node, fields);
+    // The first merge onto a node compares its keys with the node's own fields by a scan.
+    size_t comparable = static_cast<size_t>(-1);
+    if (merged != nullptr) comparable = merged->anyBeginsWith(base::trimSpace(prefix)) ? comparable : 0;
     base::Status status =
-        mergeAcceptedProductFields(node->Semantics.edit(), prefix, base::JsonObject::toJson(record), proof, texts);
+        mergeAcceptedProductFields(fields, prefix, base::JsonObject::toJson(record), proof, texts, comparable);
     if (!status.ok()) return base::Error(describe(std::move(status).error()));
+    if (merged != nullptr) merged->add(fields, start);
     return base::Ok();
   }
 
  private:
+  // The trimmed keys of a node's fields, sorted. A product's keys all begin with its prefix, so
+  // they can only meet an earlier key that does too; asking the sorted keys instead of scanning
+  // the list keeps many products merged onto one node (a workload's GPU claims) linear.
+  class MergedKeys {
+   public:
+    bool anyBeginsWith(std::string_view prefix) const {
+      auto it = keys_.lower_bound(prefix);
+      return it != keys_.end() && it->starts_with(prefix);
+    }
+    // Keys view the fields' shared texts, which stay put when the list grows or is merged.
+    void add(const std::vector<SemanticField>& fields, size_t from) {
+      for (size_t i = from; i < fields.size(); ++i) keys_.insert(base::trimSpace(fields[i].Key));
+    }
+
+   private:
+    std::set<std::string_view> keys_;
+  };
+
+  // The sorted keys of a node met before in this step, made on its second merge; null on its first.
+  MergedKeys* mergedKeys(const Node& node, const std::vector<SemanticField>& fields) {
+    auto [it, first] = merged_.try_emplace(&node);
+    if (first) return nullptr;
+    if (!it->second) {
+      it->second = std::make_unique<MergedKeys>();
+      it->second->add(fields, 0);
+    }
+    return it->second.get();
+  }
+
   VornExecutionProjection* projection_;
   base::SharedTextPool& values_;
   base::SharedTextSlab& newKeys_;
   const Node& vorn_;
+  std::unordered_map<const Node*, std::unique_ptr<MergedKeys>> merged_;  // looked up, never walked
 };
 
 constexpr char kErrorPrefix[] = "projection semantic preservation: ";

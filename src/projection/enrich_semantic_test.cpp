@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -360,6 +361,65 @@ TEST(EnrichSemanticPreservationTest, AKeyFlattenedTwiceKeepsItsFirstValue) {
     ASSERT_NE(findField(fields, c.key), nullptr);
     EXPECT_EQ(findField(fields, c.key)->Value, "nested");
   }
+}
+
+TEST(EnrichSemanticPreservationTest, RecordsSharingANodeMergeByTheirKeys) {
+  // Three rules land on one node: the second under the first's prefix, whose keys it meets
+  // (blanks filled, first values kept), and the third under a prefix that the first begins but
+  // whose keys meet none, which are appended.
+  Fixture f;
+  dsl::VornLifecycleRule first;
+  first.ID = "Scale Out";
+  first.AuthoredVerb = "clone";
+  dsl::VornLifecycleRule hyphened;
+  hyphened.ID = "Scale Out-";
+  hyphened.Reason = "hyphened";
+  f.semantics.Reflexes.Scoped = {first};
+  f.semantics.Reflexes.Decay = {hyphened};
+  f.semantics.Reflexes.Movement[0].AuthoredVerb = "migrate";  // " Scale Out ", reason "load"
+  ASSERT_TRUE(EnrichSemanticPreservation(&f.projection, &f.manifest, &f.program, &f.semantics).ok());
+
+  const std::vector<SemanticField>& fields = f.node("reflex:scale-out").Semantics;
+  const struct {
+    std::string key;
+    std::string value;
+  } cases[] = {
+      {"vorn_lifecycle.reflexes.Scale Out.AuthoredVerb", "clone"},
+      {"vorn_lifecycle.reflexes.Scale Out.Reason", "load"},
+      {"vorn_lifecycle.reflexes.Scale Out-.Reason", "hyphened"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    size_t count = 0;
+    for (const auto& field : fields) count += field.Key == c.key ? 1 : 0;
+    EXPECT_EQ(count, 1u);
+    ASSERT_NE(findField(fields, c.key), nullptr);
+    EXPECT_EQ(findField(fields, c.key)->Value, c.value);
+  }
+}
+
+TEST(EnrichSemanticPreservationTest, ManyRecordsOnOneNodeStayLinear) {
+  // Every claim of a workload lands on its one claim node.
+  constexpr size_t kClaims = 20000;
+  Fixture f;
+  std::vector<manifest::GPUWorkloadClaimSpec>& claims = f.manifest.GPU->Claims;
+  for (size_t i = 1; i < kClaims; ++i) {
+    claims.push_back(claims.front());
+    claims.back().Count = static_cast<int64_t>(i);
+  }
+  auto start = std::chrono::steady_clock::now();
+  base::Status status = EnrichSemanticPreservation(&f.projection, &f.manifest, &f.program, &f.semantics);
+  auto elapsed = std::chrono::steady_clock::now() - start;
+  ASSERT_TRUE(status.ok()) << status.error().message();
+
+  const std::vector<SemanticField>& fields = f.node("gpu-claim:api").Semantics;
+  const SemanticField* last = findField(fields, "manifest.gpu.claims[19999].count");
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->Value, "19999");
+  EXPECT_EQ(fields.size() % kClaims, 0u);
+  // Comparing each claim's keys with every earlier claim's took minutes here; generous enough
+  // for sanitizer builds.
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count(), 20);
 }
 
 TEST(EnrichSemanticPreservationTest, TransitionsAndBoundsCarryTheirOwnFacts) {

@@ -352,7 +352,11 @@ base::Result<bool> appendProductFields(std::vector<SemanticField>& fields, std::
   if (key.empty()) return base::Error("semantic field prefix is empty");
   key.reserve(key.size() + 128);
   const size_t start = fields.size();
-  fields.reserve(start + facts.fields);
+  // At least double when the list must grow: reserving the exact size would move every earlier
+  // field again for each of many products merged onto one element.
+  if (fields.capacity() < start + facts.fields) {
+    fields.reserve(std::max(start + facts.fields, 2 * fields.capacity()));
+  }
   // A refused float must fail at the first one in index order, as the encoder reports it.
   Flattener flattener(fields, proof, texts, key, !facts.nonFinite);
   base::Status status = flattener.flatten(key, product);
