@@ -39,8 +39,8 @@ class SemanticPreservation {
   /// Values come from `values`; a record's keys and values that the Vorn's own fields repeat (its
   /// products hold every record under the same path) share the Vorn's texts.
   SemanticPreservation(VornExecutionProjection* projection, base::SharedTextPool& values,
-                       base::SharedTextSlab& newKeys, const Node& vorn)
-      : projection_(projection), values_(values), newKeys_(newKeys), vorn_(vorn) {}
+                       base::SharedTextSlab& newKeys, FlattenBudget& budget, const Node& vorn)
+      : projection_(projection), values_(values), newKeys_(newKeys), budget_(budget), vorn_(vorn) {}
 
   /// Merges `record` onto the node `nodeID` under `prefix`; `describe` names it in an error.
   template <typename Record, typename Describe>
@@ -49,7 +49,7 @@ class SemanticPreservation {
     Node* node = projectionNodeMutable(projection_, nodeID);
     if (node == nullptr) return base::Ok();
     // The Vorn's fields are read while the node's change: never the same list.
-    const FieldTexts texts(values_, node == &vorn_ ? nullptr : &vorn_.Semantics.items(), &newKeys_);
+    const FieldTexts texts(values_, node == &vorn_ ? nullptr : &vorn_.Semantics.items(), &newKeys_, &budget_);
     std::vector<SemanticField>& fields = node->Semantics.edit();
     const size_t start = fields.size();
     MergedKeys* merged = mergedKeys(*node, fields);
@@ -96,6 +96,7 @@ class SemanticPreservation {
   VornExecutionProjection* projection_;
   base::SharedTextPool& values_;
   base::SharedTextSlab& newKeys_;
+  FlattenBudget& budget_;
   const Node& vorn_;
   std::unordered_map<const Node*, std::unique_ptr<MergedKeys>> merged_;  // looked up, never walked
 };
@@ -285,7 +286,8 @@ base::Status EnrichSemanticPreservation(VornExecutionProjection* projection, con
   base::SharedTextPool texts;
   // The Vorn's keys are each made once and kept for the whole run: cut from a few chunks.
   base::SharedTextSlab keys;
-  const FieldTexts vornTexts(texts, nullptr, &keys);
+  FlattenBudget budget;
+  const FieldTexts vornTexts(texts, nullptr, &keys, &budget);
   fields.reserve(carried + manifestSurvey.fields + programSurvey.fields + lifecycleSurvey.fields);
   base::Status status =
       mergeSurveyedProductFields(fields, "manifest", manifestTree, manifestSurvey, manifestProof("Manifest"), vornTexts,
@@ -302,7 +304,7 @@ base::Status EnrichSemanticPreservation(VornExecutionProjection* projection, con
   if (!status.ok()) return base::Error(rowError("lifecycle semantics: %w", std::move(status).error()));
   lifecycleTree = Json();
 
-  SemanticPreservation step(projection, texts, keys, *vorn);
+  SemanticPreservation step(projection, texts, keys, budget, *vorn);
   VORN_CHECK(preserveManifestElements(step, *manifest));
   VORN_CHECK(preserveReflexes(step, semantics->Reflexes));
   return preserveTransitions(projection, texts);

@@ -422,6 +422,36 @@ TEST(EnrichSemanticPreservationTest, ManyRecordsOnOneNodeStayLinear) {
   EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count(), 20);
 }
 
+TEST(EnrichSemanticPreservationTest, KeysManyTimesTheirTreesAreRefused) {
+  // Forty-eight names of 64 bytes over many values: each value's key repeats 3 KB of names.
+  auto paramsOver = [](size_t values) {
+    base::Mapping leaves;
+    for (size_t i = 0; i < values; ++i) (void)leaves.set("v" + std::to_string(i), base::Value(int64_t{1}));
+    base::Value tree(leaves);
+    for (int level = 47; level >= 0; --level) {
+      base::Mapping holder;
+      (void)holder.set("n" + std::to_string(level) + std::string(62, 'x'), std::move(tree));
+      tree = base::Value(std::move(holder));
+    }
+    return tree.asMap();
+  };
+
+  Fixture few;
+  few.semantics.Reflexes.Movement[0].ActionParams = paramsOver(256);
+  base::Status got = EnrichSemanticPreservation(&few.projection, &few.manifest, &few.program, &few.semantics);
+  ASSERT_TRUE(got.ok()) << got.error().message();
+  EXPECT_FALSE(few.node("reflex:scale-out").Semantics.empty());
+
+  Fixture many;
+  many.semantics.Reflexes.Movement[0].ActionParams = paramsOver(8192);
+  got = EnrichSemanticPreservation(&many.projection, &many.manifest, &many.program, &many.semantics);
+  ASSERT_FALSE(got.ok());
+  EXPECT_EQ(got.error().message(),
+            "projection semantic preservation: lifecycle semantics: semantic fields under \"vorn_lifecycle\" are too "
+            "large after flattening");
+  EXPECT_EQ(findField(many.node("vorn:demo").Semantics, "vorn_lifecycle.Intent"), nullptr);
+}
+
 TEST(EnrichSemanticPreservationTest, TransitionsAndBoundsCarryTheirOwnFacts) {
   Fixture f;
   ASSERT_TRUE(EnrichSemanticPreservation(&f.projection, &f.manifest, &f.program, &f.semantics).ok());

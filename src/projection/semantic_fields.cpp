@@ -69,6 +69,9 @@ bool isScalar(const Json& j) {
   return k != Json::Kind::Array && k != Json::Kind::Object;
 }
 
+// About the length of a scalar's text: a number's is short, and its exact length does not matter.
+uint64_t scalarBytes(const Json& j) { return j.kind() == Json::Kind::String ? j.asString().size() : 8; }
+
 bool isNonFinite(const Json& j) { return j.kind() == Json::Kind::Float && !std::isfinite(j.asFloat()); }
 
 // The encoder refuses NaN and the infinities; the product then has no fields at all.
@@ -79,25 +82,40 @@ base::Status checkEncodable(const Json& j) {
   return std::move(written).error().wrap("marshal accepted semantic product");
 }
 
-void survey(const Json& value, AcceptedProductSurvey& out) {
+size_t decimalDigits(size_t n) {
+  size_t digits = 1;
+  for (; n >= 10; n /= 10) ++digits;
+  return digits;
+}
+
+// `keyBytes` is the length of the value's key below the product's prefix.
+void survey(const Json& value, uint64_t keyBytes, AcceptedProductSurvey& out) {
+  ++out.treeBytes;
   switch (value.kind()) {
     case Json::Kind::Null: return;
     case Json::Kind::Object:
-      for (const auto& member : value.asObject()) survey(member.second, out);
+      for (const auto& member : value.asObject()) {
+        out.treeBytes += member.first.size();
+        survey(member.second, keyBytes + 1 + member.first.size(), out);
+      }
       return;
     case Json::Kind::Array: {
       const base::JsonArray& list = value.asArray();
       if (list.empty()) return;
       if (std::all_of(list.begin(), list.end(), isScalar)) {
         ++out.fields;
+        out.keyBytes += keyBytes;
+        for (const Json& element : list) out.treeBytes += 1 + scalarBytes(element);
         out.nonFinite = out.nonFinite || std::any_of(list.begin(), list.end(), isNonFinite);
         return;
       }
-      for (const Json& element : list) survey(element, out);
+      for (size_t i = 0; i < list.size(); ++i) survey(list[i], keyBytes + 2 + decimalDigits(i), out);
       return;
     }
     default:
       ++out.fields;
+      out.keyBytes += keyBytes;
+      out.treeBytes += scalarBytes(value);
       out.nonFinite = out.nonFinite || isNonFinite(value);
       return;
   }
@@ -350,6 +368,9 @@ base::Result<bool> appendProductFields(std::vector<SemanticField>& fields, std::
                                        const SharedProof& proof, FieldTexts texts) {
   std::string key(base::trimSpace(prefix));
   if (key.empty()) return base::Error("semantic field prefix is empty");
+  if (texts.budget != nullptr && !texts.budget->spend(facts.treeBytes, facts.keyBytes + facts.fields * key.size())) {
+    return base::errorf("semantic fields under %q are too large after flattening", key);
+  }
   key.reserve(key.size() + 128);
   const size_t start = fields.size();
   // At least double when the list must grow: reserving the exact size would move every earlier
@@ -400,7 +421,7 @@ base::Result<std::vector<SemanticField>> semanticFieldsFromAcceptedProduct(std::
 
 AcceptedProductSurvey surveyAcceptedProduct(const base::Json& product) {
   AcceptedProductSurvey facts;
-  survey(product, facts);
+  survey(product, 0, facts);
   return facts;
 }
 

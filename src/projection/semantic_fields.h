@@ -2,6 +2,7 @@
 #define VORN_PROJECTION_SEMANTIC_FIELDS_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,12 +14,34 @@
 
 namespace vorn::projection {
 
+/// The key bytes that the flattening of one run may make against the bytes of the trees they
+/// come from. A name repeats in the key of every field below it, so a long name over many
+/// values, or a deep nesting, makes keys many times larger than the contract: unbounded, a
+/// small file could ask for more memory than the machine has. An ordinary contract's keys are
+/// about twice its trees.
+class FlattenBudget {
+ public:
+  /// Counts one product; false once the run's keys would pass the bound.
+  bool spend(uint64_t treeBytes, uint64_t keyBytes) {
+    trees_ += treeBytes;
+    keys_ += keyBytes;
+    return keys_ <= kKeyBytesPerTreeByte * trees_ + kKeyBytesBase;
+  }
+
+ private:
+  static constexpr uint64_t kKeyBytesPerTreeByte = 16;
+  static constexpr uint64_t kKeyBytesBase = uint64_t{16} << 20;
+  uint64_t trees_ = 0;
+  uint64_t keys_ = 0;
+};
+
 /// Where flattening takes the texts of new fields from, so that equal texts share one block.
 struct FieldTexts {
   /// Every value comes from the pool.
   FieldTexts(base::SharedTextPool& values,  // NOLINT(google-explicit-constructor): a pool alone is the usual source
-             const std::vector<SemanticField>* keys = nullptr, base::SharedTextSlab* newKeys = nullptr)
-      : values(&values), keys(keys), newKeys(newKeys) {}
+             const std::vector<SemanticField>* keys = nullptr, base::SharedTextSlab* newKeys = nullptr,
+             FlattenBudget* budget = nullptr)
+      : values(&values), keys(keys), newKeys(newKeys), budget(budget) {}
 
   base::SharedTextPool* values;
   /// Fields in key order whose keys the new ones may repeat, as an element's record repeats the
@@ -28,6 +51,8 @@ struct FieldTexts {
   const std::vector<SemanticField>* keys;
   /// Where the keys `keys` does not hold are cut from; null to make each on its own.
   base::SharedTextSlab* newKeys;
+  /// Counts every product flattened with these texts; null for no bound.
+  FlattenBudget* budget;
 };
 
 /// The fields of one accepted product's JSON tree under `prefix`, each sharing `proof`,
@@ -51,6 +76,8 @@ base::Status mergeAcceptedProductFields(std::vector<SemanticField>& fields, std:
 struct AcceptedProductSurvey {
   size_t fields = 0;       ///< at least as many as the product flattens to
   bool nonFinite = false;  ///< some float the encoder refuses
+  uint64_t treeBytes = 0;  ///< its names and scalar texts, and a byte for each value
+  uint64_t keyBytes = 0;   ///< about the bytes of the keys it flattens to, less the prefix's
 };
 
 /// Walks the product once. A caller merging several large products onto one element surveys
