@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -198,11 +199,27 @@ FocusedPathWorkingSets buildFocusedPathWorkingSets(const FocusedComposition& com
   return sets;
 }
 
+// The model's nodes restaged for a stage, each made once for every path: many entrances can
+// reach one node (each observable of a long condition reaches its drift), and a proposition
+// made per path would hold that condition's text once for each of them.
+class RestagedNodes {
+ public:
+  const Reference& get(TraversalStageKind stageKind, const Reference& node) {
+    auto [it, added] = made_.try_emplace({stageKind, &node});
+    if (added) it->second = focusedReferenceForStage(stageKind, node);
+    return it->second;
+  }
+
+ private:
+  std::map<std::pair<TraversalStageKind, const Reference*>, Reference> made_;  // looked up, never walked
+};
+
 // One path while it grows: the path and the keys its lists already hold.
 class FocusedPathBuilder {
  public:
-  FocusedPathBuilder(std::string_view lens, const Reference& entrance, const FocusedPathWorkingSets& sets)
-      : lens_(lens), sets_(sets) {
+  FocusedPathBuilder(std::string_view lens, const Reference& entrance, const FocusedPathWorkingSets& sets,
+                     RestagedNodes& restaged)
+      : lens_(lens), sets_(sets), restaged_(restaged) {
     path_.Entrance = entrance;
   }
 
@@ -238,8 +255,9 @@ class FocusedPathBuilder {
     file(list, reference, [](const Reference& r) { return r; });
   }
 
-  void fileRestaged(PathList list, TraversalStageKind stageKind, const Reference& reference) {
-    file(list, reference, [stageKind](const Reference& r) { return focusedReferenceForStage(stageKind, r); });
+  // `node` is one of the model's nodes.
+  void fileRestaged(PathList list, TraversalStageKind stageKind, const Reference& node) {
+    file(list, node, [&](const Reference& r) { return restaged_.get(stageKind, r); });
   }
 
   // seedFocusedPathEntrance
@@ -371,6 +389,7 @@ class FocusedPathBuilder {
 
   std::string_view lens_;
   const FocusedPathWorkingSets& sets_;
+  RestagedNodes& restaged_;
   FocusedExecutionPath path_;
   std::unordered_set<std::string> keys_;
   // The model's identifier texts, shared rather than copied.
@@ -441,9 +460,10 @@ std::vector<FocusedExecutionPath> buildFocusedExecutionPaths(const FocusedCompos
   std::vector<FocusedExecutionPath> paths;
   if (composition.Entrance == nullptr) return paths;
   FocusedPathWorkingSets sets = buildFocusedPathWorkingSets(composition);
+  RestagedNodes restaged;
   for (const Reference& reference : composition.Entrance->References) {
     if (reference.Kind != kReferenceKindNode || !focusedExecutionPathEntrance(composition.Kind, reference)) continue;
-    FocusedPathBuilder builder(composition.Kind, reference, sets);
+    FocusedPathBuilder builder(composition.Kind, reference, sets, restaged);
     builder.grow();
     paths.push_back(builder.take());
   }

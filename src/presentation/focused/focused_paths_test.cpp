@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "presentation/focused/focused_test_support.h"
@@ -155,6 +156,23 @@ TEST(FocusedPaths, HorizonsOfEvidenceAndReflexLenses) {
     EXPECT_EQ(ids(paths[0].Authorization), Ids{"relationship:reflex:authorizes:wl"});
     EXPECT_EQ(filedOutside(paths[0], {&paths[0].Reflexes, &paths[0].Authorization}), 0u);
   }
+}
+
+TEST(FocusedPaths, PathsReachingOneNodeShareItsRestagedProposition) {
+  // Each observable of one long condition reaches the same drift: a proposition of its own on
+  // every path would hold the condition once per observable.
+  Model m = focused_test::model(TraversalKind::Evidence,
+                                {{node("a", "observable"), node("b", "observable")},
+                                 {node("drift", "drift"), rel("a", "derives", "drift"), rel("b", "derives", "drift")}});
+  std::vector<FocusedExecutionPath> paths = pathsOf(m);
+  ASSERT_EQ(paths.size(), 2u);
+  ASSERT_EQ(ids(paths[0].Drift), Ids{"drift"});
+  ASSERT_EQ(ids(paths[1].Drift), Ids{"drift"});
+  const Reference& first = paths[0].Drift[0];
+  const Reference& second = paths[1].Drift[0];
+  ASSERT_TRUE(first.Proposition.has_value());
+  EXPECT_EQ(first, focusedReferenceForStage(TraversalStageKind::Drift, m.Stages[1].References[0]));
+  EXPECT_EQ(&*std::as_const(first).Proposition, &*std::as_const(second).Proposition);
 }
 
 TEST(FocusedPaths, ChainEnds) {
