@@ -439,6 +439,10 @@ lifeSVGLivingVornExecution lifeSVGParseLivingVornExecution(const std::vector<std
   lifeSVGLivingVornExecution out;
   std::optional<lifeSVGRelationshipLivingSection> current;
   std::vector<std::string> group;
+  // Whether the group's last line is a relation row. A continuation glued onto it keeps it one
+  // (its leading phrase, key or first arrow stays where it was), so each line is asked once
+  // rather than the whole row again for every continuation of a long wrapped row.
+  bool lastIsRelation = false;
   auto closeSection = [&]() {
     if (!current.has_value()) return;
     if (!group.empty()) current->Groups.push_back(std::move(group));
@@ -458,16 +462,20 @@ lifeSVGLivingVornExecution lifeSVGParseLivingVornExecution(const std::vector<std
     } else if (!current.has_value()) {
       continue;
     } else if (isWorkloadOrRealization(current->Title)) {
-      if (group.size() >= 2 && c.find('=') != std::string::npos && lifeSVGRelationshipParts(group.back()).IsRelation &&
+      if (group.size() >= 2 && lastIsRelation && c.find('=') != std::string::npos &&
           !lifeSVGRelationshipParts(c).IsRelation) {
-        std::string joined(base::trimSpace(group.back()));
-        joined.append(" · ").append(base::trimSpace(c));
-        group.back() = std::move(joined);
+        // Appended in place: copying the growing row for each continuation would be quadratic.
+        std::string& row = group.back();
+        const std::string_view kept = base::trimSpace(row);
+        if (kept.size() != row.size()) row = std::string(kept);
+        row.append(" · ").append(base::trimSpace(c));
       } else if (lifeSVGLooksLikeLivingRelationshipSubject(c)) {
         if (!group.empty()) current->Groups.push_back(std::move(group));
         group = {c};
+        lastIsRelation = false;  // a subject is never a relation row
       } else if (!group.empty()) {
         group.push_back(c);
+        lastIsRelation = lifeSVGRelationshipParts(c).IsRelation;
       } else {
         current->Narrative.push_back(c);
       }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -202,6 +203,29 @@ TEST(RelationshipsSVG, LivingVornParsing) {
   EXPECT_EQ(dropped.TitleLine, "vorn");
   ASSERT_EQ(dropped.Sections.size(), 1u);
   EXPECT_TRUE(dropped.Sections[0].Narrative.empty());
+}
+
+TEST(RelationshipsSVG, LivingVornParsingGluesALongWrappedRowInLinearTime) {
+  constexpr int kContinuations = 40000;
+  std::vector<std::string> lines = {"  gpu-fabric-use2", "  ├── WORKLOAD RELATIONSHIPS", "  │   llm-engine",
+                                    "  │     binding: workload=w0"};
+  std::string row = "binding: workload=w0";
+  for (int i = 1; i <= kContinuations; ++i) {
+    const std::string item = "workload=w" + std::to_string(i);
+    lines.push_back("  │              " + item);
+    row += " · " + item;
+  }
+  lines.push_back("  │     isolated from: failure_domain=rack");
+  const auto start = std::chrono::steady_clock::now();
+  const lifeSVGLivingVornExecution parsed = lifeSVGParseLivingVornExecution(lines);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  ASSERT_EQ(parsed.Sections.size(), 1u);
+  const std::vector<std::vector<std::string>> groups = {
+      {"llm-engine", row, "isolated from: failure_domain=rack"}};
+  EXPECT_EQ(parsed.Sections[0].Groups, groups);
+  // Reading the whole row again for each continuation took minutes here; generous enough for
+  // sanitizer builds.
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count(), 20);
 }
 
 TEST(RelationshipsSVG, LivingVornDrawing) {
