@@ -45,6 +45,17 @@ const SemanticField* findField(const std::vector<SemanticField>& fields, std::st
   return nullptr;
 }
 
+// The list holds `key` exactly once, with `value`.
+void expectOnceWithValue(const std::vector<SemanticField>& fields, std::string_view key, std::string_view value) {
+  SCOPED_TRACE(key);
+  size_t count = 0;
+  for (const auto& field : fields) count += field.Key == key ? 1 : 0;
+  EXPECT_EQ(count, 1u);
+  const SemanticField* found = findField(fields, key);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->Value, value);
+}
+
 // The products of a small contract, and a graph holding a node for every element but one
 // workload, as the earlier build steps would have left it.
 struct Fixture {
@@ -354,12 +365,7 @@ TEST(EnrichSemanticPreservationTest, AKeyFlattenedTwiceKeepsItsFirstValue) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.node);
-    const std::vector<SemanticField>& fields = f.node(c.node).Semantics;
-    size_t count = 0;
-    for (const auto& field : fields) count += field.Key == c.key ? 1 : 0;
-    EXPECT_EQ(count, 1u);
-    ASSERT_NE(findField(fields, c.key), nullptr);
-    EXPECT_EQ(findField(fields, c.key)->Value, "nested");
+    expectOnceWithValue(f.node(c.node).Semantics, c.key, "nested");
   }
 }
 
@@ -388,14 +394,7 @@ TEST(EnrichSemanticPreservationTest, RecordsSharingANodeMergeByTheirKeys) {
       {"vorn_lifecycle.reflexes.Scale Out.Reason", "load"},
       {"vorn_lifecycle.reflexes.Scale Out-.Reason", "hyphened"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.key);
-    size_t count = 0;
-    for (const auto& field : fields) count += field.Key == c.key ? 1 : 0;
-    EXPECT_EQ(count, 1u);
-    ASSERT_NE(findField(fields, c.key), nullptr);
-    EXPECT_EQ(findField(fields, c.key)->Value, c.value);
-  }
+  for (const auto& c : cases) expectOnceWithValue(fields, c.key, c.value);
 }
 
 TEST(EnrichSemanticPreservationTest, ManyRecordsOnOneNodeStayLinear) {
