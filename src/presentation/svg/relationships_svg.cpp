@@ -462,8 +462,8 @@ lifeSVGLivingVornExecution lifeSVGParseLivingVornExecution(const std::vector<std
     } else if (!current.has_value()) {
       continue;
     } else if (isWorkloadOrRealization(current->Title)) {
-      if (group.size() >= 2 && lastIsRelation && c.find('=') != std::string::npos &&
-          !lifeSVGRelationshipParts(c).IsRelation) {
+      const bool isRelation = lifeSVGRelationshipParts(c).IsRelation;
+      if (group.size() >= 2 && lastIsRelation && !isRelation && c.find('=') != std::string::npos) {
         // Appended in place: copying the growing row for each continuation would be quadratic.
         std::string& row = group.back();
         const std::string_view kept = base::trimSpace(row);
@@ -475,7 +475,7 @@ lifeSVGLivingVornExecution lifeSVGParseLivingVornExecution(const std::vector<std
         lastIsRelation = false;  // a subject is never a relation row
       } else if (!group.empty()) {
         group.push_back(c);
-        lastIsRelation = lifeSVGRelationshipParts(c).IsRelation;
+        lastIsRelation = isRelation;
       } else {
         current->Narrative.push_back(c);
       }
