@@ -319,6 +319,33 @@ TEST(CmdLifeTest, HandsTheResultsToTheRetainerAfterWriting) {
   }
 }
 
+TEST(CmdLifeTest, ReadiesForARunWithTheTrimmedPathOnly) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> want;
+  };
+  const std::vector<Case> cases = {
+      {{"life", " dir/x.vorn\t", "--plain"}, {"dir/x.vorn"}},
+      {{"life"}, {}},
+      {{"life", "--help"}, {}},
+      {{"life", "x.txt"}, {}},
+      {{"--help"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.size() > 1 ? c.args[1] : c.args[0]);
+    FakeRunner fake;
+    Harness h;
+    h.app.runLife = fake.runner();
+    std::vector<std::string> seen;
+    h.app.BeforeLife = [&](std::string_view path) {
+      EXPECT_TRUE(fake.seen->VornPath.empty()) << "readied after the run started";
+      seen.emplace_back(path);
+    };
+    (void)h.run(c.args);
+    EXPECT_EQ(seen, c.want);
+  }
+}
+
 TEST(CmdLifeTest, UsageErrorsNeverReachTheRunner) {
   Harness h;
   bool ran = false;

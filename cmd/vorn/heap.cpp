@@ -1,0 +1,83 @@
+#include "heap.h"
+
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace vorn::app {
+namespace {
+
+constexpr uint64_t kMiB = uint64_t{1} << 20;
+// Measured at a thousand and four thousand generated workloads: 48 bytes of peak heap per
+// contract byte; the margin covers the lenses and drawings.
+constexpr uint64_t kHeapBytesPerContractByte = 64;
+constexpr uint64_t kSmallestReserve = 4 * kMiB;
+// Address space only: pages are taken as they are touched.
+constexpr uint64_t kLargestReserve = 1024 * kMiB;
+// glibc's ceiling for the size below which blocks come from the heap instead of a mapping of
+// their own; the large lists a run builds are under it and stay in the huge pages.
+constexpr int kLargestHeapBlock = 32 << 20;
+// glibc's own pad for each growth of the heap.
+constexpr int kDefaultTopPad = 128 << 10;
+
+}  // namespace
+
+uint64_t heapReserveFor(uint64_t contractBytes) {
+  const uint64_t wanted = contractBytes > kLargestReserve / kHeapBytesPerContractByte
+                              ? kLargestReserve
+                              : contractBytes * kHeapBytesPerContractByte;
+  return std::clamp(wanted, kSmallestReserve, kLargestReserve);
+}
+
+void prepareHeapForContract(std::string_view contractPath) {
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+  struct stat info {};
+  if (stat(std::string(contractPath).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  uint64_t reserve = heapReserveFor(static_cast<uint64_t>(info.st_size));
+  // Under a limit on the process's memory, the reserve takes at most half of it, so a run that
+  // fitted before still fits.
+  for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+    struct rlimit limit {};
+    if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+      reserve = std::min<uint64_t>(reserve, limit.rlim_cur / 2);
+    }
+  }
+
+  char* const before = static_cast<char*>(sbrk(0));
+  if (before == reinterpret_cast<char*>(-1)) return;
+  // Never hand the top back: growing again would add a region without huge pages.
+  if (mallopt(M_TRIM_THRESHOLD, static_cast<int>(kLargestReserve)) != 1) return;
+  if (mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock) != 1) return;
+  if (mallopt(M_TOP_PAD, static_cast<int>(reserve)) != 1) return;
+  {
+    // A block larger than the free top makes the heap grow by it and the pad at once. Volatile,
+    // or the compiler drops the pair.
+    void* volatile block = std::malloc(kMiB);
+    std::free(block);
+  }
+  // Later growth, past the estimate, asks for no more than it needs again.
+  (void)mallopt(M_TOP_PAD, kDefaultTopPad);
+  char* const after = static_cast<char*>(sbrk(0));
+  if (after == reinterpret_cast<char*>(-1) || after <= before) return;
+
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(before) + page - 1) / page * page;
+  const uintptr_t to = reinterpret_cast<uintptr_t>(after);
+  // Advice only: a kernel without huge pages refuses it and the run goes on as before.
+  if (to > from) (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+  (void)contractPath;
+#endif
+}
+
+}  // namespace vorn::app
