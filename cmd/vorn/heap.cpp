@@ -21,7 +21,8 @@ constexpr uint64_t kMiB = uint64_t{1} << 20;
 // Measured at a thousand and four thousand generated workloads: 48 bytes of peak heap per
 // contract byte; the margin covers the lenses and drawings.
 constexpr uint64_t kHeapBytesPerContractByte = 64;
-constexpr uint64_t kSmallestReserve = 4 * kMiB;
+// Below this a run's heap is a few megabytes, and its faults are a small part of the run.
+constexpr uint64_t kSmallestContract = 256 << 10;
 // Address space only: pages are taken as they are touched.
 constexpr uint64_t kLargestReserve = 1024 * kMiB;
 // glibc's ceiling for the size below which blocks come from the heap instead of a mapping of
@@ -33,10 +34,9 @@ constexpr int kDefaultTopPad = 128 << 10;
 }  // namespace
 
 uint64_t heapReserveFor(uint64_t contractBytes) {
-  const uint64_t wanted = contractBytes > kLargestReserve / kHeapBytesPerContractByte
-                              ? kLargestReserve
-                              : contractBytes * kHeapBytesPerContractByte;
-  return std::clamp(wanted, kSmallestReserve, kLargestReserve);
+  if (contractBytes < kSmallestContract) return 0;
+  if (contractBytes > kLargestReserve / kHeapBytesPerContractByte) return kLargestReserve;
+  return contractBytes * kHeapBytesPerContractByte;
 }
 
 void prepareHeapForContract(std::string_view contractPath) {
@@ -52,29 +52,32 @@ void prepareHeapForContract(std::string_view contractPath) {
       reserve = std::min<uint64_t>(reserve, limit.rlim_cur / 2);
     }
   }
+  if (reserve == 0) return;
 
-  char* const before = static_cast<char*>(sbrk(0));
-  if (before == reinterpret_cast<char*>(-1)) return;
   // Never hand the top back: growing again would add a region without huge pages.
   if (mallopt(M_TRIM_THRESHOLD, static_cast<int>(kLargestReserve)) != 1) return;
   if (mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock) != 1) return;
-  if (mallopt(M_TOP_PAD, static_cast<int>(reserve)) != 1) return;
-  {
+  if (mallinfo2().keepcost < reserve) {
+    if (mallopt(M_TOP_PAD, static_cast<int>(reserve)) != 1) return;
     // A block larger than the free top makes the heap grow by it and the pad at once. Volatile,
     // or the compiler drops the pair.
-    void* volatile block = std::malloc(kMiB);
-    std::free(block);
+    const size_t freeTop = mallinfo2().keepcost;
+    if (freeTop + kMiB < static_cast<size_t>(kLargestHeapBlock)) {
+      void* volatile block = std::malloc(freeTop + kMiB);
+      std::free(block);
+    }
+    // Later growth, past the estimate, asks for no more than it needs again.
+    (void)mallopt(M_TOP_PAD, kDefaultTopPad);
   }
-  // Later growth, past the estimate, asks for no more than it needs again.
-  (void)mallopt(M_TOP_PAD, kDefaultTopPad);
-  char* const after = static_cast<char*>(sbrk(0));
-  if (after == reinterpret_cast<char*>(-1) || after <= before) return;
 
-  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-  const uintptr_t from = (reinterpret_cast<uintptr_t>(before) + page - 1) / page * page;
-  const uintptr_t to = reinterpret_cast<uintptr_t>(after);
+  // The free top ends at the break.
+  const auto end = reinterpret_cast<uintptr_t>(sbrk(0));
+  const uintptr_t freeTop = mallinfo2().keepcost;
+  if (end == static_cast<uintptr_t>(-1) || freeTop == 0 || freeTop > end) return;
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t from = (end - freeTop + page - 1) / page * page;
   // Advice only: a kernel without huge pages refuses it and the run goes on as before.
-  if (to > from) (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  if (end > from) (void)madvise(reinterpret_cast<void*>(from), end - from, MADV_HUGEPAGE);
 #else
   (void)contractPath;
 #endif

@@ -7,7 +7,8 @@
 namespace vorn::app {
 
 /// The heap a run over a contract of `contractBytes` bytes is readied for: about what such a
-/// run holds at its peak (some fifty bytes per contract byte), within fixed bounds.
+/// run holds at its peak (some fifty bytes per contract byte), at most 1 GiB; none for a small
+/// contract.
 uint64_t heapReserveFor(uint64_t contractBytes);
 
 /// Readies the process heap for one life run over the contract at `contractPath`. A run keeps

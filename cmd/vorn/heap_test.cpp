@@ -1,6 +1,7 @@
 #include "heap.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vorn::app {
@@ -21,8 +23,10 @@ TEST(HeapReserveTest, ScalesWithTheContractWithinBounds) {
     uint64_t want;
   };
   const std::vector<Case> cases = {
-      {0, 4 * kMiB},
-      {3'000, 4 * kMiB},
+      {0, 0},
+      {18'737, 0},
+      {(256 << 10) - 1, 0},
+      {256 << 10, 16 * kMiB},
       {2'596'502, 2'596'502 * 64},
       {16 * kMiB, 1024 * kMiB},
       {UINT64_MAX, 1024 * kMiB},  // no overflow on the way to the bound
@@ -33,19 +37,37 @@ TEST(HeapReserveTest, ScalesWithTheContractWithinBounds) {
   }
 }
 
-TEST(HeapReserveTest, PreparingLeavesTheHeapUsable) {
-  // Whatever the path names, the heap still hands out and takes back blocks of every size.
+TEST(HeapReserveTest, PreparingLeavesTheReserveFreeAndTheHeapUsable) {
   char dir[] = "/tmp/vorn_heap_XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string file = std::string(dir) + "/c.vorn";
-  std::FILE* f = std::fopen(file.c_str(), "w");
-  ASSERT_NE(f, nullptr);
-  std::fputs("vorn: x\n", f);
-  std::fclose(f);
+  const std::string small = std::string(dir) + "/small.vorn";
+  const std::string large = std::string(dir) + "/large.vorn";
+  for (const auto& [path, bytes] : {std::pair{small, size_t{100}}, std::pair{large, size_t{512} << 10}}) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    const std::string content(bytes, '#');
+    ASSERT_EQ(std::fwrite(content.data(), 1, content.size(), f), content.size());
+    std::fclose(f);
+  }
 
-  for (const std::string& path : {std::string(dir) + "/missing.vorn", std::string(dir), file}) {
+  // Only a large contract moves the break. Where the allocator can be tuned (the sanitizers'
+  // takes no tuning), the heap then has at least the reserve free at its top; asked again, it
+  // has it still.
+  const std::vector<std::string> paths = {std::string(dir) + "/missing.vorn", dir, small, large, large};
+  for (const std::string& path : paths) {
     SCOPED_TRACE(path);
+    const char* before = static_cast<const char*>(sbrk(0));
     prepareHeapForContract(path);
+    const char* after = static_cast<const char*>(sbrk(0));
+    if (path != large) {
+      EXPECT_EQ(after, before);
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    if (path == large) {
+      EXPECT_GE(mallinfo2().keepcost, heapReserveFor(size_t{512} << 10));
+    }
+#endif
+    // Whatever happened, the heap still hands out and takes back blocks of every size.
     std::vector<void*> blocks;
     for (size_t size : {size_t{16}, size_t{4096}, size_t{1} << 20, size_t{40} << 20}) {
       void* block = std::malloc(size);
@@ -55,7 +77,8 @@ TEST(HeapReserveTest, PreparingLeavesTheHeapUsable) {
     }
     for (void* block : blocks) std::free(block);
   }
-  std::remove(file.c_str());
+  std::remove(small.c_str());
+  std::remove(large.c_str());
   rmdir(dir);
 }
 
