@@ -6,18 +6,18 @@
 
 namespace vorn::app {
 
-/// The heap a run over a contract of `contractBytes` bytes is readied for: about what such a
-/// run holds at its peak (some fifty bytes per contract byte), at most 1 GiB; none for a small
-/// contract.
+/// The heap a run over a contract of `contractBytes` bytes is readied for: a margin over what
+/// such a run holds at its peak (some fifty bytes per contract byte), at most 1 GiB; none for a
+/// small contract.
 uint64_t heapReserveFor(uint64_t contractBytes);
 
 /// Readies the process heap for one life run over the contract at `contractPath`. A run keeps
 /// everything it builds until it exits, and on a virtual machine the first touch of each 4 KiB
 /// page traps into the kernel for microseconds: at a thousand workloads that was a quarter of
 /// the run. The heap is grown once to the run's expected size, large blocks are kept in it, and
-/// the kernel is asked for transparent huge pages there, a fault per 2 MiB. Nothing else
-/// changes: a path that does not name a regular file, or a kernel or allocator without these
-/// facilities, leaves the heap as it was.
+/// the kernel is asked for transparent huge pages there, a fault per 2 MiB. Output never
+/// depends on it; a small contract, a path that does not name a regular file, or a kernel or
+/// allocator without these facilities leaves the heap as it was.
 void prepareHeapForContract(std::string_view contractPath);
 
 }  // namespace vorn::app
