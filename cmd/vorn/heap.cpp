@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -28,6 +27,9 @@ constexpr uint64_t kLargestReserve = 1024 * kMiB;
 // glibc's ceiling for the size below which blocks come from the heap instead of a mapping of
 // their own; the large lists a run builds are under it and stay in the huge pages.
 constexpr int kLargestHeapBlock = 32 << 20;
+// How far above a run's expected heap a limit on the process's memory must be for the heap to
+// be readied.
+constexpr uint64_t kLimitOverExpected = 4;
 // glibc's own pad for each growth of the heap.
 constexpr int kDefaultTopPad = 128 << 10;
 
@@ -43,16 +45,20 @@ void prepareHeapForContract(std::string_view contractPath) {
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
   struct stat info {};
   if (stat(std::string(contractPath).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
-  uint64_t reserve = heapReserveFor(static_cast<uint64_t>(info.st_size));
-  // Under a limit on the process's memory, the reserve takes at most half of it, so a run that
-  // fitted before still fits.
+  const auto contractBytes = static_cast<uint64_t>(info.st_size);
+  const uint64_t reserve = heapReserveFor(contractBytes);
+  if (reserve == 0) return;
+  // A heap that keeps its top and its large blocks holds somewhat more address space than one
+  // that hands them back: under a limit on the process's memory that is near what the run
+  // needs, a run that fitted before must still fit, so the heap is left as it was.
+  const uint64_t expected = contractBytes > UINT64_MAX / kHeapBytesPerContractByte
+                                ? UINT64_MAX
+                                : contractBytes * kHeapBytesPerContractByte;
   for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
     struct rlimit limit {};
-    if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-      reserve = std::min<uint64_t>(reserve, limit.rlim_cur / 2);
-    }
+    if (getrlimit(resource, &limit) != 0) return;
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur / kLimitOverExpected < expected) return;
   }
-  if (reserve == 0) return;
 
   // Never hand the top back: growing again would add a region without huge pages.
   if (mallopt(M_TRIM_THRESHOLD, static_cast<int>(kLargestReserve)) != 1) return;

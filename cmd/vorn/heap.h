@@ -16,8 +16,9 @@ uint64_t heapReserveFor(uint64_t contractBytes);
 /// page traps into the kernel for microseconds: at a thousand workloads that was a quarter of
 /// the run. The heap is grown once to the run's expected size, large blocks are kept in it, and
 /// the kernel is asked for transparent huge pages there, a fault per 2 MiB. Output never
-/// depends on it; a small contract, a path that does not name a regular file, or a kernel or
-/// allocator without these facilities leaves the heap as it was.
+/// depends on it; a small contract, a path that does not name a regular file, a limit on the
+/// process's memory within four times the run's expected heap, or a kernel or allocator
+/// without these facilities leaves the heap as it was.
 void prepareHeapForContract(std::string_view contractPath);
 
 }  // namespace vorn::app

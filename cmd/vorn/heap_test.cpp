@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -81,6 +82,54 @@ TEST(HeapReserveTest, PreparingLeavesTheReserveFreeAndTheHeapUsable) {
   std::remove(large.c_str());
   rmdir(dir);
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+TEST(HeapReserveTest, ALimitNearTheRunsNeedKeepsTheHeapAsItWas) {
+  // A contract whose reserve, 256 MiB, is far more than the free top.
+  char dir[] = "/tmp/vorn_heap_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/huge.vorn";
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  const std::string content(size_t{4} << 20, '#');
+  ASSERT_EQ(std::fwrite(content.data(), 1, content.size(), f), content.size());
+  std::fclose(f);
+  const uint64_t reserve = heapReserveFor(content.size());
+  ASSERT_LT(mallinfo2().keepcost, reserve);
+
+  struct Case {
+    int resource;
+    rlim_t limit;
+    bool readied;
+  };
+  // Ordered so that the heap is readied only by the last.
+  const std::vector<Case> cases = {
+      {RLIMIT_AS, 4 * reserve - 1, false},
+      {RLIMIT_DATA, 4 * reserve - 1, false},
+      {RLIMIT_DATA, 4 * reserve, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.resource << " " << c.limit);
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(c.resource, &saved), 0);
+    if (saved.rlim_cur != RLIM_INFINITY || saved.rlim_max != RLIM_INFINITY) continue;  // limited already
+    struct rlimit limited = saved;
+    limited.rlim_cur = c.limit;
+    ASSERT_EQ(setrlimit(c.resource, &limited), 0);
+    const char* before = static_cast<const char*>(sbrk(0));
+    prepareHeapForContract(path);
+    const char* after = static_cast<const char*>(sbrk(0));
+    ASSERT_EQ(setrlimit(c.resource, &saved), 0);
+    if (c.readied) {
+      EXPECT_GE(mallinfo2().keepcost, reserve);
+    } else {
+      EXPECT_EQ(after, before);
+    }
+  }
+  std::remove(path.c_str());
+  rmdir(dir);
+}
+#endif
 
 }  // namespace
 }  // namespace vorn::app
