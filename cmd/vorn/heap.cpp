@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -33,12 +34,17 @@ constexpr uint64_t kLimitOverExpected = 4;
 // glibc's own pad for each growth of the heap.
 constexpr int kDefaultTopPad = 128 << 10;
 
+// What a run over the contract is expected to hold, without bound.
+uint64_t expectedHeapFor(uint64_t contractBytes) {
+  return contractBytes > UINT64_MAX / kHeapBytesPerContractByte ? UINT64_MAX
+                                                                 : contractBytes * kHeapBytesPerContractByte;
+}
+
 }  // namespace
 
 uint64_t heapReserveFor(uint64_t contractBytes) {
   if (contractBytes < kSmallestContract) return 0;
-  if (contractBytes > kLargestReserve / kHeapBytesPerContractByte) return kLargestReserve;
-  return contractBytes * kHeapBytesPerContractByte;
+  return std::min(expectedHeapFor(contractBytes), kLargestReserve);
 }
 
 void prepareHeapForContract(std::string_view contractPath) {
@@ -51,9 +57,7 @@ void prepareHeapForContract(std::string_view contractPath) {
   // A heap that keeps its top and its large blocks holds somewhat more address space than one
   // that hands them back: under a limit on the process's memory that is near what the run
   // needs, a run that fitted before must still fit, so the heap is left as it was.
-  const uint64_t expected = contractBytes > UINT64_MAX / kHeapBytesPerContractByte
-                                ? UINT64_MAX
-                                : contractBytes * kHeapBytesPerContractByte;
+  const uint64_t expected = expectedHeapFor(contractBytes);
   for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
     struct rlimit limit {};
     if (getrlimit(resource, &limit) != 0) return;
