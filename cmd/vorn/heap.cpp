@@ -67,11 +67,10 @@ void prepareHeapForContract(std::string_view contractPath) {
   // Never hand the top back: growing again would add a region without huge pages.
   if (mallopt(M_TRIM_THRESHOLD, static_cast<int>(kLargestReserve)) != 1) return;
   if (mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock) != 1) return;
-  if (mallinfo2().keepcost < reserve) {
+  if (const size_t freeTop = mallinfo2().keepcost; freeTop < reserve) {
     if (mallopt(M_TOP_PAD, static_cast<int>(reserve)) != 1) return;
     // A block larger than the free top makes the heap grow by it and the pad at once. Volatile,
     // or the compiler drops the pair.
-    const size_t freeTop = mallinfo2().keepcost;
     if (freeTop + kMiB < static_cast<size_t>(kLargestHeapBlock)) {
       void* volatile block = std::malloc(freeTop + kMiB);
       std::free(block);
