@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "base/temp_dir_test_support.h"
 
 namespace vorn::app {
 namespace {
@@ -39,22 +39,14 @@ TEST(HeapReserveTest, ScalesWithTheContractWithinBounds) {
 }
 
 TEST(HeapReserveTest, PreparingLeavesTheReserveFreeAndTheHeapUsable) {
-  char dir[] = "/tmp/vorn_heap_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string small = std::string(dir) + "/small.vorn";
-  const std::string large = std::string(dir) + "/large.vorn";
-  for (const auto& [path, bytes] : {std::pair{small, size_t{100}}, std::pair{large, size_t{512} << 10}}) {
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    const std::string content(bytes, '#');
-    ASSERT_EQ(std::fwrite(content.data(), 1, content.size(), f), content.size());
-    std::fclose(f);
-  }
+  base::TempDir dir;
+  const std::string small = dir.write("small.vorn", std::string(100, '#'));
+  const std::string large = dir.write("large.vorn", std::string(size_t{512} << 10, '#'));
 
   // Only a large contract moves the break. Where the allocator can be tuned (the sanitizers'
   // takes no tuning), the heap then has at least the reserve free at its top; asked again, it
   // has it still.
-  const std::vector<std::string> paths = {std::string(dir) + "/missing.vorn", dir, small, large, large};
+  const std::vector<std::string> paths = {dir.path() + "/missing.vorn", dir.path(), small, large, large};
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
     const char* before = static_cast<const char*>(sbrk(0));
@@ -78,22 +70,14 @@ TEST(HeapReserveTest, PreparingLeavesTheReserveFreeAndTheHeapUsable) {
     }
     for (void* block : blocks) std::free(block);
   }
-  std::remove(small.c_str());
-  std::remove(large.c_str());
-  rmdir(dir);
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
 TEST(HeapReserveTest, ALimitNearTheRunsNeedKeepsTheHeapAsItWas) {
   // A contract whose reserve, 256 MiB, is far more than the free top.
-  char dir[] = "/tmp/vorn_heap_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string path = std::string(dir) + "/huge.vorn";
-  std::FILE* f = std::fopen(path.c_str(), "w");
-  ASSERT_NE(f, nullptr);
+  base::TempDir dir;
   const std::string content(size_t{4} << 20, '#');
-  ASSERT_EQ(std::fwrite(content.data(), 1, content.size(), f), content.size());
-  std::fclose(f);
+  const std::string path = dir.write("huge.vorn", content);
   const uint64_t reserve = heapReserveFor(content.size());
   ASSERT_LT(mallinfo2().keepcost, reserve);
 
@@ -126,8 +110,6 @@ TEST(HeapReserveTest, ALimitNearTheRunsNeedKeepsTheHeapAsItWas) {
       EXPECT_EQ(after, before);
     }
   }
-  std::remove(path.c_str());
-  rmdir(dir);
 }
 #endif
 

@@ -11,12 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include "base/temp_dir_test_support.h"
 #include "base/text.h"
 
 namespace vorn::dsl {
 namespace {
 
 using base::List;
+using base::TempDir;
 using base::Mapping;
 using base::Value;
 using Meta = std::map<std::string, std::string>;
@@ -406,42 +408,6 @@ TEST(ParseBytes, AcceptedDocuments) {
   ASSERT_TRUE(numericKey.ok()) << numericKey.error().message();
   EXPECT_EQ(numericKey->Meta, (Meta{{"dsl.1", "one"}}));
 }
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = ::testing::TempDir() + "contract_reader_XXXXXX";
-    char* made = mkdtemp(pattern.data());
-    EXPECT_NE(made, nullptr);
-    path_ = pattern;
-  }
-  ~TempDir() {
-    for (const std::string& f : files_) std::remove(f.c_str());
-    for (const std::string& d : dirs_) rmdir(d.c_str());
-    rmdir(path_.c_str());
-  }
-  std::string write(std::string_view name, std::string_view bytes) {
-    std::string p = path_ + "/" + std::string(name);
-    FILE* f = std::fopen(p.c_str(), "wb");
-    EXPECT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    files_.push_back(p);
-    return p;
-  }
-  std::string mkdir(std::string_view name) {
-    std::string p = path_ + "/" + std::string(name);
-    EXPECT_EQ(::mkdir(p.c_str(), 0700), 0);
-    dirs_.push_back(p);
-    return p;
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-  std::vector<std::string> files_;
-  std::vector<std::string> dirs_;
-};
 
 TEST(Parse, ReadsFilesAndReportsReadFailures) {
   TempDir dir;
