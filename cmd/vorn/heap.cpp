@@ -67,21 +67,22 @@ void prepareHeapForContract(std::string_view contractPath) {
   // Never hand the top back: growing again would add a region without huge pages.
   if (mallopt(M_TRIM_THRESHOLD, static_cast<int>(kLargestReserve)) != 1) return;
   if (mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock) != 1) return;
-  if (const size_t freeTop = mallinfo2().keepcost; freeTop < reserve) {
+  uintptr_t freeTop = mallinfo2().keepcost;
+  if (freeTop < reserve) {
     if (mallopt(M_TOP_PAD, static_cast<int>(reserve)) != 1) return;
     // A block larger than the free top makes the heap grow by it and the pad at once. Volatile,
     // or the compiler drops the pair.
-    if (freeTop + kMiB < static_cast<size_t>(kLargestHeapBlock)) {
+    if (freeTop + kMiB < static_cast<uintptr_t>(kLargestHeapBlock)) {
       void* volatile block = std::malloc(freeTop + kMiB);
       std::free(block);
     }
     // Later growth, past the estimate, asks for no more than it needs again.
     (void)mallopt(M_TOP_PAD, kDefaultTopPad);
+    freeTop = mallinfo2().keepcost;
   }
 
   // The free top ends at the break.
   const auto end = reinterpret_cast<uintptr_t>(sbrk(0));
-  const uintptr_t freeTop = mallinfo2().keepcost;
   if (end == static_cast<uintptr_t>(-1) || freeTop == 0 || freeTop > end) return;
   const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
   const uintptr_t from = (end - freeTop + page - 1) / page * page;
