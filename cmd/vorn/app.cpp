@@ -247,7 +247,7 @@ int App::CmdLife(const Context& ctx, const std::vector<std::string>& args) const
   }
 
   const LifeRequest request{parsed->VornPath, parsed->Lens, parsed->Presentation};
-  if (BeforeLife) BeforeLife(base::trimSpace(request.VornPath));
+  if (BeforeLife) BeforeLife(request.VornPath);
   auto result = runLife ? runLife(ctx, request) : executeLife(ctx, request);
   if (!result.ok()) return runtimeError(result.error());
   const LifeResult* life = result->get();
