@@ -189,7 +189,11 @@ std::string_view text(const yaml_char_t* s) {
 
 struct YamlDecoder::Impl {
   explicit Impl(std::string_view in) : bytes(in) {
-    yaml_parser_initialize(&parser);
+    // A parser that could not allocate its buffers answers every call with no event at all.
+    if (!yaml_parser_initialize(&parser)) {
+      failure = Error("yaml: out of memory");
+      return;
+    }
     yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   }
   ~Impl() { yaml_parser_delete(&parser); }
@@ -261,8 +265,12 @@ Result<std::optional<Value>> YamlDecoder::Impl::readDocument() {
     if (inDocument) ++events;
     switch (e.type) {
       case YAML_STREAM_START_EVENT:
-      case YAML_NO_EVENT:
         break;
+      case YAML_NO_EVENT:
+        // Only a parser that has failed or finished produces no event, and it does so forever.
+        if (parser.error != YAML_NO_ERROR) return parserError();
+        ended = true;
+        return std::optional<Value>();
       case YAML_STREAM_END_EVENT:
         ended = true;
         return std::optional<Value>();

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <limits>
 #include <string>
 
@@ -320,6 +325,39 @@ TEST(YamlHostileTest, AliasesOfHugeTextFailFast) {
   std::string few = "big: &t " + std::string(100 * 1024, 'x') + "\nuses: [*t, *t, *t]\n";
   EXPECT_EQ(decode(few).asMap().find("uses")->asList().size(), 3u);
 }
+
+// The sanitizers' allocator does not fail an allocation under a limit; it stops the process.
+#if !defined(__SANITIZE_ADDRESS__)
+TEST(YamlHostileTest, NoMemoryForTheParserIsAnError) {
+  // In a child whose address space is full but for one small block, room for the decoder and
+  // not for the parser's buffers. A decoder that waited for an event forever is ended by the alarm.
+  auto child = [] {
+    alarm(10);
+    size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t mapped = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+    const struct rlimit full {mapped, mapped};
+    if (setrlimit(RLIMIT_AS, &full) != 0) std::_Exit(2);
+    // Each block holds the previous one's address, so taking the heap needs no memory besides.
+    auto take = [](size_t size, void* last) {
+      while (void* block = std::malloc(size)) {
+        *static_cast<void**>(block) = last;
+        last = block;
+      }
+      return last;
+    };
+    void* roomy = take(4096, nullptr);
+    take(16, take(256, roomy));
+    if (roomy == nullptr) std::_Exit(3);
+    std::free(roomy);  // the last 4 KiB block taken
+
+    YamlDecoder decoder("a: 1\n");
+    auto got = decoder.next();
+    std::_Exit(!got.ok() && got.error().message() == "yaml: out of memory" ? 0 : 1);
+  };
+  EXPECT_EXIT(child(), testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST(YamlHostileTest, DeepNestingFailsFast) {
   struct Case {
