@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <unordered_set>
 
 #include "base/format.h"
@@ -446,6 +448,34 @@ Error pathError(std::string_view op, std::string_view path, int err) {
   return Error(std::move(message));
 }
 
+// Reads to the end of the file whatever its size said: the file may grow or be a special file.
+// A file larger than memory can hold (a sparse file, a device that never ends) fails as a read
+// the system could not serve, not as an abort.
+Result<std::string> readOpenFile(int fd, const std::string& path) {
+  std::string bytes;
+  try {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+      bytes.reserve(static_cast<size_t>(st.st_size) + 1);
+    }
+    char chunk[65536];
+    for (;;) {
+      ssize_t n = ::read(fd, chunk, sizeof chunk);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return pathError("read", path, errno);
+      }
+      if (n == 0) break;
+      bytes.append(chunk, static_cast<size_t>(n));
+    }
+  } catch (const std::bad_alloc&) {
+    return pathError("read", path, ENOMEM);
+  } catch (const std::length_error&) {
+    return pathError("read", path, ENOMEM);
+  }
+  return bytes;
+}
+
 Result<std::string> readWholeFile(const std::string& path) {
   if (path.find('\0') != std::string::npos) return pathError("open", path, EINVAL);
   int fd;
@@ -453,24 +483,7 @@ Result<std::string> readWholeFile(const std::string& path) {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return pathError("open", path, errno);
-  std::string bytes;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    bytes.reserve(static_cast<size_t>(st.st_size) + 1);
-  }
-  // Read to end of file whatever the size said: the file may grow or be a special file.
-  char chunk[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      return pathError("read", path, err);
-    }
-    if (n == 0) break;
-    bytes.append(chunk, static_cast<size_t>(n));
-  }
+  Result<std::string> bytes = readOpenFile(fd, path);
   ::close(fd);
   return bytes;
 }

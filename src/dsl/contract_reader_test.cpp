@@ -1,11 +1,13 @@
 #include "dsl/contract_reader.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <utility>
 
@@ -449,6 +451,39 @@ TEST(Parse, ReadsFilesAndReportsReadFailures) {
   ASSERT_FALSE(twoDocs.ok());
   EXPECT_EQ(twoDocs.error().message(), "dsl: multiple YAML documents are not allowed");
 }
+
+// The sanitizers' allocator reports a failed allocation and stops the process rather than
+// throwing, so only the plain build can see the reader give up.
+#if !defined(__SANITIZE_ADDRESS__)
+TEST(Parse, AFileLargerThanMemoryIsAReadFailure) {
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+  if (saved.rlim_cur != RLIM_INFINITY) GTEST_SKIP() << "the address space is limited already";
+  size_t pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  ASSERT_GT(pages, 0u);
+  const rlim_t limit = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{64} << 20);
+
+  TempDir dir;
+  // A sparse file that says its size, and a device that never ends.
+  const std::string sparse = dir.write("sparse.vorn", "");
+  if (truncate(sparse.c_str(), off_t{1} << 32) != 0) GTEST_SKIP() << "no sparse files here";
+  const std::string endless = dir.write("endless.vorn", "");
+  ASSERT_EQ(std::remove(endless.c_str()), 0);
+  ASSERT_EQ(symlink("/dev/zero", endless.c_str()), 0);
+
+  for (const std::string& path : {sparse, endless}) {
+    SCOPED_TRACE(path);
+    struct rlimit limited = saved;
+    limited.rlim_cur = limit;
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
+    auto got = Parse(path);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &saved), 0);
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error().message(), "dsl: read file: read " + path + ": cannot allocate memory");
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace vorn::dsl
