@@ -104,6 +104,8 @@ class App {
   int writeStdout(const std::string& bytes) const;
   void writeStderr(const std::string& bytes) const;
   int runtimeError(const base::Error& error) const;
+  /// Runs the pipeline on an accepted request and writes its output; returns the exit code.
+  int runAndPresent(const Context& ctx, const LifeRequest& request) const;
   int present(const LifeRequest& request, const stage::RenderInput& render) const;
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -207,6 +208,7 @@ TEST(RunTest, FailedWriteToStandardOutputIsAFailure) {
 // A life runner that hands back a prepared result and keeps the request it was given.
 struct FakeRunner {
   std::optional<base::Error> error;
+  bool outOfMemory = false;
   bool absent = false;
   bool projection = true;
   bool traversal = true;
@@ -218,6 +220,7 @@ struct FakeRunner {
                -> base::Result<std::unique_ptr<LifeResult>> {
       *seen = request;
       if (error) return *error;
+      if (outOfMemory) throw std::bad_alloc();
       if (absent) return std::unique_ptr<LifeResult>();
       auto result = std::make_unique<LifeResult>();
       if (projection) result->Projection = std::make_unique<stage::VornExecutionProjection>();
@@ -243,6 +246,8 @@ TEST(CmdLifeTest, ReportsRunnerOutcomes) {
     f.error = base::Error(message);
     return f;
   };
+  FakeRunner outOfMemory;
+  outOfMemory.outOfMemory = true;
   FakeRunner absent;
   absent.absent = true;
   FakeRunner noProjection;
@@ -264,6 +269,7 @@ TEST(CmdLifeTest, ReportsRunnerOutcomes) {
       {"contract text in an error cannot drive the terminal",
        failing("dsl emit: kind \x1b]0;owned\x07 \xc2\x9b" "2J"), 1,
        kErrorBanner + "dsl emit: kind \\x1b]0;owned\\x07 \\u009b2J\n"},
+      {"a run out of memory", outOfMemory, 1, kErrorBanner + "out of memory\n"},
       {"absent result", absent, 1, incomplete},
       {"no projection", noProjection, 1, incomplete},
       {"no traversal", noTraversal, 1, incomplete},
