@@ -16,16 +16,15 @@ bool initCrypto() {
 
 }  // namespace
 
-std::string sha256Hex(std::string_view data) {
+Result<std::string> sha256Hex(std::string_view data) {
   static constexpr char kHex[] = "0123456789abcdef";
-  initCrypto();
   unsigned char md[EVP_MAX_MD_SIZE];
   unsigned int mdlen = 0;
-  std::string out;
-  if (EVP_Digest(data.data(), data.size(), md, &mdlen, EVP_sha256(), nullptr) != 1 || mdlen != 32) {
-    // Only a broken libcrypto gets here; an empty text can never equal a real digest.
-    return out;
+  if (!initCrypto() || EVP_Digest(data.data(), data.size(), md, &mdlen, EVP_sha256(), nullptr) != 1 ||
+      mdlen != 32) {
+    return Error("sha-256 digest failed");
   }
+  std::string out;
   out.reserve(64);
   for (unsigned int i = 0; i < mdlen; ++i) {
     out.push_back(kHex[md[i] >> 4]);

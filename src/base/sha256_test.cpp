@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/exhausted_memory_test_support.h"
+
 namespace vorn::base {
 namespace {
 
@@ -21,9 +23,25 @@ TEST(Sha256Hex, StandardVectors) {
       {std::string("a\0b", 3), "59b271ae1bbcb1d31d41929817f4b16fb439eb4f31520b5ad1d5ce98920a7138"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(sha256Hex(c.input), c.want) << c.input.substr(0, 20);
+    auto got = sha256Hex(c.input);
+    ASSERT_TRUE(got.ok()) << got.error().message();
+    EXPECT_EQ(*got, c.want) << c.input.substr(0, 20);
   }
 }
+
+// The sanitizers' allocator does not fail an allocation under a limit; it stops the process.
+#if !defined(__SANITIZE_ADDRESS__)
+TEST(Sha256Hex, NoMemoryIsAnErrorNotAnEmptyDigest) {
+  // In a child whose heap holds only a few small blocks: enough for the error's text, not for
+  // libcrypto's digest context. Readied first, so only the digest itself needs memory.
+  auto child = [] {
+    if (!sha256Hex("").ok() || !exhaustMemoryBut(16, 8)) std::_Exit(2);
+    auto got = sha256Hex("abc");
+    std::_Exit(!got.ok() && got.error().message() == "sha-256 digest failed" ? 0 : 1);
+  };
+  EXPECT_EXIT(child(), testing::ExitedWithCode(0), "");
+}
+#endif
 
 }  // namespace
 }  // namespace vorn::base

@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <limits>
 #include <string>
 
+#include "base/exhausted_memory_test_support.h"
 #include "base/time_test_support.h"
 
 namespace vorn::base {
@@ -333,24 +332,7 @@ TEST(YamlHostileTest, NoMemoryForTheParserIsAnError) {
   // not for the parser's buffers. A decoder that waited for an event forever is ended by the alarm.
   auto child = [] {
     alarm(10);
-    size_t pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    const rlim_t mapped = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
-    const struct rlimit full {mapped, mapped};
-    if (setrlimit(RLIMIT_AS, &full) != 0) std::_Exit(2);
-    // Each block holds the previous one's address, so taking the heap needs no memory besides.
-    auto take = [](size_t size, void* last) {
-      while (void* block = std::malloc(size)) {
-        *static_cast<void**>(block) = last;
-        last = block;
-      }
-      return last;
-    };
-    void* roomy = take(4096, nullptr);
-    take(16, take(256, roomy));
-    if (roomy == nullptr) std::_Exit(3);
-    std::free(roomy);  // the last 4 KiB block taken
-
+    if (!exhaustMemoryBut(4096, 1)) std::_Exit(2);
     YamlDecoder decoder("a: 1\n");
     auto got = decoder.next();
     std::_Exit(!got.ok() && got.error().message() == "yaml: out of memory" ? 0 : 1);

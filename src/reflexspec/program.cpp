@@ -306,7 +306,7 @@ base::Result<std::string> Program::StableBytes() const {
 
 base::Status Program::ComputeHash() {
   VORN_TRY(const std::string bytes, StableBytes());
-  Hash = base::sha256Hex(bytes);
+  VORN_TRY(Hash, base::sha256Hex(bytes));
   return base::Ok();
 }
 
