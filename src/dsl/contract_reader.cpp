@@ -8,10 +8,10 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <optional>
-#include <stdexcept>
 #include <unordered_set>
 
 #include "base/format.h"
@@ -455,7 +455,8 @@ Result<std::string> readOpenFile(int fd, const std::string& path) {
   std::string bytes;
   try {
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        static_cast<uint64_t>(st.st_size) < bytes.max_size()) {
       bytes.reserve(static_cast<size_t>(st.st_size) + 1);
     }
     char chunk[65536];
@@ -469,8 +470,6 @@ Result<std::string> readOpenFile(int fd, const std::string& path) {
       bytes.append(chunk, static_cast<size_t>(n));
     }
   } catch (const std::bad_alloc&) {
-    return pathError("read", path, ENOMEM);
-  } catch (const std::length_error&) {
     return pathError("read", path, ENOMEM);
   }
   return bytes;

@@ -127,7 +127,7 @@ struct Program {
   base::Result<std::string> StableBytes() const;
 
   /// Sets `Hash` to the SHA-256 of `StableBytes` in lower-case hex; leaves it as it was on
-  /// failure.
+  /// failure, which is also libcrypto's failing to compute it.
   base::Status ComputeHash();
 };
 
