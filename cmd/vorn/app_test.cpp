@@ -352,6 +352,16 @@ TEST(CmdLifeTest, ReadiesForARunWithTheTrimmedPathOnly) {
   }
 }
 
+TEST(CmdLifeTest, RunningOutOfMemoryWhileReadyingEndsTheRunWithAnError) {
+  FakeRunner fake;
+  Harness h;
+  h.app.runLife = fake.runner();
+  h.app.BeforeLife = [](std::string_view) { throw std::bad_alloc(); };
+  EXPECT_EQ(h.run({"life", "x.vorn"}), 1);
+  EXPECT_TRUE(h.out.writes.empty());
+  EXPECT_EQ(h.err.all(), kErrorBanner + "out of memory\n");
+}
+
 TEST(CmdLifeTest, UsageErrorsNeverReachTheRunner) {
   Harness h;
   bool ran = false;
