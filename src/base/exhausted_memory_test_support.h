@@ -10,6 +10,13 @@
 
 namespace vorn::base {
 
+/// The bytes of address space the process has mapped now; 0 when it cannot be read.
+inline size_t mappedBytes() {
+  size_t pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
 /// Limits the address space to what is mapped now and takes every block the heap can still give,
 /// but for `spare` blocks of `spareSize` bytes set aside first and given back last: afterwards only
 /// allocations that fit those succeed. For a death test's child: nothing else is ever returned.
@@ -26,11 +33,9 @@ inline bool exhaustMemoryBut(size_t spareSize, int spare) {
     if (block == nullptr) return false;
     spares = push(block, spares);
   }
-  size_t pages = 0;
-  std::ifstream("/proc/self/statm") >> pages;
-  const rlim_t mapped = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+  const rlim_t mapped = mappedBytes();
   const struct rlimit full {mapped, mapped};
-  if (pages == 0 || setrlimit(RLIMIT_AS, &full) != 0) return false;
+  if (mapped == 0 || setrlimit(RLIMIT_AS, &full) != 0) return false;
   // Large blocks first, then every small size on its own: the allocator keeps freed small
   // blocks in lists by exact size, which a request of another size never reaches.
   void* taken = nullptr;

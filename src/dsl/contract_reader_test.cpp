@@ -7,12 +7,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <utility>
 
 #include <gtest/gtest.h>
 
+#include "base/exhausted_memory_test_support.h"
 #include "base/temp_dir_test_support.h"
 #include "base/text.h"
 
@@ -459,10 +459,9 @@ TEST(Parse, AFileLargerThanMemoryIsAReadFailure) {
   struct rlimit saved {};
   ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
   if (saved.rlim_cur != RLIM_INFINITY) GTEST_SKIP() << "the address space is limited already";
-  size_t pages = 0;
-  std::ifstream("/proc/self/statm") >> pages;
-  ASSERT_GT(pages, 0u);
-  const rlim_t limit = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{64} << 20);
+  const size_t mapped = base::mappedBytes();
+  ASSERT_GT(mapped, 0u);
+  const rlim_t limit = mapped + (rlim_t{64} << 20);
 
   TempDir dir;
   // A sparse file that says its size, and a device that never ends.
