@@ -189,11 +189,9 @@ std::string_view text(const yaml_char_t* s) {
 
 struct YamlDecoder::Impl {
   explicit Impl(std::string_view in) : bytes(in) {
-    // A parser that could not allocate its buffers answers every call with no event at all.
-    if (!yaml_parser_initialize(&parser)) {
-      failure = Error("yaml: out of memory");
-      return;
-    }
+    // A parser that could not allocate its buffers holds that memory error, which the first read
+    // reports; it is given no input.
+    if (!yaml_parser_initialize(&parser)) return;
     yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   }
   ~Impl() { yaml_parser_delete(&parser); }
