@@ -267,8 +267,7 @@ Result<std::optional<Value>> YamlDecoder::Impl::readDocument() {
       case YAML_NO_EVENT:
         // Only a parser that has failed or finished produces no event, and it does so forever.
         if (parser.error != YAML_NO_ERROR) return parserError();
-        ended = true;
-        return std::optional<Value>();
+        [[fallthrough]];
       case YAML_STREAM_END_EVENT:
         ended = true;
         return std::optional<Value>();
