@@ -263,7 +263,6 @@ constexpr std::string_view kScript = R"JS(    (function () {
         return window.matchMedia && window.matchMedia("(prefers-reduced-motion: reduce)").matches;
       }
       function update() {
-        pending = false;
         var root = document.documentElement;
         var scrollable = Math.max(0, root.scrollHeight - window.innerHeight);
         var offset = window.pageYOffset || root.scrollTop || 0;
@@ -271,10 +270,14 @@ constexpr std::string_view kScript = R"JS(    (function () {
         if (bar) bar.style.width = (progress * 100).toFixed(2) + "%";
         if (top) top.classList.toggle("is-visible", offset > 640);
       }
+      function onFrame() {
+        pending = false;
+        update();
+      }
       function onScroll() {
         if (pending) return;
         pending = true;
-        window.requestAnimationFrame(update);
+        window.requestAnimationFrame(onFrame);
       }
       function toTop() {
         window.scrollTo({ top: 0, behavior: reducedMotion() ? "auto" : "smooth" });

@@ -95,5 +95,20 @@ TEST(RenderLifeHTML, PageAroundTheDrawing) {
   EXPECT_EQ(countOf(page, "@import"), 0u);
 }
 
+// Scroll updates at most once per animation frame: only the frame's own callback clears the
+// pending flag, so an update on resize while a frame is pending leaves later scroll events idle.
+TEST(RenderLifeHTML, ScrollUpdatesOncePerFrame) {
+  Model model;
+  base::Result<std::string> got = RenderLifeHTML(lifeInput(&model));
+  ASSERT_TRUE(got.ok()) << got.error().message();
+  const std::string& page = *got;
+  EXPECT_EQ(countOf(page, "\n        pending = false;"), 1u);
+  EXPECT_NE(page.find("      function onFrame() {\n        pending = false;\n        update();\n      }\n"),
+            std::string::npos);
+  EXPECT_EQ(countOf(page, "window.requestAnimationFrame(onFrame);"), 1u);
+  EXPECT_EQ(countOf(page, "requestAnimationFrame("), 1u);
+  EXPECT_EQ(countOf(page, "window.addEventListener(\"resize\", update, { passive: true });"), 1u);
+}
+
 }  // namespace
 }  // namespace vorn::presentation
