@@ -261,10 +261,10 @@ if [ ${#contracts[@]} -eq 0 ]; then
     "${CXX:-g++}" -std=c++20 -O2 -o "$gen.tmp" bench/gen_contract.cpp bench/contract_gen.cpp || exit 2
     mv -f "$gen.tmp" "$gen"
   fi
-  for shape in full; do
+  for shape in full light; do
     for n in 10 250 1000; do
       out=build/compare/corpus/$shape-$n.vorn
-      "$gen" "$n" >"$out.tmp" || exit 2
+      "$gen" --shape "$shape" "$n" >"$out.tmp" || exit 2
       mv -f "$out.tmp" "$out"
       contracts+=("$out")
     done
