@@ -19,8 +19,11 @@
 # "Workload execution surfaces"); a contract that has none, such as one that fails to compile,
 # gets no workload:<name> cases, and its error is compared under every other lens and flag.
 #
-# Each case runs both binaries once and compares their outputs with cmp (only when one of them
-# wrote something), so a case costs two vorn runs and at most a cmp or two.
+# The cases are grouped in units (a small contract, or one lens of a large one). A unit's cases
+# run from a POSIX sh worker, which starts a process at about half the cost of bash, appending
+# each binary's outputs to one pair of files that one cmp per stream compares; so a case costs
+# just its two vorn runs. Only a unit that differs is run again, a case at a time, to name the
+# case and show the first differing line.
 set -uo pipefail
 LC_ALL=C  # byte semantics for the shell's own string handling; not passed to vorn
 
@@ -78,10 +81,10 @@ excerpt() {
   echo "    $who: $cut"
 }
 
-# Worker: --prepare OLD WORK (INDEX CONTRACT)... writes each contract's cases, NUL-separated
-# triples of contract, lens and flag ("-" for none), to unit files WORK/units/INDEX.*, and
-# prints "SIZE UNIT" for each so the largest contracts can be started first. A small contract
-# is one unit; a large one gives a unit per lens, so its slow cases spread over the jobs.
+# Worker: --prepare OLD WORK (INDEX CONTRACT)... writes each contract's units to WORK/units:
+# UNIT.sh, the unit's cases as lines of the sh worker, and UNIT, the same cases as NUL-separated
+# triples of contract, lens and flag ("-" for none) for the rerun that names a case. It prints
+# "SIZE UNIT" for each unit so the largest contracts can be started first.
 prepare() {
   local old=$1 work=$2
   shift 2
@@ -105,117 +108,113 @@ prepare() {
       [ "$n" -ge 3 ] && chosen+=("${all[n / 2]}")
       [ "$n" -ge 2 ] && chosen+=("${all[n - 1]}")
     fi
-    local lens flag big=0 row=0 unit=$index.0
+    # Arguments quoted for sh: inside single quotes, each ' becomes '\''.
+    local quoted="'${contract//\'/\'\\\'\'}'"
+    local lens flag lens_arg flag_arg big=0 row=0 unit=$index.0
     [ "$size" -ge 65536 ] && big=1
     for lens in - "${lenses[@]}" "${chosen[@]/#/workload:}"; do
       [ $big = 1 ] && unit=$index.$row
-      for flag in - "${flags[@]}"; do printf '%s\0%s\0%s\0' "$contract" "$lens" "$flag"; done \
-        >>"$work/units/$unit"
+      lens_arg=""
+      [ "$lens" = - ] || lens_arg=" '--lens=${lens//\'/\'\\\'\'}'"
+      for flag in - "${flags[@]}"; do
+        flag_arg=""
+        [ "$flag" = - ] || flag_arg=" $flag"
+        printf 'c %s%s%s\n' "$quoted" "$lens_arg" "$flag_arg" >>"$work/units/$unit.sh"
+        printf '%s\0%s\0%s\0' "$contract" "$lens" "$flag" >>"$work/units/$unit"
+      done
       if [ $big = 1 ] || [ $row = 0 ]; then echo "$size $unit"; fi
       row=$((row + 1))
     done
   done
 }
 
-# Runs one case with both binaries, the outputs of each appended to its own pair of files with a
-# separator after each case that carries the exit code (the outputs never hold the control
-# character 0x1f that starts it). Sets x1 and x2.
-run_case() {
-  "$old" "${args[@]}" </dev/null >>"$o1" 2>>"$e1"
+# The sh worker: sh worker.sh OLD NEW WORK UNIT... runs each unit's cases (lines "c ARGS...")
+# with both binaries, appending each binary's standard output and standard error to its own
+# files with a separator after each case that carries the exit code (outputs never hold the
+# control character 0x1f that starts it). When a unit's files differ it names the unit in
+# WORK/failed and exits 255, which stops xargs from starting more; a worker still running sees
+# WORK/failed before its next unit. WORK/out/PID.busy lives as long as the worker.
+write_worker() {
+  cat >"$1" <<'EOF_WORKER'
+old=$1 new=$2 work=$3
+shift 3
+out=$work/out/$$
+: >"$out.busy"
+c() {
+  "$old" life "$@" </dev/null >>"$out.o1" 2>>"$out.e1"
   x1=$?
-  "$new" "${args[@]}" </dev/null >>"$o2" 2>>"$e2"
+  "$new" life "$@" </dev/null >>"$out.o2" 2>>"$out.e2"
   x2=$?
-  printf '\n\037 exit %d\n' "$x1" >>"$o1"
-  printf '\n\037\n' >>"$e1"
-  printf '\n\037 exit %d\n' "$x2" >>"$o2"
-  printf '\n\037\n' >>"$e2"
+  printf '\n\037 exit %d\n' "$x1" >>"$out.o1"
+  printf '\n\037\n' >>"$out.e1"
+  printf '\n\037 exit %d\n' "$x2" >>"$out.o2"
+  printf '\n\037\n' >>"$out.e2"
+  n=$((n + 1))
 }
-
-# Runs one case with both binaries into files of its own. Sets x1 and x2.
-run_single() {
-  "$old" "${args[@]}" </dev/null >"$o1" 2>"$e1"
-  x1=$?
-  "$new" "${args[@]}" </dev/null >"$o2" 2>"$e2"
-  x2=$?
-}
-
-# Sets args for the case at cases[k].
-case_args() {
-  contract=${cases[k]} lens=${cases[k + 1]} flag=${cases[k + 2]}
-  args=(life "$contract")
-  [ "$lens" = - ] || args+=("--lens=$lens")
-  [ "$flag" = - ] || args+=("$flag")
-}
-
-# Worker: --run OLD NEW WORK UNIT... runs every case of each unit into one pair of files per
-# binary and compares them with one cmp per stream, so a case costs just its two vorn runs. A
-# unit that differs is run again a case at a time to name the case; the account goes to
-# WORK/report and the worker exits 255, which stops xargs from starting more.
-run_units() {
-  old=$1 new=$2 work=$3
-  shift 3
-  o1=$work/out/$$.old.out e1=$work/out/$$.old.err
-  o2=$work/out/$$.new.out e2=$work/out/$$.new.err
-  local count=0 unit k stream
-  # Marks the worker as running until it has counted its cases (see the end of the comparison).
-  : >"$work/out/$$.busy"
-  for unit in "$@"; do
-    [ -e "$work/failed" ] && break
-    mapfile -d '' cases <"$work/units/$unit"
-    : >"$o1"; : >"$e1"; : >"$o2"; : >"$e2"
-    for ((k = 0; k < ${#cases[@]}; k += 3)); do
-      case_args
-      run_case
-      count=$((count + 1))
-    done
-    cmp -s -- "$o1" "$o2" && cmp -s -- "$e1" "$e2" && continue
-
-    stream=""
-    for ((k = 0; k < ${#cases[@]}; k += 3)); do
-      case_args
-      run_single
-      if [ "$x1" != "$x2" ]; then
-        stream=exit
-      elif ! cmp -s -- "$o1" "$o2"; then
-        stream=stdout
-      elif ! cmp -s -- "$e1" "$e2"; then
-        stream=stderr
-      fi
-      [ -n "$stream" ] && break
-    done
-    echo "$count" >>"$work/counts"
-    rm -f "$work/out/$$.busy"
-    # Only the first worker to find a difference gives its account.
-    if (set -C; : >"$work/failed") 2>/dev/null; then
-      {
-        echo "compare-outputs: the outputs differ"
-        if [ -z "$stream" ]; then
-          echo "  in one of the cases of contract ${cases[0]}, but not when they ran again one by one:"
-          echo "  an output that changes from run to run"
-        else
-          [ "$lens" = - ] && lens="(none)"
-          [ "$flag" = - ] && flag="(none)"
-          echo "  case: contract $contract, lens $lens, flag $flag"
-          printf '  run:  vorn'
-          printf ' %q' "${args[@]}"
-          echo
-          case $stream in
-            exit) echo "  exit code: old $x1, new $x2" ;;
-            stdout) echo "  standard output differs"; first_difference "$o1" "$o2" ;;
-            stderr) echo "  standard error differs"; first_difference "$e1" "$e2" ;;
-          esac
-        fi
-      } >"$work/report"
-    fi
+for unit; do
+  [ -e "$work/failed" ] && break
+  : >"$out.o1"; : >"$out.e1"; : >"$out.o2"; : >"$out.e2"
+  n=0
+  . "$work/units/$unit.sh"
+  echo "$n" >>"$work/counts"
+  if ! cmp -s "$out.o1" "$out.o2" || ! cmp -s "$out.e1" "$out.e2"; then
+    echo "$unit" >>"$work/failed"
+    rm -f "$out.busy"
     exit 255
+  fi
+done
+rm -f "$out.busy"
+EOF_WORKER
+}
+
+# Runs the cases of a unit that differed one at a time, into files of their own, and writes the
+# account of the first that differs to WORK/report.
+name_the_case() {
+  local unit=$1 k x1 x2 stream="" contract lens flag args=()
+  local o1=$work/out/name.o1 e1=$work/out/name.e1 o2=$work/out/name.o2 e2=$work/out/name.e2
+  local cases
+  mapfile -d '' cases <"$work/units/$unit"
+  for ((k = 0; k < ${#cases[@]}; k += 3)); do
+    contract=${cases[k]} lens=${cases[k + 1]} flag=${cases[k + 2]}
+    args=(life "$contract")
+    [ "$lens" = - ] || args+=("--lens=$lens")
+    [ "$flag" = - ] || args+=("$flag")
+    "$old" "${args[@]}" </dev/null >"$o1" 2>"$e1"
+    x1=$?
+    "$new" "${args[@]}" </dev/null >"$o2" 2>"$e2"
+    x2=$?
+    if [ "$x1" != "$x2" ]; then
+      stream=exit
+    elif ! cmp -s -- "$o1" "$o2"; then
+      stream=stdout
+    elif ! cmp -s -- "$e1" "$e2"; then
+      stream=stderr
+    fi
+    [ -n "$stream" ] && break
   done
-  echo "$count" >>"$work/counts"
-  rm -f "$work/out/$$.busy"
+  {
+    echo "compare-outputs: the outputs differ"
+    if [ -z "$stream" ]; then
+      echo "  in one of the cases of contract ${cases[0]}, but not when they ran again one by one:"
+      echo "  an output that changes from run to run"
+      return
+    fi
+    [ "$lens" = - ] && lens="(none)"
+    [ "$flag" = - ] && flag="(none)"
+    echo "  case: contract $contract, lens $lens, flag $flag"
+    printf '  run:  vorn'
+    printf ' %q' "${args[@]}"
+    echo
+    case $stream in
+      exit) echo "  exit code: old $x1, new $x2" ;;
+      stdout) echo "  standard output differs"; first_difference "$o1" "$o2" ;;
+      stderr) echo "  standard error differs"; first_difference "$e1" "$e2" ;;
+    esac
+  } >"$work/report"
 }
 
 case ${1:-} in
   --prepare) shift; prepare "$@"; exit 0 ;;
-  --run) shift; run_units "$@"; exit 0 ;;
 esac
 
 jobs=$(nproc)
@@ -273,6 +272,8 @@ if [ ${#contracts[@]} -eq 0 ]; then
   contracts+=(examples/*.vorn tests/golden/*/*.vorn tests/fixtures/contracts/*.vorn
               tests/corpus/*/*.vorn)
   shopt -u nullglob
+  # A contract that is not there: the read error is output too.
+  contracts+=(tests/corpus/failing/absent.vorn)
 fi
 
 work=$(mktemp -d "${TMPDIR:-$( [ -w /dev/shm ] && echo /dev/shm || echo /tmp )}/compare-outputs.XXXXXX") || exit 2
@@ -286,11 +287,12 @@ sort -k1,1nr -k2,2V "$work/sizes" | cut -d' ' -f2 >"$work/order"
 total=$(cat "$work"/units/* | tr -cd '\0' | wc -c)
 total=$((total / 3))
 
-xargs -r -P "$jobs" -n 1 "$BASH" "$self" --run "$old" "$new" "$work" \
+write_worker "$work/worker.sh"
+xargs -r -P "$jobs" -n 1 sh "$work/worker.sh" "$old" "$new" "$work" \
   <"$work/order" 2>"$work/xargs.err"
 status=$?
-# xargs stops at once when a worker reports a difference; the workers still running see the
-# report before their next case and end, and their work directory must outlive them.
+# xargs stops at once when a worker reports a difference; the workers still running end before
+# their next unit, and their work directory must outlive them.
 shopt -s nullglob
 for _ in $(seq 600); do
   busy=("$work"/out/*.busy)
@@ -298,6 +300,7 @@ for _ in $(seq 600); do
   sleep 0.1
 done
 shopt -u nullglob
+[ -f "$work/failed" ] && name_the_case "$(head -n 1 "$work/failed")"
 compared=0
 if [ -f "$work/counts" ]; then
   while read -r c; do compared=$((compared + c)); done <"$work/counts"
