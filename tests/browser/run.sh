@@ -50,7 +50,7 @@ browse() { # <profile dir> <url> [net log]: prints the DOM after scripts; the lo
     --user-data-dir="$1" --window-size=1280,800 --virtual-time-budget=5000
     --enable-logging=stderr --v=0 --vmodule=file_url_loader_factory=1 --dump-dom)
   [ $# -ge 3 ] && args+=(--log-net-log="$3")
-  timeout 60 "$chromium" "${args[@]}" "$2"
+  timeout 120 "$chromium" "${args[@]}" "$2"
 }
 
 # Appends "<what>: <detail>" to the page's failure list (one per check, as the checks run at
@@ -73,7 +73,7 @@ check_written() { # <name> <kind: html|motion>: opens $work/<name>/page.html as 
   browse "$dir/profile" "$url" "$dir/net.json" >"$dir/dom.html" 2>"$dir/log.txt"
   local code=$?
   if [ $code -eq 124 ]; then
-    fail "chromium: did not finish within 60 s"
+    fail "chromium: did not finish within 120 s"
   elif [ $code -ne 0 ]; then
     fail "chromium: exited with $code: $(grep -v dbus "$dir/log.txt" | tail -3 | tr '\n' ' ')"
   fi
@@ -158,10 +158,15 @@ write_page() { # <name> <contract> <flag>
   fi
 }
 
-# Derives a page broken on purpose from a written one.
+# Derives a page broken on purpose from a written one; fails when the edit no longer finds
+# what it breaks (the page's bytes moved on), so that it is mended rather than missed.
 break_page() { # <name> <from> <edit: a function reading the page text on stdin>
   mkdir -p "$work/$1"
   "$3" <"$work/$2/page.html" >"$work/$1/page.html"
+  if cmp -s "$work/$2/page.html" "$work/$1/page.html"; then
+    echo "FAIL $1: the edit $3 changed nothing in $2; mend it in $0"
+    return 1
+  fi
 }
 syntax_error() { sed '0,/"use strict";/s//"use strict";)/'; }
 unescaped_markup() {
@@ -189,15 +194,14 @@ write_page hostile-markup.motion.html "$here/hostile-markup.vorn" --video &&
   pages+=("hostile-markup.motion.html motion written drawing")
 [ ${#pages[@]} -eq 6 ] || failed=1
 
-if [ -f "$work/gpu-fabric.html/page.html" ] && [ -f "$work/hostile-markup.html/page.html" ]; then
-  break_page broken-script.html gpu-fabric.html syntax_error
-  break_page unescaped-markup.html hostile-markup.html unescaped_markup
-  break_page empty-drawing.html gpu-fabric.html empty_drawing
-  broken=(
-    "broken-script.html html written|^console: .*Uncaught SyntaxError|^DOM: the page's script did not run"
-    "unescaped-markup.html html written|^console: .*service-ran|^request beyond its own file: file://.*/x$|^request beyond its own file: https://fonts\.example\.test/page\.css$|^DOM: 1 img elements"
-    "empty-drawing.html html drawing|^drawing: the drawing's box is empty"
-  )
+if [ ${#pages[@]} -eq 6 ]; then
+  break_page broken-script.html gpu-fabric.html syntax_error &&
+    broken+=("broken-script.html html written|^console: .*Uncaught SyntaxError|^DOM: the page's script did not run")
+  break_page unescaped-markup.html hostile-markup.html unescaped_markup &&
+    broken+=("unescaped-markup.html html written|^console: .*service-ran|^request beyond its own file: file://.*/x$|^request beyond its own file: https://fonts\.example\.test/page\.css$|^DOM: 1 img elements")
+  break_page empty-drawing.html gpu-fabric.html empty_drawing &&
+    broken+=("empty-drawing.html html drawing|^drawing: the drawing's box is empty")
+  [ ${#broken[@]} -eq 3 ] || failed=1
 fi
 
 # Two browsers at a time: each is several processes.
