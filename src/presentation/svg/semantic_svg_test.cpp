@@ -298,6 +298,26 @@ TEST(SemanticSVG, BoundedClosureRows) {
   EXPECT_EQ(end, 582 + 166 + 98);
 }
 
+TEST(SemanticSVG, BoundedClosureWithOnlyEmptyGroupsDrawsNoFrame) {
+  auto envelope = [](lifeSVGRenderer& r, std::string_view t, const Lines& l) {
+    renderSemanticBoundedClosureComposition(r, t, l, "SEMANTIC · ENVELOPE", "section-surface-green", "node-authored");
+  };
+  const std::string statement = "  These authored semantics describe what this execution is and what must survive.";
+  double end = 0;
+  // The section connector forms a group of its own that cleans to nothing.
+  std::string out = drawn(envelope, "SEMANTIC ENVELOPE", {statement, "", "        ↓"}, 0, &end);
+  EXPECT_EQ(out.find("THIS IS WHAT THE VORN MUST CONTINUE TO MEAN"), std::string::npos);
+  EXPECT_EQ(out.find("SAME AUTHORED EXECUTION"), std::string::npos);
+  // Heading 108, the statement card 92 + 20.
+  EXPECT_EQ(end, 108 + 112);
+
+  // Beside a card the empty group still keeps its slot: the card stands in the right column.
+  out = drawn(envelope, "SEMANTIC ENVELOPE", {statement, "", "        ↓", "", "  service", "    api"}, 0, &end);
+  EXPECT_NE(out.find(">THIS IS WHAT THE VORN MUST CONTINUE TO MEAN</text>"), std::string::npos);
+  EXPECT_NE(out.find("<rect x=\"811.0\" y=\"350.0\" width=\"625.0\" height=\"142.0\""), std::string::npos);
+  EXPECT_EQ(end, 350 + 166 + 98);
+}
+
 TEST(SemanticSVG, FallbackFacetsAndColourClasses) {
   const std::string prose = "  This is one long line of prose that reads as a sentence about execution today.";
   double end = 0;
