@@ -162,6 +162,7 @@ struct OperationsFacet {
 
 /// The response class and scope of a reflex.
 struct ReflexFacet {
+  /// "scoped", "movement", "decay", or blank when the rule is unclassified.
   std::string Type;
   std::string Scope;
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/text.h"
+#include "dsl/response_class.h"
 #include "presentation/model/carriage.h"
 #include "presentation/model/facet.h"
 #include "presentation/model/fact_index.h"
@@ -214,7 +215,9 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
 void populateReflexProposition(Proposition* proposition, const std::vector<PresentationFact>& facts) {
   if (proposition == nullptr) return;
   ReflexFacet reflex;
-  reflex.Type = firstPresentationValueExact(facts, {"intent.type", "intenttype", "type"});
+  // The class the lifecycle gives the same rule, so no view of a reflex contradicts another.
+  reflex.Type = dsl::lifecycleResponseClass(firstPresentationValueExact(facts, {"intent.type", "intenttype", "type"}),
+                                            firstPresentationValueExact(facts, {"effectiveverb"}));
   reflex.Scope = firstPresentationValueExact(facts, {"intent.scope", "intentscope", "scope"});
   proposition->Reflex = std::move(reflex);
   proposition->Condition = firstPresentationValueExact(facts, {"condition", "when"});

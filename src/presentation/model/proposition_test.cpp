@@ -231,6 +231,34 @@ TEST(PopulateReflexPropositionTest, DottedCandidatesComeFirst) {
   populateReflexProposition(nullptr, {});  // does nothing
 }
 
+TEST(PopulateReflexPropositionTest, TypeIsTheLifecycleResponseClass) {
+  const std::string rule = "vorn_lifecycle.reflexes.r.";
+  struct Case {
+    const char* name;
+    Facts facts;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"clone without intent type", {fact(rule + "EffectiveVerb", "clone")}, "movement"},
+      {"throttle runs as reroute", {fact(rule + "AuthoredVerb", "throttle"), fact(rule + "EffectiveVerb", "reroute")},
+       "movement"},
+      {"decay verb", {fact(rule + "EffectiveVerb", "decay"), fact(rule + "IntentType", "")}, "decay"},
+      {"intent type wins over the verb", {fact(rule + "EffectiveVerb", "migrate"), fact(rule + "IntentType", " Scoped ")},
+       "scoped"},
+      {"other intent type falls back to the verb",
+       {fact(rule + "EffectiveVerb", "decay"), fact(rule + "IntentType", "retire")}, "decay"},
+      {"other intent type and verb", {fact(rule + "EffectiveVerb", "notify"), fact(rule + "IntentType", "global")}, ""},
+      {"notify is unclassified", {fact(rule + "EffectiveVerb", "notify")}, ""},
+      {"authored verb alone does not class", {fact(rule + "AuthoredVerb", "clone")}, ""},
+  };
+  for (const Case& c : cases) {
+    Proposition p;
+    populateReflexProposition(&p, c.facts);
+    ASSERT_TRUE(p.Reflex.has_value()) << c.name;
+    EXPECT_EQ(p.Reflex->Type, c.want) << c.name;
+  }
+}
+
 TEST(PopulateReflexPropositionTest, QualifiersGatherEveryValueOnce) {
   Proposition p;
   populateReflexProposition(
