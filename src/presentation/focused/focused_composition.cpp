@@ -172,6 +172,7 @@ base::Result<FocusedComposition> BuildFocusedComposition(const Model* model) {
   composition.Kind = std::string(kind);
   composition.Selector = model->Traversal.Selector;
   composition.Spec = focusedPerspectiveSpec(kind);
+  composition.DriftDomains = &model->DriftDomains;
   composition.Stages.reserve(model->Stages.size());
   for (const Stage& stage : model->Stages) {
     composition.Stages.push_back(&stage);

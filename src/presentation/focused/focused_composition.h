@@ -81,6 +81,8 @@ struct FocusedComposition {
   /// diagnostics.
   std::vector<FocusedExecutionPath> Paths;
   FocusedExecutionContext Context;
+  /// The model's drift families, for the drift references the perspective restages.
+  const DriftDomainTable* DriftDomains = nullptr;
 };
 
 /// Builds the focused composition of a focused model; fails for no model, a traversal kind that

@@ -69,7 +69,7 @@ bool referenceIsWholeVornCarrier(const Reference& reference) {
 }
 
 std::optional<Proposition> propositionForReference(TraversalStageKind stageKind, const Reference& reference,
-                                                   PropositionFactCache* cache) {
+                                                   PropositionFactCache* cache, const DriftDomainTable* driftDomains) {
   PropositionFactCache own;
   if (cache == nullptr) cache = &own;
   Proposition proposition;
@@ -89,6 +89,7 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
       ObservationFacet observation;
       observation.Name = proposition.Subject;
       observation.Drift = index().firstValue({"when", "condition", "drift"});
+      if (driftDomains != nullptr) observation.Domain = std::string(driftDomains->domainOf(observation.Name));
       proposition.Observation = std::move(observation);
       break;
     }

@@ -119,6 +119,16 @@ TEST(PropositionForReferenceTest, DriftAndHealthyEnvelopeBuildTheirObservation) 
   EXPECT_EQ(*p->Observation,
             (ObservationFacet{"latency_regression", "", "", "", "", "", "", "inference_p99_ms > 150"}));
   EXPECT_TRUE(p->Parameters.empty());
+  // The domain comes from the drift families the model hands over, by the drift's name.
+  DriftDomainTable families;
+  families.Entries = {{"latency_regression", "serving"}};
+  auto withFamily = propositionForReference(TraversalStageKind::Drift, drift, nullptr, &families);
+  ASSERT_TRUE(withFamily.has_value());
+  EXPECT_EQ(withFamily->Observation->Domain, "serving");
+  // Only the drift row takes it.
+  auto other = propositionForReference(TraversalStageKind::HealthyEnvelope, drift, nullptr, &families);
+  ASSERT_TRUE(other.has_value());
+  EXPECT_EQ(other->Observation->Domain, "");
 
   // A relationship carries no fields but still gets an observation named by its subject.
   auto rel = propositionForReference(TraversalStageKind::Drift, relationshipReference(" Vorn preserves drift "));
