@@ -7,6 +7,10 @@
 #     that its script did not run,
 #   - holds a script, img, iframe, object or embed element beyond its own single script,
 #   - draws nothing: the drawing's box is empty or a drawn element has no extent.
+# and opens the SVG of the whole life and of each primary perspective of the same examples and
+# of a crowded contract (crowded.vorn: a long intent, twelve workloads), each wrapped in a page
+# with layout_check.html appended, and fails when a text leaves the smallest rect that contains
+# its anchor point or covers another text, unless layout_allow.txt lists it with its reason.
 #
 # Each page is opened as written, in a browser of its own, for the console, the requests and
 # the DOM; and a copy of it with drawing_check.html appended, which measures the drawing inside
@@ -149,6 +153,112 @@ check_drawings() { # <name>...
   done
 }
 
+# The drawings whose layout is measured: <contract name>:<contract file>, and the perspectives,
+# "life" standing for the whole life (no lens).
+layout_contracts=("gpu-fabric:examples/gpu-fabric.vorn" "edge-inference:examples/edge-inference.vorn"
+  "crowded:$here/crowded.vorn")
+layout_kinds=(life semantic relationships lifecycle adaptation)
+layout_names=()
+
+# Writes the SVG of one contract and perspective into a folder of its own, wrapped in a page with
+# the layout check appended; the folder is named for the drawing.
+write_layout() { # <contract name> <contract> <kind>
+  local folder="layout-$1-$3" drawing="$1/$3" lens=()
+  [ "$3" = life ] || lens=("--lens=$3")
+  mkdir -p "$work/$folder"
+  if ! "$bin" life "$2" "${lens[@]}" --svg >"$work/$folder/drawing.svg" 2>"$work/$folder/vorn-stderr"; then
+    echo "FAIL $drawing: vorn life $2 ${lens[*]} --svg failed: $(head -3 "$work/$folder/vorn-stderr")"
+    return 1
+  fi
+  wrap_layout "$folder" "$drawing"
+}
+
+wrap_layout() { # <folder> <drawing>: the folder's drawing.svg as a page with the check appended
+  {
+    printf '<!doctype html>\n<html lang="en">\n<head><meta charset="utf-8"><title>%s</title>' "$2"
+    printf '<style>body { margin: 0; background: #071014; }</style></head>\n<body>\n'
+    cat "$work/$1/drawing.svg" "$here/layout_check.html"
+    printf '</body>\n</html>\n'
+  } >"$work/$1/measured.html"
+  printf '%s\n' "$2" >"$work/$1/drawing"
+}
+
+# A drawing broken on purpose, which the check must catch: a copy of the whole life of the first
+# example with a text over the masthead's title and a text that runs off the canvas.
+break_layout() { # <folder> <from folder>
+  mkdir -p "$work/$1"
+  sed 's|^</svg>$|<text x="132.0" y="178.0" class="title">VORN LIFE SURFACE</text>\
+<text x="1200.0" y="3000.0" class="title">a text that runs off the right edge of the canvas</text>\
+</svg>|' "$work/$2/drawing.svg" >"$work/$1/drawing.svg"
+  if cmp -s "$work/$2/drawing.svg" "$work/$1/drawing.svg"; then
+    echo "FAIL $1: the edit changed nothing in $2; mend break_layout in $0"
+    return 1
+  fi
+  wrap_layout "$1" broken/life
+}
+
+# Opens every layout page in one browser and sorts each drawing's findings into those the
+# allow-list names and those it does not; the verdict goes to the drawing's folder: "failures"
+# (one line each) and "summary".
+check_layout() { # <folder>...
+  local query="" folder
+  for folder in "$@"; do query="$query&$folder"; done
+  cp "$here/drawings.html" "$work/layout.html"
+  browse "$work/profile-layout" "file://$work/layout.html?${query#&}" \
+    >"$work/layout-dom.html" 2>"$work/layout-log.txt"
+  local drawing finding key pattern entry allowed checked used
+  for folder in "$@"; do
+    drawing=$(cat "$work/$folder/drawing")
+    : >"$work/$folder/failures"
+    grep -o "<p data-page=\"$folder\">[^<]*</p>" "$work/layout-dom.html" |
+      sed -E 's/^<p[^>]*>//; s/<\/p>$//; s/&lt;/</g; s/&gt;/>/g; s/&nbsp;/ /g; s/&amp;/\&/g' \
+        >"$work/$folder/findings"
+    checked=$(grep -m1 '^checked ' "$work/$folder/findings")
+    if [ -z "$checked" ] || [ "${checked#checked nothing}" != "$checked" ]; then
+      printf 'the layout check handed back no verdict: %s %s\n' \
+        "$(grep -v $'\t' "$work/$folder/findings" | head -2 | tr '\n' ' ')" \
+        "$(grep -F "$folder/measured.html" "$work/layout-log.txt" | grep -E ':CONSOLE' | head -3 | tr '\n' ' ')" \
+        >>"$work/$folder/failures"
+    fi
+    allowed=0
+    while IFS= read -r finding; do
+      case "$finding" in *$'\t'*) ;; *) continue ;; esac
+      key="${finding%%$'\t'*}"
+      used=""
+      for entry in "${layout_allow[@]}"; do
+        pattern="${entry%% *}"
+        # shellcheck disable=SC2053 # the drawing part of an entry is a pattern (crowded/*, */lifecycle)
+        if [[ "$drawing" == $pattern ]] && [ "${entry#* }" = "$key" ]; then
+          used="$entry"
+          break
+        fi
+      done
+      if [ -n "$used" ]; then
+        allowed=$((allowed + 1))
+        printf '%s\n' "$used" >>"$work/layout-used"
+      else
+        printf '%s %s: %s\n' "$drawing" "$key" "${finding#*$'\t'}" >>"$work/$folder/failures"
+      fi
+    done <"$work/$folder/findings"
+    printf '%s, %d allowed\n' "${checked:-no verdict}" "$allowed" >"$work/$folder/summary"
+  done
+}
+
+# The allow-list: "<contract>/<perspective> <finding key> | <reason>", the drawing part a pattern;
+# blank lines and lines starting with # are passed over. An entry without a reason is refused.
+layout_allow=()
+layout_allow_bad=()
+while IFS= read -r line; do
+  case "$line" in '' | '#'*) continue ;; esac
+  entry="${line%% | *}"
+  reason="${line#* | }"
+  if [ "$entry" = "$line" ] || [ -z "${reason// /}" ]; then
+    layout_allow_bad+=("$line")
+  else
+    layout_allow+=("$entry")
+  fi
+done <"$here/layout_allow.txt"
+
 # Writes the page of a contract into a folder of its own, named for the page.
 write_page() { # <name> <contract> <flag>
   mkdir -p "$work/$1"
@@ -193,6 +303,16 @@ write_page hostile-markup.html "$here/hostile-markup.vorn" --html &&
 write_page hostile-markup.motion.html "$here/hostile-markup.vorn" --video &&
   pages+=("hostile-markup.motion.html motion written drawing")
 [ ${#pages[@]} -eq 6 ] || failed=1
+for contract in "${layout_contracts[@]}"; do
+  for kind in "${layout_kinds[@]}"; do
+    write_layout "${contract%%:*}" "${contract#*:}" "$kind" && layout_names+=("layout-${contract%%:*}-$kind")
+  done
+done
+[ ${#layout_names[@]} -eq $((${#layout_contracts[@]} * ${#layout_kinds[@]})) ] || failed=1
+layout_broken=()
+[ ${#layout_names[@]} -gt 0 ] && break_layout layout-broken-life "${layout_names[0]}" &&
+  layout_broken+=(layout-broken-life)
+[ ${#layout_broken[@]} -eq 1 ] || failed=1
 
 if [ ${#pages[@]} -eq 6 ]; then
   break_page broken-script.html gpu-fabric.html syntax_error &&
@@ -215,6 +335,9 @@ for entry in "${pages[@]}" "${broken[@]%%|*}"; do
   case " $checks " in *" drawing "*) drawn+=("$name") ;; esac
 done
 [ ${#drawn[@]} -gt 0 ] && jobs_left=("check_drawings ${drawn[*]}" "${jobs_left[@]}")
+[ ${#layout_names[@]} -gt 0 ] &&
+  jobs_left=("check_layout ${layout_names[*]} ${layout_broken[*]}" "${jobs_left[@]}")
+: >"$work/layout-used"
 running=0
 for job in "${jobs_left[@]}"; do
   $job &
@@ -250,5 +373,36 @@ for entry in "${broken[@]}"; do
   else
     echo "ok   $name, broken on purpose, fails: $(paste -sd';' "$work/$name/failures" | cut -c1-160)"
   fi
+done
+for folder in "${layout_names[@]}"; do
+  drawing=$(cat "$work/$folder/drawing")
+  if [ -s "$work/$folder/failures" ]; then
+    sed "s/^/FAIL /" "$work/$folder/failures"
+    failed=1
+  else
+    echo "ok   $drawing ($(cat "$work/$folder/summary"))"
+  fi
+done
+for folder in "${layout_broken[@]}"; do
+  missed=()
+  for pattern in '^broken/life overlaps "VORN LIFE SURFACE" "VORN LIFE SURFACE": by ' \
+    '^broken/life leaves "a text that runs off the right edge of the canvas": right by '; do
+    grep -Eq "$pattern" "$work/$folder/failures" || missed+=("$pattern")
+  done
+  if [ ${#missed[@]} -gt 0 ]; then
+    echo "FAIL broken/life, broken on purpose, was not caught as it must be; missing: ${missed[*]}"
+    sed "s/^/     it gave: /" "$work/$folder/failures"
+    failed=1
+  else
+    echo "ok   broken/life, broken on purpose, fails: $(paste -sd';' "$work/$folder/failures" | cut -c1-160)"
+  fi
+done
+for line in "${layout_allow_bad[@]}"; do
+  echo "FAIL layout_allow.txt: an entry needs \"<drawing> <finding> | <reason>\": $line"
+  failed=1
+done
+for entry in "${layout_allow[@]}"; do
+  grep -qxF "$entry" "$work/layout-used" ||
+    echo "note layout_allow.txt: nothing was found that this entry allows: $entry"
 done
 exit $failed

@@ -500,8 +500,15 @@ TEST(SemanticSVG, SafetyGateDefaultsAndGateLines) {
   double end = 0;
   std::string out = drawn(&renderSemanticSafetyComposition, "REFLEX SAFETY",
                           {"  current operational permission holds"}, 0, &end);
-  for (std::string_view value : {"fresh evidence", "evaluation ≤ 5s", "stop on oscillation", "unresolved drift 10m"}) {
-    EXPECT_NE(out.find(">" + std::string(value) + "</text>"), std::string::npos) << value;
+  // No gate line: every check says it is not in force, and nothing claims a value of its own.
+  size_t notInForce = 0;
+  for (size_t at = out.find(">not in force</text>"); at != std::string::npos;
+       at = out.find(">not in force</text>", at + 1)) {
+    ++notInForce;
+  }
+  EXPECT_EQ(notInForce, 4u);
+  for (std::string_view invented : {"fresh evidence<", "≤ 5s", "stop on oscillation", "10m"}) {
+    EXPECT_EQ(out.find(invented), std::string::npos) << invented;
   }
   // Heading 108; gate node to outcomes 126 + 174 + 140 + 126; plaque 98.
   EXPECT_EQ(end, 108 + 566 + 98);
@@ -511,6 +518,11 @@ TEST(SemanticSVG, SafetyGateDefaultsAndGateLines) {
                "    Max evaluation lag   15s", "    Freeze unresolved drift 30m"});
   EXPECT_NE(out.find(">Max evaluation lag 15s</text>"), std::string::npos);
   EXPECT_NE(out.find(">Freeze unresolved drift 30m</text>"), std::string::npos);
+  // The two checks without a gate line (freshness, oscillation) are not in force.
+  EXPECT_EQ(out.find(">not in force</text>", out.find(">not in force</text>") + 1),
+            out.rfind(">not in force</text>"));
+  EXPECT_LT(out.find(">not in force</text>"), out.find(">Max evaluation lag 15s</text>"));
+  EXPECT_GT(out.rfind(">not in force</text>"), out.find(">Max evaluation lag 15s</text>"));
   // The first lead line stands above the gate, the second in the rail below it.
   EXPECT_LT(out.find("never unbounded"), out.find("REFLEX EVALUATION"));
   EXPECT_GT(out.find("Safety constrains autonomous x."), out.find("SAFE TO ACT?"));
