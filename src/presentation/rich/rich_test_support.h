@@ -95,6 +95,18 @@ inline std::string readFixture(std::string_view name) {
   return buffer.str();
 }
 
+/// The expected standard output of a golden command-line case, such as a perspective's plain
+/// text (`semantic_plain_gpu-fabric`).
+inline std::string readGoldenStdout(std::string_view caseName) {
+  std::filesystem::path here(__FILE__);
+  std::filesystem::path path =
+      here.parent_path() / ".." / ".." / ".." / "tests" / "golden" / std::string(caseName) / "stdout";
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
 /// Shows escape characters as \e so that a failing comparison is readable.
 inline std::string showEscapes(std::string_view text) {
   return base::replaceAll(text, "\x1b", "\\e");
