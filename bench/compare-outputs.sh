@@ -269,8 +269,7 @@ if [ ${#contracts[@]} -eq 0 ]; then
     done
   done
   shopt -s nullglob
-  contracts+=(examples/*.vorn tests/golden/*/*.vorn tests/fixtures/contracts/*.vorn
-              tests/corpus/*/*.vorn)
+  contracts+=(examples/*.vorn tests/golden/*/*.vorn tests/corpus/*/*.vorn)
   shopt -u nullglob
   # A contract that is not there: the read error is output too.
   contracts+=(tests/corpus/failing/absent.vorn)

@@ -227,7 +227,7 @@ TEST(RichAwarenessSections, ResponseBlocksOpenAtEveryClassTitle) {
 }
 
 TEST(RichAwarenessSections, AwarenessOfTheGpuFabricSemanticText) {
-  std::string text = testing::readFixture("../semantic/gpu-fabric.txt");
+  std::string text = testing::readGoldenStdout("semantic_plain_gpu-fabric");
   ASSERT_FALSE(text.empty());
   std::string out = RenderRichTerminal(text, false, 0);
   testing::expectOnlyPaletteEscapes(out);
