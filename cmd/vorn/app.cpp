@@ -252,7 +252,6 @@ int App::CmdLife(const Context& ctx, const std::vector<std::string>& args) const
   // tight limit on the process; either run fails with an error line like any other rather than
   // aborting. Unwinding has freed the run's products by the time the line is written.
   try {
-    if (BeforeLife) BeforeLife(request.VornPath);
     return runAndPresent(ctx, request);
   } catch (const std::bad_alloc&) {
     return runtimeError(base::Error("out of memory"));

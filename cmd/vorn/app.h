@@ -88,9 +88,6 @@ class App {
   /// contract's results are millions of small allocations, and freeing them one by one took a
   /// sixth of the run: `main` keeps them and leaves their memory to the process exit.
   std::unique_ptr<LifeResult>* Retain = nullptr;
-  /// Called with the trimmed contract path once the arguments are accepted, before the pipeline
-  /// runs; empty for nothing. `main` readies the process heap there.
-  std::function<void(std::string_view contractPath)> BeforeLife;
 
   /// Dispatches the first argument and returns the exit code.
   int Run(const Context& ctx, const std::vector<std::string>& args) const;

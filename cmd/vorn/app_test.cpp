@@ -325,43 +325,6 @@ TEST(CmdLifeTest, HandsTheResultsToTheRetainerAfterWriting) {
   }
 }
 
-TEST(CmdLifeTest, ReadiesForARunWithTheTrimmedPathOnly) {
-  struct Case {
-    std::vector<std::string> args;
-    std::vector<std::string> want;
-  };
-  const std::vector<Case> cases = {
-      {{"life", " dir/x.vorn\t", "--plain"}, {"dir/x.vorn"}},
-      {{"life"}, {}},
-      {{"life", "--help"}, {}},
-      {{"life", "x.txt"}, {}},
-      {{"--help"}, {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.args.size() > 1 ? c.args[1] : c.args[0]);
-    FakeRunner fake;
-    Harness h;
-    h.app.runLife = fake.runner();
-    std::vector<std::string> seen;
-    h.app.BeforeLife = [&](std::string_view path) {
-      EXPECT_TRUE(fake.seen->VornPath.empty()) << "readied after the run started";
-      seen.emplace_back(path);
-    };
-    (void)h.run(c.args);
-    EXPECT_EQ(seen, c.want);
-  }
-}
-
-TEST(CmdLifeTest, RunningOutOfMemoryWhileReadyingEndsTheRunWithAnError) {
-  FakeRunner fake;
-  Harness h;
-  h.app.runLife = fake.runner();
-  h.app.BeforeLife = [](std::string_view) { throw std::bad_alloc(); };
-  EXPECT_EQ(h.run({"life", "x.vorn"}), 1);
-  EXPECT_TRUE(h.out.writes.empty());
-  EXPECT_EQ(h.err.all(), kErrorBanner + "out of memory\n");
-}
-
 TEST(CmdLifeTest, UsageErrorsNeverReachTheRunner) {
   Harness h;
   bool ran = false;

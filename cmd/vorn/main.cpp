@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "app.h"
-#include "heap.h"
 
 int main(int argc, char** argv) {
   vorn::app::FdWriter out(1, "standard output");
@@ -13,7 +12,6 @@ int main(int argc, char** argv) {
   // The run's results, kept past the output so they are not freed node by node.
   std::unique_ptr<vorn::app::LifeResult> retained;
   app.Retain = &retained;
-  app.BeforeLife = vorn::app::prepareHeapForContract;
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const int code = app.Run(vorn::app::Context{}, args);
   // exit() instead of returning: main's locals, the results among them, are not destroyed, and
