@@ -84,11 +84,9 @@ inline std::vector<std::string> visibleCells(std::string_view line) {
   return cells;
 }
 
-/// Reads a file of the rich fixtures folder.
+/// Reads a file of the rich fixtures folder; tests run from the repository root.
 inline std::string readFixture(std::string_view name) {
-  std::filesystem::path here(__FILE__);
-  std::filesystem::path path =
-      here.parent_path() / ".." / ".." / ".." / "tests" / "fixtures" / "rich" / std::string(name);
+  std::filesystem::path path = std::filesystem::path("tests") / "fixtures" / "rich" / std::string(name);
   std::ifstream in(path, std::ios::binary);
   std::stringstream buffer;
   buffer << in.rdbuf();
