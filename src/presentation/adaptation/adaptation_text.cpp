@@ -43,8 +43,9 @@ std::string adaptationStageContinuity(const Stage* stage) {
 base::Result<std::string> RenderAdaptationText(const RenderInput* input) {
   if (input == nullptr) return base::Error("presentation adaptation render: input is nil");
   if (input->Model == nullptr) return base::Error("presentation adaptation render: model is nil");
-  if (input->Kind != kRenderKindAdaptation) {
-    return base::errorf("presentation adaptation render: render kind %q is not adaptation", input->Kind);
+  if (input->Kind != RenderKind::Adaptation) {
+    return base::errorf("presentation adaptation render: render kind %q is not adaptation",
+                        renderKindName(input->Kind));
   }
   if (input->Adaptation == nullptr) return base::Error("presentation adaptation render: composition is nil");
 

@@ -123,13 +123,11 @@ TEST(AdaptationText, RefusesIncompleteInput) {
     std::string want;
   };
   const Case cases[] = {
-      {"no model", RenderInput{"semantic", nullptr, nullptr, composition, nullptr},
+      {"no model", RenderInput{RenderKind::Semantic, nullptr, nullptr, composition, nullptr},
        "presentation adaptation render: model is nil"},
-      {"semantic kind", RenderInput{"semantic", &m, nullptr, composition, nullptr},
+      {"semantic kind", RenderInput{RenderKind::Semantic, &m, nullptr, composition, nullptr},
        "presentation adaptation render: render kind \"semantic\" is not adaptation"},
-      {"kind in capitals", RenderInput{"Adaptation", &m, nullptr, composition, nullptr},
-       "presentation adaptation render: render kind \"Adaptation\" is not adaptation"},
-      {"no composition", RenderInput{"adaptation", &m, nullptr, nullptr, nullptr},
+      {"no composition", RenderInput{RenderKind::Adaptation, &m, nullptr, nullptr, nullptr},
        "presentation adaptation render: composition is nil"},
   };
   for (const Case& c : cases) {

@@ -181,8 +181,9 @@ void renderFocusedLensBlock(std::string* text, const FocusedComposition* composi
 base::Result<std::string> RenderFocusedText(const RenderInput* input) {
   if (input == nullptr) return base::Error("presentation focused render: input is nil");
   if (input->Model == nullptr) return base::Error("presentation focused render: model is nil");
-  if (input->Kind != kRenderKindFocused) {
-    return base::errorf("presentation focused render: render kind %q is not focused", input->Kind);
+  if (input->Kind != RenderKind::Focused) {
+    return base::errorf("presentation focused render: render kind %q is not focused",
+                        renderKindName(input->Kind));
   }
   if (input->Focused == nullptr) return base::Error("presentation focused render: composition is nil");
 

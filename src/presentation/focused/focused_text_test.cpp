@@ -42,7 +42,7 @@ struct Fixture {
 
   RenderInput input() const {
     RenderInput in;
-    in.Kind = kRenderKindFocused;
+    in.Kind = RenderKind::Focused;
     in.Model = &model;
     in.Focused = composition;
     return in;
@@ -73,11 +73,11 @@ TEST(RenderFocusedText, RefusesIncompleteInput) {
   RenderInput noModel = drift.input();
   noModel.Model = nullptr;
   RenderInput wrongKind = drift.input();
-  wrongKind.Kind = "life";
+  wrongKind.Kind = RenderKind::Life;
   RenderInput noComposition = drift.input();
   noComposition.Focused = nullptr;
   RenderInput wrongAndEmpty;
-  wrongAndEmpty.Kind = "Focused";
+  wrongAndEmpty.Kind = RenderKind::Semantic;
   wrongAndEmpty.Model = &drift.model;
   struct Case {
     const char* name;
@@ -88,7 +88,8 @@ TEST(RenderFocusedText, RefusesIncompleteInput) {
       {"no input", nullptr, "presentation focused render: input is nil"},
       {"no model", &noModel, "presentation focused render: model is nil"},
       {"other kind", &wrongKind, "presentation focused render: render kind \"life\" is not focused"},
-      {"kind before composition", &wrongAndEmpty, "presentation focused render: render kind \"Focused\" is not focused"},
+      {"kind before composition", &wrongAndEmpty,
+       "presentation focused render: render kind \"semantic\" is not focused"},
       {"no composition", &noComposition, "presentation focused render: composition is nil"},
   };
   for (const Case& c : cases) {

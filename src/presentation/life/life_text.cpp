@@ -12,8 +12,9 @@ namespace vorn::presentation {
 base::Result<std::string> RenderLifeText(const RenderInput* input) {
   if (input == nullptr) return base::Error("presentation life render: input is nil");
   if (input->Model == nullptr) return base::Error("presentation life render: model is nil");
-  if (input->Kind != kRenderKindLife) {
-    return base::errorf("presentation life render: render kind %q is not life", input->Kind);
+  if (input->Kind != RenderKind::Life) {
+    return base::errorf("presentation life render: render kind %q is not life",
+                        renderKindName(input->Kind));
   }
   if (input->Life == nullptr) return base::Error("presentation life render: composition is nil");
   if (!input->Life->Synthesis.has_value()) return base::Error("presentation life render: synthesis is nil");

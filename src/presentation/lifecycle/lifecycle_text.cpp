@@ -30,8 +30,9 @@ void appendLines(std::string& text, const IndentedLine (&lines)[N]) {
 base::Result<std::string> RenderLifecycleText(const RenderInput* input) {
   if (input == nullptr) return base::Error("presentation lifecycle render: input is nil");
   if (input->Model == nullptr) return base::Error("presentation lifecycle render: model is nil");
-  if (input->Kind != kRenderKindLifecycle) {
-    return base::errorf("presentation lifecycle render: render kind %q is not lifecycle", input->Kind);
+  if (input->Kind != RenderKind::Lifecycle) {
+    return base::errorf("presentation lifecycle render: render kind %q is not lifecycle",
+                        renderKindName(input->Kind));
   }
 
   const Model& model = *input->Model;

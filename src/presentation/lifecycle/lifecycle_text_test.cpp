@@ -42,9 +42,9 @@ std::string frameHead(std::string_view label) {
   return out;
 }
 
-base::Result<std::string> render(const Model& model, std::string kind = kRenderKindLifecycle) {
+base::Result<std::string> render(const Model& model) {
   RenderInput input;
-  input.Kind = std::move(kind);
+  input.Kind = RenderKind::Lifecycle;
   input.Model = &model;
   return RenderLifecycleText(input);
 }
@@ -52,20 +52,17 @@ base::Result<std::string> render(const Model& model, std::string kind = kRenderK
 TEST(RenderLifecycleText, RejectsBadInputInOrder) {
   Model model;
   RenderInput noModel;
-  noModel.Kind = "semantic";
-  RenderInput capitalKind;
-  capitalKind.Kind = "Lifecycle";
-  capitalKind.Model = &model;
-  RenderInput emptyKind;
-  emptyKind.Model = &model;
+  noModel.Kind = RenderKind::Semantic;
+  RenderInput otherKind;
+  otherKind.Kind = RenderKind::Relationships;
+  otherKind.Model = &model;
   struct Case {
     const RenderInput* input;
     std::string want;
   } cases[] = {
       {nullptr, "presentation lifecycle render: input is nil"},
       {&noModel, "presentation lifecycle render: model is nil"},
-      {&capitalKind, "presentation lifecycle render: render kind \"Lifecycle\" is not lifecycle"},
-      {&emptyKind, "presentation lifecycle render: render kind \"\" is not lifecycle"},
+      {&otherKind, "presentation lifecycle render: render kind \"relationships\" is not lifecycle"},
   };
   for (const Case& c : cases) {
     base::Result<std::string> text = RenderLifecycleText(c.input);

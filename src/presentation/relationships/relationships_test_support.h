@@ -65,7 +65,7 @@ struct SectionInput {
 /// The whole relationships text of a model; the error message when it fails.
 inline std::string render(const Model& model) {
   RenderInput input;
-  input.Kind = kRenderKindRelationships;
+  input.Kind = RenderKind::Relationships;
   input.Model = &model;
   base::Result<std::string> text = RenderRelationshipsText(&input);
   return text.ok() ? *text : "error: " + text.error().message();

@@ -197,8 +197,9 @@ bool renderRelationshipContinuityOverview(std::string* text, const Model* model,
 base::Result<std::string> RenderRelationshipsText(const RenderInput* input) {
   if (input == nullptr) return base::Error("presentation relationships render: input is nil");
   if (input->Model == nullptr) return base::Error("presentation relationships render: model is nil");
-  if (input->Kind != kRenderKindRelationships) {
-    return base::errorf("presentation relationships render: render kind %q is not relationships", input->Kind);
+  if (input->Kind != RenderKind::Relationships) {
+    return base::errorf("presentation relationships render: render kind %q is not relationships",
+                        renderKindName(input->Kind));
   }
 
   const Model* model = input->Model;

@@ -64,17 +64,15 @@ TEST(RenderRelationshipsText, RefusesMissingInputModelAndOtherKinds) {
     const char* name;
     bool withInput;
     const Model* model;
-    const char* kind;
+    RenderKind kind;
     const char* want;
   };
   const Case cases[] = {
-      {"no input", false, &model, "relationships", "presentation relationships render: input is nil"},
-      {"no model before a wrong kind", true, nullptr, "semantic", "presentation relationships render: model is nil"},
-      {"another kind", true, &model, "semantic",
+      {"no input", false, &model, RenderKind::Relationships, "presentation relationships render: input is nil"},
+      {"no model before a wrong kind", true, nullptr, RenderKind::Semantic,
+       "presentation relationships render: model is nil"},
+      {"another kind", true, &model, RenderKind::Semantic,
        "presentation relationships render: render kind \"semantic\" is not relationships"},
-      {"another letter case", true, &model, "Relationships",
-       "presentation relationships render: render kind \"Relationships\" is not relationships"},
-      {"blank kind", true, &model, "", "presentation relationships render: render kind \"\" is not relationships"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

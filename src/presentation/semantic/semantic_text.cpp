@@ -55,8 +55,9 @@ bool writeSemanticPlainSection(std::string* out, const Model& model, const Stage
 base::Result<std::string> RenderSemanticText(const RenderInput* input) {
   if (input == nullptr) return base::Error("presentation semantic render: input is nil");
   if (input->Model == nullptr) return base::Error("presentation semantic render: model is nil");
-  if (input->Kind != kRenderKindSemantic) {
-    return base::errorf("presentation semantic render: render kind %q is not semantic", input->Kind);
+  if (input->Kind != RenderKind::Semantic) {
+    return base::errorf("presentation semantic render: render kind %q is not semantic",
+                        renderKindName(input->Kind));
   }
   const Model& model = *input->Model;
 

@@ -134,15 +134,15 @@ bool isFalseSwitch(std::string_view value) { return base::equalFold(base::trimSp
 base::Result<std::string> RenderLifeSVG(const RenderInput* input) {
   if (input == nullptr) return base::Error("presentation life svg: input is nil");
   if (input->Model == nullptr) return base::Error("presentation life svg: model is nil");
-  const std::string& kind = input->Kind;
-  if (kind == kRenderKindLife) {
+  const RenderKind kind = input->Kind;
+  if (kind == RenderKind::Life) {
     if (input->Life == nullptr || !input->Life->Synthesis.has_value()) {
       return base::Error("presentation life svg: flagship composition is incomplete");
     }
-  } else if (kind == kRenderKindAdaptation) {
+  } else if (kind == RenderKind::Adaptation) {
     if (input->Adaptation == nullptr) return base::Error("presentation life svg: adaptation composition is incomplete");
-  } else if (kind != kRenderKindSemantic && kind != kRenderKindLifecycle && kind != kRenderKindRelationships) {
-    return base::errorf("presentation life svg: render kind %q is not a Release-1 SVG entrance", kind);
+  } else if (kind != RenderKind::Semantic && kind != RenderKind::Lifecycle && kind != RenderKind::Relationships) {
+    return base::errorf("presentation life svg: render kind %q is not a Release-1 SVG entrance", renderKindName(kind));
   }
   lifeSVGRenderer renderer(input);
   renderer.render();
@@ -157,15 +157,15 @@ void lifeSVGRenderer::render() {
   y = 0;
   renderHeader();
   if (input != nullptr) {
-    if (input->Kind == kRenderKindLife && synthesis != nullptr) {
+    if (input->Kind == RenderKind::Life && synthesis != nullptr) {
       renderFlagshipSVG(*this);
-    } else if (input->Kind == kRenderKindSemantic) {
+    } else if (input->Kind == RenderKind::Semantic) {
       renderSemanticSVG(*this);
-    } else if (input->Kind == kRenderKindRelationships) {
+    } else if (input->Kind == RenderKind::Relationships) {
       renderRelationshipsSVG(*this);
-    } else if (input->Kind == kRenderKindLifecycle) {
+    } else if (input->Kind == RenderKind::Lifecycle) {
       renderLifecycleSVG(*this);
-    } else if (input->Kind == kRenderKindAdaptation) {
+    } else if (input->Kind == RenderKind::Adaptation) {
       renderAdaptationSVG(*this);
     }
   }
