@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <new>
 
 #include "base/format.h"
@@ -15,18 +14,6 @@
 namespace vorn::app {
 
 namespace {
-
-// The system's description of an errno in the lower case of the other messages; the
-// description table, unlike strerror, does not depend on the locale.
-std::string errnoText(int err) {
-  const char* description = strerrordesc_np(err);
-  if (description == nullptr) return base::format("errno %d", err);
-  std::string text(description);
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 struct PresentationOption {
   std::string_view flag;
@@ -59,7 +46,7 @@ base::Status FdWriter::write(std::string_view bytes) {
     const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      return base::Error("write " + name_ + ": " + errnoText(errno));
+      return base::Error("write " + name_ + ": " + base::errnoText(errno));
     }
     bytes.remove_prefix(static_cast<size_t>(n));
   }
