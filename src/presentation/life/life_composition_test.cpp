@@ -403,11 +403,7 @@ TEST(LifeStageMoments, SharesAWholeStageOnly) {
   EXPECT_EQ(related.References.size(), 2u);
 }
 
-TEST(LifeNarrativeBuilders, AbsentCompositionGivesNone) {
-  EXPECT_FALSE(buildLifeNarrative(nullptr).has_value());
-  EXPECT_FALSE(buildLifeSynthesis(nullptr).has_value());
-  selectLifeNarrativeMoments(nullptr);
-
+TEST(LifeNarrativeBuilders, MovementKeepsOnlyThePresentSlots) {
   Stage a = stageOf(TraversalStageKind::Acceptance, {nodeRef("x")});
   LifeNarrativeMovement mv = lifeNarrativeMovement(LifeNarrativeMovementKind::Continuation, {nullptr, &a, nullptr});
   EXPECT_EQ(mv.Kind, LifeNarrativeMovementKind::Continuation);

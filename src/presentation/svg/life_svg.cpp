@@ -326,7 +326,7 @@ void renderExecution(lifeSVGRenderer& r) {
   r.renderSVGPanel("AUTHORIZED REALIZATION", realizationLines(realization), "node", 812, t, 700, 188);
   r.y = t + 218;
   if (realization != nullptr) {
-    const std::vector<std::string> claims = lifeClaimSummaries(realization);
+    const std::vector<std::string> claims = lifeClaimSummaries(*realization);
     if (!claims.empty()) {
       const double h = 94 + 28.0 * static_cast<double>(claims.size());
       r.renderSVGPanel("WORKLOAD PROTECTION + BINDING", claims, "node-reflex", 88, r.y, 1424, h);
