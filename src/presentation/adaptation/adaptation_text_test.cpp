@@ -271,18 +271,10 @@ TEST(AdaptationText, BoundedAutonomyWritesSafetyThenPermission) {
   }
 }
 
-TEST(AdaptationText, WritersWithoutTextOrCompositionWriteNothing) {
+TEST(AdaptationText, AbsentSlotsWriteNothing) {
   std::string text;
-  AdaptationComposition composition;
-  renderAdaptationOverview(nullptr, &composition);
-  renderAdaptationOverview(&text, nullptr);
-  renderAdaptationBoundedAutonomy(&text, nullptr);
-  renderAdaptationOperationalFacts(&text, nullptr);
-  renderAdaptationCausalStories(&text, nullptr);
-  renderAdaptationOutcomeClosure(&text, nullptr);
-  renderAdaptationParameters(&text, nullptr, AdaptationStory{});
+  renderAdaptationParameters(text, nullptr, AdaptationStory{});
   EXPECT_EQ(text, "");
-  EXPECT_EQ(adaptationVornContinuity(nullptr), "");
   EXPECT_EQ(adaptationOperations(nullptr), nullptr);
   EXPECT_TRUE(adaptationSafetyFacts(nullptr).empty());
 }
