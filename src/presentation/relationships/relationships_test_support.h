@@ -57,7 +57,7 @@ inline Model modelOf(std::string vornLabel, std::vector<Reference> references) {
 /// The pieces one section writer receives, built from a model that outlives them.
 struct SectionInput {
   explicit SectionInput(const Model& model)
-      : index(relationshipNodeIndex(&model)), references(relationshipReferences(&model)) {}
+      : index(relationshipNodeIndex(model)), references(relationshipReferences(model)) {}
   RelationshipEndpointIndex index;
   RelationshipReferences references;
 };

@@ -75,9 +75,8 @@ RelationshipValues* protectionRelationshipList(ProtectionRelationshipSummary& su
   return nullptr;
 }
 
-bool renderWorkloadExecutionRelationships(std::string* text, const RelationshipReferences& references,
+bool renderWorkloadExecutionRelationships(std::string& out, const RelationshipReferences& references,
                                           const RelationshipEndpointIndex& index) {
-  if (text == nullptr) return false;
   RelationshipSubjects<WorkloadRelationshipSummary> subjects;
   for (const Reference* reference : references) {
     if (reference == nullptr || !reference->Structure.has_value()) continue;
@@ -97,15 +96,14 @@ bool renderWorkloadExecutionRelationships(std::string* text, const RelationshipR
   }
   if (subjects.Order.empty()) return false;
 
-  std::string& out = *text;
   writeRelationshipNarrativeHeading(
-      text, "WORKLOAD EXECUTION RELATIONSHIPS",
+      out, "WORKLOAD EXECUTION RELATIONSHIPS",
       "Workload execution remains inside Vorn life. Each workload participates through the binding, protection, "
       "dependency, continuity, and realization relationships it actually carries.");
   for (const WorkloadRelationshipSummary& summary : subjects.Order) {
     if (summary.Subject.empty()) continue;
     writeSubjectLine(out, summary.Subject);
-    for (const WorkloadRow& row : kWorkloadRows) writeRelationshipValuesLine(text, row.label, (summary.*row.list).Values);
+    for (const WorkloadRow& row : kWorkloadRows) writeRelationshipValuesLine(out, row.label, (summary.*row.list).Values);
   }
   out.append(
       "\n"
@@ -115,9 +113,8 @@ bool renderWorkloadExecutionRelationships(std::string* text, const RelationshipR
   return true;
 }
 
-bool renderProtectionRelationships(std::string* text, const RelationshipReferences& references,
+bool renderProtectionRelationships(std::string& out, const RelationshipReferences& references,
                                    const RelationshipEndpointIndex& index) {
-  if (text == nullptr) return false;
   RelationshipSubjects<ProtectionRelationshipSummary> subjects;
   for (const Reference* reference : references) {
     if (reference == nullptr || !reference->Structure.has_value()) continue;
@@ -134,9 +131,8 @@ bool renderProtectionRelationships(std::string* text, const RelationshipReferenc
     appendUniqueRelationshipValue(*protectionRelationshipList(summary, kind), target);
   }
 
-  std::string& out = *text;
   writeRelationshipNarrativeHeading(
-      text, "PROTECTION + REALIZATION BOUNDS",
+      out, "PROTECTION + REALIZATION BOUNDS",
       "Execution may change realization, but realization remains shaped by authored binding, protection, sharing, "
       "isolation, dependency, locality, and continuity relationships.");
   if (subjects.Order.empty()) {
@@ -148,7 +144,7 @@ bool renderProtectionRelationships(std::string* text, const RelationshipReferenc
     for (const ProtectionRelationshipSummary& summary : subjects.Order) {
       writeSubjectLine(out, summary.Subject);
       for (const ProtectionRow& row : kProtectionRows) {
-        writeRelationshipValuesLine(text, row.label, (summary.*row.list).Values);
+        writeRelationshipValuesLine(out, row.label, (summary.*row.list).Values);
       }
     }
   }
