@@ -276,7 +276,7 @@ TEST(BuildFocusedComposition, EveryLensOfTheExamples) {
         if (!id.empty() && std::find(seeds.begin(), seeds.end(), id) == seeds.end()) seeds.push_back(id);
       }
       std::vector<const Reference*> relationships = focusedCanonicalRelationships(*again);
-      FocusedReferenceIndex index = focusedCompositionReferenceIndex(&*again);
+      FocusedReferenceIndex index = focusedCompositionReferenceIndex(*again);
       std::vector<Reference> reached = focusedBoundedEconomicReferences(seeds, relationships, index);
       std::vector<std::string> known = seeds;
       for (const Reference& r : reached) {

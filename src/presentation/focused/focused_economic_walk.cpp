@@ -17,10 +17,9 @@ bool focusedEconomicWalkRelationship(std::string_view kind) {
 
 }  // namespace
 
-FocusedReferenceIndex focusedCompositionReferenceIndex(const FocusedComposition* composition) {
+FocusedReferenceIndex focusedCompositionReferenceIndex(const FocusedComposition& composition) {
   FocusedReferenceIndex index;
-  if (composition == nullptr) return index;
-  for (const Stage* stage : composition->Stages) {
+  for (const Stage* stage : composition.Stages) {
     if (stage == nullptr) continue;
     for (const Reference& reference : stage->References) {
       if (reference.Kind != kReferenceKindNode) continue;

@@ -190,13 +190,13 @@ TEST(RenderFocusedAtAGlance, WritesEachLensDiagram) {
     want += lines({bar, down, ind(2, "CONTINUED VORN EXECUTION")});
     Fixture fixture(c.lens);
     std::string text;
-    renderFocusedAtAGlance(&text, fixture.composition.get());
+    renderFocusedAtAGlance(text, *fixture.composition);
     EXPECT_EQ(text, want) << c.lens;
     // Nothing of the Vorn or the selector reaches the diagram.
     Fixture other(c.lens, {pathAt("x")}, "another");
     other.composition->Selector = "encoder";
     std::string again;
-    renderFocusedAtAGlance(&again, other.composition.get());
+    renderFocusedAtAGlance(again, *other.composition);
     EXPECT_EQ(again, want) << c.lens;
   }
 }
@@ -208,17 +208,17 @@ TEST(RenderFocusedExecutionPaths, ChoosesTheBodyOfEachLens) {
   const std::vector<FocusedExecutionPath> paths = {pathAt("availability"), pathAt(" "), pathAt("latency")};
   // The model carries no facet and no context stage, so only the authored blocks that are
   // always written show their heading; each lens block is the one its own writer writes.
-  const auto block = [&paths](void (*write)(std::string*, const std::vector<FocusedExecutionPath>&)) {
+  const auto block = [&paths](void (*write)(std::string&, const std::vector<FocusedExecutionPath>&)) {
     std::string out;
-    write(&out, paths);
+    write(out, paths);
     return out;
   };
   Fixture policy("policy", paths);
   Fixture economics("economics", paths);
   std::string policyBlock;
-  renderFocusedPolicyComposition(&policyBlock, policy.composition.get());
+  renderFocusedPolicyComposition(policyBlock, *policy.composition);
   std::string economicsBlock;
-  renderFocusedEconomicsComposition(&economicsBlock, economics.composition.get());
+  renderFocusedEconomicsComposition(economicsBlock, *economics.composition);
   const std::string economicsHeading = lines({"", ind(2, "AUTHORED ECONOMIC EXECUTION CONTRACT")});
   struct Case {
     std::string lens;
