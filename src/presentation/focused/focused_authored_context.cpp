@@ -113,7 +113,7 @@ void renderFocusedAuthoredContext(std::string& out, const FocusedComposition& co
       focusedWriteBound(out, "GPU ROI", "≥", objective->MinimumGPURoi);
       focusedWriteBound(out, "cost/request", "≤", objective->MaximumCostPerRequest);
     }
-    if (const RealizationFacet* realization = semanticRealizationFacet(&model)) {
+    if (const RealizationFacet* realization = semanticRealizationFacet(model)) {
       focusedWriteFact(out, "economic objective", realization->EconomicsObjective);
       focusedWriteBound(out, "accelerator cost/hour", "≤", realization->MaximumAcceleratorCost);
       focusedWriteBound(out, "productive utilization", "≥", realization->MinimumProductiveUse);
@@ -126,7 +126,7 @@ void renderFocusedAuthoredContext(std::string& out, const FocusedComposition& co
     appendFocusedBlockHeading(out, "AUTHORED OUTCOMES");
     focusedWriteObjectiveOutcomes(out, *objective);
   } else if (lens == "resources") {
-    const RealizationFacet* realization = semanticRealizationFacet(&model);
+    const RealizationFacet* realization = semanticRealizationFacet(model);
     if (realization == nullptr) return;
     appendFocusedBlockHeading(out, "AUTHORED REALIZATION CONTRACT");
     focusedWriteRealization(out, realization);
@@ -147,7 +147,7 @@ void renderFocusedAuthoredContext(std::string& out, const FocusedComposition& co
       focusedWriteFact(out, "trust domain", identity->TrustDomain);
       focusedWriteFact(out, "lineage", identity->Lineage);
     }
-    focusedWriteNetworkPolicy(out, semanticNetworkPolicyFacet(&model));
+    focusedWriteNetworkPolicy(out, semanticNetworkPolicyFacet(model));
   }
 }
 

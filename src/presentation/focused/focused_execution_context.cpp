@@ -83,8 +83,8 @@ void renderFocusedAwarenessExecutionContext(std::string& out, const FocusedCompo
 }
 
 void renderFocusedWorkloadExecutionContext(std::string& out, const Model& model) {
-  const RealizationFacet* realization = semanticRealizationFacet(&model);
-  const NetworkPolicyFacet* network = semanticNetworkPolicyFacet(&model);
+  const RealizationFacet* realization = semanticRealizationFacet(model);
+  const NetworkPolicyFacet* network = semanticNetworkPolicyFacet(model);
   const IdentityFacet* identity = focusedIdentityFacet(model);
   if (realization == nullptr && network == nullptr && identity == nullptr) return;
   out.append(

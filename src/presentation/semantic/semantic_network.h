@@ -13,9 +13,9 @@ namespace vorn::presentation {
 
 /// The network-policy facet of the first reference, stages and references in model order, that
 /// carries one; null for a null model or when none does.
-const NetworkPolicyFacet* semanticNetworkPolicyFacet(const Model* model);
+const NetworkPolicyFacet* semanticNetworkPolicyFacet(const Model& model);
 /// Every policy of every network-policy facet of the model, in model order, repeats kept.
-std::vector<const PolicySemanticFacet*> semanticPolicies(const Model* model);
+std::vector<const PolicySemanticFacet*> semanticPolicies(const Model& model);
 /// The first claim whose trimmed workload equals the trimmed workload exactly; null without one.
 const GPUClaimFacet* semanticGPUClaim(const RealizationFacet* facet, std::string_view workload);
 /// The first policy of that action and target (exact, trimmed) naming the workload in its

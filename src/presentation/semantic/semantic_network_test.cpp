@@ -50,7 +50,7 @@ std::string renderNetwork(NetworkPolicyFacet network, std::vector<Reference> oth
   for (Reference& reference : others) references.push_back(std::move(reference));
   const Model model = modelOf({stageOf(TraversalStageKind::PolicyRelationships, std::move(references))});
   std::string out;
-  EXPECT_TRUE(renderSemanticNetworkPolicyStage(&out, &model));
+  EXPECT_TRUE(renderSemanticNetworkPolicyStage(out, model));
   return out;
 }
 
@@ -127,10 +127,9 @@ TEST(SemanticNetworkPolicyContract, BlankFacetWritesTheFixedFrame) {
 
 TEST(SemanticNetworkPolicyContract, NothingWithoutNetworkFacet) {
   std::string out;
-  EXPECT_FALSE(renderSemanticNetworkPolicyStage(&out, nullptr));
   const Model realizationOnly =
       modelOf({stageOf(TraversalStageKind::RealizationTopology, {realizationCarrier(RealizationFacet{})})});
-  EXPECT_FALSE(renderSemanticNetworkPolicyStage(&out, &realizationOnly));
+  EXPECT_FALSE(renderSemanticNetworkPolicyStage(out, realizationOnly));
   EXPECT_EQ(out, "");
 }
 
@@ -288,15 +287,14 @@ TEST(SemanticNetworkLookups, PoliciesClaimsAndFacets) {
                policyRef(policy("bind", "gpu.profile", "a", "w"))}),
   });
   // The first network facet in model order is a policy reference's when no carrier comes first.
-  EXPECT_EQ(semanticNetworkPolicyFacet(&model), &*model.Stages[0].References[1].Proposition->Resource->NetworkPolicy);
-  const std::vector<const PolicySemanticFacet*> policies = semanticPolicies(&model);
+  EXPECT_EQ(semanticNetworkPolicyFacet(model), &*model.Stages[0].References[1].Proposition->Resource->NetworkPolicy);
+  const std::vector<const PolicySemanticFacet*> policies = semanticPolicies(model);
   ASSERT_EQ(policies.size(), 3u);
   EXPECT_EQ(policies[1]->Value, "b");
   EXPECT_EQ(semanticPolicy(policies, "bind", "gpu.profile", "v"), policies[1]);
   EXPECT_EQ(semanticPolicy(policies, "bind", "gpu.profile", " "), policies[0]);
   EXPECT_EQ(semanticPolicy(policies, "bind", "gpu.profile", "W"), nullptr);
   EXPECT_EQ(semanticPolicy(policies, "bind", "gpu", "w"), nullptr);
-  EXPECT_TRUE(semanticPolicies(nullptr).empty());
 
   RealizationFacet facet;
   facet.Claims = {claim("w"), claim(" x "), claim("x", "second")};
@@ -312,13 +310,13 @@ TEST(SemanticNetworkPolicyContract, ExampleContracts) {
     // The edge contract authors no network topology, address policy or routes.
     const Model model = semanticExampleModel("examples/edge-inference.vorn");
     std::string out;
-    ASSERT_TRUE(renderSemanticNetworkPolicyStage(&out, &model));
+    ASSERT_TRUE(renderSemanticNetworkPolicyStage(out, model));
     EXPECT_EQ(out, kNetworkOpening + workloadBlocks("", "") + kReachability + kPolicyConstraints);
   }
   {
     const Model model = semanticExampleModel("examples/gpu-fabric.vorn");
     std::string out;
-    ASSERT_TRUE(renderSemanticNetworkPolicyStage(&out, &model));
+    ASSERT_TRUE(renderSemanticNetworkPolicyStage(out, model));
     EXPECT_EQ(out, kNetworkOpening +
                        lines({
                            "",

@@ -239,13 +239,9 @@ TEST(RenderSemanticAtAGlance, WritesPresentEntriesInTableOrder) {
     Model model;
     for (TraversalStageKind kind : c.kinds) model.Stages.push_back(stageOf(kind));
     std::string out = "label\n";
-    renderSemanticAtAGlance(&out, &model);
+    renderSemanticAtAGlance(out, model);
     EXPECT_EQ(out, "label\n" + c.want) << c.name;
   }
-  renderSemanticAtAGlance(nullptr, nullptr);
-  std::string out;
-  renderSemanticAtAGlance(&out, nullptr);
-  EXPECT_EQ(out, "");
 }
 
 }  // namespace
