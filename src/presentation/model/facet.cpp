@@ -36,7 +36,7 @@ std::vector<Record> collectIndexedRecords(const PresentationFactIndex& facts, st
   std::string path;
   for (size_t position : facts.positionsMaybeWithSegment(listSegment)) {
     const PresentationFact& fact = facts.at(position);
-    semanticNormalizedPathInto(fact.Key, &path);
+    semanticNormalizedPathInto(fact.Key, path);
     const size_t at = path.find(listPath);
     if (at == std::string::npos) continue;
     // The first and the last of at least two dotted parts after the list's path.
