@@ -206,7 +206,8 @@ void renderFocusedEconomicsComposition(std::string& out, const FocusedCompositio
                                    focusedReferenceForStage(TraversalStageKind::HealthyEnvelope, reached));
     } else if (kind == "drift") {
       appendUniqueFocusedReference(&departures, &departureKeys,
-                                   focusedReferenceForStage(TraversalStageKind::Drift, reached));
+                                   focusedReferenceForStage(TraversalStageKind::Drift, reached,
+                                                            composition.DriftDomains));
     } else if (kind == "reflex") {
       appendUniqueFocusedReference(&responses, &responseKeys,
                                    focusedReferenceForStage(TraversalStageKind::ReflexBehavior, reached));

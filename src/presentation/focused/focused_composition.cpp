@@ -172,6 +172,7 @@ base::Result<FocusedComposition> BuildFocusedComposition(const Model* model) {
   composition.Kind = std::string(kind);
   composition.Selector = model->Traversal.Selector;
   composition.Spec = focusedPerspectiveSpec(kind);
+  composition.DriftDomains = &model->DriftDomains;
   composition.Stages.reserve(model->Stages.size());
   for (const Stage& stage : model->Stages) {
     composition.Stages.push_back(&stage);
@@ -182,7 +183,9 @@ base::Result<FocusedComposition> BuildFocusedComposition(const Model* model) {
     }
     if (const Stage** slot = focusedContextSlot(composition.Context, stage.Kind)) *slot = &stage;
   }
-  if (composition.Entrance == nullptr) {
+  // A Vorn that carries no diagnostic condition is healthy, not broken: its diagnostics lens
+  // has no stage to enter by and shows that no condition is present.
+  if (composition.Entrance == nullptr && composition.Kind != "diagnostics") {
     return base::errorf("presentation focused composition: traversal %q has no authoritative entrance", kind);
   }
   if (composition.Kind != "proof" && composition.Kind != "diagnostics") {

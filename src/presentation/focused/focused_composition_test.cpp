@@ -117,11 +117,23 @@ TEST(BuildFocusedComposition, Errors) {
                                                                      "\" is not focused");
   }
   for (TraversalKind kind : kLenses) {
+    if (kind == TraversalKind::Diagnostics) continue;
     Model model = modelOf(kind, {});
     EXPECT_EQ(BuildFocusedComposition(&model).error().message(), "presentation focused composition: traversal \"" +
                                                                      std::string(projection::traversalKindName(kind)) +
                                                                      "\" has no authoritative entrance");
   }
+}
+
+// Without diagnostic conditions the diagnostics plan has no stage: the lens still has its view.
+TEST(BuildFocusedComposition, DiagnosticsWithoutStagesHasNoEntrance) {
+  Model model = modelOf(TraversalKind::Diagnostics, {});
+  base::Result<FocusedComposition> composition = BuildFocusedComposition(&model);
+  ASSERT_TRUE(composition.ok()) << composition.error().message();
+  EXPECT_EQ(composition->Kind, "diagnostics");
+  EXPECT_EQ(composition->Entrance, nullptr);
+  EXPECT_TRUE(composition->Stages.empty());
+  EXPECT_TRUE(composition->Paths.empty());
 }
 
 TEST(BuildFocusedComposition, EntranceStagesAndContextSlots) {

@@ -204,13 +204,18 @@ FocusedPathWorkingSets buildFocusedPathWorkingSets(const FocusedComposition& com
 // made per path would hold that condition's text once for each of them.
 class RestagedNodes {
  public:
+  explicit RestagedNodes(const DriftDomainTable* driftDomains) : driftDomains_(driftDomains) {}
+
   const Reference& get(TraversalStageKind stageKind, const Reference& node) {
     auto [it, added] = made_.try_emplace({stageKind, &node});
-    if (added) it->second = focusedReferenceForStage(stageKind, node);
+    if (added) it->second = focusedReferenceForStage(stageKind, node, driftDomains_);
     return it->second;
   }
 
+  const DriftDomainTable* driftDomains() const { return driftDomains_; }
+
  private:
+  const DriftDomainTable* driftDomains_;
   std::map<std::pair<TraversalStageKind, const Reference*>, Reference> made_;  // looked up, never walked
 };
 
@@ -271,7 +276,8 @@ class FocusedPathBuilder {
     if (kind == "workload") list = PathList::Workloads;
     if (kind == "observable") list = PathList::Evidence;
     if (!list) return;
-    file(*list, entrance, [](const Reference& r) { return focusedReferenceForSemanticRole(r); });
+    file(*list, entrance,
+         [&](const Reference& r) { return focusedReferenceForSemanticRole(r, restaged_.driftDomains()); });
   }
 
   // collectFocusedDirectDriftResponses
@@ -414,15 +420,16 @@ bool appendUniqueFocusedReference(std::vector<Reference>* list, std::unordered_s
   return true;
 }
 
-Reference focusedReferenceForStage(TraversalStageKind stageKind, const Reference& reference) {
+Reference focusedReferenceForStage(TraversalStageKind stageKind, const Reference& reference,
+                                   const DriftDomainTable* driftDomains) {
   Reference copy = reference;
-  copy.Proposition = canonicalizeProposition(propositionForReference(stageKind, copy));
+  copy.Proposition = canonicalizeProposition(propositionForReference(stageKind, copy, nullptr, driftDomains));
   return copy;
 }
 
-Reference focusedReferenceForSemanticRole(const Reference& reference) {
+Reference focusedReferenceForSemanticRole(const Reference& reference, const DriftDomainTable* driftDomains) {
   std::string_view kind = trimmedStructureKind(reference);
-  if (kind == "drift") return focusedReferenceForStage(TraversalStageKind::Drift, reference);
+  if (kind == "drift") return focusedReferenceForStage(TraversalStageKind::Drift, reference, driftDomains);
   if (kind == "reflex") return focusedReferenceForStage(TraversalStageKind::ReflexBehavior, reference);
   if (kind == "baseline") return focusedReferenceForStage(TraversalStageKind::HealthyEnvelope, reference);
   if (kind == "workload") return focusedReferenceForStage(TraversalStageKind::ExecutionSurfaces, reference);
@@ -460,7 +467,7 @@ std::vector<FocusedExecutionPath> buildFocusedExecutionPaths(const FocusedCompos
   std::vector<FocusedExecutionPath> paths;
   if (composition.Entrance == nullptr) return paths;
   FocusedPathWorkingSets sets = buildFocusedPathWorkingSets(composition);
-  RestagedNodes restaged;
+  RestagedNodes restaged(composition.DriftDomains);
   for (const Reference& reference : composition.Entrance->References) {
     if (reference.Kind != kReferenceKindNode || !focusedExecutionPathEntrance(composition.Kind, reference)) continue;
     FocusedPathBuilder builder(composition.Kind, reference, sets, restaged);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/result.h"
@@ -162,6 +163,7 @@ struct OperationsFacet {
 
 /// The response class and scope of a reflex.
 struct ReflexFacet {
+  /// "scoped", "movement", "decay", or blank when the rule is unclassified.
   std::string Type;
   std::string Scope;
 
@@ -441,6 +443,18 @@ struct Composition {
   bool operator==(const Composition&) const = default;
 };
 
+/// The authored domain of each named drift. Drift nodes do not carry their domain; the reflex
+/// program on the Vorn's own node does, so a drift's proposition finds its family here.
+struct DriftDomainTable {
+  /// (name, domain) pairs sorted by name, both trimmed and non-blank, one per name.
+  std::vector<std::pair<std::string, std::string>> Entries;
+
+  /// The domain of the drift of exactly this name; empty when it has none.
+  std::string_view domainOf(std::string_view name) const;
+
+  bool operator==(const DriftDomainTable&) const = default;
+};
+
 /// The presentation model of one perspective.
 struct Model {
   presentation::Scene Scene;
@@ -448,6 +462,9 @@ struct Model {
   presentation::Traversal Traversal;
   std::vector<Stage> Stages;
   presentation::Composition Composition;
+  /// The drift families the Vorn's reflex program authors, for every drift row of the model and
+  /// of the perspectives that restage its references.
+  DriftDomainTable DriftDomains;
 
   bool operator==(const Model&) const = default;
 };
@@ -459,6 +476,10 @@ class PropositionFactCache;
 /// Builds the presentation model of one perspective from the accepted projection and its plan.
 base::Result<Model> BuildModel(const projection::VornExecutionProjection* projection,
                                const projection::TraversalPlan* plan);
+
+/// The drift name to domain table of the Vorn's reflex program, read from the fields
+/// reflex_program.drifts[i].name and .domain of the Vorn's own node; the first of a name wins.
+DriftDomainTable buildDriftDomainTable(const SemanticFieldList& vornFields);
 
 /// The model's record of the projection's one vorn node.
 base::Result<presentation::Vorn> buildPresentationVorn(const projection::VornExecutionProjection& projection);
@@ -480,15 +501,18 @@ Emphasis emphasisForStage(projection::TraversalStageKind kind);
 /// Numbers the references of a stage from the caller's counter, which ends one past the last.
 base::Status assignPresentationSequence(Stage* stage, int64_t* next);
 /// Sets every reference's canonical proposition for the stage's kind; facts come from `facts`
-/// when given, so a whole build reads each field list once.
-base::Status attachStagePropositions(Stage* stage, PropositionFactCache* facts = nullptr);
+/// when given, so a whole build reads each field list once. Drift rows take their domain from
+/// `driftDomains` when given.
+base::Status attachStagePropositions(Stage* stage, PropositionFactCache* facts = nullptr,
+                                     const DriftDomainTable* driftDomains = nullptr);
 
 // ---- Propositions (defined beside the proposition builders, not in model.cpp) ----
 
 /// The typed meaning of a reference seen from a stage kind; none when there is nothing to say.
-/// Its facts come from `facts` when given.
+/// Its facts come from `facts` when given; a drift row's domain from `driftDomains` when given.
 std::optional<Proposition> propositionForReference(projection::TraversalStageKind stageKind,
-                                                   const Reference& reference, PropositionFactCache* facts = nullptr);
+                                                   const Reference& reference, PropositionFactCache* facts = nullptr,
+                                                   const DriftDomainTable* driftDomains = nullptr);
 /// The proposition trimmed and de-duplicated; none for none or for an empty result. Fact lists
 /// handed out by `facts` are made canonical once.
 std::optional<Proposition> canonicalizeProposition(std::optional<Proposition> proposition,

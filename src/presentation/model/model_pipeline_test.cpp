@@ -59,7 +59,9 @@ TEST(BuildModelPipeline, InvariantsForEveryLens) {
           EXPECT_EQ(r.Label, *label) << r.ID;
           // Equal propositions of one element are shared across stages: each must still be the
           // one its own stage makes.
-          EXPECT_TRUE(r.Proposition == canonicalizeProposition(propositionForReference(stage.Kind, r))) << r.ID;
+          EXPECT_TRUE(r.Proposition ==
+                      canonicalizeProposition(propositionForReference(stage.Kind, r, nullptr, &m.DriftDomains)))
+              << r.ID;
           auto [first, added] = firstByElement.try_emplace({r.Kind.str(), r.CanonicalID.str()}, &r);
           if (!added) {
             EXPECT_EQ(&*first->second->Structure, &*r.Structure) << r.ID;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/text.h"
+#include "dsl/response_class.h"
 #include "presentation/model/carriage.h"
 #include "presentation/model/facet.h"
 #include "presentation/model/fact_index.h"
@@ -68,7 +69,7 @@ bool referenceIsWholeVornCarrier(const Reference& reference) {
 }
 
 std::optional<Proposition> propositionForReference(TraversalStageKind stageKind, const Reference& reference,
-                                                   PropositionFactCache* cache) {
+                                                   PropositionFactCache* cache, const DriftDomainTable* driftDomains) {
   PropositionFactCache own;
   if (cache == nullptr) cache = &own;
   Proposition proposition;
@@ -88,6 +89,7 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
       ObservationFacet observation;
       observation.Name = proposition.Subject;
       observation.Drift = index().firstValue({"when", "condition", "drift"});
+      if (driftDomains != nullptr) observation.Domain = std::string(driftDomains->domainOf(observation.Name));
       proposition.Observation = std::move(observation);
       break;
     }
@@ -213,7 +215,9 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
 
 void populateReflexProposition(Proposition& proposition, const std::vector<PresentationFact>& facts) {
   ReflexFacet reflex;
-  reflex.Type = firstPresentationValueExact(facts, {"intent.type", "intenttype", "type"});
+  // The class the lifecycle gives the same rule, so no view of a reflex contradicts another.
+  reflex.Type = dsl::lifecycleResponseClass(firstPresentationValueExact(facts, {"intent.type", "intenttype", "type"}),
+                                            firstPresentationValueExact(facts, {"effectiveverb"}));
   reflex.Scope = firstPresentationValueExact(facts, {"intent.scope", "intentscope", "scope"});
   proposition.Reflex = std::move(reflex);
   proposition.Condition = firstPresentationValueExact(facts, {"condition", "when"});

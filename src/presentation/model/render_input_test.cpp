@@ -67,9 +67,9 @@ TEST(RenderInput, FocusedCarriesItsComposition) {
 
 TEST(RenderInput, FocusedCompositionErrorPassesUnchanged) {
   Model model;
-  model.Traversal.Kind = TraversalKind::Diagnostics;
+  model.Traversal.Kind = TraversalKind::Drift;
   EXPECT_EQ(NewRenderInput(&model).error().message(),
-            "presentation focused composition: traversal \"diagnostics\" has no authoritative entrance");
+            "presentation focused composition: traversal \"drift\" has no authoritative entrance");
 }
 
 TEST(RenderInput, LifeCarriesItsComposition) {

@@ -1,5 +1,6 @@
 #include "presentation/semantic/semantic_network.h"
 
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -16,9 +17,11 @@ namespace vorn::presentation {
 namespace {
 
 // The three workloads and two isolation reasons this section speaks of are the system's own
-// vocabulary: a contract meets them by naming them exactly.
-constexpr std::string_view kInferenceWorkload = "inference-engine";
-constexpr std::string_view kEmbeddingWorkload = "embedding-worker";
+// vocabulary: a contract meets them by naming them exactly. A workload's block is written only
+// when the contract declares it, so the section never tells of a workload that does not exist.
+constexpr std::string_view kInferenceWorkload = kSemanticFixedWorkloads[0];
+constexpr std::string_view kEmbeddingWorkload = kSemanticFixedWorkloads[1];
+constexpr std::string_view kCheckpointWorkload = kSemanticFixedWorkloads[2];
 constexpr std::string_view kContentionReason = "protect-critical-inference-from-contention";
 constexpr std::string_view kCheckpointReason = "isolate-checkpoint-pressure";
 
@@ -150,6 +153,27 @@ void writeServicePaths(std::string& out, const NetworkPolicyFacet& network) {
 
 }  // namespace
 
+std::vector<std::string_view> semanticDeclaredFixedWorkloads(const Model& model) {
+  std::vector<std::string_view> declared;
+  bool found[std::size(kSemanticFixedWorkloads)] = {};
+  for (const Stage& stage : model.Stages) {
+    for (const Reference& reference : stage.References) {
+      if (reference.Kind != kReferenceKindNode || !reference.Structure ||
+          base::trimSpace(reference.Structure->Kind) != projection::kNodeKindWorkload) {
+        continue;
+      }
+      const std::string_view name = base::trimSpace(reference.Label);
+      for (size_t i = 0; i < std::size(kSemanticFixedWorkloads); ++i) {
+        if (name == kSemanticFixedWorkloads[i]) found[i] = true;
+      }
+    }
+  }
+  for (size_t i = 0; i < std::size(kSemanticFixedWorkloads); ++i) {
+    if (found[i]) declared.push_back(kSemanticFixedWorkloads[i]);
+  }
+  return declared;
+}
+
 const NetworkPolicyFacet* semanticNetworkPolicyFacet(const Model& model) {
   for (const Stage& stage : model.Stages) {
     for (const Reference& reference : stage.References) {
@@ -226,11 +250,17 @@ bool renderSemanticNetworkPolicyStage(std::string& out, const Model& model) {
       "\n");
   writeNetworkLocality(out, *network);
   writeNetworkFabric(out, realization);
-  writeInferenceBlock(out, realization, policies);
-  writeEmbeddingBlock(out, realization, policies);
-  out.append("\n  checkpoint-manager\n    → participates in checkpoint and storage continuity\n");
-  if (semanticPolicyByReason(policies, "anti_affinity", kCheckpointReason) != nullptr) {
-    out.append("    → isolated from unsafe shared GPU-parent pressure\n");
+  for (const std::string_view workload : semanticDeclaredFixedWorkloads(model)) {
+    if (workload == kInferenceWorkload) {
+      writeInferenceBlock(out, realization, policies);
+    } else if (workload == kEmbeddingWorkload) {
+      writeEmbeddingBlock(out, realization, policies);
+    } else if (workload == kCheckpointWorkload) {
+      out.append("\n  checkpoint-manager\n    → participates in checkpoint and storage continuity\n");
+      if (semanticPolicyByReason(policies, "anti_affinity", kCheckpointReason) != nullptr) {
+        out.append("    → isolated from unsafe shared GPU-parent pressure\n");
+      }
+    }
   }
   writeNetworkReachability(out, *network);
   writeServicePaths(out, *network);
