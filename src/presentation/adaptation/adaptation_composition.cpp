@@ -49,15 +49,15 @@ AdaptationEdgeIndex indexAdaptationEdges(const std::vector<const Reference*>& re
   AdaptationEdgeIndex index;
   for (const Reference* relationship : relationships) {
     const CanonicalStructure& s = *relationship->Structure;
-    if (s.Kind == "triggers") {
+    if (s.Kind == projection::kRelationshipKindTriggers) {
       index.TriggersByTarget[s.ToCanonicalID].push_back(relationship);
-    } else if (s.Kind == "derives") {
+    } else if (s.Kind == projection::kRelationshipKindDerives) {
       index.DerivesByTarget[s.ToCanonicalID].push_back(relationship);
-    } else if (s.Kind == "compared_against") {
+    } else if (s.Kind == projection::kRelationshipKindComparedAgainst) {
       index.ComparedBySource[s.FromCanonicalID].push_back(relationship);
-    } else if (s.Kind == "acts_on") {
+    } else if (s.Kind == projection::kRelationshipKindActsOn) {
       index.ActsOnBySource[s.FromCanonicalID].push_back(relationship);
-    } else if (s.Kind == "preserves") {
+    } else if (s.Kind == projection::kRelationshipKindPreserves) {
       index.PreservesBySource[s.FromCanonicalID].push_back(relationship);
     }
   }

@@ -198,17 +198,17 @@ void renderFocusedEconomicsComposition(std::string& out, const FocusedCompositio
   std::unordered_set<std::string> responseKeys;
   for (const Reference& reached : focusedBoundedEconomicReferences(seeds, relationships, index)) {
     const std::string_view kind = focusedNodeKind(reached);
-    if (kind == "observable") {
+    if (kind == projection::kNodeKindObservable) {
       appendUniqueFocusedReference(&evidence, &evidenceKeys,
                                    focusedReferenceForStage(TraversalStageKind::ExecutionAwareness, reached));
-    } else if (kind == "baseline") {
+    } else if (kind == projection::kNodeKindBaseline) {
       appendUniqueFocusedReference(&expectations, &expectationKeys,
                                    focusedReferenceForStage(TraversalStageKind::HealthyEnvelope, reached));
-    } else if (kind == "drift") {
+    } else if (kind == projection::kNodeKindDrift) {
       appendUniqueFocusedReference(&departures, &departureKeys,
                                    focusedReferenceForStage(TraversalStageKind::Drift, reached,
                                                             composition.DriftDomains));
-    } else if (kind == "reflex") {
+    } else if (kind == projection::kNodeKindReflex) {
       appendUniqueFocusedReference(&responses, &responseKeys,
                                    focusedReferenceForStage(TraversalStageKind::ReflexBehavior, reached));
     }

@@ -76,7 +76,7 @@ std::vector<std::string> lifeWorkloadNames(const std::vector<Reference>& referen
   for (const Reference& reference : references) {
     if (!reference.Proposition.has_value() || !reference.Proposition->Resource.has_value()) continue;
     const ResourceFacet& resource = *reference.Proposition->Resource;
-    if (base::trimSpace(resource.Kind) != "workload") continue;
+    if (base::trimSpace(resource.Kind) != projection::kNodeKindWorkload) continue;
     names.append(resource.Name);
   }
   return names.take();

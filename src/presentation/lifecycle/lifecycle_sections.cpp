@@ -240,13 +240,13 @@ void renderLifecycleWorkloadLife(std::string& out, const Stage* stage) {
   bool movement = false;
   for (const Reference& reference : stage->References) {
     if (reference.Kind == kReferenceKindNode && reference.Structure.has_value() &&
-        reference.Structure->Kind == "workload") {
+        reference.Structure->Kind == projection::kNodeKindWorkload) {
       appendLifecycleUnique(workloads, seen, reference.Label);
     } else if (reference.Kind == kReferenceKindTransition && reference.Proposition.has_value() &&
                reference.Proposition->Transition.has_value()) {
       const std::string_view kind = base::trimSpace(reference.Proposition->Transition->Kind);
-      if (kind == "scoped") scoped = true;
-      if (kind == "prepare" || kind == "movement") movement = true;
+      if (kind == projection::kTransitionKindScoped) scoped = true;
+      if (kind == projection::kTransitionKindPrepare || kind == projection::kTransitionKindMovement) movement = true;
     }
   }
   if (workloads.empty() && !scoped && !movement) return;

@@ -15,7 +15,8 @@ namespace {
 using projection::TraversalKind;
 
 constexpr std::array<std::string_view, 6> kContinuityLifeRelationshipKinds = {
-    "precedes", "requires_readiness", "supersedes", "preserves_lineage", "closes_with", "recovers"};
+    "precedes", "requires_readiness", "supersedes", projection::kRelationshipKindPreservesLineage,
+    projection::kRelationshipKindClosesWith, "recovers"};
 constexpr std::array<std::string_view, 3> kExecutionProofRelationshipKinds = {"proves", "carries", "materializes"};
 
 template <size_t N>

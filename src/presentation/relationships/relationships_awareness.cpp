@@ -87,14 +87,14 @@ bool renderAwarenessRelationships(std::string& out, const RelationshipReferences
     if (reference == nullptr || !reference->Structure.has_value()) continue;
     const CanonicalStructure& structure = *reference->Structure;
     const std::string_view kind = base::trimSpace(structure.Kind);
-    if (kind == "derives") {
+    if (kind == projection::kRelationshipKindDerives) {
       const std::string source = relationshipEndpointText(structure.FromCanonicalID, index);
       const std::string drift = relationshipEndpointText(structure.ToCanonicalID, index);
       if (source.empty() || drift.empty()) continue;
       auto [it, inserted] = driftByLabel.emplace(drift, drifts.size());
       if (inserted) drifts.push_back(DriftEntry{drift, {}});
       appendUniqueRelationshipValue(drifts[it->second].Sources, source);
-    } else if (kind == "compared_against") {
+    } else if (kind == projection::kRelationshipKindComparedAgainst) {
       appendUniqueRelationshipValue(facts, relationshipEndpointText(structure.FromCanonicalID, index));
     }
   }
@@ -145,8 +145,8 @@ bool renderAutonomousResponseRelationships(std::string& out, const RelationshipR
     if (reference == nullptr || !reference->Structure.has_value()) continue;
     const CanonicalStructure& structure = *reference->Structure;
     const std::string_view kind = base::trimSpace(structure.Kind);
-    const bool actsOn = kind == "acts_on";
-    if (!actsOn && kind != "triggers") continue;
+    const bool actsOn = kind == projection::kRelationshipKindActsOn;
+    if (!actsOn && kind != projection::kRelationshipKindTriggers) continue;
     const std::string reflex(base::trimSpace(actsOn ? structure.FromCanonicalID : structure.ToCanonicalID));
     const std::string label = relationshipEndpointText(reflex, index);
     const std::string value = relationshipEndpointText(actsOn ? structure.ToCanonicalID : structure.FromCanonicalID, index);

@@ -132,12 +132,12 @@ bool renderRelationshipContinuityOverview(std::string& out, const Model& model,
     if (endpoint == index.end()) continue;
     const std::string target = relationshipEndpointText(structure.ToCanonicalID, index);
     if (target.empty()) continue;
-    if (endpoint->second.Kind == "workload") {
+    if (endpoint->second.Kind == projection::kNodeKindWorkload) {
       WorkloadRelationshipSummary& summary = workloads.findOrCreate(from, relationshipEndpointText(from, index));
       if (RelationshipValues* list = workloadRelationshipList(summary, kind)) {
         appendUniqueRelationshipValue(*list, target);
       }
-    } else if (endpoint->second.Kind == "resource") {
+    } else if (endpoint->second.Kind == projection::kNodeKindResource) {
       if (!isProtectionRelationshipKind(kind)) continue;
       ProtectionRelationshipSummary& summary = resources.findOrCreate(from, relationshipEndpointText(from, index));
       appendUniqueRelationshipValue(*protectionRelationshipList(summary, kind), target);

@@ -15,18 +15,19 @@ struct WorkloadRow {
   std::string_view label;
 };
 constexpr WorkloadRow kWorkloadRows[] = {
-    {"participates_in", &WorkloadRelationshipSummary::Participates, "participates in"},
-    {"claims", &WorkloadRelationshipSummary::Claims, "claims"},
-    {"prefers", &WorkloadRelationshipSummary::Prefers, "prefers"},
-    {"accepts", &WorkloadRelationshipSummary::Accepts, "accepts"},
-    {"binds", &WorkloadRelationshipSummary::Binds, "binds to"},
-    {"depends_on", &WorkloadRelationshipSummary::Depends, "depends on"},
-    {"constrained_by", &WorkloadRelationshipSummary::Constrained, "is constrained by"},
-    {"protected_by", &WorkloadRelationshipSummary::Protected, "is protected by"},
-    {"shares_with", &WorkloadRelationshipSummary::Shared, "shares execution with"},
-    {"isolated_from", &WorkloadRelationshipSummary::Isolated, "is isolated from"},
-    {"preserves", &WorkloadRelationshipSummary::Preserves, "preserves"},
-    {"preserves_lineage", &WorkloadRelationshipSummary::PreservesLineage, "preserves lineage through"},
+    {projection::kRelationshipKindParticipatesIn, &WorkloadRelationshipSummary::Participates, "participates in"},
+    {projection::kRelationshipKindClaims, &WorkloadRelationshipSummary::Claims, "claims"},
+    {projection::kRelationshipKindPrefers, &WorkloadRelationshipSummary::Prefers, "prefers"},
+    {projection::kRelationshipKindAccepts, &WorkloadRelationshipSummary::Accepts, "accepts"},
+    {projection::kRelationshipKindBinds, &WorkloadRelationshipSummary::Binds, "binds to"},
+    {projection::kRelationshipKindDependsOn, &WorkloadRelationshipSummary::Depends, "depends on"},
+    {projection::kRelationshipKindConstrainedBy, &WorkloadRelationshipSummary::Constrained, "is constrained by"},
+    {projection::kRelationshipKindProtectedBy, &WorkloadRelationshipSummary::Protected, "is protected by"},
+    {projection::kRelationshipKindSharesWith, &WorkloadRelationshipSummary::Shared, "shares execution with"},
+    {projection::kRelationshipKindIsolatedFrom, &WorkloadRelationshipSummary::Isolated, "is isolated from"},
+    {projection::kRelationshipKindPreserves, &WorkloadRelationshipSummary::Preserves, "preserves"},
+    {projection::kRelationshipKindPreservesLineage, &WorkloadRelationshipSummary::PreservesLineage,
+     "preserves lineage through"},
     {"requires_readiness", &WorkloadRelationshipSummary::RequiresReady, "requires readiness of"},
 };
 
@@ -37,13 +38,13 @@ struct ProtectionRow {
   std::string_view label;
 };
 constexpr ProtectionRow kProtectionRows[] = {
-    {"participates_in", &ProtectionRelationshipSummary::Participates, "participates in"},
-    {"binds", &ProtectionRelationshipSummary::Binds, "binds to"},
-    {"depends_on", &ProtectionRelationshipSummary::Depends, "depends on"},
-    {"constrained_by", &ProtectionRelationshipSummary::Constrained, "is constrained by"},
-    {"protected_by", &ProtectionRelationshipSummary::Protected, "is protected by"},
-    {"shares_with", &ProtectionRelationshipSummary::Shared, "shares execution with"},
-    {"isolated_from", &ProtectionRelationshipSummary::Isolated, "is isolated from"},
+    {projection::kRelationshipKindParticipatesIn, &ProtectionRelationshipSummary::Participates, "participates in"},
+    {projection::kRelationshipKindBinds, &ProtectionRelationshipSummary::Binds, "binds to"},
+    {projection::kRelationshipKindDependsOn, &ProtectionRelationshipSummary::Depends, "depends on"},
+    {projection::kRelationshipKindConstrainedBy, &ProtectionRelationshipSummary::Constrained, "is constrained by"},
+    {projection::kRelationshipKindProtectedBy, &ProtectionRelationshipSummary::Protected, "is protected by"},
+    {projection::kRelationshipKindSharesWith, &ProtectionRelationshipSummary::Shared, "shares execution with"},
+    {projection::kRelationshipKindIsolatedFrom, &ProtectionRelationshipSummary::Isolated, "is isolated from"},
 };
 
 void writeSubjectLine(std::string& out, std::string_view subject) {
@@ -83,7 +84,7 @@ bool renderWorkloadExecutionRelationships(std::string& out, const RelationshipRe
     const CanonicalStructure& structure = *reference->Structure;
     const std::string from(base::trimSpace(structure.FromCanonicalID));
     auto endpoint = index.find(from);
-    if (endpoint == index.end() || endpoint->second.Kind != "workload") continue;
+    if (endpoint == index.end() || endpoint->second.Kind != projection::kNodeKindWorkload) continue;
     const std::string target = relationshipEndpointText(structure.ToCanonicalID, index);
     if (target.empty()) continue;
     WorkloadRelationshipSummary& summary = subjects.findOrCreate(from, relationshipEndpointText(from, index));
@@ -91,7 +92,8 @@ bool renderWorkloadExecutionRelationships(std::string& out, const RelationshipRe
     RelationshipValues* list = workloadRelationshipList(summary, kind);
     if (list == nullptr) continue;
     // A workload's claim on itself says nothing a reader does not already see in the subject.
-    if (kind == "claims" && base::equalFold(target, base::trimSpace(summary.Subject))) continue;
+    if (kind == projection::kRelationshipKindClaims && base::equalFold(target, base::trimSpace(summary.Subject)))
+      continue;
     appendUniqueRelationshipValue(*list, target);
   }
   if (subjects.Order.empty()) return false;
@@ -123,7 +125,7 @@ bool renderProtectionRelationships(std::string& out, const RelationshipReference
     if (!isProtectionRelationshipKind(kind)) continue;
     const std::string from(base::trimSpace(structure.FromCanonicalID));
     auto endpoint = index.find(from);
-    if (endpoint == index.end() || endpoint->second.Kind == "workload") continue;
+    if (endpoint == index.end() || endpoint->second.Kind == projection::kNodeKindWorkload) continue;
     const std::string subject = relationshipEndpointText(from, index);
     const std::string target = relationshipEndpointText(structure.ToCanonicalID, index);
     if (subject.empty() || target.empty()) continue;

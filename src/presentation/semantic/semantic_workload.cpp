@@ -76,7 +76,7 @@ std::vector<workloadMeaning> stageWorkloads(const Stage& stage) {
       continue;
     }
     const ResourceFacet& resource = *reference.Proposition->Resource;
-    if (base::trimSpace(resource.Kind) != "workload") continue;
+    if (base::trimSpace(resource.Kind) != projection::kNodeKindWorkload) continue;
     std::string name(base::trimSpace(resource.Name));
     if (name.empty() || !admitted.insert(name).second) continue;
     workloadMeaning meaning;
