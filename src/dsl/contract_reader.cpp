@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <new>
 #include <optional>
 #include <unordered_set>
@@ -433,18 +432,9 @@ NormalizeResult Normalize(Mapping&& document) {
 
 namespace {
 
-// The operating system's reason in the lower-case wording users know from other tools.
-std::string errnoText(int err) {
-  const char* desc = strerrordesc_np(err);
-  if (desc == nullptr) return base::format("errno %d", err);
-  std::string out(desc);
-  if (!out.empty() && out[0] >= 'A' && out[0] <= 'Z') out[0] = static_cast<char>(out[0] - 'A' + 'a');
-  return out;
-}
-
 Error pathError(std::string_view op, std::string_view path, int err) {
   std::string message;
-  message.append(op).append(" ").append(path).append(": ").append(errnoText(err));
+  message.append(op).append(" ").append(path).append(": ").append(base::errnoText(err));
   return Error(std::move(message));
 }
 

@@ -5,49 +5,38 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "dsl/compile.h"
+#include "pipeline/pipeline.h"
 #include "presentation/model/model.h"
 #include "presentation/model/render_input.h"
-#include "projection/build.h"
-#include "projection/traversal_plan.h"
-#include "projection/traversal_request.h"
 
 namespace vorn::presentation::pipeline_test {
 
-/// Compiles `path`, builds its projection and the plan of `lens`, and returns the model, or
-/// the first stage's error.
-inline base::Result<Model> modelThroughPipeline(const std::string& path, std::string_view lens) {
-  VORN_TRY(dsl::CompileResult compiled, dsl::CompileFile(path));
-  VORN_TRY(projection::VornExecutionProjection projected,
-           projection::BuildVornExecutionProjection(&compiled.Manifest, &compiled.Program, &compiled.Vorn));
-  VORN_TRY(projection::TraversalRequest request, projection::ParseTraversalRequest(lens));
-  VORN_TRY(projection::TraversalPlan plan, projection::BuildTraversalPlan(&projected, request));
-  return BuildModel(&projected, &plan);
+/// The products of `path` seen through `lens`, up to the render input; null (with a test
+/// failure) when a stage fails.
+inline std::unique_ptr<pipeline::LifeResult> expectLifeResult(const std::string& path, std::string_view lens) {
+  base::Result<std::unique_ptr<pipeline::LifeResult>> life = pipeline::BuildLifeResult(path, lens);
+  EXPECT_TRUE(life.ok()) << path << ": " << life.error().message();
+  return life.ok() ? std::move(*life) : nullptr;
 }
 
 /// The model of `path` seen through `lens`; an empty model (with a test failure) when a stage
 /// fails.
 inline Model expectModelThroughPipeline(const std::string& path, std::string_view lens) {
-  base::Result<Model> model = modelThroughPipeline(path, lens);
-  EXPECT_TRUE(model.ok()) << path << ": " << model.error().message();
-  return model.ok() ? *std::move(model) : Model{};
+  std::unique_ptr<pipeline::LifeResult> life = expectLifeResult(path, lens);
+  return life ? std::move(life->Presentation) : Model{};
 }
 
-/// Runs `path` through the pipeline with the plan of `lens`, builds the render input, and
-/// returns what `render(const RenderInput&)` writes; empty (with a test failure) when a stage
-/// fails.
+/// Runs `path` through the pipeline with the plan of `lens` and returns what
+/// `render(const RenderInput&)` writes; empty (with a test failure) when a stage fails.
 template <typename Render>
 std::string renderThroughPipeline(const std::string& path, std::string_view lens, Render render) {
-  base::Result<Model> model = modelThroughPipeline(path, lens);
-  EXPECT_TRUE(model.ok()) << path << ": " << model.error().message();
-  if (!model.ok()) return {};
-  base::Result<RenderInput> input = NewRenderInput(&*model);
-  EXPECT_TRUE(input.ok()) << input.error().message();
-  if (!input.ok()) return {};
-  base::Result<std::string> text = render(*input);
+  std::unique_ptr<pipeline::LifeResult> life = expectLifeResult(path, lens);
+  if (!life) return {};
+  base::Result<std::string> text = render(life->Render);
   EXPECT_TRUE(text.ok()) << text.error().message();
   return text.ok() ? *text : std::string();
 }

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
-#include "presentation/focused/focused_composition.h"
 #include "presentation/focused/focused_text.h"
-#include "presentation/model/render_input.h"
 #include "presentation/pipeline_test_support.h"
 
 namespace vorn::presentation {
@@ -12,13 +11,8 @@ namespace {
 
 // The focused text of an example contract through the whole pipeline, or the first error.
 base::Result<std::string> renderExample(const std::string& path, std::string_view lens) {
-  VORN_TRY(Model model, pipeline_test::modelThroughPipeline(path, lens));
-  VORN_TRY(FocusedComposition composition, BuildFocusedComposition(&model));
-  RenderInput input;
-  input.Kind = kRenderKindFocused;
-  input.Model = &model;
-  input.Focused = std::make_shared<const FocusedComposition>(std::move(composition));
-  return RenderFocusedText(input);
+  VORN_TRY(std::unique_ptr<pipeline::LifeResult> life, pipeline::BuildLifeResult(path, lens));
+  return RenderFocusedText(&life->Render);
 }
 
 // The whole proof and diagnostics texts of the examples are golden cases; here a second run

@@ -117,15 +117,14 @@ void appendTraversalReferences(Stage& stage, std::string_view kind, const std::v
   }
 }
 
-void assignPresentationReferenceIDs(Stage* stage, base::SharedTextSlab* ids) {
-  if (stage == nullptr) return;
-  std::vector<Reference>& references = stage->References.edit();
+void assignPresentationReferenceIDs(Stage& stage, base::SharedTextSlab* ids) {
+  std::vector<Reference>& references = stage.References.edit();
   // "%s:reference:%d:%s" of the stage identifier, position and kind, appended directly: a model
   // holds tens of thousands of references.
   std::string id;
   for (size_t j = 0; j < references.size(); ++j) {
     Reference& reference = references[j];
-    id.assign(stage->ID).append(":reference:").append(std::to_string(j)).push_back(':');
+    id.assign(stage.ID).append(":reference:").append(std::to_string(j)).push_back(':');
     id.append(reference.Kind);
     reference.ID = ids != nullptr ? ids->make(id) : base::SharedText(id);
   }
@@ -262,7 +261,7 @@ base::Result<Model> BuildModel(const projection::VornExecutionProjection* projec
     appendTraversalReferences(stage, kReferenceKindTransition, planStage.TransitionIDs);
     appendTraversalReferences(stage, kReferenceKindLoop, planStage.LoopIDs);
     appendTraversalReferences(stage, kReferenceKindDiagnostic, planStage.DiagnosticCodes);
-    assignPresentationReferenceIDs(&stage, &referenceIDs);
+    assignPresentationReferenceIDs(stage, &referenceIDs);
 
     // The label step resolves every reference first, so a dangling identifier fails there; the
     // later steps read its resolutions.

@@ -490,9 +490,8 @@ std::string presentationStageID(int64_t index, projection::TraversalStageKind ki
 std::string presentationGroupID(std::string_view stageID, int64_t index);
 /// Appends one reference of `kind` per identifier, each holding only its kind and identifier.
 void appendTraversalReferences(Stage& stage, std::string_view kind, const std::vector<base::SharedText>& ids);
-/// Sets the identifier of every reference of a stage, cut from `ids` when given; nothing for a
-/// missing stage.
-void assignPresentationReferenceIDs(Stage* stage, base::SharedTextSlab* ids = nullptr);
+/// Sets the identifier of every reference of a stage, cut from `ids` when given.
+void assignPresentationReferenceIDs(Stage& stage, base::SharedTextSlab* ids = nullptr);
 /// Sets the role and emphasis of every reference of a stage from its kind.
 base::Status assignVisualPresentation(Stage* stage);
 /// The visual role of a stage kind.

@@ -234,11 +234,10 @@ TEST(PropositionForReferenceTest, ReflexBehaviorFillsTheResponse) {
 
 TEST(PopulateReflexPropositionTest, DottedCandidatesComeFirst) {
   Proposition p;
-  populateReflexProposition(&p, {fact("rule.authored_verb", "clone"), fact("rule.intent.action", "scale_out"),
+  populateReflexProposition(p, {fact("rule.authored_verb", "clone"), fact("rule.intent.action", "scale_out"),
                                  fact("rule.type", "movement"), fact("rule.intent.type", "scoped")});
   EXPECT_EQ(p.Action, "scale_out");
   EXPECT_EQ(p.Reflex->Type, "scoped");
-  populateReflexProposition(nullptr, {});  // does nothing
 }
 
 TEST(PopulateReflexPropositionTest, TypeIsTheLifecycleResponseClass) {
@@ -263,7 +262,7 @@ TEST(PopulateReflexPropositionTest, TypeIsTheLifecycleResponseClass) {
   };
   for (const Case& c : cases) {
     Proposition p;
-    populateReflexProposition(&p, c.facts);
+    populateReflexProposition(p, c.facts);
     ASSERT_TRUE(p.Reflex.has_value()) << c.name;
     EXPECT_EQ(p.Reflex->Type, c.want) << c.name;
   }
@@ -272,7 +271,7 @@ TEST(PopulateReflexPropositionTest, TypeIsTheLifecycleResponseClass) {
 TEST(PopulateReflexPropositionTest, QualifiersGatherEveryValueOnce) {
   Proposition p;
   populateReflexProposition(
-      &p, {fact("rule.and", "", {"a > 1", "b < 2"}), fact("rule.qualifier", "a > 1"), fact("x.and", "c == true")});
+      p, {fact("rule.and", "", {"a > 1", "b < 2"}), fact("rule.qualifier", "a > 1"), fact("x.and", "c == true")});
   EXPECT_EQ(p.Qualifiers, (Strings{"a > 1", "b < 2", "c == true"}));
 }
 
@@ -403,12 +402,11 @@ TEST(PropositionForReferenceTest, IdentityStageSelectsIdentityFactsOfOtherRefere
 }
 
 TEST(PropositionEmptyTest, AnyFacetMakesItNonEmpty) {
-  EXPECT_TRUE(propositionEmpty(nullptr));
   Proposition p;
   p.Subject = "  ";
-  EXPECT_TRUE(propositionEmpty(&p));
+  EXPECT_TRUE(propositionEmpty(p));
   p.Reflex = ReflexFacet{};
-  EXPECT_FALSE(propositionEmpty(&p));
+  EXPECT_FALSE(propositionEmpty(p));
 }
 
 TEST(CloneBoundSemanticsTest, CopiesEveryBoundWithSortedFields) {

@@ -153,11 +153,10 @@ void writeServicePaths(std::string& out, const NetworkPolicyFacet& network) {
 
 }  // namespace
 
-std::vector<std::string_view> semanticDeclaredFixedWorkloads(const Model* model) {
+std::vector<std::string_view> semanticDeclaredFixedWorkloads(const Model& model) {
   std::vector<std::string_view> declared;
-  if (model == nullptr) return declared;
   bool found[std::size(kSemanticFixedWorkloads)] = {};
-  for (const Stage& stage : model->Stages) {
+  for (const Stage& stage : model.Stages) {
     for (const Reference& reference : stage.References) {
       if (reference.Kind != kReferenceKindNode || !reference.Structure ||
           base::trimSpace(reference.Structure->Kind) != projection::kNodeKindWorkload) {
@@ -175,9 +174,8 @@ std::vector<std::string_view> semanticDeclaredFixedWorkloads(const Model* model)
   return declared;
 }
 
-const NetworkPolicyFacet* semanticNetworkPolicyFacet(const Model* model) {
-  if (model == nullptr) return nullptr;
-  for (const Stage& stage : model->Stages) {
+const NetworkPolicyFacet* semanticNetworkPolicyFacet(const Model& model) {
+  for (const Stage& stage : model.Stages) {
     for (const Reference& reference : stage.References) {
       if (reference.Proposition && reference.Proposition->Resource && reference.Proposition->Resource->NetworkPolicy) {
         return &*reference.Proposition->Resource->NetworkPolicy;
@@ -187,10 +185,9 @@ const NetworkPolicyFacet* semanticNetworkPolicyFacet(const Model* model) {
   return nullptr;
 }
 
-std::vector<const PolicySemanticFacet*> semanticPolicies(const Model* model) {
+std::vector<const PolicySemanticFacet*> semanticPolicies(const Model& model) {
   std::vector<const PolicySemanticFacet*> policies;
-  if (model == nullptr) return policies;
-  for (const Stage& stage : model->Stages) {
+  for (const Stage& stage : model.Stages) {
     for (const Reference& reference : stage.References) {
       if (!reference.Proposition || !reference.Proposition->Resource ||
           !reference.Proposition->Resource->NetworkPolicy) {
@@ -241,34 +238,33 @@ const PolicySemanticFacet* semanticPolicyByReason(const std::vector<const Policy
   return nullptr;
 }
 
-bool renderSemanticNetworkPolicyStage(std::string* out, const Model* model) {
-  if (out == nullptr) return false;
+bool renderSemanticNetworkPolicyStage(std::string& out, const Model& model) {
   const NetworkPolicyFacet* network = semanticNetworkPolicyFacet(model);
   if (network == nullptr) return false;
   const RealizationFacet* realization = semanticRealizationFacet(model);
   const std::vector<const PolicySemanticFacet*> policies = semanticPolicies(model);
 
-  out->append(
+  out.append(
       "  The realized workloads remain inside the authored enterprise AI locality\n"
       "  and its authorized GPU, RoCE, storage, and service paths.\n"
       "\n");
-  writeNetworkLocality(*out, *network);
-  writeNetworkFabric(*out, realization);
+  writeNetworkLocality(out, *network);
+  writeNetworkFabric(out, realization);
   for (const std::string_view workload : semanticDeclaredFixedWorkloads(model)) {
     if (workload == kInferenceWorkload) {
-      writeInferenceBlock(*out, realization, policies);
+      writeInferenceBlock(out, realization, policies);
     } else if (workload == kEmbeddingWorkload) {
-      writeEmbeddingBlock(*out, realization, policies);
+      writeEmbeddingBlock(out, realization, policies);
     } else if (workload == kCheckpointWorkload) {
-      out->append("\n  checkpoint-manager\n    → participates in checkpoint and storage continuity\n");
+      out.append("\n  checkpoint-manager\n    → participates in checkpoint and storage continuity\n");
       if (semanticPolicyByReason(policies, "anti_affinity", kCheckpointReason) != nullptr) {
-        out->append("    → isolated from unsafe shared GPU-parent pressure\n");
+        out.append("    → isolated from unsafe shared GPU-parent pressure\n");
       }
     }
   }
-  writeNetworkReachability(*out, *network);
-  writeServicePaths(*out, *network);
-  out->append(
+  writeNetworkReachability(out, *network);
+  writeServicePaths(out, *network);
+  out.append(
       "\n"
       "  POLICY CONSTRAINTS\n"
       "    GPU sharing, overcommit, economics, preemption, locality, and network\n"

@@ -57,7 +57,7 @@ std::string renderNetwork(NetworkPolicyFacet network, std::vector<Reference> oth
   const Model model = modelOf({stageOf(TraversalStageKind::WorkloadLifecycle, std::move(declared)),
                                stageOf(TraversalStageKind::PolicyRelationships, std::move(references))});
   std::string out;
-  EXPECT_TRUE(renderSemanticNetworkPolicyStage(&out, &model));
+  EXPECT_TRUE(renderSemanticNetworkPolicyStage(out, model));
   return out;
 }
 
@@ -134,10 +134,9 @@ TEST(SemanticNetworkPolicyContract, BlankFacetWritesTheFixedFrame) {
 
 TEST(SemanticNetworkPolicyContract, NothingWithoutNetworkFacet) {
   std::string out;
-  EXPECT_FALSE(renderSemanticNetworkPolicyStage(&out, nullptr));
   const Model realizationOnly =
       modelOf({stageOf(TraversalStageKind::RealizationTopology, {realizationCarrier(RealizationFacet{})})});
-  EXPECT_FALSE(renderSemanticNetworkPolicyStage(&out, &realizationOnly));
+  EXPECT_FALSE(renderSemanticNetworkPolicyStage(out, realizationOnly));
   EXPECT_EQ(out, "");
 }
 
@@ -252,7 +251,7 @@ TEST(SemanticNetworkPolicyContract, WorkloadBlocksOnlyForDeclaredWorkloads) {
 }
 
 TEST(SemanticNetworkPolicyContract, DeclaredFixedWorkloadsFromWorkloadNodes) {
-  EXPECT_TRUE(semanticDeclaredFixedWorkloads(nullptr).empty());
+  EXPECT_TRUE(semanticDeclaredFixedWorkloads(modelOf({})).empty());
   // A workload node counts in any stage; a node of another kind or a relationship does not.
   Reference profile = workloadRef("inference-engine");
   profile.Structure->Kind = "gpu_profile";
@@ -261,7 +260,7 @@ TEST(SemanticNetworkPolicyContract, DeclaredFixedWorkloadsFromWorkloadNodes) {
   const Model model =
       modelOf({stageOf(TraversalStageKind::RealizationTopology, {profile, relationship, workloadRef("checkpoint-manager")}),
                stageOf(TraversalStageKind::WorkloadLifecycle, {workloadRef("checkpoint-manager")})});
-  EXPECT_EQ(semanticDeclaredFixedWorkloads(&model), (std::vector<std::string_view>{"checkpoint-manager"}));
+  EXPECT_EQ(semanticDeclaredFixedWorkloads(model), (std::vector<std::string_view>{"checkpoint-manager"}));
 }
 
 TEST(SemanticNetworkPolicyContract, ReachabilityAndServicePaths) {
@@ -347,15 +346,14 @@ TEST(SemanticNetworkLookups, PoliciesClaimsAndFacets) {
                policyRef(policy("bind", "gpu.profile", "a", "w"))}),
   });
   // The first network facet in model order is a policy reference's when no carrier comes first.
-  EXPECT_EQ(semanticNetworkPolicyFacet(&model), &*model.Stages[0].References[1].Proposition->Resource->NetworkPolicy);
-  const std::vector<const PolicySemanticFacet*> policies = semanticPolicies(&model);
+  EXPECT_EQ(semanticNetworkPolicyFacet(model), &*model.Stages[0].References[1].Proposition->Resource->NetworkPolicy);
+  const std::vector<const PolicySemanticFacet*> policies = semanticPolicies(model);
   ASSERT_EQ(policies.size(), 3u);
   EXPECT_EQ(policies[1]->Value, "b");
   EXPECT_EQ(semanticPolicy(policies, "bind", "gpu.profile", "v"), policies[1]);
   EXPECT_EQ(semanticPolicy(policies, "bind", "gpu.profile", " "), policies[0]);
   EXPECT_EQ(semanticPolicy(policies, "bind", "gpu.profile", "W"), nullptr);
   EXPECT_EQ(semanticPolicy(policies, "bind", "gpu", "w"), nullptr);
-  EXPECT_TRUE(semanticPolicies(nullptr).empty());
 
   RealizationFacet facet;
   facet.Claims = {claim("w"), claim(" x "), claim("x", "second")};
@@ -372,13 +370,13 @@ TEST(SemanticNetworkPolicyContract, ExampleContracts) {
     // The edge contract authors no network topology, address policy or routes.
     const Model model = semanticExampleModel("examples/edge-inference.vorn");
     std::string out;
-    ASSERT_TRUE(renderSemanticNetworkPolicyStage(&out, &model));
+    ASSERT_TRUE(renderSemanticNetworkPolicyStage(out, model));
     EXPECT_EQ(out, kNetworkOpening + kReachability + kPolicyConstraints);
   }
   {
     const Model model = semanticExampleModel("examples/gpu-fabric.vorn");
     std::string out;
-    ASSERT_TRUE(renderSemanticNetworkPolicyStage(&out, &model));
+    ASSERT_TRUE(renderSemanticNetworkPolicyStage(out, model));
     EXPECT_EQ(out, kNetworkOpening +
                        lines({
                            "",

@@ -39,7 +39,7 @@ PresentationFact param(std::string name, std::string value) {
 
 std::string renderResponse(const Stage& stage) {
   std::string out;
-  EXPECT_TRUE(renderSemanticReflexStage(&out, &stage));
+  EXPECT_TRUE(renderSemanticReflexStage(out, stage));
   return out;
 }
 
@@ -92,10 +92,8 @@ TEST(SemanticReflexStage, IntroductionAloneWithoutNodeReferences) {
   std::string out;
   const Stage relationshipsOnly =
       stageOf(TraversalStageKind::ReflexBehavior, {kindRef("relationship", reflex("scoped", "", "restart", ""))});
-  EXPECT_FALSE(renderSemanticReflexStage(&out, &relationshipsOnly));
+  EXPECT_FALSE(renderSemanticReflexStage(out, relationshipsOnly));
   EXPECT_EQ(out, kResponseIntro);
-
-  EXPECT_FALSE(renderSemanticReflexStage(nullptr, &relationshipsOnly));
 }
 
 TEST(SemanticReflexStage, DecayBlockAndReflexWithoutLinesStillWritten) {

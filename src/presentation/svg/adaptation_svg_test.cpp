@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "presentation/pipeline_test_support.h"
 #include "presentation/svg/perspective_svg_test_support.h"
 
 namespace vorn::presentation {
@@ -235,10 +236,10 @@ TEST(AdaptationSVG, RailFacetWrapsInsideItsInset) {
 
 TEST(AdaptationSVG, ExamplesDrawMapAndEverySection) {
   for (const char* name : {"gpu-fabric", "edge-inference"}) {
-    std::unique_ptr<svgtest::PipelineRun> run =
-        svgtest::runExample(std::string("examples/") + name + ".vorn", "adaptation");
-    ASSERT_TRUE(run->input.has_value()) << name;
-    lifeSVGRenderer r(&*run->input);
+    std::unique_ptr<pipeline::LifeResult> run =
+        pipeline_test::expectLifeResult(std::string("examples/") + name + ".vorn", "adaptation");
+    ASSERT_NE(run, nullptr) << name;
+    lifeSVGRenderer r(&run->Render);
     r.y = 354;
     renderAdaptationSVG(r);
     const std::string& svg = r.out;
@@ -255,7 +256,7 @@ TEST(AdaptationSVG, ExamplesDrawMapAndEverySection) {
               std::string(name) == "gpu-fabric")
         << name;
     EXPECT_GT(countOf(svg, ">BOUNDED RESPONSE</text>"), 0u) << name;
-    lifeSVGRenderer again(&*run->input);
+    lifeSVGRenderer again(&run->Render);
     again.y = 354;
     renderAdaptationSVG(again);
     EXPECT_EQ(again.out, svg) << name << ": not deterministic";

@@ -152,15 +152,15 @@ double wrappedSlots(std::initializer_list<const std::vector<std::string>*> panel
 base::Result<std::string> RenderLifeSVG(const RenderInput* input) {
   if (input == nullptr) return base::Error("presentation life svg: input is nil");
   if (input->Model == nullptr) return base::Error("presentation life svg: model is nil");
-  const std::string& kind = input->Kind;
-  if (kind == kRenderKindLife) {
+  const RenderKind kind = input->Kind;
+  if (kind == RenderKind::Life) {
     if (input->Life == nullptr || !input->Life->Synthesis.has_value()) {
       return base::Error("presentation life svg: flagship composition is incomplete");
     }
-  } else if (kind == kRenderKindAdaptation) {
+  } else if (kind == RenderKind::Adaptation) {
     if (input->Adaptation == nullptr) return base::Error("presentation life svg: adaptation composition is incomplete");
-  } else if (kind != kRenderKindSemantic && kind != kRenderKindLifecycle && kind != kRenderKindRelationships) {
-    return base::errorf("presentation life svg: render kind %q is not a Release-1 SVG entrance", kind);
+  } else if (kind != RenderKind::Semantic && kind != RenderKind::Lifecycle && kind != RenderKind::Relationships) {
+    return base::errorf("presentation life svg: render kind %q is not a Release-1 SVG entrance", renderKindName(kind));
   }
   lifeSVGRenderer renderer(input);
   renderer.render();
@@ -175,15 +175,15 @@ void lifeSVGRenderer::render() {
   y = 0;
   renderHeader();
   if (input != nullptr) {
-    if (input->Kind == kRenderKindLife && synthesis != nullptr) {
+    if (input->Kind == RenderKind::Life && synthesis != nullptr) {
       renderFlagshipSVG(*this);
-    } else if (input->Kind == kRenderKindSemantic) {
+    } else if (input->Kind == RenderKind::Semantic) {
       renderSemanticSVG(*this);
-    } else if (input->Kind == kRenderKindRelationships) {
+    } else if (input->Kind == RenderKind::Relationships) {
       renderRelationshipsSVG(*this);
-    } else if (input->Kind == kRenderKindLifecycle) {
+    } else if (input->Kind == RenderKind::Lifecycle) {
       renderLifecycleSVG(*this);
-    } else if (input->Kind == kRenderKindAdaptation) {
+    } else if (input->Kind == RenderKind::Adaptation) {
       renderAdaptationSVG(*this);
     }
   }
@@ -351,7 +351,7 @@ void renderExecution(lifeSVGRenderer& r) {
   r.renderSVGPanel("AUTHORIZED REALIZATION", realized, "node", 812, t, 700, top);
   r.y = t + top + 30;
   if (realization != nullptr) {
-    const std::vector<std::string> claims = lifeClaimSummaries(realization);
+    const std::vector<std::string> claims = lifeClaimSummaries(*realization);
     if (!claims.empty()) {
       const double h = 94 + 28.0 * static_cast<double>(lifeSVGPanelSlots(claims, 1424));
       r.renderSVGPanel("WORKLOAD PROTECTION + BINDING", claims, "node-reflex", 88, r.y, 1424, h);

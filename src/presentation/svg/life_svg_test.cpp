@@ -372,7 +372,7 @@ TEST(LifeSVGFlagship, HostileContractText) {
   s.Policy = {networkRef("policy:x", policy)};
   s.ContinuedLife = {subjectRef("c:x", hostile)};
   RenderInput input;
-  input.Kind = kRenderKindLife;
+  input.Kind = RenderKind::Life;
   input.Model = &model;
   input.Life = life;
   base::Result<std::string> got = RenderLifeSVG(input);

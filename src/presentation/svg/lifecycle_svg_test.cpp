@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "presentation/pipeline_test_support.h"
 #include "presentation/svg/perspective_svg_test_support.h"
 
 namespace vorn::presentation {
@@ -247,10 +248,10 @@ TEST(LifecycleSVG, FailedTextDrawsOnlyTheErrorPanel) {
 
 TEST(LifecycleSVG, ExamplesDrawMapThenEverySectionButTheAtAGlance) {
   for (const char* name : {"gpu-fabric", "edge-inference"}) {
-    std::unique_ptr<svgtest::PipelineRun> run = svgtest::runExample(std::string("examples/") + name + ".vorn",
-                                                                    "lifecycle");
-    ASSERT_TRUE(run->input.has_value()) << name;
-    lifeSVGRenderer r(&*run->input);
+    std::unique_ptr<pipeline::LifeResult> run =
+        pipeline_test::expectLifeResult(std::string("examples/") + name + ".vorn", "lifecycle");
+    ASSERT_NE(run, nullptr) << name;
+    lifeSVGRenderer r(&run->Render);
     r.y = 354;
     renderLifecycleSVG(r);
     const std::string& svg = r.out;
@@ -274,7 +275,7 @@ TEST(LifecycleSVG, ExamplesDrawMapThenEverySectionButTheAtAGlance) {
     EXPECT_NE(svg.find(">relay bootstrap may establish the first current Vorn execution</text>"), std::string::npos);
     EXPECT_NE(svg.find(">uninitialized → current</text>"), std::string::npos);
     EXPECT_NE(svg.find("class=\"node node-good\"/>\n<text x=\"800.0\" y=\"") , std::string::npos);
-    lifeSVGRenderer again(&*run->input);
+    lifeSVGRenderer again(&run->Render);
     again.y = 354;
     renderLifecycleSVG(again);
     EXPECT_EQ(again.out, svg) << name << ": not deterministic";

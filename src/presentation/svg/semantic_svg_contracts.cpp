@@ -137,7 +137,8 @@ bool workloadBindings(lifeSVGRenderer& r, const std::vector<std::string_view>& d
 // The fixed workloads the contract declares: the drawing gives a column, and its lines, only to
 // a workload that exists, exactly as the text writes a block only for one.
 std::vector<std::string_view> declaredWorkloads(const lifeSVGRenderer& r) {
-  return semanticDeclaredFixedWorkloads(r.input != nullptr ? r.input->Model : nullptr);
+  if (r.input == nullptr || r.input->Model == nullptr) return {};
+  return semanticDeclaredFixedWorkloads(*r.input->Model);
 }
 
 bool declares(const std::vector<std::string_view>& declared, std::string_view name) {

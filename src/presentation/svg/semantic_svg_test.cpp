@@ -9,47 +9,14 @@
 
 #include "base/format.h"
 #include "base/text.h"
-#include "dsl/compile.h"
 #include "presentation/model/model.h"
 #include "presentation/model/render_input.h"
-#include "projection/build.h"
-#include "projection/traversal_plan.h"
+#include "presentation/pipeline_test_support.h"
 
 namespace vorn::presentation {
 namespace {
 
 using Lines = std::vector<std::string>;
-
-// Everything a semantic render input points into, kept alive together.
-struct SemanticRun {
-  base::Result<dsl::CompileResult> compiled = base::Error("unset");
-  base::Result<projection::VornExecutionProjection> projected = base::Error("unset");
-  base::Result<projection::TraversalPlan> plan = base::Error("unset");
-  base::Result<Model> model = base::Error("unset");
-  base::Result<RenderInput> input = base::Error("unset");
-};
-
-std::unique_ptr<SemanticRun> semanticRun(const std::string& path) {
-  auto run = std::make_unique<SemanticRun>();
-  run->compiled = dsl::CompileFile(path);
-  EXPECT_TRUE(run->compiled.ok()) << path;
-  if (!run->compiled.ok()) return run;
-  run->projected = projection::BuildVornExecutionProjection(&run->compiled->Manifest, &run->compiled->Program,
-                                                            &run->compiled->Vorn);
-  EXPECT_TRUE(run->projected.ok());
-  if (!run->projected.ok()) return run;
-  base::Result<projection::TraversalRequest> request = projection::ParseTraversalRequest("semantic");
-  EXPECT_TRUE(request.ok());
-  run->plan = projection::BuildTraversalPlan(&*run->projected, *request);
-  EXPECT_TRUE(run->plan.ok());
-  if (!run->plan.ok()) return run;
-  run->model = BuildModel(&*run->projected, &*run->plan);
-  EXPECT_TRUE(run->model.ok());
-  if (!run->model.ok()) return run;
-  run->input = NewRenderInput(&*run->model);
-  EXPECT_TRUE(run->input.ok());
-  return run;
-}
 
 size_t countOf(const std::string& text, std::string_view part) {
   size_t n = 0;
@@ -85,7 +52,7 @@ std::string drawnDeclaring(void (*draw)(lifeSVGRenderer&, std::string_view, cons
   model.Traversal.Kind = projection::TraversalKind::Semantic;
   model.Stages.push_back(std::move(stage));
   RenderInput input;
-  input.Kind = kRenderKindSemantic;
+  input.Kind = RenderKind::Semantic;
   input.Model = &model;
   lifeSVGRenderer r(&input);
   draw(r, title, lines);
@@ -98,12 +65,12 @@ const std::vector<std::string> kFixedWorkloads = {"inference-engine", "embedding
 TEST(SemanticSVG, DrawsExamplesFromTheirAcceptedText) {
   for (const char* name : {"examples/gpu-fabric.vorn", "examples/edge-inference.vorn"}) {
     SCOPED_TRACE(name);
-    std::unique_ptr<SemanticRun> run = semanticRun(name);
-    ASSERT_TRUE(run->input.ok());
-    lifeSVGRenderer r(&*run->input);
+    std::unique_ptr<pipeline::LifeResult> run = pipeline_test::expectLifeResult(name, "semantic");
+    ASSERT_NE(run, nullptr);
+    lifeSVGRenderer r(&run->Render);
     r.y = 72;
     renderSemanticSVG(r);
-    lifeSVGRenderer again(&*run->input);
+    lifeSVGRenderer again(&run->Render);
     again.y = 72;
     renderSemanticSVG(again);
     EXPECT_EQ(r.out, again.out);
@@ -137,7 +104,7 @@ TEST(SemanticSVG, DrawsExamplesFromTheirAcceptedText) {
 
 TEST(SemanticSVG, TextRendererFailureDrawsOnlyTheErrorPanel) {
   RenderInput input;
-  input.Kind = kRenderKindSemantic;
+  input.Kind = RenderKind::Semantic;
   lifeSVGRenderer r(&input);
   r.y = 72;
   renderSemanticSVG(r);

@@ -178,34 +178,33 @@ lifeSVGRenderer::lifeSVGRenderer(const RenderInput* in) : input(in) {
   }
 }
 
-std::string_view lifeSVGHeaderTitle(std::string_view kind) {
-  if (kind == kRenderKindLife) return "VORN LIFE SURFACE";
-  if (kind == kRenderKindSemantic) return "VORN LIFE · SEMANTIC";
-  if (kind == kRenderKindLifecycle) return "VORN LIFE · LIFECYCLE";
-  if (kind == kRenderKindAdaptation) return "VORN LIFE · ADAPTATION";
-  if (kind == kRenderKindRelationships) return "VORN LIFE · RELATIONSHIPS";
+std::string_view lifeSVGHeaderTitle(RenderKind kind) {
+  if (kind == RenderKind::Life) return "VORN LIFE SURFACE";
+  if (kind == RenderKind::Semantic) return "VORN LIFE · SEMANTIC";
+  if (kind == RenderKind::Lifecycle) return "VORN LIFE · LIFECYCLE";
+  if (kind == RenderKind::Adaptation) return "VORN LIFE · ADAPTATION";
+  if (kind == RenderKind::Relationships) return "VORN LIFE · RELATIONSHIPS";
   return {};
 }
 
-std::string_view lifeSVGHeaderSubtitle(std::string_view kind) {
-  if (kind == kRenderKindLife) return "One authored execution contract · projected before execution";
-  if (kind == kRenderKindSemantic) return "Authored execution meaning · projected before execution";
-  if (kind == kRenderKindLifecycle) return "Continued execution through change · projected before execution";
-  if (kind == kRenderKindAdaptation) return "Evidence → departure → bounded response · projected before execution";
-  if (kind == kRenderKindRelationships) return "Connected living execution · projected before execution";
+std::string_view lifeSVGHeaderSubtitle(RenderKind kind) {
+  if (kind == RenderKind::Life) return "One authored execution contract · projected before execution";
+  if (kind == RenderKind::Semantic) return "Authored execution meaning · projected before execution";
+  if (kind == RenderKind::Lifecycle) return "Continued execution through change · projected before execution";
+  if (kind == RenderKind::Adaptation) return "Evidence → departure → bounded response · projected before execution";
+  if (kind == RenderKind::Relationships) return "Connected living execution · projected before execution";
   return {};
 }
 
 void lifeSVGRenderer::renderHeader() {
   y = 72;
-  const std::string_view kind = input != nullptr ? std::string_view(input->Kind) : std::string_view();
   rect("frame-hi", 88, 72, 1424, 230, 24);
   text("QUORVANE · QVR", "eyebrow", {}, 130, 120);
-  text(lifeSVGHeaderTitle(kind), "title", {}, 130, 174);
+  text(input != nullptr ? lifeSVGHeaderTitle(input->Kind) : std::string_view(), "title", {}, 130, 174);
   std::string_view label;
   if (input != nullptr && input->Model != nullptr) label = base::trimSpace(input->Model->Vorn.Label);
   text(label.empty() ? std::string_view("authored Vorn") : label, "vorn", {}, 130, 218);
-  text(lifeSVGHeaderSubtitle(kind), "copy-hi", {}, 130, 260);
+  text(input != nullptr ? lifeSVGHeaderSubtitle(input->Kind) : std::string_view(), "copy-hi", {}, 130, 260);
   badge("PROJECTED · NOT OBSERVED", 1240, 116, 224);
   y += 282;
 }

@@ -108,9 +108,9 @@ struct lifeSVGRenderer {
 };
 
 /// The masthead title of a render kind; empty for a kind without one.
-std::string_view lifeSVGHeaderTitle(std::string_view kind);
+std::string_view lifeSVGHeaderTitle(RenderKind kind);
 /// The masthead subtitle of a render kind; empty for a kind without one.
-std::string_view lifeSVGHeaderSubtitle(std::string_view kind);
+std::string_view lifeSVGHeaderSubtitle(RenderKind kind);
 
 }  // namespace vorn::presentation
 

@@ -205,7 +205,7 @@ Model labelledModel(const std::string& label) {
 
 RenderInput lifeInput(const Model* model, bool withSynthesis = true) {
   RenderInput input;
-  input.Kind = kRenderKindLife;
+  input.Kind = RenderKind::Life;
   input.Model = model;
   auto life = std::make_shared<LifeComposition>();
   if (withSynthesis) life->Synthesis = LifeSynthesis{};
@@ -226,16 +226,13 @@ TEST(RenderLifeSVG, RejectsIncompleteInputs) {
   RenderInput noLife = lifeInput(&model);
   noLife.Life = nullptr;
   RenderInput adaptation;
-  adaptation.Kind = kRenderKindAdaptation;
+  adaptation.Kind = RenderKind::Adaptation;
   adaptation.Model = &model;
   RenderInput focused;
-  focused.Kind = kRenderKindFocused;
+  focused.Kind = RenderKind::Focused;
   focused.Model = &model;
-  RenderInput upper;
-  upper.Kind = "Life";
-  upper.Model = &model;
   RenderInput semantic;
-  semantic.Kind = kRenderKindSemantic;
+  semantic.Kind = RenderKind::Semantic;
   semantic.Model = &model;
   const Case cases[] = {
       {"no model", noModel, "presentation life svg: model is nil"},
@@ -243,7 +240,6 @@ TEST(RenderLifeSVG, RejectsIncompleteInputs) {
       {"no life", noLife, "presentation life svg: flagship composition is incomplete"},
       {"adaptation", adaptation, "presentation life svg: adaptation composition is incomplete"},
       {"focused", focused, "presentation life svg: render kind \"focused\" is not a Release-1 SVG entrance"},
-      {"case counts", upper, "presentation life svg: render kind \"Life\" is not a Release-1 SVG entrance"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
