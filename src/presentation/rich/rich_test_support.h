@@ -84,10 +84,14 @@ inline std::vector<std::string> visibleCells(std::string_view line) {
   return cells;
 }
 
-/// Reads a file of the rich fixtures folder; tests run from the repository root.
+/// The path of a file of the rich fixtures folder; tests run from the repository root.
+inline std::string fixturePath(std::string_view name) {
+  return (std::filesystem::path("tests") / "fixtures" / "rich" / std::string(name)).string();
+}
+
+/// Reads a file of the rich fixtures folder.
 inline std::string readFixture(std::string_view name) {
-  std::filesystem::path path = std::filesystem::path("tests") / "fixtures" / "rich" / std::string(name);
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(fixturePath(name), std::ios::binary);
   std::stringstream buffer;
   buffer << in.rdbuf();
   return buffer.str();
