@@ -1,11 +1,11 @@
 #include "presentation/focused/focused_composition.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <iterator>
 
 #include "base/format.h"
 #include "presentation/focused/focused_paths.h"
+#include "projection/traversal_request.h"
 
 namespace vorn::presentation {
 
@@ -33,23 +33,14 @@ const Stage** focusedContextSlot(FocusedExecutionContext& context, TraversalStag
   }
 }
 
-// The thirteen focused lenses, one record each, in the order of Lens.
-enum class Lens : uint8_t {
-  Objective,
-  Workload,
-  Evidence,
-  Drift,
-  Reflex,
-  Continuity,
-  Recovery,
-  Resources,
-  Policy,
-  Economics,
-  Security,
-  Proof,
-  Diagnostics,
-};
+using projection::TraversalKind;
 
+// A focused lens's place in the table: the focused kinds follow each other from Objective on.
+constexpr size_t focusedIndex(TraversalKind kind) {
+  return static_cast<size_t>(kind) - static_cast<size_t>(TraversalKind::Objective);
+}
+
+// One record per focused lens, in the order of TraversalKind.
 constexpr FocusedPerspectiveSpec kFocusedPerspectives[] = {
     {"objective", "OBJECTIVE", "OBJECTIVE AT A GLANCE", "Enter Vorn life through the outcomes execution must preserve.",
      "Objectives are authored execution outcomes, not placement instructions, scheduler preferences, or "
@@ -104,27 +95,27 @@ constexpr FocusedPerspectiveSpec kFocusedPerspectives[] = {
      "Diagnostics explain accepted execution truth; they are not logs, alerts, guessed root causes, or a "
      "troubleshooting control plane."},
 };
-static_assert(std::size(kFocusedPerspectives) == static_cast<size_t>(Lens::Diagnostics) + 1);
+static_assert(std::size(kFocusedPerspectives) == focusedIndex(TraversalKind::Diagnostics) + 1);
 
-constexpr const FocusedPerspectiveSpec& perspective(Lens lens) {
-  return kFocusedPerspectives[static_cast<size_t>(lens)];
+constexpr const FocusedPerspectiveSpec& perspective(TraversalKind kind) {
+  return kFocusedPerspectives[focusedIndex(kind)];
 }
 
 }  // namespace
 
-FocusedPerspectiveSpec objectivePerspectiveSpec() { return perspective(Lens::Objective); }
-FocusedPerspectiveSpec workloadPerspectiveSpec() { return perspective(Lens::Workload); }
-FocusedPerspectiveSpec evidencePerspectiveSpec() { return perspective(Lens::Evidence); }
-FocusedPerspectiveSpec driftPerspectiveSpec() { return perspective(Lens::Drift); }
-FocusedPerspectiveSpec reflexPerspectiveSpec() { return perspective(Lens::Reflex); }
-FocusedPerspectiveSpec continuityPerspectiveSpec() { return perspective(Lens::Continuity); }
-FocusedPerspectiveSpec recoveryPerspectiveSpec() { return perspective(Lens::Recovery); }
-FocusedPerspectiveSpec resourcesPerspectiveSpec() { return perspective(Lens::Resources); }
-FocusedPerspectiveSpec policyPerspectiveSpec() { return perspective(Lens::Policy); }
-FocusedPerspectiveSpec economicsPerspectiveSpec() { return perspective(Lens::Economics); }
-FocusedPerspectiveSpec securityPerspectiveSpec() { return perspective(Lens::Security); }
-FocusedPerspectiveSpec proofPerspectiveSpec() { return perspective(Lens::Proof); }
-FocusedPerspectiveSpec diagnosticsPerspectiveSpec() { return perspective(Lens::Diagnostics); }
+FocusedPerspectiveSpec objectivePerspectiveSpec() { return perspective(TraversalKind::Objective); }
+FocusedPerspectiveSpec workloadPerspectiveSpec() { return perspective(TraversalKind::Workload); }
+FocusedPerspectiveSpec evidencePerspectiveSpec() { return perspective(TraversalKind::Evidence); }
+FocusedPerspectiveSpec driftPerspectiveSpec() { return perspective(TraversalKind::Drift); }
+FocusedPerspectiveSpec reflexPerspectiveSpec() { return perspective(TraversalKind::Reflex); }
+FocusedPerspectiveSpec continuityPerspectiveSpec() { return perspective(TraversalKind::Continuity); }
+FocusedPerspectiveSpec recoveryPerspectiveSpec() { return perspective(TraversalKind::Recovery); }
+FocusedPerspectiveSpec resourcesPerspectiveSpec() { return perspective(TraversalKind::Resources); }
+FocusedPerspectiveSpec policyPerspectiveSpec() { return perspective(TraversalKind::Policy); }
+FocusedPerspectiveSpec economicsPerspectiveSpec() { return perspective(TraversalKind::Economics); }
+FocusedPerspectiveSpec securityPerspectiveSpec() { return perspective(TraversalKind::Security); }
+FocusedPerspectiveSpec proofPerspectiveSpec() { return perspective(TraversalKind::Proof); }
+FocusedPerspectiveSpec diagnosticsPerspectiveSpec() { return perspective(TraversalKind::Diagnostics); }
 
 bool isFocusedLens(std::string_view kind) {
   return std::any_of(std::begin(kFocusedPerspectives), std::end(kFocusedPerspectives),
