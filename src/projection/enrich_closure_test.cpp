@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -411,19 +411,19 @@ TEST(EnrichAdaptiveExecutionClosureTest, LargeSemanticsStayNearLinear) {
       s.Relationships.DriftReflex.push_back({"drift", "drift-" + id, "triggers", "reflex", "m-" + id});
       s.Relationships.TransitionBounds.push_back(bound("bound", "key-" + id, "transition", "adaptation"));
     }
-    auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     VornExecutionProjection p = earlierSteps(s);
     auto status = EnrichAdaptiveExecutionClosure(&p, &s);
-    auto elapsed = std::chrono::steady_clock::now() - start;
+    const double elapsed = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
     EXPECT_TRUE(status.ok());
     EXPECT_EQ(transitionNamed(p, "transition:prepare-candidate").Triggers.size(), n);
     EXPECT_EQ(transitionNamed(p, "transition:scoped-adaptation").Bounds.size(), n);
     EXPECT_EQ(p.Diagnostics.size(), n);
     EXPECT_EQ(p.Relationships.size(), 2 * n);
-    return std::chrono::duration<double>(elapsed).count();
+    return elapsed;
   };
-  // The best of three runs of each size keeps a busy machine (parallel tests, sanitizers) from
-  // deciding the ratio.
+  // Processor time, and the best of three runs of each size, keep a busy machine (parallel tests,
+  // sanitizers, other work) from deciding the ratio.
   auto best = [&](size_t n) { return std::min({run(n), run(n), run(n)}); };
   run(100);  // warm up
   double small = best(1000);
