@@ -43,11 +43,6 @@ base::Result<RenderInput> NewRenderInput(const Model* model);
 /// to focused.
 base::Result<RenderKind> renderKindForTraversal(projection::TraversalKind kind);
 
-/// Relationship kinds of the relationships text's continuity and life section.
-bool isContinuityLifeRelationshipKind(std::string_view kind);
-/// Relationship kinds of the relationships text's execution proof section.
-bool isExecutionProofRelationshipKind(std::string_view kind);
-
 // The two fixed text patterns (a terminal style sequence, and a run of two or more of tab, LF,
 // FF, CR and space) are the scanners of presentation/rich/rich_pattern.h:
 // ansiEscapeMatchLength, deleteAnsiEscapes and multiSpaceMatch.
