@@ -1,4 +1,4 @@
-#include "presentation/model/render_input.h"
+#include "presentation/render_input.h"
 
 #include <gtest/gtest.h>
 

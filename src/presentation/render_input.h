@@ -1,5 +1,5 @@
-#ifndef VORN_PRESENTATION_MODEL_RENDER_INPUT_H_
-#define VORN_PRESENTATION_MODEL_RENDER_INPUT_H_
+#ifndef VORN_PRESENTATION_RENDER_INPUT_H_
+#define VORN_PRESENTATION_RENDER_INPUT_H_
 
 #include <cstdint>
 #include <memory>
@@ -49,4 +49,4 @@ base::Result<RenderKind> renderKindForTraversal(projection::TraversalKind kind);
 
 }  // namespace vorn::presentation
 
-#endif  // VORN_PRESENTATION_MODEL_RENDER_INPUT_H_
+#endif  // VORN_PRESENTATION_RENDER_INPUT_H_
