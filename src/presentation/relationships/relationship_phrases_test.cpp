@@ -7,7 +7,6 @@
 
 #include "base/text.h"
 #include "presentation/relationships/relationships_test_support.h"
-#include "presentation/render_input.h"
 
 namespace vorn::presentation {
 namespace {
