@@ -8,7 +8,7 @@
 #include "fixture.h"
 #include "presentation/life/life_text.h"
 #include "presentation/model/model.h"
-#include "presentation/model/render_input.h"
+#include "presentation/render_input.h"
 #include "presentation/rich/rich_terminal.h"
 #include "projection/traversal_plan.h"
 

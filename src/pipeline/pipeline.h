@@ -8,8 +8,8 @@
 #include "base/result.h"
 #include "dsl/compile.h"
 #include "presentation/model/model.h"
-#include "presentation/model/render_input.h"
 #include "presentation/render.h"
+#include "presentation/render_input.h"
 #include "projection/projection.h"
 #include "projection/traversal_plan.h"
 

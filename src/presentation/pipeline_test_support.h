@@ -11,7 +11,7 @@
 
 #include "pipeline/pipeline.h"
 #include "presentation/model/model.h"
-#include "presentation/model/render_input.h"
+#include "presentation/render_input.h"
 
 namespace vorn::presentation::pipeline_test {
 

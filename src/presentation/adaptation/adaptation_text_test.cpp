@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "presentation/adaptation/adaptation_test_support.h"
-#include "presentation/model/render_input.h"
+#include "presentation/render_input.h"
 
 namespace vorn::presentation {
 namespace {

@@ -1,10 +1,8 @@
 #include "presentation/focused/focused_authored_context.h"
 
 #include "base/text.h"
-#include "presentation/life/life_text.h"
+#include "presentation/model/facet_finders.h"
 #include "presentation/model/facts.h"
-#include "presentation/semantic/semantic_network.h"
-#include "presentation/semantic/semantic_realization.h"
 #include "presentation/text_safety.h"
 
 namespace vorn::presentation {

@@ -53,23 +53,6 @@ void renderLifeContinuation(std::string& out, const LifeSynthesis& synthesis);
 void renderLifeReferenceSummary(std::string& out, std::string_view title, const std::vector<Reference>& references,
                                 int64_t limit);
 
-// The whole-Vorn facet a life section shows: the facet of the first reference of the list(s)
-// that has one, the model's own record, or null. The whole-life drawing shows the same ones.
-
-/// The authored will of the first reference that carries one.
-const AuthoredWillFacet* lifeAuthoredWillFacet(const std::vector<Reference>& references);
-/// The objectives of the first reference that carries them.
-const ObjectiveFacet* lifeObjectiveFacet(const std::vector<Reference>& references);
-/// The identity of the first reference that carries one.
-const IdentityFacet* lifeIdentityFacet(const std::vector<Reference>& references);
-/// The realization of the first reference whose resource facet carries one.
-const RealizationFacet* lifeRealizationFacet(const std::vector<Reference>& references);
-/// The network policy of the first reference, of `first` then `second`, whose resource facet carries one.
-const NetworkPolicyFacet* lifeNetworkPolicyFacet(const std::vector<Reference>& first,
-                                                 const std::vector<Reference>& second);
-/// The operational switches of the first reference that carries them.
-const OperationsFacet* lifeOperationsFacet(const std::vector<Reference>& references);
-
 }  // namespace vorn::presentation
 
 #endif  // VORN_PRESENTATION_LIFE_LIFE_TEXT_H_

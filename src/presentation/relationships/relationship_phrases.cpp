@@ -50,7 +50,21 @@ constexpr std::array<PhraseRow, 30> kRelationshipPhrases = {{
     {"requires_readiness", "requires readiness of"},
 }};
 
+constexpr std::array<std::string_view, 6> kContinuityLifeRelationshipKinds = {
+    "precedes", "requires_readiness", "supersedes", projection::kRelationshipKindPreservesLineage,
+    projection::kRelationshipKindClosesWith, "recovers"};
+constexpr std::array<std::string_view, 3> kExecutionProofRelationshipKinds = {"proves", "carries", "materializes"};
+
+template <size_t N>
+bool listed(const std::array<std::string_view, N>& set, std::string_view kind) {
+  return std::find(set.begin(), set.end(), kind) != set.end();
+}
+
 }  // namespace
+
+bool isContinuityLifeRelationshipKind(std::string_view kind) { return listed(kContinuityLifeRelationshipKinds, kind); }
+
+bool isExecutionProofRelationshipKind(std::string_view kind) { return listed(kExecutionProofRelationshipKinds, kind); }
 
 void appendUniqueRelationshipValue(RelationshipValues& list, std::string_view value) {
   const std::string_view trimmed = base::trimSpace(value);

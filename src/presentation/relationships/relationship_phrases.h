@@ -38,6 +38,11 @@ using RelationshipReferences = std::vector<const Reference*>;
 /// A set of relationship kinds, asked with a trimmed kind.
 using RelationshipKindSet = bool (*)(std::string_view kind);
 
+/// Relationship kinds of the relationships text's continuity and life section.
+bool isContinuityLifeRelationshipKind(std::string_view kind);
+/// Relationship kinds of the relationships text's execution proof section.
+bool isExecutionProofRelationshipKind(std::string_view kind);
+
 /// Values in first-seen order, each trimmed, non-blank and distinct byte for byte.
 struct RelationshipValues {
   std::vector<std::string> Values;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "base/text.h"
-#include "presentation/model/render_input.h"
 #include "presentation/relationships/relationships_test_support.h"
 
 namespace vorn::presentation {
@@ -207,6 +206,21 @@ TEST(RenderRelationshipNarrativeGroup, HeadingWithoutBlocksReportsNoBlock) {
   EXPECT_FALSE(renderRelationshipNarrativeGroup(text, "CONTINUITY + LIFE RELATIONSHIPS", "", in.references, in.index,
                                                 isContinuityLifeRelationshipKind));
   EXPECT_EQ(text, "\n        ↓\n\nCONTINUITY + LIFE RELATIONSHIPS\n");
+}
+
+TEST(RelationshipKindSets, ContinuityLifeAndExecutionProof) {
+  for (const char* kind : {"precedes", "requires_readiness", "supersedes", "preserves_lineage", "closes_with", "recovers"}) {
+    EXPECT_TRUE(isContinuityLifeRelationshipKind(kind)) << kind;
+    EXPECT_FALSE(isExecutionProofRelationshipKind(kind)) << kind;
+  }
+  for (const char* kind : {"proves", "carries", "materializes"}) {
+    EXPECT_TRUE(isExecutionProofRelationshipKind(kind)) << kind;
+    EXPECT_FALSE(isContinuityLifeRelationshipKind(kind)) << kind;
+  }
+  for (const char* kind : {"Precedes", " proves", "preserves", ""}) {
+    EXPECT_FALSE(isContinuityLifeRelationshipKind(kind)) << kind;
+    EXPECT_FALSE(isExecutionProofRelationshipKind(kind)) << kind;
+  }
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "presentation/model/model.h"
-#include "presentation/model/render_input.h"
 #include "presentation/relationships/relationships_text.h"
+#include "presentation/render_input.h"
 #include "presentation/text_test_support.h"
 
 namespace vorn::presentation::reltest {

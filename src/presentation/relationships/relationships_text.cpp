@@ -6,7 +6,7 @@
 
 #include "base/format.h"
 #include "base/text.h"
-#include "presentation/model/render_input.h"
+#include "presentation/render_input.h"
 #include "presentation/text_safety.h"
 
 namespace vorn::presentation {

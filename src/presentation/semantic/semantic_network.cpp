@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "presentation/model/facet_finders.h"
 #include "presentation/model/facts.h"
 #include "presentation/semantic/semantic_realization.h"
 #include "presentation/semantic/semantic_sections.h"
@@ -172,17 +173,6 @@ std::vector<std::string_view> semanticDeclaredFixedWorkloads(const Model& model)
     if (found[i]) declared.push_back(kSemanticFixedWorkloads[i]);
   }
   return declared;
-}
-
-const NetworkPolicyFacet* semanticNetworkPolicyFacet(const Model& model) {
-  for (const Stage& stage : model.Stages) {
-    for (const Reference& reference : stage.References) {
-      if (reference.Proposition && reference.Proposition->Resource && reference.Proposition->Resource->NetworkPolicy) {
-        return &*reference.Proposition->Resource->NetworkPolicy;
-      }
-    }
-  }
-  return nullptr;
 }
 
 std::vector<const PolicySemanticFacet*> semanticPolicies(const Model& model) {

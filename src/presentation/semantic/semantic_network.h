@@ -18,9 +18,6 @@ inline constexpr std::string_view kSemanticFixedWorkloads[] = {"inference-engine
 /// The fixed workload names the contract declares (a workload node of exactly that trimmed
 /// name), in their fixed order.
 std::vector<std::string_view> semanticDeclaredFixedWorkloads(const Model& model);
-/// The network-policy facet of the first reference, stages and references in model order, that
-/// carries one; null when none does.
-const NetworkPolicyFacet* semanticNetworkPolicyFacet(const Model& model);
 /// Every policy of every network-policy facet of the model, in model order, repeats kept.
 std::vector<const PolicySemanticFacet*> semanticPolicies(const Model& model);
 /// The first claim whose trimmed workload equals the trimmed workload exactly; null without one.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "presentation/model/facet_finders.h"
 #include "presentation/model/facts.h"
 #include "presentation/semantic/semantic_sections.h"
 #include "presentation/semantic/semantic_text.h"
@@ -168,17 +169,6 @@ bool semanticBoolEnabled(std::string_view text) {
 bool semanticBoolDisabled(std::string_view text) {
   const std::string word = base::lowerTrim(text);
   return word == "0" || word == "no" || word == "false" || word == "disabled";
-}
-
-const RealizationFacet* semanticRealizationFacet(const Model& model) {
-  for (const Stage& stage : model.Stages) {
-    for (const Reference& reference : stage.References) {
-      if (reference.Proposition && reference.Proposition->Resource && reference.Proposition->Resource->Realization) {
-        return &*reference.Proposition->Resource->Realization;
-      }
-    }
-  }
-  return nullptr;
 }
 
 void semanticAppendLine(std::string& out, std::string_view indent, std::string_view text) {

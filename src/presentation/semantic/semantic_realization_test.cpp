@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "presentation/model/facet_finders.h"
 #include "presentation/semantic/semantic_sections.h"
 #include "presentation/semantic/semantic_writer_test_support.h"
 

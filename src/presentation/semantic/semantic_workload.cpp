@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "presentation/model/facet_finders.h"
 #include "presentation/model/facts.h"
 #include "presentation/semantic/semantic_network.h"
 #include "presentation/semantic/semantic_realization.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "presentation/model/render_input.h"
+#include "presentation/render_input.h"
 #include "presentation/semantic/semantic_sections.h"
 #include "presentation/semantic/semantic_text.h"
 #include "presentation/semantic/semantic_writer_test_support.h"

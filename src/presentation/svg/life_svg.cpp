@@ -8,6 +8,7 @@
 #include "presentation/life/life_composition.h"
 #include "presentation/life/life_facts.h"
 #include "presentation/life/life_text.h"
+#include "presentation/model/facet_finders.h"
 #include "presentation/svg/adaptation_svg.h"
 #include "presentation/svg/lifecycle_svg.h"
 #include "presentation/svg/relationships_svg.h"

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "presentation/model/render_input.h"
 #include "presentation/page/html_page.h"
 #include "presentation/page/motion_page.h"
 #include "presentation/pipeline_test_support.h"
+#include "presentation/render_input.h"
 #include "presentation/svg/life_svg.h"
 
 namespace vorn::presentation {

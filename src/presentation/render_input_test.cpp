@@ -1,4 +1,4 @@
-#include "presentation/model/render_input.h"
+#include "presentation/render_input.h"
 
 #include <gtest/gtest.h>
 
@@ -99,21 +99,6 @@ TEST(RenderInput, AdaptationCarriesItsComposition) {
   EXPECT_TRUE(input->Adaptation->Stories.empty());
   EXPECT_EQ(input->Life, nullptr);
   EXPECT_EQ(input->Focused, nullptr);
-}
-
-TEST(RenderInput, RelationshipKindSets) {
-  for (const char* kind : {"precedes", "requires_readiness", "supersedes", "preserves_lineage", "closes_with", "recovers"}) {
-    EXPECT_TRUE(isContinuityLifeRelationshipKind(kind)) << kind;
-    EXPECT_FALSE(isExecutionProofRelationshipKind(kind)) << kind;
-  }
-  for (const char* kind : {"proves", "carries", "materializes"}) {
-    EXPECT_TRUE(isExecutionProofRelationshipKind(kind)) << kind;
-    EXPECT_FALSE(isContinuityLifeRelationshipKind(kind)) << kind;
-  }
-  for (const char* kind : {"Precedes", " proves", "preserves", ""}) {
-    EXPECT_FALSE(isContinuityLifeRelationshipKind(kind)) << kind;
-    EXPECT_FALSE(isExecutionProofRelationshipKind(kind)) << kind;
-  }
 }
 
 TEST(PresentationPatterns, StyleSequencesAndSpaceRuns) {

@@ -1,7 +1,4 @@
-#include "presentation/model/render_input.h"
-
-#include <algorithm>
-#include <array>
+#include "presentation/render_input.h"
 
 #include "base/format.h"
 #include "presentation/adaptation/adaptation_composition.h"
@@ -14,21 +11,7 @@ namespace {
 
 using projection::TraversalKind;
 
-constexpr std::array<std::string_view, 6> kContinuityLifeRelationshipKinds = {
-    "precedes", "requires_readiness", "supersedes", projection::kRelationshipKindPreservesLineage,
-    projection::kRelationshipKindClosesWith, "recovers"};
-constexpr std::array<std::string_view, 3> kExecutionProofRelationshipKinds = {"proves", "carries", "materializes"};
-
-template <size_t N>
-bool listed(const std::array<std::string_view, N>& set, std::string_view kind) {
-  return std::find(set.begin(), set.end(), kind) != set.end();
-}
-
 }  // namespace
-
-bool isContinuityLifeRelationshipKind(std::string_view kind) { return listed(kContinuityLifeRelationshipKinds, kind); }
-
-bool isExecutionProofRelationshipKind(std::string_view kind) { return listed(kExecutionProofRelationshipKinds, kind); }
 
 std::string_view renderKindName(RenderKind kind) {
   switch (kind) {

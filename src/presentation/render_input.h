@@ -1,5 +1,5 @@
-#ifndef VORN_PRESENTATION_MODEL_RENDER_INPUT_H_
-#define VORN_PRESENTATION_MODEL_RENDER_INPUT_H_
+#ifndef VORN_PRESENTATION_RENDER_INPUT_H_
+#define VORN_PRESENTATION_RENDER_INPUT_H_
 
 #include <cstdint>
 #include <memory>
@@ -43,15 +43,10 @@ base::Result<RenderInput> NewRenderInput(const Model* model);
 /// to focused.
 base::Result<RenderKind> renderKindForTraversal(projection::TraversalKind kind);
 
-/// Relationship kinds of the relationships text's continuity and life section.
-bool isContinuityLifeRelationshipKind(std::string_view kind);
-/// Relationship kinds of the relationships text's execution proof section.
-bool isExecutionProofRelationshipKind(std::string_view kind);
-
 // The two fixed text patterns (a terminal style sequence, and a run of two or more of tab, LF,
 // FF, CR and space) are the scanners of presentation/rich/rich_pattern.h:
 // ansiEscapeMatchLength, deleteAnsiEscapes and multiSpaceMatch.
 
 }  // namespace vorn::presentation
 
-#endif  // VORN_PRESENTATION_MODEL_RENDER_INPUT_H_
+#endif  // VORN_PRESENTATION_RENDER_INPUT_H_

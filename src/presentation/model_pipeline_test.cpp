@@ -8,9 +8,9 @@
 #include "presentation/model/carriage.h"
 #include "presentation/model/labels.h"
 #include "presentation/model/model.h"
-#include "presentation/model/render_input.h"
 #include "presentation/model/validation.h"
 #include "presentation/pipeline_test_support.h"
+#include "presentation/render_input.h"
 
 namespace vorn::presentation {
 namespace {
