@@ -1,4 +1,4 @@
-// Carries the accepted products into the graph: each product's JSON tree is flattened into one
+// Carries the accepted products into the graph: each product's values are flattened into one
 // field table and merged onto the element that stands for it. An element whose record the Vorn's
 // products hold reads the Vorn's rows for it instead of flattening the record again.
 #include <algorithm>
@@ -69,7 +69,7 @@ class SemanticPreservation {
                         const HeldProduct& held, Describe describe) {
     Node* node = projectionNodeMutable(projection_, nodeID);
     if (node == nullptr) return base::Ok();
-    base::Result<ProductRows> rows = heldRows(prefix, surveyAcceptedProduct(base::JsonObject::toJson(record)), held);
+    base::Result<ProductRows> rows = heldRows(prefix, surveyProduct(recordSource(record)), held);
     if (!rows.ok()) return base::Error(describe(std::move(rows).error()));
     lists_.merge(node->Semantics, *rows, SharedProof(proof), prefix);
     return base::Ok();
@@ -316,21 +316,19 @@ base::Status EnrichSemanticPreservation(VornExecutionProjection* projection, con
     // The Vorn node carries the three whole products, each group sorted and in this order. The
     // three prefixes begin with different letters, so a product's keys can only meet the fields
     // the node carried before.
-    // Each tree is made just before it is flattened and goes right after.
-    auto flattenVorn = [&](std::string_view prefix, const Json& product, const Proof& proof,
+    auto flattenVorn = [&](std::string_view prefix, const ProductSource& product, const Proof& proof,
                            std::string_view describe) -> base::Result<ProductRows> {
-      base::Result<ProductRows> rows =
-          flattenProductRows(lists.table(), prefix, product, surveyAcceptedProduct(product), &budget);
+      base::Result<ProductRows> rows = flattenProductRows(lists.table(), prefix, product, &budget);
       if (!rows.ok()) return base::Error(rowError(describe, std::move(rows).error()));
       const ProductRows merged = mergeRepeatedRows(lists.table(), *rows);
       lists.merge(vorn->Semantics, merged, SharedProof(proof), prefix, false);
       return merged;
     };
     VORN_TRY(ProductRows manifestRows,
-             flattenVorn("manifest", recordToJson(*manifest), manifestProof("Manifest"), "manifest: %w"));
-    VORN_CHECK(flattenVorn("reflex_program", reflexspec::recordToJson(*program),
+             flattenVorn("manifest", recordSource(*manifest), manifestProof("Manifest"), "manifest: %w"));
+    VORN_CHECK(flattenVorn("reflex_program", recordSource(*program),
                            Proof{kProofLevelCompiled, kAuthorityReflexProgram, "ReflexProgram"}, "reflex program: %w"));
-    VORN_TRY(ProductRows lifecycleRows, flattenVorn("vorn_lifecycle", dsl::recordToJson(*semantics),
+    VORN_TRY(ProductRows lifecycleRows, flattenVorn("vorn_lifecycle", recordSource(*semantics),
                                                     manifestProof("VornLifecycle"), "lifecycle semantics: %w"));
 
     SemanticPreservation step(projection, lists, budget);

@@ -411,6 +411,12 @@ AcceptedProductSurvey surveyAcceptedProduct(const base::Json& product) {
   return survey.survey();
 }
 
+AcceptedProductSurvey surveyProduct(const ProductSource& product) {
+  SurveyWriter survey;
+  product.write(survey);
+  return survey.survey();
+}
+
 namespace {
 
 // Flattens a product whose survey is known: from its events in their own order, or, when it
@@ -452,6 +458,11 @@ base::Result<ProductRows> flattenProductRows(FieldTable& table, std::string_view
   return flattenSurveyed(
       table, prefix, survey, budget, [&product](base::RecordWriter& writer) { writeJsonInEncoderOrder(product, writer); },
       [&product] { return product; });
+}
+
+base::Result<ProductRows> flattenProductRows(FieldTable& table, std::string_view prefix, const ProductSource& product,
+                                             FlattenBudget* budget) {
+  return flattenSurveyed(table, prefix, surveyProduct(product), budget, product.write, product.tree);
 }
 
 ProductRows mergeRepeatedRows(FieldTable& table, ProductRows rows) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "base/record_writer.h"
 #include "base/result.h"
 #include "projection/projection.h"
 
@@ -63,6 +65,28 @@ struct ProductRows {
 /// no row is added.
 base::Result<ProductRows> flattenProductRows(FieldTable& table, std::string_view prefix, const base::Json& product,
                                              const AcceptedProductSurvey& survey, FlattenBudget* budget = nullptr);
+
+/// One product to flatten: its events, and its tree, made only for a product holding a float the
+/// encoder refuses (the failure names the float the encoder meets first in the tree's order).
+struct ProductSource {
+  std::function<void(base::RecordWriter&)> write;
+  std::function<base::Json()> tree;
+};
+
+/// The product source of a record: its events from its own encoding, without a tree.
+template <typename Record>
+ProductSource recordSource(const Record& record) {
+  return ProductSource{[&record](base::RecordWriter& writer) { writer.write(record); },
+                       [&record] { return base::JsonObject::toJson(record); }};
+}
+
+/// The survey of a product, from its events.
+AcceptedProductSurvey surveyProduct(const ProductSource& product);
+
+/// flattenProductRows for a product given by its events, surveyed first: the same rows its
+/// tree flattens to, and the same failures.
+base::Result<ProductRows> flattenProductRows(FieldTable& table, std::string_view prefix, const ProductSource& product,
+                                             FlattenBudget* budget = nullptr);
 
 /// Merges the rows of a repeated key into its first, as mergeProjectionSemanticFields merges a
 /// product's fields: the first keeps its place and takes a later value only while its own is

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "dsl/compile.h"
 
 namespace vorn::projection {
 namespace {
@@ -370,6 +373,65 @@ TEST(SemanticFieldsTest, BuilderMergesAsTheFieldMergeDoes) {
   // The product's keys ascend, but not after the field carried before them.
   EXPECT_FALSE(vouched.keysAscending());
   EXPECT_GE(surveyAcceptedProduct(obj({{"b", "1"}, {"l", twelve}})).fields, 25u);
+}
+
+// A record's events flatten to exactly the fields and survey its tree does.
+template <typename Record>
+void expectFlattensAsItsTree(const Record& record, const std::string& what) {
+  SCOPED_TRACE(what);
+  const Json tree = base::JsonObject::toJson(record);
+  const AcceptedProductSurvey fromTree = surveyAcceptedProduct(tree);
+  const AcceptedProductSurvey fromRecord = surveyProduct(recordSource(record));
+  EXPECT_EQ(fromRecord.fields, fromTree.fields);
+  EXPECT_EQ(fromRecord.treeBytes, fromTree.treeBytes);
+  EXPECT_EQ(fromRecord.keyBytes, fromTree.keyBytes);
+  EXPECT_EQ(fromRecord.nonFinite, fromTree.nonFinite);
+  auto table = std::make_shared<FieldTable>();
+  base::Result<ProductRows> viaTree = flattenProductRows(*table, "p", tree, fromTree);
+  base::Result<ProductRows> viaRecord = flattenProductRows(*table, "p", recordSource(record));
+  ASSERT_EQ(viaTree.ok(), viaRecord.ok());
+  if (!viaTree.ok()) {
+    EXPECT_EQ(viaRecord.error().message(), viaTree.error().message());
+    return;
+  }
+  EXPECT_EQ(viaRecord->repeated, viaTree->repeated);
+  EXPECT_EQ(fieldsOf(table, *viaRecord), fieldsOf(table, *viaTree));
+}
+
+TEST(SemanticFieldsTest, RecordsFlattenAsTheirTrees) {
+  std::vector<std::string> contracts = {"examples/edge-inference.vorn", "examples/gpu-fabric.vorn"};
+  for (const auto& entry : std::filesystem::directory_iterator("tests/golden")) {
+    if (std::filesystem::exists(entry.path() / "contract.vorn")) contracts.push_back(entry.path() / "contract.vorn");
+  }
+  std::sort(contracts.begin(), contracts.end());
+  size_t compiledContracts = 0;
+  for (const std::string& path : contracts) {
+    base::Result<dsl::CompileResult> compiled = dsl::CompileFile(path);
+    if (!compiled.ok()) continue;
+    ++compiledContracts;
+    expectFlattensAsItsTree(compiled->Manifest, path + " manifest");
+    expectFlattensAsItsTree(compiled->Program, path + " program");
+    expectFlattensAsItsTree(compiled->Vorn, path + " lifecycle");
+    for (const manifest::ManifestWorkload& workload : compiled->Manifest.Workloads) {
+      expectFlattensAsItsTree(workload, path + " workload " + workload.Name);
+    }
+    for (const dsl::VornLifecycleRule& rule : compiled->Vorn.Reflexes.Scoped) {
+      expectFlattensAsItsTree(rule, path + " reflex " + rule.ID);
+    }
+  }
+  EXPECT_GE(compiledContracts, 10u);
+
+  // Names a byte order puts between a member's own keys, a name written twice, a value the
+  // encoder refuses and text that is not UTF-8.
+  manifest::Manifest odd;
+  odd.Metadata = std::map<std::string, std::string>{{"a", "1"}, {"a-b", "2"}, {"a.c", "3"}, {"b \xff", "\xfe"}};
+  odd.Placement = std::map<std::string, std::string>{{" ", "blank"}, {"", "empty"}, {"z ", "trailing"}};
+  odd.Workloads.resize(12);
+  odd.Workloads[11].Labels = {{"k", "v"}};
+  expectFlattensAsItsTree(odd, "odd names");
+  manifest::ManifestWorkload twice;
+  twice.Name = "outer";
+  expectFlattensAsItsTree(twice, "workload");
 }
 
 }  // namespace
