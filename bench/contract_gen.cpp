@@ -1,6 +1,8 @@
-// The benchmark contract: the shape of examples/gpu-fabric.vorn (every section present), with
-// workloads, GPU claims, metrics, baselines, named drifts, reflex rules (scoped, movement and
-// decay), policy and ACL rules growing linearly with N.
+// The benchmark contracts. The full shape is that of examples/gpu-fabric.vorn (every section
+// present), with workloads, GPU claims, metrics, baselines, named drifts, reflex rules (scoped,
+// movement and decay), policy and ACL rules growing linearly with N. The light shape keeps only
+// what every workload needs to reach each perspective: a short entry, a GPU claim, a metric, a
+// drift, a migrate and a decay.
 
 #include "contract_gen.h"
 
@@ -783,11 +785,81 @@ void reflex(std::string& o, int n) {
   }
 }
 
+// The light shape: a short fixed head, then per workload a short entry, a claim, a metric, a
+// drift and two rules, each section gathered under its own heading.
+std::string lightContract(int n) {
+  std::string o;
+  o.reserve(static_cast<size_t>(n) * 700 + 4096);
+  put(o,
+      "# Generated light benchmark fabric with %d workloads.\n\n"
+      "vorn: bench-light-%d\n"
+      "intent: serve inference on a shared GPU pool within latency objectives\n"
+      "zone: us-east-2a\n"
+      "role: inference\n"
+      "lineage: bench/light/v1\n"
+      "datacenter: use2-dc4\n"
+      "continuity: make_before_break\n\n"
+      "objectives:\n"
+      "  latency:\n"
+      "    inference_p99: 120ms\n\n"
+      "workloads:\n",
+      n, n);
+  for (int i = 0; i < n; ++i) {
+    put(o,
+        "  - name: w%d\n"
+        "    kind: container\n"
+        "    image: reg.local/w:1.%d\n"
+        "    env: {SHARD: \"%d\"}\n"
+        "    ports: [{name: http, port: %d}]\n"
+        "    resources: {cpu: \"2\", memory: 8Gi, gpu: \"1\"}\n",
+        i, i % 10, i, 20000 + i % 40000);
+  }
+  put(o,
+      "\nresources:\n"
+      "  cpu: %d\n"
+      "  memory: %dGi\n"
+      "  gpu:\n"
+      "    count: %d\n"
+      "    model: H100-SXM5-80GB\n"
+      "    profiles:\n"
+      "      - {name: full, model: H100-SXM5-80GB, memory_gb: 80, mode: dedicated}\n"
+      "      - {name: half, model: H100-SXM5-80GB, memory_gb: 40, mode: mig}\n"
+      "    claims:\n",
+      2 * n, 8 * n, n);
+  for (int i = 0; i < n; ++i) {
+    put(o, "      - {workload: w%d, count: 1, preferred_profile: %s}\n", i, i % 2 == 0 ? "full" : "half");
+  }
+  put(o,
+      "\ntelemetry:\n"
+      "  metrics:\n");
+  for (int i = 0; i < n; ++i) {
+    put(o, "    - {name: q%d, id: %d, kind: gauge, source: w%d, scope: workload}\n", i, 100000 + i, i);
+  }
+  put(o, "  drift:\n");
+  for (int i = 0; i < n; ++i) {
+    put(o, "    d%d: {when: \"q%d > 64\", for: %dm, severity: %s}\n", i, i, 1 + i % 15,
+        i % 3 == 0 ? "critical" : "warning");
+  }
+  put(o,
+      "\nreflex:\n"
+      "  rules:\n");
+  for (int i = 0; i < n; ++i) {
+    put(o,
+        "    - {id: m%d, when: d%d, do: migrate, then: {params: {workload: w%d, target_profile: %s}},\n"
+        "       meta: {intent.type: movement}}\n"
+        "    - {id: y%d, when: q%d < 1 for 30m, do: decay, then: {params: {workload: w%d}},\n"
+        "       meta: {intent.type: decay}}\n",
+        i, i, i, i % 2 == 0 ? "half" : "full", i, i, i);
+  }
+  return o;
+}
+
 }  // namespace
 
 namespace vorn::bench {
 
-std::string GenerateContract(int n) {
+std::string GenerateContract(int n, ContractShape shape) {
+  if (shape == ContractShape::Light) return lightContract(n);
   std::string out;
   out.reserve(static_cast<size_t>(n) * 4096 + 32768);
   header(out, n);

@@ -7,7 +7,6 @@
 
 #include "bench/contract_gen.h"
 #include "dsl/contract_reader.h"
-#include "projection/build.h"
 
 namespace vorn::bench {
 
@@ -57,14 +56,15 @@ const dsl::CompileResult& compiledFor(int n) {
   });
 }
 
-const projection::VornExecutionProjection& projectionFor(int n) {
-  static std::map<int, std::unique_ptr<projection::VornExecutionProjection>> cache;
-  return cached(cache, n, [n] {
-    const dsl::CompileResult& c = compiledFor(n);
-    auto built = projection::BuildVornExecutionProjection(&c.Manifest, &c.Program, &c.Vorn);
-    if (!built.ok()) failStage("projection build", n, built.error());
-    return std::move(built).value();
-  });
+const pipeline::LifeResult& lifeFor(int n) {
+  static std::map<int, std::unique_ptr<pipeline::LifeResult>> cache;
+  if (auto it = cache.find(n); it != cache.end()) return *it->second;
+  auto life = pipeline::BuildLifeResult(compiledFor(n), "");
+  if (!life.ok()) failStage("pipeline", n, life.error());
+  return *cache.emplace(n, std::move(life).value()).first->second;
 }
+
+// Planning re-runs the acceptance audit on the projection, which leaves it as it was built.
+const projection::VornExecutionProjection& projectionFor(int n) { return lifeFor(n).Projection; }
 
 }  // namespace vorn::bench

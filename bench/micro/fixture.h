@@ -10,6 +10,7 @@
 #include <string>
 
 #include "dsl/compile.h"
+#include "pipeline/pipeline.h"
 #include "projection/projection.h"
 
 namespace vorn::bench {
@@ -26,6 +27,8 @@ const std::string& contractBytesFor(int n);
 const dsl::NormalizeResult& normalizedFor(int n);
 /// The compiled contract.
 const dsl::CompileResult& compiledFor(int n);
+/// The whole life's products, from the compiled contract to the render input.
+const pipeline::LifeResult& lifeFor(int n);
 /// The accepted execution projection.
 const projection::VornExecutionProjection& projectionFor(int n);
 

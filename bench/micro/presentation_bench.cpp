@@ -17,37 +17,14 @@ namespace {
 
 using projection::VornExecutionProjection;
 
-const projection::TraversalPlan& lifePlanFor(int n) {
-  static std::map<int, std::unique_ptr<projection::TraversalPlan>> cache;
-  if (auto it = cache.find(n); it != cache.end()) return *it->second;
-  VornExecutionProjection p = projectionFor(n);
-  auto plan = projection::BuildTraversalPlan(&p, projection::TraversalRequest{});
-  if (!plan.ok()) failStage("traversal plan", n, plan.error());
-  return *cache.emplace(n, std::make_unique<projection::TraversalPlan>(std::move(plan).value()))
-              .first->second;
-}
-
-const presentation::Model& lifeModelFor(int n) {
-  static std::map<int, std::unique_ptr<presentation::Model>> cache;
-  if (auto it = cache.find(n); it != cache.end()) return *it->second;
-  auto model = presentation::BuildModel(&projectionFor(n), &lifePlanFor(n));
-  if (!model.ok()) failStage("presentation model", n, model.error());
-  return *cache.emplace(n, std::make_unique<presentation::Model>(std::move(model).value())).first->second;
-}
-
-const presentation::RenderInput& lifeInputFor(int n) {
-  static std::map<int, std::unique_ptr<presentation::RenderInput>> cache;
-  if (auto it = cache.find(n); it != cache.end()) return *it->second;
-  auto input = presentation::NewRenderInput(&lifeModelFor(n));
-  if (!input.ok()) failStage("render input", n, input.error());
-  return *cache.emplace(n, std::make_unique<presentation::RenderInput>(std::move(input).value()))
-              .first->second;
-}
+const projection::TraversalPlan& lifePlanFor(int n) { return lifeFor(n).Traversal; }
+const presentation::Model& lifeModelFor(int n) { return lifeFor(n).Presentation; }
+const presentation::RenderInput& lifeInputFor(int n) { return lifeFor(n).Render; }
 
 const std::string& lifeTextFor(int n) {
   static std::map<int, std::unique_ptr<std::string>> cache;
   if (auto it = cache.find(n); it != cache.end()) return *it->second;
-  auto text = presentation::RenderLifeText(lifeInputFor(n));
+  auto text = presentation::RenderLifeText(&lifeInputFor(n));
   if (!text.ok()) failStage("life text", n, text.error());
   return *cache.emplace(n, std::make_unique<std::string>(std::move(text).value())).first->second;
 }
@@ -103,7 +80,7 @@ void BM_RenderLifeText(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const presentation::RenderInput& input = lifeInputFor(n);
   for (auto _ : state) {
-    auto text = presentation::RenderLifeText(input);
+    auto text = presentation::RenderLifeText(&input);
     if (!text.ok()) failStage("life text", n, text.error());
     benchmark::DoNotOptimize(text);
   }

@@ -3,29 +3,17 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <new>
 
 #include "base/format.h"
 #include "base/text.h"
+#include "pipeline/pipeline.h"
 #include "projection/traversal_request.h"
 #include "screens.h"
 
 namespace vorn::app {
 
 namespace {
-
-// The system's description of an errno in the lower case of the other messages; the
-// description table, unlike strerror, does not depend on the locale.
-std::string errnoText(int err) {
-  const char* description = strerrordesc_np(err);
-  if (description == nullptr) return base::format("errno %d", err);
-  std::string text(description);
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 struct PresentationOption {
   std::string_view flag;
@@ -51,19 +39,6 @@ std::string_view pathExtension(std::string_view path) {
   return path.substr(dot);
 }
 
-// Only the four primary words, written exactly, keep a styled or drawn presentation; the
-// comparison is on the lens as typed, not on its parsed kind.
-bool keepsPresentation(std::string_view lens) {
-  return lens.empty() || lens == "semantic" || lens == "relationships" || lens == "lifecycle" ||
-         lens == "adaptation";
-}
-
-// The render kinds that have a drawing, and so an SVG, HTML and motion page.
-bool hasDrawing(std::string_view renderKind) {
-  return renderKind == "life" || renderKind == "semantic" || renderKind == "lifecycle" ||
-         renderKind == "adaptation" || renderKind == "relationships";
-}
-
 }  // namespace
 
 base::Status FdWriter::write(std::string_view bytes) {
@@ -71,27 +46,11 @@ base::Status FdWriter::write(std::string_view bytes) {
     const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      return base::Error("write " + name_ + ": " + errnoText(errno));
+      return base::Error("write " + name_ + ": " + base::errnoText(errno));
     }
     bytes.remove_prefix(static_cast<size_t>(n));
   }
   return base::Ok();
-}
-
-std::string_view lifePresentationName(LifePresentation presentation) {
-  switch (presentation) {
-    case LifePresentation::Rich:
-      return "rich";
-    case LifePresentation::Plain:
-      return "plain";
-    case LifePresentation::Html:
-      return "html";
-    case LifePresentation::Svg:
-      return "svg";
-    case LifePresentation::Video:
-      return "video";
-  }
-  return {};
 }
 
 base::Result<LifeArgs> parseLifeArgs(const std::vector<std::string>& args) {
@@ -175,7 +134,7 @@ base::Result<LifeArgs> parseLifeRequest(const std::vector<std::string>& args) {
   request.VornPath = std::string(path);
   request.Lens = std::string(lens);
   request.Presentation =
-      keepsPresentation(lens) ? parsed.Presentation : LifePresentation::Plain;
+      presentation::lensKeepsPresentation(lens) ? parsed.Presentation : LifePresentation::Plain;
   return request;
 }
 
@@ -252,112 +211,21 @@ int App::CmdLife(const Context& ctx, const std::vector<std::string>& args) const
   // tight limit on the process; either run fails with an error line like any other rather than
   // aborting. Unwinding has freed the run's products by the time the line is written.
   try {
-    if (BeforeLife) BeforeLife(request.VornPath);
-    return runAndPresent(ctx, request);
+    return runAndWrite(ctx, request);
   } catch (const std::bad_alloc&) {
     return runtimeError(base::Error("out of memory"));
   }
 }
 
-int App::runAndPresent(const Context& ctx, const LifeRequest& request) const {
-  auto result = runLife ? runLife(ctx, request) : executeLife(ctx, request);
-  if (!result.ok()) return runtimeError(result.error());
-  const LifeResult* life = result->get();
-  if (life == nullptr || !life->Projection || !life->Traversal) {
-    return runtimeError(base::Error("canonical traversal returned incomplete result"));
-  }
-  const int code = life->Render ? present(request, *life->Render) : 0;
-  if (Retain != nullptr) *Retain = std::move(*result);
-  return code;
-}
-
-int App::present(const LifeRequest& request, const stage::RenderInput& render) const {
-  // The text is rendered for every presentation, so a broken perspective fails the same way
-  // whatever was asked for.
-  auto text = stage::RenderText(render);
-  if (!text.ok()) return runtimeError(text.error());
-  if (text->empty()) return 0;
-
-  base::Result<std::string> output = std::string();
-  switch (request.Presentation) {
-    case LifePresentation::Plain:
-      output = std::move(*text);
-      break;
-    case LifePresentation::Rich:
-      output = stage::RenderRichTerminal(*text, false, 0);
-      break;
-    case LifePresentation::Svg:
-    case LifePresentation::Html:
-    case LifePresentation::Video: {
-      if (!hasDrawing(render.Kind)) {
-        std::string err;
-        PrintLifePresentationPending(err, lifePresentationName(request.Presentation));
-        writeStderr(err);
-        return 1;
-      }
-      if (request.Presentation == LifePresentation::Svg) {
-        output = stage::RenderLifeSVG(render);
-      } else if (request.Presentation == LifePresentation::Html) {
-        output = stage::RenderLifeHTML(render);
-      } else {
-        output = stage::RenderLifeVideo(render);
-      }
-      break;
-    }
-    default:
-      return runtimeError(base::errorf("unknown presentation mode %q",
-                                       lifePresentationName(request.Presentation)));
-  }
+int App::runAndWrite(const Context& ctx, const LifeRequest& request) const {
+  auto output = runLife ? runLife(ctx, request) : executeLife(ctx, request);
   if (!output.ok()) return runtimeError(output.error());
   return writeStdout(*output);
 }
 
-base::Result<std::unique_ptr<LifeResult>> App::executeLife(const Context& ctx,
-                                                           const LifeRequest& request) {
+base::Result<std::string> App::executeLife(const Context& ctx, const LifeRequest& request) {
   if (ctx.Err) return *ctx.Err;
-
-  const std::string path(base::trimSpace(request.VornPath));
-  if (path.empty()) return base::Error("execution contract path is empty");
-
-  auto compiled = stage::CompileFile(path);
-  if (!compiled.ok()) return base::errorf("compile %q: %w", path, compiled.error());
-  if (!*compiled) return base::errorf("compile %q returned nil result", path);
-  const stage::Manifest* manifest = stage::compiledManifest(**compiled);
-  if (manifest == nullptr) return base::errorf("compile %q returned nil Manifest", path);
-  const stage::ReflexProgram* program = stage::compiledReflexProgram(**compiled);
-  if (program == nullptr) return base::errorf("compile %q returned nil ReflexProgram", path);
-  const stage::VornLifecycle* lifecycle = stage::compiledVornLifecycle(**compiled);
-  if (lifecycle == nullptr) return base::errorf("compile %q returned nil VornLifecycle", path);
-
-  auto projected = stage::BuildVornExecutionProjection(*manifest, *program, *lifecycle);
-  if (!projected.ok()) {
-    return base::errorf("build accepted Vorn execution projection: %w", projected.error());
-  }
-  if (!*projected) return base::Error("build accepted Vorn execution projection returned nil");
-
-  VORN_TRY(const projection::TraversalRequest traversal,
-           projection::ParseTraversalRequest(request.Lens));
-
-  auto plan = stage::BuildTraversalPlan(**projected, traversal);
-  if (!plan.ok()) return base::errorf("build Vorn life traversal: %w", plan.error());
-  if (!*plan) return base::Error("build Vorn life traversal returned nil");
-
-  auto model = stage::BuildModel(**projected, **plan);
-  if (!model.ok()) return base::errorf("build Vorn presentation model: %w", model.error());
-  if (!*model) return base::Error("build Vorn presentation model returned nil");
-
-  // Every kind the lens grammar yields has a render input.
-  auto render = stage::NewRenderInput(**model);
-  if (!render.ok()) return base::errorf("build Vorn render input: %w", render.error());
-
-  auto life = std::make_unique<LifeResult>();
-  life->VornPath = path;
-  life->Compiled = std::move(*compiled);
-  life->Projection = std::move(*projected);
-  life->Traversal = std::move(*plan);
-  life->Presentation = std::move(*model);
-  life->Render = std::move(*render);
-  return life;
+  return pipeline::RunLife(request.VornPath, request.Lens, request.Presentation);
 }
 
 }  // namespace vorn::app

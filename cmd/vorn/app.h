@@ -2,7 +2,6 @@
 #define VORN_CMD_VORN_APP_H_
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,7 +9,7 @@
 #include <vector>
 
 #include "base/result.h"
-#include "stages.h"
+#include "presentation/render.h"
 
 namespace vorn::app {
 
@@ -41,10 +40,7 @@ struct Context {
 };
 
 /// How the life command presents its result.
-enum class LifePresentation { Rich, Plain, Html, Svg, Video };
-
-/// The presentation's own word: "rich", "plain", "html", "svg" or "video".
-std::string_view lifePresentationName(LifePresentation presentation);
+using presentation::LifePresentation;
 
 /// One accepted `life` invocation.
 struct LifeRequest {
@@ -61,19 +57,8 @@ struct LifeArgs {
   bool Help = false;
 };
 
-/// Everything one run produced, held until the output is written.
-struct LifeResult {
-  std::string VornPath;
-  std::unique_ptr<stage::CompileResult> Compiled;
-  std::unique_ptr<stage::VornExecutionProjection> Projection;
-  std::unique_ptr<stage::TraversalPlan> Traversal;
-  std::unique_ptr<stage::Model> Presentation;
-  std::unique_ptr<stage::RenderInput> Render;
-};
-
-/// The pipeline behind `vorn life`; a null result without an error is an incomplete run.
-using LifeRunner = std::function<base::Result<std::unique_ptr<LifeResult>>(const Context&,
-                                                                          const LifeRequest&)>;
+/// The pipeline behind `vorn life`: the finished output, or the error to print.
+using LifeRunner = std::function<base::Result<std::string>(const Context&, const LifeRequest&)>;
 
 /// The command-line application: two writers and the life pipeline.
 class App {
@@ -84,29 +69,20 @@ class App {
   Writer* Stderr = nullptr;
   /// The pipeline; `executeLife` unless a test substitutes its own.
   LifeRunner runLife;
-  /// Where a life run's results go once its output is written; null frees them there. A large
-  /// contract's results are millions of small allocations, and freeing them one by one took a
-  /// sixth of the run: `main` keeps them and leaves their memory to the process exit.
-  std::unique_ptr<LifeResult>* Retain = nullptr;
-  /// Called with the trimmed contract path once the arguments are accepted, before the pipeline
-  /// runs; empty for nothing. `main` readies the process heap there.
-  std::function<void(std::string_view contractPath)> BeforeLife;
 
   /// Dispatches the first argument and returns the exit code.
   int Run(const Context& ctx, const std::vector<std::string>& args) const;
   /// The `life` command on the arguments after the word `life`; returns the exit code.
   int CmdLife(const Context& ctx, const std::vector<std::string>& args) const;
-  /// Compiles the contract, builds projection, plan, model and render input; writes nothing.
-  static base::Result<std::unique_ptr<LifeResult>> executeLife(const Context& ctx,
-                                                               const LifeRequest& request);
+  /// The pipeline on the request unless the context is cancelled; writes nothing.
+  static base::Result<std::string> executeLife(const Context& ctx, const LifeRequest& request);
 
  private:
   int writeStdout(const std::string& bytes) const;
   void writeStderr(const std::string& bytes) const;
   int runtimeError(const base::Error& error) const;
   /// Runs the pipeline on an accepted request and writes its output; returns the exit code.
-  int runAndPresent(const Context& ctx, const LifeRequest& request) const;
-  int present(const LifeRequest& request, const stage::RenderInput& render) const;
+  int runAndWrite(const Context& ctx, const LifeRequest& request) const;
 };
 
 /// An App writing to the given streams, running the real pipeline.

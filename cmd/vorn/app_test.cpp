@@ -205,31 +205,19 @@ TEST(RunTest, FailedWriteToStandardOutputIsAFailure) {
   }
 }
 
-// A life runner that hands back a prepared result and keeps the request it was given.
+// A life runner that hands back a prepared output and keeps the request it was given.
 struct FakeRunner {
   std::optional<base::Error> error;
   bool outOfMemory = false;
-  bool absent = false;
-  bool projection = true;
-  bool traversal = true;
-  std::optional<std::string> renderKind;
+  std::string output;
   std::shared_ptr<LifeRequest> seen = std::make_shared<LifeRequest>();
 
   LifeRunner runner() const {
-    return [*this](const Context&, const LifeRequest& request)
-               -> base::Result<std::unique_ptr<LifeResult>> {
+    return [*this](const Context&, const LifeRequest& request) -> base::Result<std::string> {
       *seen = request;
       if (error) return *error;
       if (outOfMemory) throw std::bad_alloc();
-      if (absent) return std::unique_ptr<LifeResult>();
-      auto result = std::make_unique<LifeResult>();
-      if (projection) result->Projection = std::make_unique<stage::VornExecutionProjection>();
-      if (traversal) result->Traversal = std::make_unique<stage::TraversalPlan>();
-      if (renderKind) {
-        result->Render = std::make_unique<stage::RenderInput>();
-        result->Render->Kind = *renderKind;
-      }
-      return result;
+      return output;
     };
   }
 };
@@ -239,6 +227,7 @@ TEST(CmdLifeTest, ReportsRunnerOutcomes) {
     std::string name;
     FakeRunner fake;
     int code;
+    std::string stdoutText;
     std::string stderrText;
   };
   const auto failing = [](const char* message) {
@@ -248,44 +237,27 @@ TEST(CmdLifeTest, ReportsRunnerOutcomes) {
   };
   FakeRunner outOfMemory;
   outOfMemory.outOfMemory = true;
-  FakeRunner absent;
-  absent.absent = true;
-  FakeRunner noProjection;
-  noProjection.projection = false;
-  FakeRunner noTraversal;
-  noTraversal.traversal = false;
-  FakeRunner noRender;
-  FakeRunner unknownKind;
-  unknownKind.renderKind = "unheard-of";
-  FakeRunner lifeKind;
-  lifeKind.renderKind = "life";
-  FakeRunner focusedKind;
-  focusedKind.renderKind = "focused";
+  FakeRunner empty;
+  FakeRunner written;
+  written.output = "VORN LIFE\n";
 
-  const std::string incomplete = kErrorBanner + "canonical traversal returned incomplete result\n";
   const std::vector<Case> cases = {
-      {"runner error", failing("compile \"a.vorn\": dsl: boom"), 1,
+      {"runner error", failing("compile \"a.vorn\": dsl: boom"), 1, "",
        kErrorBanner + "compile \"a.vorn\": dsl: boom\n"},
       {"contract text in an error cannot drive the terminal",
-       failing("dsl emit: kind \x1b]0;owned\x07 \xc2\x9b" "2J"), 1,
+       failing("dsl emit: kind \x1b]0;owned\x07 \xc2\x9b" "2J"), 1, "",
        kErrorBanner + "dsl emit: kind \\x1b]0;owned\\x07 \\u009b2J\n"},
-      {"a run out of memory", outOfMemory, 1, kErrorBanner + "out of memory\n"},
-      {"absent result", absent, 1, incomplete},
-      {"no projection", noProjection, 1, incomplete},
-      {"no traversal", noTraversal, 1, incomplete},
-      {"no render input", noRender, 0, ""},
-      {"render kind without a renderer", unknownKind, 0, ""},
-      {"renderer error is printed unchanged", lifeKind, 1,
-       kErrorBanner + "presentation life render: model is nil\n"},
-      {"focused renderer", focusedKind, 1,
-       kErrorBanner + "presentation focused render: model is nil\n"},
+      {"a run out of memory", outOfMemory, 1, "", kErrorBanner + "out of memory\n"},
+      {"nothing to print", empty, 0, "", ""},
+      {"output is written as produced", written, 0, "VORN LIFE\n", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Harness h;
     h.app.runLife = c.fake.runner();
     EXPECT_EQ(h.run({"life", " x.vorn ", "--lens", " Policy ", "--svg"}), c.code);
-    EXPECT_TRUE(h.out.writes.empty());
+    EXPECT_EQ(h.out.all(), c.stdoutText);
+    EXPECT_LE(h.out.writes.size(), 1u);
     EXPECT_EQ(h.err.all(), c.stderrText);
     EXPECT_LE(h.err.writes.size(), 1u);
     EXPECT_EQ(c.fake.seen->VornPath, "x.vorn");
@@ -294,79 +266,21 @@ TEST(CmdLifeTest, ReportsRunnerOutcomes) {
   }
 }
 
-TEST(CmdLifeTest, HandsTheResultsToTheRetainerAfterWriting) {
-  // Kept whether the presentation succeeded or failed; a run that produced nothing leaves the
-  // retainer empty.
-  struct Case {
-    std::string name;
-    std::optional<std::string> renderKind;
-    bool fails;
-    int code;
-  };
-  const std::vector<Case> cases = {
-      {"no render input", std::nullopt, false, 0},
-      {"renderer error", "life", false, 1},
-      {"runner error", std::nullopt, true, 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    FakeRunner fake;
-    fake.renderKind = c.renderKind;
-    if (c.fails) fake.error = base::Error("boom");
-    Harness h;
-    h.app.runLife = fake.runner();
-    std::unique_ptr<LifeResult> retained;
-    h.app.Retain = &retained;
-    EXPECT_EQ(h.run({"life", "x.vorn"}), c.code);
-    EXPECT_EQ(retained != nullptr, !c.fails);
-    if (retained) {
-      EXPECT_NE(retained->Projection, nullptr);
-    }
-  }
-}
-
-TEST(CmdLifeTest, ReadiesForARunWithTheTrimmedPathOnly) {
-  struct Case {
-    std::vector<std::string> args;
-    std::vector<std::string> want;
-  };
-  const std::vector<Case> cases = {
-      {{"life", " dir/x.vorn\t", "--plain"}, {"dir/x.vorn"}},
-      {{"life"}, {}},
-      {{"life", "--help"}, {}},
-      {{"life", "x.txt"}, {}},
-      {{"--help"}, {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.args.size() > 1 ? c.args[1] : c.args[0]);
-    FakeRunner fake;
-    Harness h;
-    h.app.runLife = fake.runner();
-    std::vector<std::string> seen;
-    h.app.BeforeLife = [&](std::string_view path) {
-      EXPECT_TRUE(fake.seen->VornPath.empty()) << "readied after the run started";
-      seen.emplace_back(path);
-    };
-    (void)h.run(c.args);
-    EXPECT_EQ(seen, c.want);
-  }
-}
-
-TEST(CmdLifeTest, RunningOutOfMemoryWhileReadyingEndsTheRunWithAnError) {
-  FakeRunner fake;
-  Harness h;
-  h.app.runLife = fake.runner();
-  h.app.BeforeLife = [](std::string_view) { throw std::bad_alloc(); };
-  EXPECT_EQ(h.run({"life", "x.vorn"}), 1);
-  EXPECT_TRUE(h.out.writes.empty());
-  EXPECT_EQ(h.err.all(), kErrorBanner + "out of memory\n");
+TEST(CmdLifeTest, FailedWriteOfTheOutputIsAFailure) {
+  FailingWriter out;
+  RecordingWriter err;
+  App app = NewApp(out, err);
+  FakeRunner written;
+  written.output = "VORN LIFE\n";
+  app.runLife = written.runner();
+  EXPECT_EQ(app.Run(Context{}, {"life", "x.vorn"}), 1);
+  EXPECT_EQ(err.all(), kErrorBanner + "write standard output: no space left on device\n");
 }
 
 TEST(CmdLifeTest, UsageErrorsNeverReachTheRunner) {
   Harness h;
   bool ran = false;
-  h.app.runLife = [&](const Context&, const LifeRequest&)
-      -> base::Result<std::unique_ptr<LifeResult>> {
+  h.app.runLife = [&](const Context&, const LifeRequest&) -> base::Result<std::string> {
     ran = true;
     return base::Error("unexpected");
   };

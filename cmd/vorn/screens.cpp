@@ -394,15 +394,6 @@ void PrintLifeRuntimeError(std::string& out, const base::Error& error) {
   appendErrorBanner(out, "QVR · ERROR", error);
 }
 
-void PrintLifePresentationPending(std::string& out, std::string_view presentation) {
-  out.append(qvrStyle("QVR · PRESENTATION", {kQvrBold, kQvrYellow}));
-  out.push_back(' ');
-  out.append(qvrTerminalSafe(base::toUpper(presentation)));
-  out.append(
-      " presentation is registered at the QVR product boundary but is not available in this "
-      "build yet.\n");
-}
-
 void PrintRootUsageError(std::string& out, const base::Error& error) {
   appendErrorBanner(out, "QUORVANE · ERROR", error);
   out.push_back('\n');

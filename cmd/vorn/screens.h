@@ -59,8 +59,6 @@ void PrintLifeEntrance(std::string& out);
 void PrintLifeUsageError(std::string& out, const base::Error& error);
 /// The one line of a run that failed after its arguments were accepted.
 void PrintLifeRuntimeError(std::string& out, const base::Error& error);
-/// The notice for a presentation this build cannot produce for the perspective.
-void PrintLifePresentationPending(std::string& out, std::string_view presentation);
 /// The screen of an unknown command.
 void PrintRootUsageError(std::string& out, const base::Error& error);
 

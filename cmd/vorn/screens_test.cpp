@@ -145,16 +145,10 @@ TEST(ScreensTest, EntranceCaptionsStandUnderTheirLenses) {
                      "            bounded response");
 }
 
-TEST(ScreensTest, ErrorLinesAndNotice) {
+TEST(ScreensTest, ErrorLines) {
   std::string out;
   PrintLifeRuntimeError(out, base::Error("build Vorn life traversal: boom"));
   EXPECT_EQ(out, "\x1b[1m\x1b[31mQVR · ERROR\x1b[0m build Vorn life traversal: boom\n");
-
-  out.clear();
-  PrintLifePresentationPending(out, "video");
-  EXPECT_EQ(out,
-            "\x1b[1m\x1b[33mQVR · PRESENTATION\x1b[0m VIDEO presentation is registered at the QVR "
-            "product boundary but is not available in this build yet.\n");
 
   out.clear();
   PrintRootUsageError(out, base::Error("unknown command \"x\""));

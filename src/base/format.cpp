@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 #include "base/text.h"
@@ -372,6 +373,14 @@ std::string formatArgs(std::string_view fmt, const FormatArg* args, size_t count
     out.push_back(')');
   }
   return out;
+}
+
+std::string errnoText(int err) {
+  const char* description = strerrordesc_np(err);
+  if (description == nullptr) return format("errno %d", err);
+  std::string text(description);
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  return text;
 }
 
 std::string quote(std::string_view s) {

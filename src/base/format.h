@@ -80,6 +80,11 @@ Error errorf(std::string_view fmt, const Args&... args) {
   return Error(format(fmt, args...));
 }
 
+/// The system's description of an errno in the wording of the other messages: its first letter
+/// lower-cased ("no such file or directory"), or "errno N" when the system has none. Unlike
+/// strerror, the description table does not depend on the locale.
+std::string errnoText(int err);
+
 /// Double-quoted text with backslash escapes, as "%q" prints it.
 std::string quote(std::string_view s);
 void appendQuoted(std::string& out, std::string_view s);

@@ -1,5 +1,6 @@
 #include "base/format.h"
 
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -47,6 +48,14 @@ TEST(Quote, EscapesEachClass) {
   std::string out = "x=";
   appendQuoted(out, "y");
   EXPECT_EQ(out, "x=\"y\"");
+}
+
+// Only the first letter is lowered: an abbreviation inside keeps its capitals.
+TEST(ErrnoText, TheSystemsWordsFirstLetterLowered) {
+  EXPECT_EQ(errnoText(ENOENT), "no such file or directory");
+  EXPECT_EQ(errnoText(ENOSPC), "no space left on device");
+  EXPECT_EQ(errnoText(ENOCSI), "no CSI structure available");
+  EXPECT_EQ(errnoText(99999), "errno 99999");
 }
 
 TEST(FloatText, DefaultForm) {

@@ -10,22 +10,10 @@
 
 namespace vorn::base {
 
-/// A list that reads like a std::vector and is copied by sharing one buffer.
-///
-/// Large lists are held by several owners at once: the Vorn's own projection node carries every
-/// flattened manifest value, and the presentation model holds that same list in every reference
-/// that names the node, in every stage and in every composition made from the model. Copying
-/// such a holder must not copy the list: copies share it, and a change through one copy first
-/// gives that copy a buffer of its own (copy on write), so no holder sees a change made through
-/// another after the copy.
-///
-/// Reading never copies or moves the items: every read is const, even on a non-const list, so
-/// the address of an item stays good while the list is not changed. Changing goes through
-/// push_back, emplace_back, reserve or edit() (the whole vector), each of which first unshares
-/// the buffer; a reference to an item or to the vector taken through edit() may be written
-/// through only until the list is next copied, since the buffer it points into is then shared.
-/// Whether a buffer is shared is read from its use count, so handles of one buffer are not meant
-/// to be copied and changed on several threads at once.
+/// A list that reads like a std::vector and is copied by sharing one buffer, so the many holders
+/// of one large list (every reference to the Vorn's node) do not copy it. Reads never move an
+/// item; push_back, emplace_back, reserve and edit() first unshare the buffer, and what edit()
+/// hands out may be written through only until the list is next copied. Not for several threads.
 template <typename T>
 class SharedList {
  public:

@@ -20,63 +20,7 @@ using base::Result;
 using base::Status;
 
 namespace {
-
 using Meta = std::map<std::string, std::string>;
-
-// The compile steps, in the driver's words. A stage that is not built yet answers with an
-// error in its own words so that the whole chain of prefixes shows end to end; each stand-in
-// gives way to its stage's call when that stage lands.
-
-Result<TelemetryContract> extractTelemetryContractStep(const Mapping& canon, const Meta& meta) {
-  return ExtractTelemetryContract(canon, meta);
-}
-
-// The steps below take the telemetry contract the first step extracted instead of each
-// extracting it again from the same tree.
-Result<manifest::Manifest> emitManifestStep(const Mapping& canon, const Meta& meta,
-                                            const TelemetryContract& telemetry) {
-  return EmitManifest(canon, meta, telemetry, ToManifestTelemetry);
-}
-
-Status verifyManifestSemanticProjectionStep(const Mapping& canon, const Meta& meta,
-                                            const manifest::Manifest& manifest) {
-  return VerifyManifestSemanticProjection(&canon, meta, &manifest);
-}
-
-Result<reflexspec::Program> buildReflexProgramStep(const Mapping& canon, const Meta& meta,
-                                                   const TelemetryContract& telemetry) {
-  return BuildReflexProgram(canon, meta, telemetry);
-}
-
-Status verifyTelemetryProjectionsStep(const reflexspec::Program& program,
-                                      const TelemetryContract& telemetry,
-                                      const manifest::TelemetrySpec& manifestTelemetry) {
-  return VerifyManifestProgramTelemetry(&program, telemetry, manifestTelemetry);
-}
-
-Status verifyReflexProjectionsStep(const manifest::ReflexSection* manifestReflex,
-                                   const reflexspec::Program& program) {
-  return VerifyManifestProgramReflex(manifestReflex, &program);
-}
-
-Status verifyCrossReferenceIntegrityStep(const manifest::Manifest& manifest,
-                                         const reflexspec::Program& program,
-                                         const TelemetryContract& telemetry) {
-  return VerifyManifestCrossReferences(&manifest, &program, telemetry.Metrics, telemetry.Signals,
-                                       telemetry.Baselines, telemetry.Drifts);
-}
-
-Result<WorkloadLifecycleSet> buildWorkloadLifecycleSemanticsStep(
-    const manifest::Manifest& manifest, const reflexspec::Program& program) {
-  return BuildWorkloadLifecycleSemantics(&manifest, &program);
-}
-
-Result<VornLifecycleSemantics> buildVornLifecycleSemanticsStep(
-    const manifest::Manifest& manifest, const TelemetryContract& telemetry,
-    const reflexspec::Program& program, const WorkloadLifecycleSet& workloads) {
-  return BuildVornLifecycleSemantics(&manifest, &telemetry, &program, &workloads);
-}
-
 }  // namespace
 
 Result<CompileResult> CompileNormalized(NormalizeResult normalized) {
@@ -84,26 +28,27 @@ Result<CompileResult> CompileNormalized(NormalizeResult normalized) {
   const Meta& meta = normalized.Meta;
 
   VORN_TRY(TelemetryContract telemetry,
-           extractTelemetryContractStep(canon, meta).wrapError("extract telemetry contract"));
+           ExtractTelemetryContract(canon, meta).wrapError("extract telemetry contract"));
+  // The later steps take the telemetry contract extracted here instead of each extracting it
+  // again from the same tree.
   VORN_TRY(manifest::Manifest manifest,
-           emitManifestStep(canon, meta, telemetry).wrapError("emit manifest"));
-  VORN_CHECK(verifyManifestSemanticProjectionStep(canon, meta, manifest)
+           EmitManifest(canon, meta, telemetry, ToManifestTelemetry).wrapError("emit manifest"));
+  VORN_CHECK(VerifyManifestSemanticProjection(&canon, meta, &manifest)
                  .wrapError("verify manifest semantic projection"));
   VORN_TRY(reflexspec::Program program,
-           buildReflexProgramStep(canon, meta, telemetry).wrapError("build reflex program"));
-  VORN_CHECK(verifyTelemetryProjectionsStep(program, telemetry, manifest.Telemetry)
+           BuildReflexProgram(canon, meta, telemetry).wrapError("build reflex program"));
+  VORN_CHECK(VerifyManifestProgramTelemetry(&program, telemetry, manifest.Telemetry)
                  .wrapError("verify telemetry projections"));
   const manifest::ReflexSection* manifestReflex =
       manifest.Reflex.has_value() ? &*manifest.Reflex : nullptr;
-  VORN_CHECK(verifyReflexProjectionsStep(manifestReflex, program)
-                 .wrapError("verify reflex projections"));
-  VORN_CHECK(verifyCrossReferenceIntegrityStep(manifest, program, telemetry)
+  VORN_CHECK(VerifyManifestProgramReflex(manifestReflex, &program).wrapError("verify reflex projections"));
+  VORN_CHECK(VerifyManifestCrossReferences(&manifest, &program, telemetry.Metrics, telemetry.Signals,
+                                           telemetry.Baselines, telemetry.Drifts)
                  .wrapError("verify cross-reference integrity"));
   VORN_TRY(WorkloadLifecycleSet workloads,
-           buildWorkloadLifecycleSemanticsStep(manifest, program)
-               .wrapError("build workload lifecycle semantics"));
+           BuildWorkloadLifecycleSemantics(&manifest, &program).wrapError("build workload lifecycle semantics"));
   VORN_TRY(VornLifecycleSemantics vorn,
-           buildVornLifecycleSemanticsStep(manifest, telemetry, program, workloads)
+           BuildVornLifecycleSemantics(&manifest, &telemetry, &program, &workloads)
                .wrapError("build vorn lifecycle semantics"));
 
   CompileResult result{std::move(normalized), std::move(telemetry), std::move(manifest),

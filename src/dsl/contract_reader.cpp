@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <new>
 #include <optional>
 #include <unordered_set>
@@ -433,45 +432,58 @@ NormalizeResult Normalize(Mapping&& document) {
 
 namespace {
 
-// The operating system's reason in the lower-case wording users know from other tools.
-std::string errnoText(int err) {
-  const char* desc = strerrordesc_np(err);
-  if (desc == nullptr) return base::format("errno %d", err);
-  std::string out(desc);
-  if (!out.empty() && out[0] >= 'A' && out[0] <= 'Z') out[0] = static_cast<char>(out[0] - 'A' + 'a');
-  return out;
-}
-
 Error pathError(std::string_view op, std::string_view path, int err) {
   std::string message;
-  message.append(op).append(" ").append(path).append(": ").append(errnoText(err));
+  message.append(op).append(" ").append(path).append(": ").append(base::errnoText(err));
   return Error(std::move(message));
 }
 
-// Reads to the end of the file whatever its size said: the file may grow or be a special file.
-// A file larger than memory can hold (a sparse file, a device that never ends) fails as a read
-// the system could not serve, not as an abort.
+// The largest contract the reader takes. A real contract is a small fraction of this, and a
+// run needs tens of times its contract's size in memory; without a bound a device that never
+// ends (/dev/zero behind a .vorn name) would be read until memory ran out.
+constexpr size_t kMaxContractBytes = size_t{64} << 20;
+
+// Reads to the end of the file, refusing one longer than kMaxContractBytes. A regular file's size
+// is known: it is read into a buffer of that size and one byte more, the byte that finds its end
+// or tells that the file grew. A file of unknown size (a device, a pipe, /proc) is read into a
+// buffer that doubles, up to the cap and one byte; filling that byte proves the file too large.
+// Running out of memory on the way is a read the system could not serve, not an abort.
 Result<std::string> readOpenFile(int fd, const std::string& path) {
+  constexpr size_t kMostBytes = kMaxContractBytes + 1;
   std::string bytes;
+  size_t size = 0;
   try {
+    size_t room = 65536;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-        static_cast<uint64_t>(st.st_size) < bytes.max_size()) {
-      bytes.reserve(static_cast<size_t>(st.st_size) + 1);
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+      if (static_cast<uint64_t>(st.st_size) > kMaxContractBytes) return pathError("read", path, EFBIG);
+      room = static_cast<size_t>(st.st_size) + 1;
     }
-    char chunk[65536];
+    bytes.resize(room);
     for (;;) {
-      ssize_t n = ::read(fd, chunk, sizeof chunk);
+      if (size == bytes.size()) {
+        if (size == kMostBytes) return pathError("read", path, EFBIG);
+        // A new string holds exactly what it reserves, where growing in place could double
+        // past the cap; a buffer that would reach the cap takes the one byte more at once.
+        const size_t grownRoom = 2 * size >= kMaxContractBytes ? kMostBytes : std::max(2 * size, size_t{65536});
+        std::string grown;
+        grown.reserve(grownRoom);
+        grown.append(bytes, 0, size);
+        grown.resize(grownRoom);
+        bytes.swap(grown);
+      }
+      const ssize_t n = ::read(fd, bytes.data() + size, bytes.size() - size);
       if (n < 0) {
         if (errno == EINTR) continue;
         return pathError("read", path, errno);
       }
       if (n == 0) break;
-      bytes.append(chunk, static_cast<size_t>(n));
+      size += static_cast<size_t>(n);
     }
   } catch (const std::bad_alloc&) {
     return pathError("read", path, ENOMEM);
   }
+  bytes.resize(size);
   return bytes;
 }
 

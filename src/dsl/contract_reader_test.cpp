@@ -1,13 +1,17 @@
 #include "dsl/contract_reader.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -452,35 +456,86 @@ TEST(Parse, ReadsFilesAndReportsReadFailures) {
   EXPECT_EQ(twoDocs.error().message(), "dsl: multiple YAML documents are not allowed");
 }
 
-// The sanitizers' allocator reports a failed allocation and stops the process rather than
-// throwing, so only the plain build can see the reader give up.
-#if !defined(__SANITIZE_ADDRESS__)
-TEST(Parse, AFileLargerThanMemoryIsAReadFailure) {
-  struct rlimit saved {};
-  ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
-  if (saved.rlim_cur != RLIM_INFINITY) GTEST_SKIP() << "the address space is limited already";
-  const size_t mapped = base::mappedBytes();
-  ASSERT_GT(mapped, 0u);
-  const rlim_t limit = mapped + (rlim_t{64} << 20);
+constexpr size_t kCap = size_t{64} << 20;
 
+std::string tooLarge(const std::string& path) { return "dsl: read file: read " + path + ": file too large"; }
+
+// Parses `path` in a child under a time limit, since a reader without a cap would read a device
+// that never ends until memory ran out, and expects the error message to begin with `want`. With
+// `feed`, the path is a FIFO that a thread of the child fills with that many bytes. With
+// `addressRoom`, the child's address space is limited to what it has mapped and that much more.
+void expectParseInChild(const std::string& path, const std::string& want, std::optional<size_t> feed = std::nullopt,
+                        std::optional<size_t> addressRoom = std::nullopt) {
+  auto child = [&] {
+    alarm(60);
+    std::thread writer;
+    if (feed) {
+      writer = std::thread([&] {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        const std::string chunk(65536, '\0');
+        for (size_t left = fd < 0 ? 0 : *feed; left > 0;) {
+          const ssize_t n = ::write(fd, chunk.data(), std::min(left, chunk.size()));
+          if (n <= 0) break;
+          left -= static_cast<size_t>(n);
+        }
+        ::close(fd);
+      });
+    }
+    if (addressRoom) {
+      const rlim_t limit = base::mappedBytes() + *addressRoom;
+      const struct rlimit bound {limit, limit};
+      if (setrlimit(RLIMIT_AS, &bound) != 0) std::_Exit(2);
+    }
+    auto got = Parse(path);
+    if (writer.joinable()) writer.join();
+    const std::string message = got.ok() ? "no error" : got.error().message();
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::_Exit(message.rfind(want, 0) == 0 ? 0 : 1);
+  };
+  EXPECT_EXIT(child(), testing::ExitedWithCode(0), "") << path;
+}
+
+TEST(ParseDeathTest, AFileLongerThanTheCapIsRefused) {
   TempDir dir;
-  // A sparse file that says its size, and a device that never ends.
-  const std::string sparse = dir.write("sparse.vorn", "");
-  if (truncate(sparse.c_str(), off_t{1} << 32) != 0) GTEST_SKIP() << "no sparse files here";
   const std::string endless = dir.write("endless.vorn", "");
   ASSERT_EQ(std::remove(endless.c_str()), 0);
   ASSERT_EQ(symlink("/dev/zero", endless.c_str()), 0);
-
-  for (const std::string& path : {sparse, endless}) {
-    SCOPED_TRACE(path);
-    struct rlimit limited = saved;
-    limited.rlim_cur = limit;
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
-    auto got = Parse(path);
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &saved), 0);
-    ASSERT_FALSE(got.ok());
-    EXPECT_EQ(got.error().message(), "dsl: read file: read " + path + ": cannot allocate memory");
+  // Sparse files say their size without holding it.
+  const std::string over = dir.write("over.vorn", "");
+  const std::string full = dir.write("full.vorn", "");
+  if (truncate(over.c_str(), static_cast<off_t>(kCap + 1)) != 0 ||
+      truncate(full.c_str(), static_cast<off_t>(kCap)) != 0) {
+    GTEST_SKIP() << "no sparse files here";
   }
+  const std::string fifo = dir.write("fifo.vorn", "");
+  ASSERT_EQ(std::remove(fifo.c_str()), 0);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+  // A regular file is refused by its size, before any byte is read.
+  expectParseInChild(over, tooLarge(over));
+  // A file of exactly the cap is read, and then fails as the document it is.
+  expectParseInChild(full, "dsl: parse yaml: ");
+  // A file of unknown size is read up to the cap and one byte.
+  expectParseInChild(fifo, "dsl: parse yaml: ", kCap);
+  expectParseInChild(fifo, tooLarge(fifo), kCap + 1);
+#if defined(__SANITIZE_ADDRESS__)
+  expectParseInChild(endless, tooLarge(endless));
+#else
+  // Its buffer grows to the cap and one byte, and no further: there is room for that buffer and
+  // the half-size one it grows from, not for one that doubled past the cap.
+  expectParseInChild(endless, tooLarge(endless), std::nullopt, kCap + kCap / 2 + (size_t{16} << 20));
+#endif
+}
+
+// The sanitizers' allocator reports a failed allocation and stops the process rather than
+// throwing, so only the plain build can see the reader give up.
+#if !defined(__SANITIZE_ADDRESS__)
+TEST(ParseDeathTest, NoMemoryForTheFileIsAReadFailure) {
+  TempDir dir;
+  const std::string full = dir.write("full.vorn", "");
+  if (truncate(full.c_str(), static_cast<off_t>(kCap)) != 0) GTEST_SKIP() << "no sparse files here";
+  expectParseInChild(full, "dsl: read file: read " + full + ": cannot allocate memory", std::nullopt,
+                     kCap / 2);
 }
 #endif
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <string>
 
+#include "base/expected_file_test_support.h"
 #include "dsl/emit_test_support.h"
 #include "dsl/telemetry_projection.h"
 
@@ -304,26 +304,17 @@ TEST(PreserveTelemetryContractMetadataTest, SortsStablyAndKeepsRepeats) {
                                                             {"dsl.telemetry.metrics", "a,b,b"}}));
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
 // Whole manifests of two contracts, compared byte for byte with their expected JSON.
 TEST(EmitManifestGoldenTest, Fixtures) {
   for (const char* name : {"small", "full"}) {
     std::string base = std::string("tests/fixtures/emit/") + name;
-    std::string contract = readFile(base + ".vorn");
+    std::string contract = base::expected_file::read(base + ".vorn");
     ASSERT_FALSE(contract.empty()) << base;
     auto manifest = emit(contract);
     ASSERT_TRUE(manifest.ok()) << name << ": " << manifest.error().message();
     auto json = base::writeJson(base::JsonObject::toJson(*manifest));
     ASSERT_TRUE(json.ok()) << json.error().message();
-    std::string want = readFile(base + ".json");
-    while (!want.empty() && want.back() == '\n') want.pop_back();
-    EXPECT_EQ(*json, want) << name;
+    base::expected_file::expectMatches(*json + "\n", base + ".json");
   }
 }
 

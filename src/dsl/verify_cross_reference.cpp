@@ -76,6 +76,15 @@ Status verifyGPUClaimReferences(const manifest::Manifest& manifest, const Manife
   return base::Ok();
 }
 
+Status verifyGPUReclaimReferences(const manifest::Manifest& manifest, const ManifestNameSet& profiles) {
+  if (!manifest.GPU.has_value() || !manifest.GPU->Reclaim.has_value()) return base::Ok();
+  const std::string_view fallback = base::trimSpace(manifest.GPU->Reclaim->FallbackProfile);
+  if (!fallback.empty() && !contains(profiles, fallback)) {
+    return base::errorf("gpu reclaim fallback_profile %q does not resolve to Manifest.GPU.Profiles", fallback);
+  }
+  return base::Ok();
+}
+
 Status verifyPolicyWorkloadReferences(const manifest::Manifest& manifest, const ManifestNameSet& workloads) {
   if (!manifest.Policies.has_value()) return base::Ok();
   const auto& policies = *manifest.Policies;
@@ -138,6 +147,7 @@ Status VerifyManifestCrossReferences(const manifest::Manifest* manifest, const r
   if (!profiles.ok()) return base::errorf("%s: GPU profile namespace: %w", kPrefix, profiles.error());
 
   Status st = verifyGPUClaimReferences(*manifest, *workloads, *profiles);
+  if (st.ok()) st = verifyGPUReclaimReferences(*manifest, *profiles);
   if (st.ok()) st = verifyPolicyWorkloadReferences(*manifest, *workloads);
   if (st.ok()) st = verifyReflexActionReferences(*manifest, *workloads, *profiles);
   if (st.ok()) {

@@ -31,6 +31,8 @@ base::Result<ManifestNameSet> manifestGPUProfileNamespace(const manifest::Manife
 /// Every GPU claim names a workload and only declared execution profiles.
 base::Status verifyGPUClaimReferences(const manifest::Manifest& manifest, const ManifestNameSet& workloads,
                                       const ManifestNameSet& profiles);
+/// The GPU reclaim's fallback profile, when one is named, is a declared execution profile.
+base::Status verifyGPUReclaimReferences(const manifest::Manifest& manifest, const ManifestNameSet& profiles);
 /// Every workload a policy rule names is declared.
 base::Status verifyPolicyWorkloadReferences(const manifest::Manifest& manifest, const ManifestNameSet& workloads);
 /// The workload, target_profile and fallback_profile parameters of reflex actions resolve.

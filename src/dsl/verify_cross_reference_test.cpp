@@ -63,11 +63,14 @@ TEST(VerifyManifestCrossReferencesTest, ResolvingManifestPasses) {
   manifest::Manifest m = withWorkloads({"api", " engine "});
   manifest::GPUProfile& gpu = gpuWithProfiles(m, {"a100", "l4"});
   gpu.Claims.push_back(claim("engine", " ", {"l4", " a100 "}));
+  gpu.Reclaim.emplace().FallbackProfile = " l4 ";
   m.Policies.emplace();
   m.Policies->push_back({"placement", "zone", "affinity", {}, {}});
   m.Policies->push_back({"binding", "gpu", "bind", {"api", " engine"}, {}});
   m.Reflex.emplace().Rules.push_back(reflexRule("", {{"workload", "api"}, {"target_profile", "l4"}}));
   m.Reflex->Rules.push_back(reflexRule("plain", {}));
+  EXPECT_EQ(verify(m), "");
+  gpu.Reclaim->FallbackProfile = " ";
   EXPECT_EQ(verify(m), "");
   EXPECT_EQ(verify(manifest::Manifest()), "");
 }
@@ -125,6 +128,24 @@ TEST(VerifyManifestCrossReferencesTest, NamespacesAndUnresolvedNames) {
     Case c{"acceptable unresolved", withWorkloads({"api"}),
            R"(gpu claim[0] workload "api" acceptable_profiles[0] "L4" does not resolve to Manifest.GPU.Profiles)"};
     gpuWithProfiles(c.manifest, {"l4"}).Claims.push_back(claim("api", "", {"L4"}));
+    cases.push_back(c);
+  }
+  {
+    // Letter case matters here too; the claims are checked first.
+    Case c{"reclaim fallback", withWorkloads({"api"}),
+           R"(gpu reclaim fallback_profile "L4" does not resolve to Manifest.GPU.Profiles)"};
+    manifest::GPUProfile& gpu = gpuWithProfiles(c.manifest, {"l4"});
+    gpu.Claims.push_back(claim("api", "l4"));
+    gpu.Reclaim.emplace().FallbackProfile = " L4 ";
+    c.manifest.Policies.emplace().push_back({"placement", "zone", "affinity", {"web"}, {}});
+    cases.push_back(c);
+  }
+  {
+    Case c{"claim before reclaim", withWorkloads({"api"}),
+           R"(gpu claim[0] workload "web" does not resolve to Manifest.Workloads)"};
+    manifest::GPUProfile& gpu = gpuWithProfiles(c.manifest, {"l4"});
+    gpu.Claims.push_back(claim("web"));
+    gpu.Reclaim.emplace().FallbackProfile = "ghost";
     cases.push_back(c);
   }
   {

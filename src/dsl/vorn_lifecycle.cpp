@@ -10,6 +10,7 @@
 #include "base/format.h"
 #include "base/text.h"
 #include "dsl/lifecycle_relationships.h"
+#include "dsl/response_class.h"
 #include "dsl/value_ops.h"
 
 namespace vorn::dsl {

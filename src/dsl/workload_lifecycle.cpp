@@ -272,18 +272,6 @@ std::string continuityHintForRule(const reflexspec::CompiledRule& rule) {
   return {};
 }
 
-std::string lifecycleResponseClass(std::string_view intentType, std::string_view effectiveVerb) {
-  std::string type = base::lowerTrim(intentType);
-  if (type == LifecycleResponseClassScoped || type == LifecycleResponseClassMovement ||
-      type == LifecycleResponseClassDecay) {
-    return type;
-  }
-  std::string verb = base::lowerTrim(effectiveVerb);
-  if (verb == "clone" || verb == "migrate" || verb == "reroute") return std::string(LifecycleResponseClassMovement);
-  if (verb == "decay") return std::string(LifecycleResponseClassDecay);
-  return {};
-}
-
 std::string workloadLifecycleRuleClass(const WorkloadLifecycleRule& rule) {
   return lifecycleResponseClass(rule.IntentType, rule.EffectiveVerb);
 }

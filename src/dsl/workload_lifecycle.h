@@ -12,15 +12,11 @@
 #include "base/record_writer.h"
 #include "base/result.h"
 #include "base/value.h"
+#include "dsl/response_class.h"
 #include "manifest/manifest.h"
 #include "reflexspec/program.h"
 
 namespace vorn::dsl {
-
-/// The response classes a reflex rule falls into; blank means unclassified.
-inline constexpr std::string_view LifecycleResponseClassScoped = "scoped";
-inline constexpr std::string_view LifecycleResponseClassMovement = "movement";
-inline constexpr std::string_view LifecycleResponseClassDecay = "decay";
 
 /// The GPU claim a workload holds: a copy of the first manifest claim that names it.
 struct WorkloadGPUClaim {
@@ -120,8 +116,6 @@ std::string normalizeEffectiveVerb(std::string_view verb);
 std::string continuityHintForRule(const reflexspec::CompiledRule& rule);
 /// The response class of a workload rule: "scoped", "movement", "decay" or blank.
 std::string workloadLifecycleRuleClass(const WorkloadLifecycleRule& rule);
-/// The response class from an intent type, else from an effective verb; blank when neither decides.
-std::string lifecycleResponseClass(std::string_view intentType, std::string_view effectiveVerb);
 /// The condition of a compiled rule as one line of text, without its window.
 std::string lifecycleRuleCondition(const reflexspec::CompiledRule& rule);
 /// The trimmed text under `key` of a rule's meta map; blank when absent or not text.

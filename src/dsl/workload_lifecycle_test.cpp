@@ -383,22 +383,7 @@ TEST(ContinuityHintForRule, MapsModesAndNeverYieldsSnapshot) {
   }
 }
 
-TEST(LifecycleResponseClass, IntentTypeFirstThenEffectiveVerb) {
-  struct Case {
-    std::string intentType;
-    std::string verb;
-    std::string want;
-  };
-  const Case cases[] = {
-      {"scoped", "migrate", "scoped"},  {" Movement ", "notify", "movement"}, {"DECAY", "clone", "decay"},
-      {"", "clone", "movement"},        {"", " Migrate ", "movement"},        {"", "reroute", "movement"},
-      {"", "decay", "decay"},           {"", "scale", ""},                    {"", "throttle", ""},
-      {"global", "notify", ""},         {"other", "decay", "decay"},          {"", "", ""},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(lifecycleResponseClass(c.intentType, c.verb), c.want) << c.intentType << "/" << c.verb;
-  }
-  // Throttle reaches movement only through its effective verb.
+TEST(WorkloadLifecycleRuleClass, ThrottleIsMovementThroughItsEffectiveVerb) {
   WorkloadLifecycleRule throttled;
   throttled.EffectiveVerb = normalizeEffectiveVerb(" Throttle ");
   EXPECT_EQ(throttled.EffectiveVerb, "reroute");

@@ -21,6 +21,13 @@ void appendRuneEscape(std::string& out, char32_t rune) {
 
 bool isControlByte(unsigned char byte) { return byte < 0x20 || byte == 0x7f; }
 
+// C1 controls, the bidirectional marks, embeddings, overrides and isolates (which could make a
+// name read in another order than its bytes), and the line and paragraph separators.
+bool isEscapedRune(char32_t rune) {
+  return (rune >= 0x80 && rune <= 0x9f) || rune == 0x061c || rune == 0x200e || rune == 0x200f ||
+         (rune >= 0x2028 && rune <= 0x202e) || (rune >= 0x2066 && rune <= 0x2069);
+}
+
 }  // namespace
 
 void appendSafeText(std::string& out, std::string_view text) {
@@ -49,7 +56,7 @@ void appendSafeText(std::string& out, std::string_view text) {
       ++i;
       continue;
     }
-    if (rune.rune >= 0x80 && rune.rune <= 0x9f) {
+    if (isEscapedRune(rune.rune)) {
       appendRuneEscape(out, rune.rune);
     } else {
       out.append(text.substr(i, rune.width));

@@ -34,6 +34,16 @@ TEST(TextSafetyTest, EscapesControlsAndKeepsEverythingElse) {
       {"cut\xe2\x86", "cut\\xe2\\x86"},
       {"\xff", "\\xff"},
       {"emoji \xf0\x9f\x98\x80", "emoji \xf0\x9f\x98\x80"},
+      // Bidirectional controls would make a name read in another order than its bytes.
+      {"evil\u202egnp.exe", "evil\\u202egnp.exe"},
+      {"\u061c\u200e\u200f", "\\u061c\\u200e\\u200f"},
+      {"\u202a\u202b\u202c\u202d", "\\u202a\\u202b\\u202c\\u202d"},
+      {"\u2066\u2067\u2068\u2069", "\\u2066\\u2067\\u2068\\u2069"},
+      {"line\u2028paragraph\u2029", "line\\u2028paragraph\\u2029"},
+      // Their neighbours are plain text: zero-width joiners, dashes, the per-mille sign, the
+      // word joiner, Arabic letters.
+      {"\u200d\u2010\u2027\u2030\u2060\u2065\u206a \u061b\u061d",
+       "\u200d\u2010\u2027\u2030\u2060\u2065\u206a \u061b\u061d"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(safeText(c.input), c.want) << testing::PrintToString(c.input);

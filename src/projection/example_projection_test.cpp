@@ -1,22 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "base/expected_file_test_support.h"
 #include "dsl/compile.h"
 #include "projection/build.h"
 #include "projection/listing.h"
 
 namespace vorn::projection {
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 // The whole graph of each shipped example, compared byte for byte with its expected listing:
 // every node, relationship, transition with triggers and bounds, loop and diagnostic, in order.
@@ -28,9 +20,7 @@ TEST(ExampleProjectionTest, ListingsMatchExpected) {
     auto built = BuildVornExecutionProjection(&compiled->Manifest, &compiled->Program, &compiled->Vorn);
     ASSERT_TRUE(built.ok()) << built.error().message();
     std::string path = std::string("tests/fixtures/projection/") + name + ".listing";
-    std::string want = readFile(path);
-    ASSERT_FALSE(want.empty()) << path;
-    EXPECT_EQ(projectionListing(*built), want) << path;
+    base::expected_file::expectMatches(projectionListing(*built), path);
   }
 }
 

@@ -215,12 +215,6 @@ Node* projectionNodeMutable(VornExecutionProjection* projection, std::string_vie
   return projectionNodeByID(projection, trimmed);
 }
 
-Transition* projectionTransitionByID(VornExecutionProjection* projection, std::string_view id) {
-  if (projection == nullptr) return nullptr;
-  size_t position = projection->Lookup.Transitions.find(projection->Transitions, id);
-  return position == ProjectionIDIndex::npos ? nullptr : &projection->Transitions[position];
-}
-
 void appendProjectionNodeIfMissing(VornExecutionProjection* projection, Node node) {
   if (projection == nullptr || isBlank(node.ID)) return;
   if (Node* existing = projectionNodeByID(projection, node.ID)) {

@@ -395,8 +395,6 @@ const Node* projectionNodeByID(const VornExecutionProjection* projection, std::s
 Node* projectionNodeByID(VornExecutionProjection* projection, std::string_view id);
 /// The first node whose ID equals the trimmed `id`, for changing it in place; nullptr when blank.
 Node* projectionNodeMutable(VornExecutionProjection* projection, std::string_view id);
-/// The first transition whose ID equals `id` exactly, else nullptr.
-Transition* projectionTransitionByID(VornExecutionProjection* projection, std::string_view id);
 
 /// Adds the node, or merges it into the node with exactly its ID; nothing for a blank ID.
 void appendProjectionNodeIfMissing(VornExecutionProjection* projection, Node node);

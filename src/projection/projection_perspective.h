@@ -39,7 +39,9 @@ struct ProjectionPerspective {
 };
 
 /// Checks the projection's integrity, then takes the kind's seeds and their closure over
-/// relationships, transitions (through endpoints and triggers) and loops.
+/// relationships, transitions (through endpoints and triggers) and loops. A run does not call
+/// it: a focused plan needs only the seeds (perspectiveSeedNodes) and walks outward from them
+/// itself, so the whole closure would be built for nothing.
 base::Result<ProjectionPerspective> BuildProjectionPerspective(const VornExecutionProjection* projection,
                                                                std::string_view kind);
 

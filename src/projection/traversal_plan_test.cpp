@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/expected_file_test_support.h"
 #include "dsl/compile.h"
 #include "projection/audit.h"
 #include "projection/build.h"
@@ -419,13 +418,6 @@ TEST(BuildTraversalPlanTest, EmptyProjectionsGiveEmptyPlans) {
   }
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The plans of the example contracts, each expected listing checked by hand against the recipes.
 TEST(BuildTraversalPlanTest, ExampleContractPlansMatchTheirListings) {
   struct Case {
@@ -454,9 +446,7 @@ TEST(BuildTraversalPlanTest, ExampleContractPlansMatchTheirListings) {
       std::string file = lens;
       std::replace(file.begin(), file.end(), ':', '-');
       std::string path = "tests/fixtures/plans/" + c.contract + "/" + file + ".txt";
-      std::string want = readFile(path);
-      ASSERT_FALSE(want.empty()) << path;
-      EXPECT_EQ(traversalPlanListing(*plan), want) << path;
+      base::expected_file::expectMatches(traversalPlanListing(*plan), path);
     }
   }
 }

@@ -14,9 +14,10 @@
 #include <utility>
 
 #include "base/text.h"
-#include "cmd/vorn/stages.h"
 #include "dsl/compile.h"
 #include "dsl/contract_reader.h"
+#include "pipeline/pipeline.h"
+#include "presentation/render.h"
 #include "presentation/rich/rich_pattern.h"
 #include "projection/traversal_request.h"
 
@@ -52,14 +53,17 @@ void checkOutput(const char* output, std::string_view text, bool styled) {
   }
 }
 
-void renderAll(const app::stage::RenderInput& render) {
-  base::Result<std::string> text = app::stage::RenderText(render);
+void renderAll(const presentation::RenderInput& render) {
+  using presentation::LifePresentation;
+  base::Result<std::string> text = presentation::RenderText(render);
   if (!text.ok()) return;
   checkOutput("text", *text, false);
-  checkOutput("rich", app::stage::RenderRichTerminal(*text, false, 0), true);
-  if (auto svg = app::stage::RenderLifeSVG(render); svg.ok()) checkOutput("svg", *svg, false);
-  if (auto html = app::stage::RenderLifeHTML(render); html.ok()) checkOutput("html", *html, false);
-  if (auto video = app::stage::RenderLifeVideo(render); video.ok()) checkOutput("video", *video, false);
+  for (LifePresentation mode :
+       {LifePresentation::Rich, LifePresentation::Svg, LifePresentation::Html, LifePresentation::Video}) {
+    base::Result<std::string> output = presentation::RenderPresentation(render, *text, mode);
+    if (!output.ok()) continue;
+    checkOutput(presentation::lifePresentationName(mode).data(), *output, mode == LifePresentation::Rich);
+  }
 }
 
 }  // namespace
@@ -70,24 +74,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!normalized.ok()) return 0;
   auto compiled = dsl::CompileNormalized(std::move(normalized).value());
   if (!compiled.ok()) return 0;
-  auto projected = app::stage::BuildVornExecutionProjection(compiled->Manifest, compiled->Program,
-                                                            compiled->Vorn);
-  if (!projected.ok()) return 0;
-
+  // The lens as a user would type it; "life" names the run without one.
   const size_t choice = size % (kKinds + 1);
-  projection::TraversalRequest request;
-  if (choice < kKinds) {
-    request.Kind = static_cast<projection::TraversalKind>(choice);
-  } else {
-    request.Kind = projection::TraversalKind::Workload;
-    if (!compiled->Manifest.Workloads.empty()) request.Selector = compiled->Manifest.Workloads.front().Name;
+  std::string lens;
+  if (choice == kKinds) {
+    lens = "workload";
+    const auto& workloads = compiled->Manifest.Workloads;
+    if (!workloads.empty() && !base::trimSpace(workloads.front().Name).empty()) {
+      lens.append(":").append(workloads.front().Name);
+    }
+  } else if (choice > 0) {
+    lens = projection::traversalKindName(static_cast<projection::TraversalKind>(choice));
   }
-  auto plan = app::stage::BuildTraversalPlan(**projected, request);
-  if (!plan.ok()) return 0;
-  auto model = app::stage::BuildModel(**projected, **plan);
-  if (!model.ok()) return 0;
-  auto render = app::stage::NewRenderInput(**model);
-  if (!render.ok()) return 0;
-  renderAll(**render);
+  auto life = pipeline::BuildLifeResult(std::move(compiled).value(), lens);
+  if (!life.ok()) return 0;
+  renderAll((*life)->Render);
   return 0;
 }

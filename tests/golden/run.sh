@@ -9,10 +9,23 @@
 #   stdout_to   optional: a path standard output is sent to instead (e.g. /dev/full); the
 #               case then has no stdout file
 #   anything else the case names, such as contract.vorn
+# Every stream is compared byte for byte, so a missing or extra final line end fails.
+#
+# A case is named for what it shows:
+#   <lens>_<presentation>_<contract>   one perspective's output, e.g. semantic_svg_gpu-fabric,
+#       life_plain_edge-inference, workload-kv-cache_plain_gpu-fabric. <presentation> is the
+#       one asked for (rich when no option names one; lenses other than life, semantic,
+#       relationships, lifecycle and adaptation answer every presentation with their plain
+#       text); <contract> is an example's file name
+#       (edge-inference, gpu-fabric) or the case's own contract.vorn, named for what it holds.
+#   <command>_<what>   an argument or error case of `vorn` (root) or `vorn life`, e.g.
+#       root_help_long, life_lens_twice, life_contract_duplicate_key (a contract that must
+#       fail compilation with one exact message).
 #
 # Usage: VORN_BIN=path/to/vorn tests/golden/run.sh [case ...]
-# VORN_UPDATE_GOLDEN=1 rewrites the expected files from the program's output; read every
-# rewritten file line by line before keeping it.
+# VORN_UPDATE_GOLDEN=1 rewrites the expected files from the program's output (the unit tests
+# that compare whole outputs with files under tests/fixtures answer to the same variable); read
+# every rewritten file line by line before keeping it.
 set -uo pipefail
 
 root="$(cd "$(dirname "$0")/../.." && pwd)"

@@ -49,15 +49,15 @@ AdaptationEdgeIndex indexAdaptationEdges(const std::vector<const Reference*>& re
   AdaptationEdgeIndex index;
   for (const Reference* relationship : relationships) {
     const CanonicalStructure& s = *relationship->Structure;
-    if (s.Kind == "triggers") {
+    if (s.Kind == projection::kRelationshipKindTriggers) {
       index.TriggersByTarget[s.ToCanonicalID].push_back(relationship);
-    } else if (s.Kind == "derives") {
+    } else if (s.Kind == projection::kRelationshipKindDerives) {
       index.DerivesByTarget[s.ToCanonicalID].push_back(relationship);
-    } else if (s.Kind == "compared_against") {
+    } else if (s.Kind == projection::kRelationshipKindComparedAgainst) {
       index.ComparedBySource[s.FromCanonicalID].push_back(relationship);
-    } else if (s.Kind == "acts_on") {
+    } else if (s.Kind == projection::kRelationshipKindActsOn) {
       index.ActsOnBySource[s.FromCanonicalID].push_back(relationship);
-    } else if (s.Kind == "preserves") {
+    } else if (s.Kind == projection::kRelationshipKindPreserves) {
       index.PreservesBySource[s.FromCanonicalID].push_back(relationship);
     }
   }
@@ -73,7 +73,7 @@ struct AdaptationStoryList {
   void addEndpoint(const std::unordered_map<std::string_view, const Reference*>& index, std::string_view id) {
     auto found = index.find(id);
     if (found == index.end()) return;
-    appendUniqueAdaptationReference(List, &Seen, *found->second);
+    appendUniqueAdaptationReference(*List, Seen, *found->second);
   }
 };
 
@@ -114,10 +114,9 @@ std::unordered_map<std::string_view, const Reference*> adaptationReferenceIndex(
   return index;
 }
 
-std::vector<const Reference*> adaptationCanonicalRelationships(const Stage* stage) {
+std::vector<const Reference*> adaptationCanonicalRelationships(const Stage& stage) {
   std::vector<const Reference*> relationships;
-  if (stage == nullptr) return relationships;
-  for (const Reference& reference : stage->References) {
+  for (const Reference& reference : stage.References) {
     if (reference.Kind == kReferenceKindRelationship && reference.Structure.has_value()) {
       relationships.push_back(&reference);
     }
@@ -125,11 +124,10 @@ std::vector<const Reference*> adaptationCanonicalRelationships(const Stage* stag
   return relationships;
 }
 
-void appendUniqueAdaptationReference(std::vector<Reference>* list, std::unordered_set<std::string>* seen,
+void appendUniqueAdaptationReference(std::vector<Reference>& list, std::unordered_set<std::string>& seen,
                                      const Reference& reference) {
-  if (list == nullptr || seen == nullptr) return;
-  if (!seen->insert(reference.CanonicalID.str()).second) return;
-  list->push_back(reference);
+  if (!seen.insert(reference.CanonicalID.str()).second) return;
+  list.push_back(reference);
 }
 
 base::Result<std::vector<AdaptationStory>> buildAdaptationStories(const Model* model,
@@ -140,7 +138,7 @@ base::Result<std::vector<AdaptationStory>> buildAdaptationStories(const Model* m
   if (composition->ReflexEvaluation == nullptr || composition->BoundedAdaptation == nullptr) return stories;
 
   const std::unordered_map<std::string_view, const Reference*> index = adaptationReferenceIndex(*model);
-  const std::vector<const Reference*> relationships = adaptationCanonicalRelationships(composition->BoundedAdaptation);
+  const std::vector<const Reference*> relationships = adaptationCanonicalRelationships(*composition->BoundedAdaptation);
   if (relationships.empty()) return stories;
   const AdaptationEdgeIndex edges = indexAdaptationEdges(relationships);
 

@@ -64,11 +64,11 @@ base::Result<std::vector<AdaptationStory>> buildAdaptationStories(const Model* m
 std::unordered_map<std::string_view, const Reference*> adaptationReferenceIndex(const Model& model);
 
 /// The stage's relationship references that carry a structure, in stage order; none for no stage.
-std::vector<const Reference*> adaptationCanonicalRelationships(const Stage* stage);
+std::vector<const Reference*> adaptationCanonicalRelationships(const Stage& stage);
 
 /// Appends a copy of the reference unless `seen` already holds its canonical identifier, which
 /// it then records; `seen` holds exactly the identifiers of `list`.
-void appendUniqueAdaptationReference(std::vector<Reference>* list, std::unordered_set<std::string>* seen,
+void appendUniqueAdaptationReference(std::vector<Reference>& list, std::unordered_set<std::string>& seen,
                                      const Reference& reference);
 
 }  // namespace vorn::presentation

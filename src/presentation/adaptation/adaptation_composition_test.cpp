@@ -248,14 +248,12 @@ TEST(AdaptationComposition, IndexPrefersTheFirstReferenceWithAProposition) {
 TEST(AdaptationComposition, AppendsEachCanonicalIdentifierOnce) {
   std::vector<Reference> list;
   std::unordered_set<std::string> seen;
-  appendUniqueAdaptationReference(&list, &seen, node("a", "first"));
-  appendUniqueAdaptationReference(&list, &seen, node("b", "b"));
-  appendUniqueAdaptationReference(&list, &seen, node("a", "second"));
+  appendUniqueAdaptationReference(list, seen, node("a", "first"));
+  appendUniqueAdaptationReference(list, seen, node("b", "b"));
+  appendUniqueAdaptationReference(list, seen, node("a", "second"));
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0].Label, "first");
   EXPECT_EQ(ids(list), (Ids{"a", "b"}));
-  appendUniqueAdaptationReference(nullptr, &seen, node("c", "c"));
-  EXPECT_EQ(adaptationCanonicalRelationships(nullptr).size(), 0u);
 }
 
 }  // namespace

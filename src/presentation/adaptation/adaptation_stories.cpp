@@ -42,18 +42,18 @@ std::array<adaptationStoryGroup, 3> adaptationStoryGroups(const std::vector<Adap
 }
 
 // Appends a line of the layout's own words at an indent.
-void fixedLine(std::string* text, size_t indent, std::string_view line) {
-  text->append(indent, ' ');
-  text->append(line);
-  text->push_back('\n');
+void fixedLine(std::string& out, size_t indent, std::string_view line) {
+  out.append(indent, ' ');
+  out.append(line);
+  out.push_back('\n');
 }
 
 // Appends a line of contract text at an indent, after an optional fixed lead.
-void safeLine(std::string* text, size_t indent, std::string_view lead, std::string_view value) {
-  text->append(indent, ' ');
-  text->append(lead);
-  appendSafeText(*text, value);
-  text->push_back('\n');
+void safeLine(std::string& out, size_t indent, std::string_view lead, std::string_view value) {
+  out.append(indent, ' ');
+  out.append(lead);
+  appendSafeText(out, value);
+  out.push_back('\n');
 }
 
 // The trimmed observation source of a reference; empty without one.
@@ -94,8 +94,8 @@ std::string adaptationStoryContinuity(const Proposition* proposition, const Adap
   return "";
 }
 
-void renderAdaptationParameters(std::string* text, const Proposition* proposition, const AdaptationStory& story) {
-  if (text == nullptr || proposition == nullptr || proposition->Parameters.empty()) return;
+void renderAdaptationParameters(std::string& out, const Proposition* proposition, const AdaptationStory& story) {
+  if (proposition == nullptr || proposition->Parameters.empty()) return;
   std::vector<std::string> workloads;
   workloads.reserve(story.Workloads.size());
   for (const Reference& workload : story.Workloads) {
@@ -108,133 +108,132 @@ void renderAdaptationParameters(std::string* text, const Proposition* propositio
     if (name.empty() || value.empty()) continue;
     // The "acts on" line already names the workloads the reflex targets.
     if (name == "workload" && std::find(workloads.begin(), workloads.end(), value) != workloads.end()) continue;
-    text->append(10, ' ');
-    appendSafeText(*text, name);
-    text->append(": ");
-    appendSafeText(*text, adaptationDisplayValue(value));
-    text->push_back('\n');
+    out.append(10, ' ');
+    appendSafeText(out, name);
+    out.append(": ");
+    appendSafeText(out, adaptationDisplayValue(value));
+    out.push_back('\n');
   }
 }
 
-void renderAdaptationStory(std::string* text, const AdaptationStory& story) {
-  if (text == nullptr || !story.Reflex.Proposition.has_value()) return;
+void renderAdaptationStory(std::string& out, const AdaptationStory& story) {
+  if (!story.Reflex.Proposition.has_value()) return;
   const std::string label = adaptationReferenceLabel(story.Reflex);
   if (label.empty()) return;
   const Proposition& p = *story.Reflex.Proposition;
 
-  text->push_back('\n');
-  safeLine(text, 4, "", label);
-  if (!story.Evidence.empty()) fixedLine(text, 8, "execution evidence");
+  out.push_back('\n');
+  safeLine(out, 4, "", label);
+  if (!story.Evidence.empty()) fixedLine(out, 8, "execution evidence");
   for (const Reference& evidence : story.Evidence) {
     const std::string evidenceLabel = adaptationReferenceLabel(evidence);
     if (evidenceLabel.empty()) continue;
-    text->append(10, ' ');
-    appendSafeText(*text, evidenceLabel);
+    out.append(10, ' ');
+    appendSafeText(out, evidenceLabel);
     if (const std::string_view source = adaptationObservationSource(evidence); !source.empty()) {
-      text->append(" · source: ");
-      appendSafeText(*text, source);
+      out.append(" · source: ");
+      appendSafeText(out, source);
     }
-    text->push_back('\n');
+    out.push_back('\n');
   }
   if (!story.HealthyExpectations.empty()) {
-    fixedLine(text, 14, "│");
-    fixedLine(text, 14, "▼");
-    fixedLine(text, 8, "healthy expectation");
+    fixedLine(out, 14, "│");
+    fixedLine(out, 14, "▼");
+    fixedLine(out, 8, "healthy expectation");
   }
   for (const Reference& healthy : story.HealthyExpectations) {
     const std::string healthyLabel = adaptationReferenceLabel(healthy);
     const std::string expectation = adaptationObservationExpectation(healthy);
     if (healthyLabel.empty() && expectation.empty()) continue;
-    text->append(10, ' ');
-    appendSafeText(*text, healthyLabel);
+    out.append(10, ' ');
+    appendSafeText(out, healthyLabel);
     if (!expectation.empty()) {
-      if (!healthyLabel.empty()) text->append(": ");
-      appendSafeText(*text, expectation);
+      if (!healthyLabel.empty()) out.append(": ");
+      appendSafeText(out, expectation);
     }
-    text->push_back('\n');
+    out.push_back('\n');
   }
   if (!story.Triggers.empty()) {
-    fixedLine(text, 14, "│");
-    fixedLine(text, 14, "▼");
+    fixedLine(out, 14, "│");
+    fixedLine(out, 14, "▼");
   }
   for (const Reference& trigger : story.Triggers) {
     const std::string triggerLabel = adaptationReferenceLabel(trigger);
-    if (!triggerLabel.empty()) safeLine(text, 8, "", triggerLabel);
+    if (!triggerLabel.empty()) safeLine(out, 8, "", triggerLabel);
   }
   if (const std::string_view condition = base::trimSpace(p.Condition); !condition.empty()) {
-    text->append(14, ' ');
-    text->append("│  ");
-    appendSafeText(*text, condition);
+    out.append(14, ' ');
+    out.append("│  ");
+    appendSafeText(out, condition);
     if (const std::string_view duration = base::trimSpace(p.Duration); !duration.empty()) {
-      text->append(" · sustained ");
-      appendSafeText(*text, duration);
+      out.append(" · sustained ");
+      appendSafeText(out, duration);
     }
-    text->push_back('\n');
+    out.push_back('\n');
   }
-  fixedLine(text, 14, "▼");
-  safeLine(text, 8, "", label);
+  fixedLine(out, 14, "▼");
+  safeLine(out, 8, "", label);
 
   if (const std::string_view action = base::trimSpace(p.Action); !action.empty()) {
-    safeLine(text, 10, "response: ", action);
+    safeLine(out, 10, "response: ", action);
   }
   if (!story.Workloads.empty()) {
     std::vector<std::string> names;
     names.reserve(story.Workloads.size());
     for (const Reference& workload : story.Workloads) names.push_back(adaptationReferenceLabel(workload));
-    safeLine(text, 10, "acts on: ", base::join(names, " · "));
+    safeLine(out, 10, "acts on: ", base::join(names, " · "));
   }
   if (const std::string_view target = base::trimSpace(p.Target); !target.empty()) {
-    safeLine(text, 10, "target: ", target);
+    safeLine(out, 10, "target: ", target);
   }
   if (p.Reflex.has_value()) {
     if (const std::string_view type = base::trimSpace(p.Reflex->Type); !type.empty()) {
-      safeLine(text, 10, "response class: ", type);
+      safeLine(out, 10, "response class: ", type);
     }
   }
   if (const std::string continuity = adaptationStoryContinuity(&p, story); !continuity.empty()) {
-    safeLine(text, 10, "continuity: ", adaptationDisplayValue(continuity));
+    safeLine(out, 10, "continuity: ", adaptationDisplayValue(continuity));
   }
   if (!p.Preservation.empty()) {
     std::vector<std::string> preserved;
     preserved.reserve(p.Preservation.size());
     for (const std::string& item : p.Preservation) preserved.push_back(adaptationDisplayValue(item));
-    safeLine(text, 10, "preservation: ", base::join(preserved, " · "));
+    safeLine(out, 10, "preservation: ", base::join(preserved, " · "));
   }
-  renderAdaptationParameters(text, &p, story);
-  fixedLine(text, 14, "│");
-  fixedLine(text, 14, "├─ Reflex Safety bounds response");
-  fixedLine(text, 14, "└─ Operational Override bounds current permission");
+  renderAdaptationParameters(out, &p, story);
+  fixedLine(out, 14, "│");
+  fixedLine(out, 14, "├─ Reflex Safety bounds response");
+  fixedLine(out, 14, "└─ Operational Override bounds current permission");
 }
 
-void renderAdaptationCausalStories(std::string* text, const AdaptationComposition* composition) {
-  if (text == nullptr || composition == nullptr || composition->Stories.empty()) return;
-  text->append(kAdaptationSectionConnector);
-  text->append(
+void renderAdaptationCausalStories(std::string& out, const AdaptationComposition& composition) {
+  if (composition.Stories.empty()) return;
+  out.append(kAdaptationSectionConnector);
+  out.append(
       "EXECUTION RECOGNIZES CHANGE\n"
       "  These are this Vorn's authored causal adaptation paths. Their shape\n"
       "  changes with the execution relationships actually carried by the Vorn.\n");
-  for (const adaptationStoryGroup& group : adaptationStoryGroups(composition->Stories)) {
+  for (const adaptationStoryGroup& group : adaptationStoryGroups(composition.Stories)) {
     if (group.Stories.empty()) continue;
-    text->push_back('\n');
-    fixedLine(text, 2, group.Title);
-    fixedLine(text, 4, group.Description);
-    for (const AdaptationStory* story : group.Stories) renderAdaptationStory(text, *story);
+    out.push_back('\n');
+    fixedLine(out, 2, group.Title);
+    fixedLine(out, 4, group.Description);
+    for (const AdaptationStory* story : group.Stories) renderAdaptationStory(out, *story);
   }
-  renderAdaptationOutcomeClosure(text, composition);
+  renderAdaptationOutcomeClosure(out, composition);
 }
 
-void renderAdaptationOutcomeClosure(std::string* text, const AdaptationComposition* composition) {
-  if (text == nullptr || composition == nullptr) return;
-  text->append(kAdaptationSectionConnector);
-  text->append(
+void renderAdaptationOutcomeClosure(std::string& out, const AdaptationComposition& composition) {
+  out.append(kAdaptationSectionConnector);
+  out.append(
       "ADAPTATION RETURNS TO EXECUTION\n"
       "  Autonomous response is not the end of the adaptation story. Changed\n"
       "  execution must return through the lifecycle truth already carried by\n"
       "  this Vorn: readiness, continuity, acceptance, or a bounded failure\n"
       "  consequence.\n"
       "\n");
-  if (composition->ScopedExecution != nullptr) {
-    text->append(
+  if (composition.ScopedExecution != nullptr) {
+    out.append(
         "  SCOPED RESPONSE\n"
         "      current execution\n"
         "            │\n"
@@ -246,46 +245,46 @@ void renderAdaptationOutcomeClosure(std::string* text, const AdaptationCompositi
         "      continued execution\n"
         "\n");
   }
-  if (composition->MovementExecution != nullptr) {
-    text->append(
+  if (composition.MovementExecution != nullptr) {
+    out.append(
         "  MOVEMENT RESPONSE\n"
         "      current execution\n"
         "            │\n"
         "      candidate execution\n");
-    if (composition->ReadinessContinuity != nullptr) {
-      text->append(
+    if (composition.ReadinessContinuity != nullptr) {
+      out.append(
           "            │\n"
           "         readiness\n"
           "            │\n"
           "        continuity\n");
     }
-    if (composition->Acceptance != nullptr) {
-      text->append(
+    if (composition.Acceptance != nullptr) {
+      out.append(
           "            │\n"
           "        acceptance\n");
     }
-    text->append(
+    out.append(
         "            │\n"
         "       outcome evidence\n"
         "         ╱        ╲\n"
         "        ▼          ▼\n"
         "    verified     failure /\n"
         "    continuation uncertainty\n");
-    if (composition->RecoveryHold != nullptr) {
-      text->append(
+    if (composition.RecoveryHold != nullptr) {
+      out.append(
           "        │          │\n"
           "        │     rollback / hold\n"
           "        │          │\n"
           "        │   corrective re-entry\n");
     }
-    text->append(
+    out.append(
         "         ╲        ╱\n"
         "             ▼\n"
         "      CONTINUED VORN LIFE\n"
         "\n");
   }
-  if (composition->DecayRetirement != nullptr) {
-    text->append(
+  if (composition.DecayRetirement != nullptr) {
+    out.append(
         "  DECAY RESPONSE\n"
         "      stability established\n"
         "            │\n"
@@ -293,14 +292,14 @@ void renderAdaptationOutcomeClosure(std::string* text, const AdaptationCompositi
         "         ╱       ╲\n"
         "        ▼         ▼\n"
         "    retirement  uncertainty\n");
-    if (composition->RecoveryHold != nullptr) {
-      text->append(
+    if (composition.RecoveryHold != nullptr) {
+      out.append(
           "                  │\n"
           "             conservative hold\n");
     }
   }
-  if (composition->ContinuedLife != nullptr) {
-    text->append(
+  if (composition.ContinuedLife != nullptr) {
+    out.append(
         "\n"
         "  Adaptation closes by returning execution to continued Vorn life.\n"
         "  The realization may have changed; the authored execution contract\n"

@@ -96,7 +96,7 @@ const Stage kAnyStage = stage(TraversalStageKind::ScopedExecution);
 
 std::string storiesOf(const AdaptationComposition& composition) {
   std::string text;
-  renderAdaptationCausalStories(&text, &composition);
+  renderAdaptationCausalStories(text, composition);
   return text;
 }
 
@@ -222,7 +222,7 @@ TEST(AdaptationStories, StoryWithoutAUsableLabelIsLeftOut) {
   std::string text;
   AdaptationStory noProposition = bareStory("r", "scoped");
   noProposition.Reflex.Proposition.reset();
-  renderAdaptationStory(&text, noProposition);
+  renderAdaptationStory(text, noProposition);
   EXPECT_EQ(text, "");
 }
 
@@ -273,7 +273,7 @@ TEST(AdaptationStories, WorkloadParameterIsNotRepeated) {
     story.Reflex.Proposition->Parameters = c.parameters;
     story.Workloads = c.workloads;
     std::string text;
-    renderAdaptationParameters(&text, &*story.Reflex.Proposition, story);
+    renderAdaptationParameters(text, &*story.Reflex.Proposition, story);
     EXPECT_EQ(text, c.want) << c.name;
   }
 }
@@ -305,7 +305,7 @@ TEST(AdaptationStories, ClosureDrawsThePresentOutcomeStages) {
     c = AdaptationComposition{};
     for (const Stage** slot : k.present) *slot = any;
     std::string text;
-    renderAdaptationOutcomeClosure(&text, &c);
+    renderAdaptationOutcomeClosure(text, c);
     EXPECT_EQ(text, kClosureHead + k.want) << k.name;
 
     // The closure follows the stories and is written only when a story exists.

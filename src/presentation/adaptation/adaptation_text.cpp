@@ -14,12 +14,12 @@ namespace vorn::presentation {
 namespace {
 
 // Appends a line of the layout's name followed by contract text.
-void factLine(std::string* text, size_t indent, std::string_view name, std::string_view value) {
-  text->append(indent, ' ');
-  text->append(name);
-  text->append(": ");
-  appendSafeText(*text, value);
-  text->push_back('\n');
+void factLine(std::string& out, size_t indent, std::string_view name, std::string_view value) {
+  out.append(indent, ' ');
+  out.append(name);
+  out.append(": ");
+  appendSafeText(out, value);
+  out.push_back('\n');
 }
 
 // The continuity of the first reference of the stage that authors one; empty when none does.
@@ -43,12 +43,13 @@ std::string adaptationStageContinuity(const Stage* stage) {
 base::Result<std::string> RenderAdaptationText(const RenderInput* input) {
   if (input == nullptr) return base::Error("presentation adaptation render: input is nil");
   if (input->Model == nullptr) return base::Error("presentation adaptation render: model is nil");
-  if (input->Kind != kRenderKindAdaptation) {
-    return base::errorf("presentation adaptation render: render kind %q is not adaptation", input->Kind);
+  if (input->Kind != RenderKind::Adaptation) {
+    return base::errorf("presentation adaptation render: render kind %q is not adaptation",
+                        renderKindName(input->Kind));
   }
   if (input->Adaptation == nullptr) return base::Error("presentation adaptation render: composition is nil");
 
-  const AdaptationComposition* composition = input->Adaptation.get();
+  const AdaptationComposition& composition = *input->Adaptation;
   std::string text;
   text.reserve(8192);
   text.append("VORN LIFE · ADAPTATION\n");
@@ -66,25 +67,23 @@ base::Result<std::string> RenderAdaptationText(const RenderInput* input) {
       "  The Vorn does not react to metrics with arbitrary actions. It evaluates\n"
       "  authored execution truth through Reflex behavior, Reflex Safety, current\n"
       "  operational permission, continuity, and outcome evidence.\n");
-  renderAdaptationOverview(&text, composition);
-  renderAdaptationBoundedAutonomy(&text, composition);
-  renderAdaptationCausalStories(&text, composition);
+  renderAdaptationOverview(text, composition);
+  renderAdaptationBoundedAutonomy(text, composition);
+  renderAdaptationCausalStories(text, composition);
   return text;
 }
 
 base::Result<std::string> RenderAdaptationText(const RenderInput& input) { return RenderAdaptationText(&input); }
 
-std::string adaptationVornContinuity(const AdaptationComposition* composition) {
-  if (composition == nullptr) return "";
-  std::string continuity = adaptationStageContinuity(composition->EstablishedExecution);
-  if (continuity.empty()) continuity = adaptationStageContinuity(composition->Objectives);
+std::string adaptationVornContinuity(const AdaptationComposition& composition) {
+  std::string continuity = adaptationStageContinuity(composition.EstablishedExecution);
+  if (continuity.empty()) continuity = adaptationStageContinuity(composition.Objectives);
   return continuity;
 }
 
-void renderAdaptationOverview(std::string* text, const AdaptationComposition* composition) {
-  if (text == nullptr || composition == nullptr) return;
-  text->append(kAdaptationSectionConnector);
-  text->append(
+void renderAdaptationOverview(std::string& out, const AdaptationComposition& composition) {
+  out.append(kAdaptationSectionConnector);
+  out.append(
       "ADAPTATION AT A GLANCE\n"
       "\n"
       "  THIS VORN'S EXECUTION\n"
@@ -92,28 +91,28 @@ void renderAdaptationOverview(std::string* text, const AdaptationComposition* co
       "          ├─ authored objectives remain invariant\n");
   // The continuity is shown as authored: the glance names the contract's own word.
   if (const std::string continuity = adaptationVornContinuity(composition); !continuity.empty()) {
-    text->append("          └─ continuity: ");
-    appendSafeText(*text, continuity);
-    text->push_back('\n');
+    out.append("          └─ continuity: ");
+    appendSafeText(out, continuity);
+    out.push_back('\n');
   }
-  text->append(
+  out.append(
       "          │\n"
       "          ▼\n"
       "  EXECUTION EVIDENCE\n"
       "          │\n");
-  if (composition->HealthyEnvelope != nullptr) {
-    text->append(
+  if (composition.HealthyEnvelope != nullptr) {
+    out.append(
         "          ▼\n"
         "  HEALTHY EXPECTATION\n"
         "          │\n");
   }
-  if (composition->Drift != nullptr) {
-    text->append(
+  if (composition.Drift != nullptr) {
+    out.append(
         "          ▼\n"
         "  MEANINGFUL DEPARTURE\n"
         "          │\n");
   }
-  text->append(
+  out.append(
       "          ▼\n"
       "  REFLEX EVALUATION\n"
       "          │\n"
@@ -188,32 +187,30 @@ std::vector<std::string> adaptationSafetyFacts(const Stage* stage) {
   return lines;
 }
 
-void renderAdaptationOperationalFacts(std::string* text, const OperationsFacet* facet) {
-  if (text == nullptr || facet == nullptr) return;
+void renderAdaptationOperationalFacts(std::string& out, const OperationsFacet& facet) {
   const std::array<std::pair<std::string_view, const std::string*>, 8> switches = {{
-      {"adaptation enabled", &facet->AdaptationEnabled},
-      {"economics enabled", &facet->EconomicsEnabled},
-      {"profile rebinding enabled", &facet->ProfileRebindingEnabled},
-      {"freeze reflex", &facet->FreezeReflex},
-      {"freeze profile rebind", &facet->FreezeProfileRebind},
-      {"freeze preemption", &facet->FreezePreemption},
-      {"freeze overcommit", &facet->FreezeOvercommit},
-      {"freeze on unresolved drift", &facet->FreezeOnUnresolvedDrift},
+      {"adaptation enabled", &facet.AdaptationEnabled},
+      {"economics enabled", &facet.EconomicsEnabled},
+      {"profile rebinding enabled", &facet.ProfileRebindingEnabled},
+      {"freeze reflex", &facet.FreezeReflex},
+      {"freeze profile rebind", &facet.FreezeProfileRebind},
+      {"freeze preemption", &facet.FreezePreemption},
+      {"freeze overcommit", &facet.FreezeOvercommit},
+      {"freeze on unresolved drift", &facet.FreezeOnUnresolvedDrift},
   }};
   for (const auto& [name, value] : switches) {
     const std::string_view trimmed = base::trimSpace(*value);
-    if (!trimmed.empty()) factLine(text, 5, name, trimmed);
+    if (!trimmed.empty()) factLine(out, 5, name, trimmed);
   }
 }
 
-void renderAdaptationBoundedAutonomy(std::string* text, const AdaptationComposition* composition) {
-  if (text == nullptr || composition == nullptr) return;
-  const std::vector<std::string> safety = adaptationSafetyFacts(composition->ReflexSafety);
-  const OperationsFacet* operations = adaptationOperations(composition->OperationalBounds);
+void renderAdaptationBoundedAutonomy(std::string& out, const AdaptationComposition& composition) {
+  const std::vector<std::string> safety = adaptationSafetyFacts(composition.ReflexSafety);
+  const OperationsFacet* operations = adaptationOperations(composition.OperationalBounds);
   if (safety.empty() && operations == nullptr) return;
 
-  text->append(kAdaptationSectionConnector);
-  text->append(
+  out.append(kAdaptationSectionConnector);
+  out.append(
       "BOUNDED AUTONOMY\n"
       "\n"
       "                    REFLEX EVALUATION\n"
@@ -223,15 +220,15 @@ void renderAdaptationBoundedAutonomy(std::string* text, const AdaptationComposit
       "     REFLEX SAFETY                 OPERATIONAL OVERRIDE\n"
       "\n");
   for (const std::string& line : safety) {
-    text->append(5, ' ');
-    appendSafeText(*text, line);
-    text->push_back('\n');
+    out.append(5, ' ');
+    appendSafeText(out, line);
+    out.push_back('\n');
   }
   if (operations != nullptr) {
-    text->push_back('\n');
-    renderAdaptationOperationalFacts(text, operations);
+    out.push_back('\n');
+    renderAdaptationOperationalFacts(out, *operations);
   }
-  text->append(
+  out.append(
       "\n"
       "          └────────────────┬────────────────┘\n"
       "                           │\n"

@@ -28,23 +28,23 @@ base::Result<std::string> RenderAdaptationText(const RenderInput* input);
 base::Result<std::string> RenderAdaptationText(const RenderInput& input);
 
 /// ADAPTATION AT A GLANCE: the fixed flow with the Vorn's continuity and the optional nodes.
-void renderAdaptationOverview(std::string* text, const AdaptationComposition* composition);
+void renderAdaptationOverview(std::string& out, const AdaptationComposition& composition);
 /// The Vorn's continuity as authored: the first authored-will continuity, else objective
 /// continuity mode, of the established execution then objectives stages; empty when none.
-std::string adaptationVornContinuity(const AdaptationComposition* composition);
+std::string adaptationVornContinuity(const AdaptationComposition& composition);
 /// BOUNDED AUTONOMY: reflex safety and operational permission, or nothing when neither exists.
-void renderAdaptationBoundedAutonomy(std::string* text, const AdaptationComposition* composition);
+void renderAdaptationBoundedAutonomy(std::string& out, const AdaptationComposition& composition);
 /// The operational switches of the stage's first reference that carries them; null when none.
 const OperationsFacet* adaptationOperations(const Stage* stage);
 /// The four reflex safety lines ("name: value") the stage's parameters give, in fixed order.
 std::vector<std::string> adaptationSafetyFacts(const Stage* stage);
 /// One permission line per authored operational switch.
-void renderAdaptationOperationalFacts(std::string* text, const OperationsFacet* facet);
+void renderAdaptationOperationalFacts(std::string& out, const OperationsFacet& facet);
 
 /// EXECUTION RECOGNIZES CHANGE and ADAPTATION RETURNS TO EXECUTION; nothing without stories.
-void renderAdaptationCausalStories(std::string* text, const AdaptationComposition* composition);
+void renderAdaptationCausalStories(std::string& out, const AdaptationComposition& composition);
 /// One reflex's causal story, from evidence to its bounded response.
-void renderAdaptationStory(std::string* text, const AdaptationStory& story);
+void renderAdaptationStory(std::string& out, const AdaptationStory& story);
 /// The name a story shows for a reference: its subject, else its observation name, else its label.
 std::string adaptationReferenceLabel(const Reference& reference);
 /// The healthy expectation of an observation reference, trimmed; empty without one.
@@ -54,9 +54,9 @@ std::string adaptationStoryContinuity(const Proposition* proposition, const Adap
 /// A parameter's value: its trimmed value, else its values joined as a list.
 std::string adaptationParameterValue(const PresentationFact& fact);
 /// The response's parameter lines, leaving out a workload the "acts on" line already names.
-void renderAdaptationParameters(std::string* text, const Proposition* proposition, const AdaptationStory& story);
+void renderAdaptationParameters(std::string& out, const Proposition* proposition, const AdaptationStory& story);
 /// ADAPTATION RETURNS TO EXECUTION: the fixed return diagrams of the present outcome stages.
-void renderAdaptationOutcomeClosure(std::string* text, const AdaptationComposition* composition);
+void renderAdaptationOutcomeClosure(std::string& out, const AdaptationComposition& composition);
 
 }  // namespace vorn::presentation
 

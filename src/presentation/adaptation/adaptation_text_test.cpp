@@ -123,13 +123,11 @@ TEST(AdaptationText, RefusesIncompleteInput) {
     std::string want;
   };
   const Case cases[] = {
-      {"no model", RenderInput{"semantic", nullptr, nullptr, composition, nullptr},
+      {"no model", RenderInput{RenderKind::Semantic, nullptr, nullptr, composition, nullptr},
        "presentation adaptation render: model is nil"},
-      {"semantic kind", RenderInput{"semantic", &m, nullptr, composition, nullptr},
+      {"semantic kind", RenderInput{RenderKind::Semantic, &m, nullptr, composition, nullptr},
        "presentation adaptation render: render kind \"semantic\" is not adaptation"},
-      {"kind in capitals", RenderInput{"Adaptation", &m, nullptr, composition, nullptr},
-       "presentation adaptation render: render kind \"Adaptation\" is not adaptation"},
-      {"no composition", RenderInput{"adaptation", &m, nullptr, nullptr, nullptr},
+      {"no composition", RenderInput{RenderKind::Adaptation, &m, nullptr, nullptr, nullptr},
        "presentation adaptation render: composition is nil"},
   };
   for (const Case& c : cases) {
@@ -273,18 +271,10 @@ TEST(AdaptationText, BoundedAutonomyWritesSafetyThenPermission) {
   }
 }
 
-TEST(AdaptationText, WritersWithoutTextOrCompositionWriteNothing) {
+TEST(AdaptationText, AbsentSlotsWriteNothing) {
   std::string text;
-  AdaptationComposition composition;
-  renderAdaptationOverview(nullptr, &composition);
-  renderAdaptationOverview(&text, nullptr);
-  renderAdaptationBoundedAutonomy(&text, nullptr);
-  renderAdaptationOperationalFacts(&text, nullptr);
-  renderAdaptationCausalStories(&text, nullptr);
-  renderAdaptationOutcomeClosure(&text, nullptr);
-  renderAdaptationParameters(&text, nullptr, AdaptationStory{});
+  renderAdaptationParameters(text, nullptr, AdaptationStory{});
   EXPECT_EQ(text, "");
-  EXPECT_EQ(adaptationVornContinuity(nullptr), "");
   EXPECT_EQ(adaptationOperations(nullptr), nullptr);
   EXPECT_TRUE(adaptationSafetyFacts(nullptr).empty());
 }

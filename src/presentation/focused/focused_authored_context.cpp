@@ -81,84 +81,79 @@ void focusedWriteClaims(std::string& out, const RealizationFacet& realization) {
 
 // The first facet that `inReferences` finds in the model's stages, in stage order.
 template <typename Facet>
-const Facet* firstFacetInModel(const Model* model, const Facet* (*inReferences)(const std::vector<Reference>&)) {
-  if (model == nullptr) return nullptr;
-  for (const Stage& stage : model->Stages) {
+const Facet* firstFacetInModel(const Model& model, const Facet* (*inReferences)(const std::vector<Reference>&)) {
+  for (const Stage& stage : model.Stages) {
     if (const Facet* facet = inReferences(stage.References)) return facet;
   }
   return nullptr;
 }
 
-void focusedWriteObjectiveOutcomes(std::string* text, const ObjectiveFacet& objective) {
-  focusedWriteBound(text, "availability", "≥", objective.AvailabilityMinimum);
-  focusedWriteBound(text, "inference p99", "≤", objective.InferenceP99);
-  focusedWriteBound(text, "embedding p99", "≤", objective.EmbeddingP99);
-  focusedWriteBound(text, "GPU utilization", "≥", objective.MinimumGPUUtilization);
-  focusedWriteBound(text, "GPU ROI", "≥", objective.MinimumGPURoi);
-  focusedWriteBound(text, "cost/request", "≤", objective.MaximumCostPerRequest);
-  focusedWriteBound(text, "checkpoint restore", "≤", objective.CheckpointRestore);
-  focusedWriteFact(text, "continuity", objective.ContinuityMode);
+void focusedWriteObjectiveOutcomes(std::string& out, const ObjectiveFacet& objective) {
+  focusedWriteBound(out, "availability", "≥", objective.AvailabilityMinimum);
+  focusedWriteBound(out, "inference p99", "≤", objective.InferenceP99);
+  focusedWriteBound(out, "embedding p99", "≤", objective.EmbeddingP99);
+  focusedWriteBound(out, "GPU utilization", "≥", objective.MinimumGPUUtilization);
+  focusedWriteBound(out, "GPU ROI", "≥", objective.MinimumGPURoi);
+  focusedWriteBound(out, "cost/request", "≤", objective.MaximumCostPerRequest);
+  focusedWriteBound(out, "checkpoint restore", "≤", objective.CheckpointRestore);
+  focusedWriteFact(out, "continuity", objective.ContinuityMode);
 }
 
 }  // namespace
 
-const ObjectiveFacet* focusedObjectiveFacet(const Model* model) { return firstFacetInModel(model, lifeObjectiveFacet); }
+const ObjectiveFacet* focusedObjectiveFacet(const Model& model) { return firstFacetInModel(model, lifeObjectiveFacet); }
 
-const IdentityFacet* focusedIdentityFacet(const Model* model) { return firstFacetInModel(model, lifeIdentityFacet); }
+const IdentityFacet* focusedIdentityFacet(const Model& model) { return firstFacetInModel(model, lifeIdentityFacet); }
 
-void renderFocusedAuthoredContext(std::string* text, const FocusedComposition* composition, const Model* model) {
-  if (text == nullptr || composition == nullptr || model == nullptr) return;
-  std::string& out = *text;
-  const std::string_view lens = composition->Kind;
+void renderFocusedAuthoredContext(std::string& out, const FocusedComposition& composition, const Model& model) {
+  const std::string_view lens = composition.Kind;
   if (lens == "economics") {
     appendFocusedBlockHeading(out, "AUTHORED ECONOMIC EXECUTION CONTRACT");
     if (const ObjectiveFacet* objective = focusedObjectiveFacet(model)) {
-      focusedWriteBound(text, "GPU ROI", "≥", objective->MinimumGPURoi);
-      focusedWriteBound(text, "cost/request", "≤", objective->MaximumCostPerRequest);
+      focusedWriteBound(out, "GPU ROI", "≥", objective->MinimumGPURoi);
+      focusedWriteBound(out, "cost/request", "≤", objective->MaximumCostPerRequest);
     }
     if (const RealizationFacet* realization = semanticRealizationFacet(model)) {
-      focusedWriteFact(text, "economic objective", realization->EconomicsObjective);
-      focusedWriteBound(text, "accelerator cost/hour", "≤", realization->MaximumAcceleratorCost);
-      focusedWriteBound(text, "productive utilization", "≥", realization->MinimumProductiveUse);
-      focusedWriteBound(text, "idle ratio", "≤", realization->MaximumIdleRatio);
-      focusedWriteBound(text, "stranded capacity", "≤", realization->MaximumStrandedCapacity);
+      focusedWriteFact(out, "economic objective", realization->EconomicsObjective);
+      focusedWriteBound(out, "accelerator cost/hour", "≤", realization->MaximumAcceleratorCost);
+      focusedWriteBound(out, "productive utilization", "≥", realization->MinimumProductiveUse);
+      focusedWriteBound(out, "idle ratio", "≤", realization->MaximumIdleRatio);
+      focusedWriteBound(out, "stranded capacity", "≤", realization->MaximumStrandedCapacity);
     }
   } else if (lens == "objective") {
     const ObjectiveFacet* objective = focusedObjectiveFacet(model);
     if (objective == nullptr) return;
     appendFocusedBlockHeading(out, "AUTHORED OUTCOMES");
-    focusedWriteObjectiveOutcomes(text, *objective);
+    focusedWriteObjectiveOutcomes(out, *objective);
   } else if (lens == "resources") {
     const RealizationFacet* realization = semanticRealizationFacet(model);
     if (realization == nullptr) return;
     appendFocusedBlockHeading(out, "AUTHORED REALIZATION CONTRACT");
-    focusedWriteRealization(text, realization);
+    focusedWriteRealization(out, realization);
   } else if (lens == "continuity") {
     appendFocusedBlockHeading(out, "AUTHORED CONTINUITY CONTRACT");
     if (const ObjectiveFacet* objective = focusedObjectiveFacet(model)) {
-      focusedWriteFact(text, "continuity", objective->ContinuityMode);
-      focusedWriteBound(text, "checkpoint restore", "≤", objective->CheckpointRestore);
+      focusedWriteFact(out, "continuity", objective->ContinuityMode);
+      focusedWriteBound(out, "checkpoint restore", "≤", objective->CheckpointRestore);
     }
     if (const IdentityFacet* identity = focusedIdentityFacet(model)) {
-      focusedWriteFact(text, "lineage", identity->Lineage);
+      focusedWriteFact(out, "lineage", identity->Lineage);
     }
   } else if (lens == "security") {
     appendFocusedBlockHeading(out, "SECURITY-BOUND EXECUTION");
     if (const IdentityFacet* identity = focusedIdentityFacet(model)) {
-      focusedWriteFact(text, "service", identity->Service);
-      focusedWriteFact(text, "namespace", identity->Namespace);
-      focusedWriteFact(text, "trust domain", identity->TrustDomain);
-      focusedWriteFact(text, "lineage", identity->Lineage);
+      focusedWriteFact(out, "service", identity->Service);
+      focusedWriteFact(out, "namespace", identity->Namespace);
+      focusedWriteFact(out, "trust domain", identity->TrustDomain);
+      focusedWriteFact(out, "lineage", identity->Lineage);
     }
-    focusedWriteNetworkPolicy(text, semanticNetworkPolicyFacet(model));
+    focusedWriteNetworkPolicy(out, semanticNetworkPolicyFacet(model));
   }
 }
 
-void focusedWriteFact(std::string* text, std::string_view label, std::string_view value) {
-  if (text == nullptr) return;
+void focusedWriteFact(std::string& out, std::string_view label, std::string_view value) {
   const std::string_view trimmed = base::trimSpace(value);
   if (trimmed.empty()) return;
-  std::string& out = *text;
   out.append("    ");
   out.append(label);
   out.append(": ");
@@ -166,48 +161,47 @@ void focusedWriteFact(std::string* text, std::string_view label, std::string_vie
   out.push_back('\n');
 }
 
-void focusedWriteBound(std::string* text, std::string_view label, std::string_view op, std::string_view value) {
+void focusedWriteBound(std::string& out, std::string_view label, std::string_view op, std::string_view value) {
   const std::string_view trimmed = base::trimSpace(value);
   if (trimmed.empty()) return;
   std::string bound(base::trimSpace(op));
   bound.push_back(' ');
   bound.append(trimmed);
-  focusedWriteFact(text, label, bound);
+  focusedWriteFact(out, label, bound);
 }
 
-void focusedWriteRealization(std::string* text, const RealizationFacet* realization) {
-  if (text == nullptr || realization == nullptr) return;
-  std::string& out = *text;
+void focusedWriteRealization(std::string& out, const RealizationFacet* realization) {
+  if (realization == nullptr) return;
   if (const std::vector<std::string> envelope = focusedRealizationEnvelope(*realization); !envelope.empty()) {
     appendFocusedContextLine(out, "execution envelope: " + base::join(envelope, " · "));
   }
   focusedWriteProfiles(out, *realization);
   focusedWriteClaims(out, *realization);
-  focusedWriteFact(text, "sharing", realization->SharingModel);
-  focusedWriteBound(text, "maximum overcommit", "≤", realization->MaximumOvercommit);
-  focusedWriteFact(text, "reclaim", realization->ReclaimMode);
+  focusedWriteFact(out, "sharing", realization->SharingModel);
+  focusedWriteBound(out, "maximum overcommit", "≤", realization->MaximumOvercommit);
+  focusedWriteFact(out, "reclaim", realization->ReclaimMode);
   if (const std::string fabric = focusedRealizationFabric(*realization); !fabric.empty()) {
     appendFocusedContextLine(out, "data plane: " + fabric);
   }
 }
 
-void focusedWriteNetworkPolicy(std::string* text, const NetworkPolicyFacet* networkPolicy) {
-  if (text == nullptr || networkPolicy == nullptr) return;
+void focusedWriteNetworkPolicy(std::string& out, const NetworkPolicyFacet* networkPolicy) {
+  if (networkPolicy == nullptr) return;
   const NetworkPolicyFacet& network = *networkPolicy;
   // A list joins its entries as authored; the fact line trims the joined text.
   const auto list = [](const std::vector<std::string>& entries) { return base::join(entries, " · "); };
-  focusedWriteFact(text, "locality", network.Locality);
-  focusedWriteFact(text, "VCN", network.VCN);
-  focusedWriteFact(text, "primary subnet", network.PrimarySubnet);
-  focusedWriteFact(text, "standby subnet", network.StandbySubnet);
-  focusedWriteFact(text, "storage subnet", network.StorageSubnet);
-  focusedWriteFact(text, "ingress", list(network.IngressAllow));
-  focusedWriteFact(text, "approved egress", list(network.EgressAllow));
-  focusedWriteFact(text, "default egress", network.DefaultEgress);
-  focusedWriteFact(text, "SNI", list(network.SNIAllow));
-  focusedWriteFact(text, "DNS", list(network.DNSAllow));
-  focusedWriteFact(text, "preferred path", network.PreferredPathSet);
-  focusedWriteFact(text, "backup path", network.BackupPathSet);
+  focusedWriteFact(out, "locality", network.Locality);
+  focusedWriteFact(out, "VCN", network.VCN);
+  focusedWriteFact(out, "primary subnet", network.PrimarySubnet);
+  focusedWriteFact(out, "standby subnet", network.StandbySubnet);
+  focusedWriteFact(out, "storage subnet", network.StorageSubnet);
+  focusedWriteFact(out, "ingress", list(network.IngressAllow));
+  focusedWriteFact(out, "approved egress", list(network.EgressAllow));
+  focusedWriteFact(out, "default egress", network.DefaultEgress);
+  focusedWriteFact(out, "SNI", list(network.SNIAllow));
+  focusedWriteFact(out, "DNS", list(network.DNSAllow));
+  focusedWriteFact(out, "preferred path", network.PreferredPathSet);
+  focusedWriteFact(out, "backup path", network.BackupPathSet);
 }
 
 std::vector<std::string> focusedRealizationEnvelope(const RealizationFacet& realization) {

@@ -18,26 +18,26 @@ namespace vorn::presentation {
 
 /// The objective facet of the first reference, stages and references in model order, that
 /// carries one; null for no model or when none does.
-const ObjectiveFacet* focusedObjectiveFacet(const Model* model);
+const ObjectiveFacet* focusedObjectiveFacet(const Model& model);
 
 /// The identity facet of the first reference that carries one; null for no model or none.
-const IdentityFacet* focusedIdentityFacet(const Model* model);
+const IdentityFacet* focusedIdentityFacet(const Model& model);
 
 /// Writes the authored contract block of the composition's lens, or nothing for other lenses.
-void renderFocusedAuthoredContext(std::string* text, const FocusedComposition* composition, const Model* model);
+void renderFocusedAuthoredContext(std::string& out, const FocusedComposition& composition, const Model& model);
 
 /// Writes "    label: value" with the trimmed value in its display form; nothing for a blank value.
-void focusedWriteFact(std::string* text, std::string_view label, std::string_view value);
+void focusedWriteFact(std::string& out, std::string_view label, std::string_view value);
 
 /// Writes the fact line "label: operator value"; nothing for a blank value.
-void focusedWriteBound(std::string* text, std::string_view label, std::string_view op, std::string_view value);
+void focusedWriteBound(std::string& out, std::string_view label, std::string_view op, std::string_view value);
 
 /// Writes the execution envelope, GPU profiles and claims, sharing and reclaim, and data plane
 /// of a realization; nothing for none.
-void focusedWriteRealization(std::string* text, const RealizationFacet* realization);
+void focusedWriteRealization(std::string& out, const RealizationFacet* realization);
 
 /// Writes the twelve network policy facts that have a value; nothing for none.
-void focusedWriteNetworkPolicy(std::string* text, const NetworkPolicyFacet* networkPolicy);
+void focusedWriteNetworkPolicy(std::string& out, const NetworkPolicyFacet* networkPolicy);
 
 /// The envelope items of a realization ("8 CPU", "64Gi memory", ...), non-blank ones in order.
 std::vector<std::string> focusedRealizationEnvelope(const RealizationFacet& realization);

@@ -38,7 +38,7 @@ std::string authoredContext(std::string lens, const Model& model) {
   FocusedComposition composition;
   composition.Kind = std::move(lens);
   std::string text;
-  renderFocusedAuthoredContext(&text, &composition, &model);
+  renderFocusedAuthoredContext(text, composition, model);
   return text;
 }
 
@@ -64,14 +64,12 @@ TEST(FocusedWriteFact, WritesTrimmedDisplayValues) {
   for (const Case& c : cases) {
     std::string text;
     if (c.op.empty()) {
-      focusedWriteFact(&text, c.label, c.value);
+      focusedWriteFact(text, c.label, c.value);
     } else {
-      focusedWriteBound(&text, c.label, c.op, c.value);
+      focusedWriteBound(text, c.label, c.op, c.value);
     }
     EXPECT_EQ(text, c.want) << c.name;
   }
-  focusedWriteFact(nullptr, "x", "y");
-  focusedWriteBound(nullptr, "x", "≥", "y");
 }
 
 TEST(FocusedWriteRealization, WritesEnvelopeProfilesClaimsSharingAndDataPlane) {
@@ -120,7 +118,7 @@ TEST(FocusedWriteRealization, WritesEnvelopeProfilesClaimsSharingAndDataPlane) {
   realization.RoCEMode = "lossless";
 
   std::string text;
-  focusedWriteRealization(&text, &realization);
+  focusedWriteRealization(text, &realization);
   EXPECT_EQ(text, lines({ind(4, "execution envelope: 8 CPU · 32Gi memory · 1 GPU"),
                          ind(4, "profile h100: H100 · 80 · premium · nvlink · true"), ind(4, "profile l40s"),
                          ind(4,
@@ -144,11 +142,11 @@ TEST(FocusedWriteRealization, WritesEnvelopeProfilesClaimsSharingAndDataPlane) {
     fabric.RoCEInterface = p.interface;
     fabric.RoCEMode = p.mode;
     std::string out;
-    focusedWriteRealization(&out, &fabric);
+    focusedWriteRealization(out, &fabric);
     EXPECT_EQ(out, p.want) << p.nic << "|" << p.interface << "|" << p.mode;
   }
   std::string none;
-  focusedWriteRealization(&none, nullptr);
+  focusedWriteRealization(none, nullptr);
   EXPECT_EQ(none, "");
 }
 
@@ -169,7 +167,7 @@ TEST(FocusedWriteNetworkPolicy, WritesTheTwelveFactsInOrder) {
   network.PreferredPathSet = "rail-a";
   network.BackupPathSet = "rail-b";
   std::string text;
-  focusedWriteNetworkPolicy(&text, &network);
+  focusedWriteNetworkPolicy(text, &network);
   EXPECT_EQ(text, lines({ind(4, "locality: us-east-2a"), ind(4, "VCN: vcn-1"), ind(4, "primary subnet: 10.0.0.0/24"),
                          ind(4, "standby subnet: 10.0.1.0/24"), ind(4, "storage subnet: 10.0.2.0/24"),
                          ind(4, "ingress: 10.0.0.0/8 · 192.168.0.0/16"), ind(4, "default egress: deny"),
@@ -218,13 +216,6 @@ TEST(FocusedAuthoredContext, WritesTheBlockOfEachLens) {
   for (const char* lens : {"policy", "workload", "evidence", "drift", "reflex", "recovery", "Objective"}) {
     EXPECT_EQ(authoredContext(lens, model), "") << lens;
   }
-  FocusedComposition composition;
-  composition.Kind = "economics";
-  std::string text;
-  renderFocusedAuthoredContext(&text, &composition, nullptr);
-  renderFocusedAuthoredContext(&text, nullptr, &model);
-  renderFocusedAuthoredContext(nullptr, &composition, &model);
-  EXPECT_EQ(text, "");
 }
 
 TEST(FocusedAuthoredContext, WithoutFacets) {
@@ -250,13 +241,12 @@ TEST(FocusedFacetLookups, TakeTheFirstCarrierInModelOrder) {
                                   p.Identity = second;
                                   p.Objective = objective;
                                 })}});
-  ASSERT_NE(focusedIdentityFacet(&model), nullptr);
-  EXPECT_EQ(focusedIdentityFacet(&model)->Service, "first");
-  ASSERT_NE(focusedObjectiveFacet(&model), nullptr);
-  EXPECT_EQ(focusedObjectiveFacet(&model)->InferenceP99, "80ms");
-  EXPECT_EQ(focusedIdentityFacet(nullptr), nullptr);
+  ASSERT_NE(focusedIdentityFacet(model), nullptr);
+  EXPECT_EQ(focusedIdentityFacet(model)->Service, "first");
+  ASSERT_NE(focusedObjectiveFacet(model), nullptr);
+  EXPECT_EQ(focusedObjectiveFacet(model)->InferenceP99, "80ms");
   const Model none = modelOf({{subjectNode("n", "x")}});
-  EXPECT_EQ(focusedObjectiveFacet(&none), nullptr);
+  EXPECT_EQ(focusedObjectiveFacet(none), nullptr);
 }
 
 }  // namespace

@@ -36,10 +36,10 @@ struct FocusedUnionSection {
 };
 
 // The sections in the order given, each the union of its list over every path.
-void renderFocusedUnionSections(std::string* text, const std::vector<FocusedExecutionPath>& paths,
+void renderFocusedUnionSections(std::string& out, const std::vector<FocusedExecutionPath>& paths,
                                 std::initializer_list<FocusedUnionSection> sections) {
   for (const FocusedUnionSection& section : sections) {
-    renderFocusedReferenceSection(text, section.Title, focusedPathUnion(paths, section.List));
+    renderFocusedReferenceSection(out, section.Title, focusedPathUnion(paths, section.List));
   }
 }
 
@@ -70,24 +70,20 @@ std::string_view focusedNodeKind(const Reference& reference) {
 
 }  // namespace
 
-void renderFocusedEvidenceComposition(std::string* text, const std::vector<FocusedExecutionPath>& paths) {
-  if (text == nullptr) return;
-  std::string& out = *text;
+void renderFocusedEvidenceComposition(std::string& out, const std::vector<FocusedExecutionPath>& paths) {
   out.append(
       "\n"
       "  EXECUTION EVIDENCE\n"
       "    Canonical observations used by the Vorn to evaluate whether authored\n"
       "    execution remains inside its healthy operating envelope.\n");
-  renderFocusedUnionSections(text, paths,
+  renderFocusedUnionSections(out, paths,
                              {{"observed execution truth", &FocusedExecutionPath::Evidence},
                               {"applicable healthy expectation", &FocusedExecutionPath::HealthyExpectations},
                               {"named departures this evidence can establish", &FocusedExecutionPath::Drift}});
   appendFocusedBlockClose(out, "evidence remains bounded by authored healthy execution and Reflex Safety");
 }
 
-void renderFocusedDriftComposition(std::string* text, const std::vector<FocusedExecutionPath>& paths) {
-  if (text == nullptr) return;
-  std::string& out = *text;
+void renderFocusedDriftComposition(std::string& out, const std::vector<FocusedExecutionPath>& paths) {
   out.append(
       "\n"
       "  NAMED EXECUTION DEPARTURES\n"
@@ -103,26 +99,24 @@ void renderFocusedDriftComposition(std::string* text, const std::vector<FocusedE
       out.append("    ");
       appendSafeText(out, focusedReferenceText(drift));
       out.push_back('\n');
-      renderFocusedReferenceMeaning(text, drift);
+      renderFocusedReferenceMeaning(out, drift);
       if (path.Reflexes.empty()) {
         out.append("        authored response coverage: none established by this focused path\n");
       } else {
-        renderFocusedReferenceSection(text, "authored response coverage", path.Reflexes);
+        renderFocusedReferenceSection(out, "authored response coverage", path.Reflexes);
       }
     }
   }
   appendFocusedBlockClose(out, "continuity remains the Vorn-level preservation boundary");
 }
 
-void renderFocusedResourcesComposition(std::string* text, const std::vector<FocusedExecutionPath>& paths) {
-  if (text == nullptr) return;
-  std::string& out = *text;
+void renderFocusedResourcesComposition(std::string& out, const std::vector<FocusedExecutionPath>& paths) {
   out.append(
       "\n"
       "  REALIZATION PARTICIPATION\n"
       "    Authored workloads inhabit authorized realization through canonical\n"
       "    claims, profile choice, sharing, binding, and execution-fabric relationships.\n");
-  renderFocusedUnionSections(text, paths,
+  renderFocusedUnionSections(out, paths,
                              {{"workload claims", &FocusedExecutionPath::Claims},
                               {"preferred realization", &FocusedExecutionPath::Preferences},
                               {"accepted realization", &FocusedExecutionPath::Acceptance},
@@ -136,29 +130,27 @@ void renderFocusedResourcesComposition(std::string* text, const std::vector<Focu
   appendFocusedBlockClose(out, "realization may change only inside the authored execution contract");
 }
 
-void renderFocusedPolicyComposition(std::string* text, const FocusedComposition* composition) {
-  if (text == nullptr || composition == nullptr) return;
-  const std::vector<FocusedExecutionPath>& paths = composition->Paths;
+void renderFocusedPolicyComposition(std::string& out, const FocusedComposition& composition) {
+  const std::vector<FocusedExecutionPath>& paths = composition.Paths;
   std::vector<Reference> entrances;
   std::unordered_set<std::string> entranceKeys;
   for (const FocusedExecutionPath& path : paths) {
     if (path.Entrance.Kind == kReferenceKindNode) appendUniqueFocusedReference(&entrances, &entranceKeys, path.Entrance);
   }
-  std::string& out = *text;
   out.append(
       "\n"
       "  AUTHORED EXECUTION BOUNDS\n"
       "    Policy preserves the authored boundaries within which Vorn execution\n"
       "    may be realized and changed. Resource, workload, network, reachability,\n"
       "    protection, and locality truth remain part of the same execution contract.\n");
-  renderFocusedPolicyBounds(text, entrances);
+  renderFocusedPolicyBounds(out, entrances);
   out.append(
       "\n"
       "  EXECUTION RELATIONSHIPS\n"
       "    Where canonical relationships exist, they explain how those authored\n"
       "    bounds participate in execution. Absence of an edge does not erase the\n"
       "    authored bound and does not permit presentation to manufacture one.\n");
-  renderFocusedUnionSections(text, paths,
+  renderFocusedUnionSections(out, paths,
                              {{"binding", &FocusedExecutionPath::Bindings},
                               {"protection", &FocusedExecutionPath::Protections},
                               {"isolation", &FocusedExecutionPath::Isolation},
@@ -172,9 +164,8 @@ void renderFocusedPolicyComposition(std::string* text, const FocusedComposition*
   appendFocusedBlockClose(out, "execution may change only inside the authored policy envelope");
 }
 
-void renderFocusedPolicyBounds(std::string* text, const std::vector<Reference>& entrances) {
-  if (text == nullptr || entrances.empty()) return;
-  std::string& out = *text;
+void renderFocusedPolicyBounds(std::string& out, const std::vector<Reference>& entrances) {
+  if (entrances.empty()) return;
   out.append(kFocusedDownwardConnector);
   out.append("    authored policy envelope\n");
   std::unordered_set<std::string> written;
@@ -188,13 +179,12 @@ void renderFocusedPolicyBounds(std::string* text, const std::vector<Reference>& 
   }
 }
 
-void renderFocusedEconomicsComposition(std::string* text, const FocusedComposition* composition) {
-  if (text == nullptr || composition == nullptr) return;
-  const std::vector<const Reference*> relationships = focusedCanonicalRelationships(*composition);
+void renderFocusedEconomicsComposition(std::string& out, const FocusedComposition& composition) {
+  const std::vector<const Reference*> relationships = focusedCanonicalRelationships(composition);
   const FocusedReferenceIndex index = focusedCompositionReferenceIndex(composition);
   std::vector<std::string> seeds;
   std::unordered_set<std::string> seeded;
-  for (const FocusedExecutionPath& path : composition->Paths) {
+  for (const FocusedExecutionPath& path : composition.Paths) {
     const std::string_view id = base::trimSpace(path.Entrance.CanonicalID);
     if (!id.empty() && seeded.emplace(id).second) seeds.emplace_back(id);
   }
@@ -208,30 +198,30 @@ void renderFocusedEconomicsComposition(std::string* text, const FocusedCompositi
   std::unordered_set<std::string> responseKeys;
   for (const Reference& reached : focusedBoundedEconomicReferences(seeds, relationships, index)) {
     const std::string_view kind = focusedNodeKind(reached);
-    if (kind == "observable") {
+    if (kind == projection::kNodeKindObservable) {
       appendUniqueFocusedReference(&evidence, &evidenceKeys,
                                    focusedReferenceForStage(TraversalStageKind::ExecutionAwareness, reached));
-    } else if (kind == "baseline") {
+    } else if (kind == projection::kNodeKindBaseline) {
       appendUniqueFocusedReference(&expectations, &expectationKeys,
                                    focusedReferenceForStage(TraversalStageKind::HealthyEnvelope, reached));
-    } else if (kind == "drift") {
+    } else if (kind == projection::kNodeKindDrift) {
       appendUniqueFocusedReference(&departures, &departureKeys,
-                                   focusedReferenceForStage(TraversalStageKind::Drift, reached));
-    } else if (kind == "reflex") {
+                                   focusedReferenceForStage(TraversalStageKind::Drift, reached,
+                                                            composition.DriftDomains));
+    } else if (kind == projection::kNodeKindReflex) {
       appendUniqueFocusedReference(&responses, &responseKeys,
                                    focusedReferenceForStage(TraversalStageKind::ReflexBehavior, reached));
     }
   }
-  std::string& out = *text;
   out.append(
       "\n"
       "  ECONOMIC EXECUTION PRESERVATION\n"
       "    Economic execution is evaluated from canonical evidence and may adapt\n"
       "    only through authored behavior while quality and continuity remain authoritative.\n");
-  renderFocusedReferenceSection(text, "economic execution evidence", evidence);
-  renderFocusedReferenceSection(text, "economic healthy expectation", expectations);
-  renderFocusedReferenceSection(text, "economic execution departure", departures);
-  renderFocusedReferenceSection(text, "authored economic response", responses);
+  renderFocusedReferenceSection(out, "economic execution evidence", evidence);
+  renderFocusedReferenceSection(out, "economic healthy expectation", expectations);
+  renderFocusedReferenceSection(out, "economic execution departure", departures);
+  renderFocusedReferenceSection(out, "authored economic response", responses);
   appendFocusedBlockClose(out, "quality + continuity remain the acceptance authority");
 }
 

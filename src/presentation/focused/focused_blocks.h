@@ -15,23 +15,23 @@ namespace vorn::presentation {
 // text the caller owns; given no text (or no composition) they write nothing, and none fails.
 
 /// Writes EXECUTION EVIDENCE: the observations, healthy expectations and departures of all paths.
-void renderFocusedEvidenceComposition(std::string* text, const std::vector<FocusedExecutionPath>& paths);
+void renderFocusedEvidenceComposition(std::string& out, const std::vector<FocusedExecutionPath>& paths);
 
 /// Writes NAMED EXECUTION DEPARTURES: each drift once, with the reflex coverage of its first path.
-void renderFocusedDriftComposition(std::string* text, const std::vector<FocusedExecutionPath>& paths);
+void renderFocusedDriftComposition(std::string& out, const std::vector<FocusedExecutionPath>& paths);
 
 /// Writes REALIZATION PARTICIPATION: the claim, profile, binding, sharing and fabric relationships.
-void renderFocusedResourcesComposition(std::string* text, const std::vector<FocusedExecutionPath>& paths);
+void renderFocusedResourcesComposition(std::string& out, const std::vector<FocusedExecutionPath>& paths);
 
 /// Writes AUTHORED EXECUTION BOUNDS with the policy envelope, then EXECUTION RELATIONSHIPS.
-void renderFocusedPolicyComposition(std::string* text, const FocusedComposition* composition);
+void renderFocusedPolicyComposition(std::string& out, const FocusedComposition& composition);
 
 /// Writes the authored policy envelope: each distinct display text of the policy entrances.
-void renderFocusedPolicyBounds(std::string* text, const std::vector<Reference>& entrances);
+void renderFocusedPolicyBounds(std::string& out, const std::vector<Reference>& entrances);
 
 /// Writes ECONOMIC EXECUTION PRESERVATION: what the bounded economic walk reaches from the
 /// entrances, filed as evidence, expectation, departure and response.
-void renderFocusedEconomicsComposition(std::string* text, const FocusedComposition* composition);
+void renderFocusedEconomicsComposition(std::string& out, const FocusedComposition& composition);
 
 }  // namespace vorn::presentation
 

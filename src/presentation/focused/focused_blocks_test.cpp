@@ -46,7 +46,7 @@ TEST(FocusedEvidenceComposition, GathersEachListOverAllPaths) {
   second.Drift = {subjectNode("drift:hot", "gpu_hot"), subjectNode("drift:slow", "slow")};
 
   std::string text;
-  renderFocusedEvidenceComposition(&text, {first, second});
+  renderFocusedEvidenceComposition(text, {first, second});
   const std::string want =
       kEvidenceHeading + kDown +
       lines({ind(4, "observed execution truth"), ind(6, "gpu_utilization"), ind(8, "source: dcgm"),
@@ -59,15 +59,14 @@ TEST(FocusedEvidenceComposition, GathersEachListOverAllPaths) {
 
 TEST(FocusedEvidenceComposition, EmptyListsWriteOnlyTheFixedLines) {
   std::string text;
-  renderFocusedEvidenceComposition(&text, {FocusedExecutionPath{}, FocusedExecutionPath{}});
+  renderFocusedEvidenceComposition(text, {FocusedExecutionPath{}, FocusedExecutionPath{}});
   EXPECT_EQ(text, kEvidenceHeading + kEvidenceClose);
   // A union whose references have no display text still writes its title.
   FocusedExecutionPath blank;
   blank.Evidence = {labelled("node", "observable:x", "  ")};
   std::string titled;
-  renderFocusedEvidenceComposition(&titled, {blank});
+  renderFocusedEvidenceComposition(titled, {blank});
   EXPECT_EQ(titled, kEvidenceHeading + kDown + lines({ind(4, "observed execution truth")}) + kEvidenceClose);
-  renderFocusedEvidenceComposition(nullptr, {blank});
 }
 
 const std::string kDriftHeading =
@@ -93,7 +92,7 @@ TEST(FocusedDriftComposition, ShowsEachDepartureOnceWithItsFirstPathsCoverage) {
   third.Drift = {subjectNode("drift:slow", "slow"), subjectNode("", "unnamed drift")};
 
   std::string text;
-  renderFocusedDriftComposition(&text, {first, second, third});
+  renderFocusedDriftComposition(text, {first, second, third});
   const std::string want =
       kDriftHeading + lines({"", ind(4, "gpu_hot"), ind(8, "when: gpu_util > 90")}) + kDown +
       lines({ind(4, "authored response coverage"), ind(6, "cool-down"), ind(8, "when: gpu_hot")}) +
@@ -108,7 +107,7 @@ TEST(FocusedDriftComposition, WithoutDepartureWritesNoBlankLineBeforeTheClose) {
   FocusedExecutionPath path;
   path.Reflexes = {reflexNode("reflex:a", "a", "x")};
   std::string text;
-  renderFocusedDriftComposition(&text, {path});
+  renderFocusedDriftComposition(text, {path});
   EXPECT_EQ(text, kDriftHeading + kDriftClose);
 }
 
@@ -141,7 +140,7 @@ TEST(FocusedResourcesComposition, WritesTheTenSectionsInOrder) {
   second.Evidence = {labelled("node", "o", "observable")};
 
   std::string text;
-  renderFocusedResourcesComposition(&text, {first, second});
+  renderFocusedResourcesComposition(text, {first, second});
   const auto section = [](const std::string& title, std::initializer_list<std::string_view> items) {
     std::string out = kDown + lines({ind(4, title)});
     for (std::string_view item : items) out += ind(6, item) + "\n";
@@ -158,7 +157,7 @@ TEST(FocusedResourcesComposition, WritesTheTenSectionsInOrder) {
   EXPECT_EQ(text, want);
 
   std::string empty;
-  renderFocusedResourcesComposition(&empty, {FocusedExecutionPath{}});
+  renderFocusedResourcesComposition(empty, {FocusedExecutionPath{}});
   EXPECT_EQ(empty, kResourcesHeading + kResourcesClose);
 }
 
@@ -201,7 +200,7 @@ TEST(FocusedPolicyComposition, WritesTheEnvelopeThenTheRelationships) {
   composition.Paths = {first, second, third, fourth, fifth};
 
   std::string text;
-  renderFocusedPolicyComposition(&text, &composition);
+  renderFocusedPolicyComposition(text, composition);
   const auto section = [](const std::string& title, const std::string& item) {
     return kDown + lines({ind(4, title), ind(6, item)});
   };
@@ -222,12 +221,11 @@ TEST(FocusedPolicyComposition, WithoutListsWritesHeadingsEnvelopeAndClose) {
   path.Entrance = subjectNode("policy:a", "  gpu.profile=h100  ");
   composition.Paths = {path};
   std::string text;
-  renderFocusedPolicyComposition(&text, &composition);
+  renderFocusedPolicyComposition(text, composition);
   EXPECT_EQ(text, kPolicyBounds + kDown + lines({ind(4, "authored policy envelope"), ind(6, "gpu.profile=h100")}) +
                       kPolicyRelationships + kPolicyClose);
   std::string none;
-  renderFocusedPolicyComposition(&none, nullptr);
-  renderFocusedPolicyBounds(&none, {});
+  renderFocusedPolicyBounds(none, {});
   EXPECT_EQ(none, "");
 }
 
@@ -270,7 +268,7 @@ TEST(FocusedEconomicsComposition, FilesWhatTheWalkReachesByNodeKind) {
                              rel("reflex:rebalance", "acts_on", "workload:llm")}});
   ASSERT_EQ(fixture.composition.Paths.size(), 1u);
   std::string text;
-  renderFocusedEconomicsComposition(&text, &fixture.composition);
+  renderFocusedEconomicsComposition(text, fixture.composition);
   EXPECT_EQ(text.find("stale subject"), std::string::npos) << text;
   EXPECT_EQ(text.find("llm-engine"), std::string::npos) << text;
   const size_t evidence = text.find("\n    economic execution evidence\n      cost_per_request\n");
@@ -298,25 +296,22 @@ TEST(FocusedEconomicsComposition, NothingReachedWritesOnlyTheFixedLines) {
                              rel("  ", "derives", "workload:w")}});
   ASSERT_EQ(fixture.composition.Paths.size(), 2u);
   std::string text;
-  renderFocusedEconomicsComposition(&text, &fixture.composition);
+  renderFocusedEconomicsComposition(text, fixture.composition);
   EXPECT_EQ(text, kEconomicsHeading + kEconomicsClose);
-  std::string none;
-  renderFocusedEconomicsComposition(&none, nullptr);
-  EXPECT_EQ(none, "");
 }
 
 TEST(FocusedBlocks, EscapeContractText) {
   FocusedExecutionPath path;
   path.Drift = {subjectNode("drift:x", "evil\x1b[2Jdrift\nFAKE HEADING")};
   std::string text;
-  renderFocusedDriftComposition(&text, {path});
+  renderFocusedDriftComposition(text, {path});
   EXPECT_NE(text.find(ind(4, "evil\\x1b[2Jdrift\\x0aFAKE HEADING\n")), std::string::npos) << text;
   FocusedComposition composition;
   FocusedExecutionPath policy;
   policy.Entrance = subjectNode("policy:x", "rack=\x07" "b14");
   composition.Paths = {policy};
   std::string bounds;
-  renderFocusedPolicyComposition(&bounds, &composition);
+  renderFocusedPolicyComposition(bounds, composition);
   EXPECT_NE(bounds.find(ind(6, "rack=\\x07b14\n")), std::string::npos) << bounds;
 }
 

@@ -1,6 +1,8 @@
 #include "presentation/focused/focused_composition.h"
 
-#include <array>
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 
 #include "base/format.h"
 #include "presentation/focused/focused_paths.h"
@@ -31,133 +33,107 @@ const Stage** focusedContextSlot(FocusedExecutionContext& context, TraversalStag
   }
 }
 
-using SpecFunction = FocusedPerspectiveSpec (*)();
-
-struct LensEntry {
-  std::string_view Kind;
-  SpecFunction Spec;
+// The thirteen focused lenses, one record each, in the order of Lens.
+enum class Lens : uint8_t {
+  Objective,
+  Workload,
+  Evidence,
+  Drift,
+  Reflex,
+  Continuity,
+  Recovery,
+  Resources,
+  Policy,
+  Economics,
+  Security,
+  Proof,
+  Diagnostics,
 };
 
-constexpr std::array<LensEntry, 13> kFocusedLenses = {{
-    {"objective", objectivePerspectiveSpec},
-    {"workload", workloadPerspectiveSpec},
-    {"evidence", evidencePerspectiveSpec},
-    {"drift", driftPerspectiveSpec},
-    {"reflex", reflexPerspectiveSpec},
-    {"continuity", continuityPerspectiveSpec},
-    {"recovery", recoveryPerspectiveSpec},
-    {"resources", resourcesPerspectiveSpec},
-    {"policy", policyPerspectiveSpec},
-    {"economics", economicsPerspectiveSpec},
-    {"security", securityPerspectiveSpec},
-    {"proof", proofPerspectiveSpec},
-    {"diagnostics", diagnosticsPerspectiveSpec},
-}};
+constexpr FocusedPerspectiveSpec kFocusedPerspectives[] = {
+    {"objective", "OBJECTIVE", "OBJECTIVE AT A GLANCE", "Enter Vorn life through the outcomes execution must preserve.",
+     "Objectives are authored execution outcomes, not placement instructions, scheduler preferences, or "
+     "configuration."},
+    {"workload", "WORKLOAD", "WORKLOAD AT A GLANCE",
+     "Enter Vorn life through workload execution surfaces preserved by the Vorn.",
+     "Workloads are execution surfaces inside Vorn life, not deployments, pods, jobs, or an independent "
+     "workload lifecycle."},
+    {"evidence", "EVIDENCE", "EVIDENCE AT A GLANCE",
+     "Enter Vorn life through the execution truth used to determine whether authored outcomes remain "
+     "preserved.",
+     "Evidence is part of execution reasoning, not a monitoring dashboard, alert stream, or telemetry "
+     "inventory."},
+    {"drift", "DRIFT", "DRIFT AT A GLANCE",
+     "Enter Vorn life through meaningful named departures from healthy execution.",
+     "Drift is execution meaning derived from authoritative truth, not an alert, event list, or monitoring "
+     "threshold catalogue."},
+    {"reflex", "REFLEX", "REFLEX AT A GLANCE", "Enter Vorn life through authored autonomous execution behavior.",
+     "A Reflex is authored execution behavior, not a policy rule, reconciliation controller, scheduler action, "
+     "or automation script."},
+    {"continuity", "CONTINUITY", "CONTINUITY AT A GLANCE",
+     "Enter Vorn life through what must remain preserved while realization changes.",
+     "Continuity is preservation of authored execution through change, not replica count, failover "
+     "configuration, or deployment availability."},
+    {"recovery", "RECOVERY", "RECOVERY AT A GLANCE",
+     "Enter Vorn life through canonical consequences of failed or uncertain execution change.",
+     "Recovery is a lifecycle consequence of execution failure or uncertainty, not a fourth Reflex response "
+     "class or a separate recovery controller."},
+    {"resources", "RESOURCES", "RESOURCES AT A GLANCE",
+     "Enter Vorn life through the realization surfaces execution is authorized to inhabit and preserve.",
+     "Resources are execution realization surfaces, not allocations, node inventory, placement output, or "
+     "scheduler-owned capacity."},
+    {"policy", "POLICY", "POLICY AT A GLANCE",
+     "Enter Vorn life through authored relationships that bound realizable execution and permitted change.",
+     "Policy constrains execution relationships; it is not a policy engine, scheduler, admission controller, "
+     "or second execution authority."},
+    {"economics", "ECONOMICS", "ECONOMICS AT A GLANCE",
+     "Enter Vorn life through economic execution outcomes, evidence, and objective-bounded adaptation.",
+     "Economics participates in execution preservation; it is not FinOps reporting, a cost dashboard, or an "
+     "independent placement authority."},
+    {"security", "SECURITY", "SECURITY AT A GLANCE",
+     "Enter Vorn life through identity, trust, reachability, and protection relationships that must survive "
+     "execution change.",
+     "Security is bound to living execution identity and relationships, not an ACL dump, firewall "
+     "configuration, or external security controller."},
+    {"proof", "PROOF", "PROOF AT A GLANCE",
+     "Enter Vorn life through what the accepted execution model can authoritatively establish and claim.",
+     "Proof is evidence-backed execution authority, not a status report, compliance checklist, or "
+     "presentation claim manufactured by the renderer."},
+    {"diagnostics", "DIAGNOSTICS", "DIAGNOSTICS AT A GLANCE",
+     "Enter Vorn life through canonical unresolved, contradictory, bounded, or informational execution truth.",
+     "Diagnostics explain accepted execution truth; they are not logs, alerts, guessed root causes, or a "
+     "troubleshooting control plane."},
+};
+static_assert(std::size(kFocusedPerspectives) == static_cast<size_t>(Lens::Diagnostics) + 1);
+
+constexpr const FocusedPerspectiveSpec& perspective(Lens lens) {
+  return kFocusedPerspectives[static_cast<size_t>(lens)];
+}
 
 }  // namespace
 
-FocusedPerspectiveSpec objectivePerspectiveSpec() {
-  return {"objective", "OBJECTIVE", "OBJECTIVE AT A GLANCE",
-          "Enter Vorn life through the outcomes execution must preserve.",
-          "Objectives are authored execution outcomes, not placement instructions, scheduler preferences, or "
-          "configuration."};
-}
-
-FocusedPerspectiveSpec workloadPerspectiveSpec() {
-  return {"workload", "WORKLOAD", "WORKLOAD AT A GLANCE",
-          "Enter Vorn life through workload execution surfaces preserved by the Vorn.",
-          "Workloads are execution surfaces inside Vorn life, not deployments, pods, jobs, or an independent "
-          "workload lifecycle."};
-}
-
-FocusedPerspectiveSpec evidencePerspectiveSpec() {
-  return {"evidence", "EVIDENCE", "EVIDENCE AT A GLANCE",
-          "Enter Vorn life through the execution truth used to determine whether authored outcomes remain "
-          "preserved.",
-          "Evidence is part of execution reasoning, not a monitoring dashboard, alert stream, or telemetry "
-          "inventory."};
-}
-
-FocusedPerspectiveSpec driftPerspectiveSpec() {
-  return {"drift", "DRIFT", "DRIFT AT A GLANCE",
-          "Enter Vorn life through meaningful named departures from healthy execution.",
-          "Drift is execution meaning derived from authoritative truth, not an alert, event list, or monitoring "
-          "threshold catalogue."};
-}
-
-FocusedPerspectiveSpec reflexPerspectiveSpec() {
-  return {"reflex", "REFLEX", "REFLEX AT A GLANCE", "Enter Vorn life through authored autonomous execution behavior.",
-          "A Reflex is authored execution behavior, not a policy rule, reconciliation controller, scheduler action, "
-          "or automation script."};
-}
-
-FocusedPerspectiveSpec continuityPerspectiveSpec() {
-  return {"continuity", "CONTINUITY", "CONTINUITY AT A GLANCE",
-          "Enter Vorn life through what must remain preserved while realization changes.",
-          "Continuity is preservation of authored execution through change, not replica count, failover "
-          "configuration, or deployment availability."};
-}
-
-FocusedPerspectiveSpec recoveryPerspectiveSpec() {
-  return {"recovery", "RECOVERY", "RECOVERY AT A GLANCE",
-          "Enter Vorn life through canonical consequences of failed or uncertain execution change.",
-          "Recovery is a lifecycle consequence of execution failure or uncertainty, not a fourth Reflex response "
-          "class or a separate recovery controller."};
-}
-
-FocusedPerspectiveSpec resourcesPerspectiveSpec() {
-  return {"resources", "RESOURCES", "RESOURCES AT A GLANCE",
-          "Enter Vorn life through the realization surfaces execution is authorized to inhabit and preserve.",
-          "Resources are execution realization surfaces, not allocations, node inventory, placement output, or "
-          "scheduler-owned capacity."};
-}
-
-FocusedPerspectiveSpec policyPerspectiveSpec() {
-  return {"policy", "POLICY", "POLICY AT A GLANCE",
-          "Enter Vorn life through authored relationships that bound realizable execution and permitted change.",
-          "Policy constrains execution relationships; it is not a policy engine, scheduler, admission controller, "
-          "or second execution authority."};
-}
-
-FocusedPerspectiveSpec economicsPerspectiveSpec() {
-  return {"economics", "ECONOMICS", "ECONOMICS AT A GLANCE",
-          "Enter Vorn life through economic execution outcomes, evidence, and objective-bounded adaptation.",
-          "Economics participates in execution preservation; it is not FinOps reporting, a cost dashboard, or an "
-          "independent placement authority."};
-}
-
-FocusedPerspectiveSpec securityPerspectiveSpec() {
-  return {"security", "SECURITY", "SECURITY AT A GLANCE",
-          "Enter Vorn life through identity, trust, reachability, and protection relationships that must survive "
-          "execution change.",
-          "Security is bound to living execution identity and relationships, not an ACL dump, firewall "
-          "configuration, or external security controller."};
-}
-
-FocusedPerspectiveSpec proofPerspectiveSpec() {
-  return {"proof", "PROOF", "PROOF AT A GLANCE",
-          "Enter Vorn life through what the accepted execution model can authoritatively establish and claim.",
-          "Proof is evidence-backed execution authority, not a status report, compliance checklist, or "
-          "presentation claim manufactured by the renderer."};
-}
-
-FocusedPerspectiveSpec diagnosticsPerspectiveSpec() {
-  return {"diagnostics", "DIAGNOSTICS", "DIAGNOSTICS AT A GLANCE",
-          "Enter Vorn life through canonical unresolved, contradictory, bounded, or informational execution truth.",
-          "Diagnostics explain accepted execution truth; they are not logs, alerts, guessed root causes, or a "
-          "troubleshooting control plane."};
-}
+FocusedPerspectiveSpec objectivePerspectiveSpec() { return perspective(Lens::Objective); }
+FocusedPerspectiveSpec workloadPerspectiveSpec() { return perspective(Lens::Workload); }
+FocusedPerspectiveSpec evidencePerspectiveSpec() { return perspective(Lens::Evidence); }
+FocusedPerspectiveSpec driftPerspectiveSpec() { return perspective(Lens::Drift); }
+FocusedPerspectiveSpec reflexPerspectiveSpec() { return perspective(Lens::Reflex); }
+FocusedPerspectiveSpec continuityPerspectiveSpec() { return perspective(Lens::Continuity); }
+FocusedPerspectiveSpec recoveryPerspectiveSpec() { return perspective(Lens::Recovery); }
+FocusedPerspectiveSpec resourcesPerspectiveSpec() { return perspective(Lens::Resources); }
+FocusedPerspectiveSpec policyPerspectiveSpec() { return perspective(Lens::Policy); }
+FocusedPerspectiveSpec economicsPerspectiveSpec() { return perspective(Lens::Economics); }
+FocusedPerspectiveSpec securityPerspectiveSpec() { return perspective(Lens::Security); }
+FocusedPerspectiveSpec proofPerspectiveSpec() { return perspective(Lens::Proof); }
+FocusedPerspectiveSpec diagnosticsPerspectiveSpec() { return perspective(Lens::Diagnostics); }
 
 bool isFocusedLens(std::string_view kind) {
-  for (const LensEntry& entry : kFocusedLenses) {
-    if (entry.Kind == kind) return true;
-  }
-  return false;
+  return std::any_of(std::begin(kFocusedPerspectives), std::end(kFocusedPerspectives),
+                     [kind](const FocusedPerspectiveSpec& spec) { return spec.Kind == kind; });
 }
 
 FocusedPerspectiveSpec focusedPerspectiveSpec(std::string_view kind) {
-  for (const LensEntry& entry : kFocusedLenses) {
-    if (entry.Kind == kind) return entry.Spec();
+  for (const FocusedPerspectiveSpec& spec : kFocusedPerspectives) {
+    if (spec.Kind == kind) return spec;
   }
   return {};
 }
@@ -172,6 +148,7 @@ base::Result<FocusedComposition> BuildFocusedComposition(const Model* model) {
   composition.Kind = std::string(kind);
   composition.Selector = model->Traversal.Selector;
   composition.Spec = focusedPerspectiveSpec(kind);
+  composition.DriftDomains = &model->DriftDomains;
   composition.Stages.reserve(model->Stages.size());
   for (const Stage& stage : model->Stages) {
     composition.Stages.push_back(&stage);
@@ -182,7 +159,9 @@ base::Result<FocusedComposition> BuildFocusedComposition(const Model* model) {
     }
     if (const Stage** slot = focusedContextSlot(composition.Context, stage.Kind)) *slot = &stage;
   }
-  if (composition.Entrance == nullptr) {
+  // A Vorn that carries no diagnostic condition is healthy, not broken: its diagnostics lens
+  // has no stage to enter by and shows that no condition is present.
+  if (composition.Entrance == nullptr && composition.Kind != "diagnostics") {
     return base::errorf("presentation focused composition: traversal %q has no authoritative entrance", kind);
   }
   if (composition.Kind != "proof" && composition.Kind != "diagnostics") {

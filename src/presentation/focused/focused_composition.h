@@ -73,7 +73,7 @@ struct FocusedComposition {
   /// The traversal's selector exactly as the model holds it (a workload name, or empty).
   std::string Selector;
   FocusedPerspectiveSpec Spec;
-  /// The model's first stage; never null in a composition that was returned.
+  /// The model's first stage; null only for the diagnostics lens of a Vorn without diagnostics.
   const Stage* Entrance = nullptr;
   /// Every stage of the model in model order, the entrance included.
   std::vector<const Stage*> Stages;
@@ -81,10 +81,12 @@ struct FocusedComposition {
   /// diagnostics.
   std::vector<FocusedExecutionPath> Paths;
   FocusedExecutionContext Context;
+  /// The model's drift families, for the drift references the perspective restages.
+  const DriftDomainTable* DriftDomains = nullptr;
 };
 
 /// Builds the focused composition of a focused model; fails for no model, a traversal kind that
-/// is not a focused lens, or a model without stages.
+/// is not a focused lens, or a model without stages unless the lens is diagnostics.
 base::Result<FocusedComposition> BuildFocusedComposition(const Model* model);
 
 /// Whether the lens word names one of the thirteen focused lenses (exact bytes).

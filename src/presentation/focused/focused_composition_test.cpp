@@ -3,16 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/text.h"
-#include "dsl/compile.h"
 #include "presentation/focused/focused_economic_walk.h"
 #include "presentation/focused/focused_paths.h"
 #include "presentation/model/render_input.h"
-#include "projection/build.h"
-#include "projection/traversal_plan.h"
+#include "presentation/pipeline_test_support.h"
 
 namespace vorn::presentation {
 namespace {
@@ -118,11 +117,23 @@ TEST(BuildFocusedComposition, Errors) {
                                                                      "\" is not focused");
   }
   for (TraversalKind kind : kLenses) {
+    if (kind == TraversalKind::Diagnostics) continue;
     Model model = modelOf(kind, {});
     EXPECT_EQ(BuildFocusedComposition(&model).error().message(), "presentation focused composition: traversal \"" +
                                                                      std::string(projection::traversalKindName(kind)) +
                                                                      "\" has no authoritative entrance");
   }
+}
+
+// Without diagnostic conditions the diagnostics plan has no stage: the lens still has its view.
+TEST(BuildFocusedComposition, DiagnosticsWithoutStagesHasNoEntrance) {
+  Model model = modelOf(TraversalKind::Diagnostics, {});
+  base::Result<FocusedComposition> composition = BuildFocusedComposition(&model);
+  ASSERT_TRUE(composition.ok()) << composition.error().message();
+  EXPECT_EQ(composition->Kind, "diagnostics");
+  EXPECT_EQ(composition->Entrance, nullptr);
+  EXPECT_TRUE(composition->Stages.empty());
+  EXPECT_TRUE(composition->Paths.empty());
 }
 
 TEST(BuildFocusedComposition, EntranceStagesAndContextSlots) {
@@ -228,22 +239,13 @@ TEST(BuildFocusedComposition, ExampleContracts) {
       {"recovery", "", TraversalStageKind::RecoveryHold},
   };
   for (const char* path : {"examples/gpu-fabric.vorn", "examples/edge-inference.vorn"}) {
-    base::Result<dsl::CompileResult> compiled = dsl::CompileFile(path);
-    ASSERT_TRUE(compiled.ok()) << compiled.error().message();
-    base::Result<projection::VornExecutionProjection> projected =
-        projection::BuildVornExecutionProjection(&compiled->Manifest, &compiled->Program, &compiled->Vorn);
-    ASSERT_TRUE(projected.ok()) << projected.error().message();
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(path) + " " + c.lens);
-      base::Result<projection::TraversalRequest> request = projection::ParseTraversalRequest(c.lens);
-      ASSERT_TRUE(request.ok());
-      base::Result<projection::TraversalPlan> plan = projection::BuildTraversalPlan(&*projected, *request);
-      ASSERT_TRUE(plan.ok()) << plan.error().message();
-      base::Result<Model> model = BuildModel(&*projected, &*plan);
-      ASSERT_TRUE(model.ok()) << model.error().message();
-      base::Result<FocusedComposition> composition = BuildFocusedComposition(&*model);
-      ASSERT_TRUE(composition.ok()) << composition.error().message();
-      ASSERT_EQ(composition->Entrance, &model->Stages[0]);
+      std::unique_ptr<pipeline::LifeResult> life = pipeline_test::expectLifeResult(path, c.lens);
+      ASSERT_NE(life, nullptr);
+      ASSERT_NE(life->Render.Focused, nullptr);
+      const FocusedComposition* composition = life->Render.Focused.get();
+      ASSERT_EQ(composition->Entrance, &life->Presentation.Stages[0]);
       if (composition->Entrance->Kind != c.entranceStage) {
         // A lens without entrance nodes enters through the authored intent.
         EXPECT_EQ(composition->Entrance->Kind, TraversalStageKind::AuthoredIntent);
@@ -271,26 +273,14 @@ TEST(BuildFocusedComposition, EveryLensOfTheExamples) {
   const char* lenses[] = {"objective", "workload", "evidence",  "drift",    "reflex", "continuity", "recovery",
                           "resources", "policy",   "economics", "security", "proof",  "diagnostics"};
   for (const char* path : {"examples/gpu-fabric.vorn", "examples/edge-inference.vorn"}) {
-    base::Result<dsl::CompileResult> compiled = dsl::CompileFile(path);
-    ASSERT_TRUE(compiled.ok()) << compiled.error().message();
-    base::Result<projection::VornExecutionProjection> projected =
-        projection::BuildVornExecutionProjection(&compiled->Manifest, &compiled->Program, &compiled->Vorn);
-    ASSERT_TRUE(projected.ok()) << projected.error().message();
     for (const char* lens : lenses) {
       SCOPED_TRACE(std::string(path) + " " + lens);
-      base::Result<projection::TraversalRequest> request = projection::ParseTraversalRequest(lens);
-      ASSERT_TRUE(request.ok());
-      base::Result<projection::TraversalPlan> plan = projection::BuildTraversalPlan(&*projected, *request);
-      ASSERT_TRUE(plan.ok()) << plan.error().message();
-      base::Result<Model> model = BuildModel(&*projected, &*plan);
-      ASSERT_TRUE(model.ok()) << model.error().message();
-      if (model->Stages.empty()) continue;
-      base::Result<RenderInput> input = NewRenderInput(&*model);
-      ASSERT_TRUE(input.ok()) << input.error().message();
-      ASSERT_NE(input->Focused, nullptr);
-      base::Result<FocusedComposition> again = BuildFocusedComposition(&*model);
+      std::unique_ptr<pipeline::LifeResult> life = pipeline_test::expectLifeResult(path, lens);
+      ASSERT_NE(life, nullptr);
+      ASSERT_NE(life->Render.Focused, nullptr);
+      base::Result<FocusedComposition> again = BuildFocusedComposition(&life->Presentation);
       ASSERT_TRUE(again.ok());
-      EXPECT_EQ(input->Focused->Paths, again->Paths);
+      EXPECT_EQ(life->Render.Focused->Paths, again->Paths);
 
       std::vector<std::string> seeds;
       for (const FocusedExecutionPath& p : again->Paths) {
@@ -298,7 +288,7 @@ TEST(BuildFocusedComposition, EveryLensOfTheExamples) {
         if (!id.empty() && std::find(seeds.begin(), seeds.end(), id) == seeds.end()) seeds.push_back(id);
       }
       std::vector<const Reference*> relationships = focusedCanonicalRelationships(*again);
-      FocusedReferenceIndex index = focusedCompositionReferenceIndex(&*again);
+      FocusedReferenceIndex index = focusedCompositionReferenceIndex(*again);
       std::vector<Reference> reached = focusedBoundedEconomicReferences(seeds, relationships, index);
       std::vector<std::string> known = seeds;
       for (const Reference& r : reached) {

@@ -12,15 +12,15 @@ namespace vorn::presentation {
 namespace {
 
 bool focusedEconomicWalkRelationship(std::string_view kind) {
-  return kind == "derives" || kind == "triggers" || kind == "indicates_drift" || kind == "compared_against";
+  return kind == projection::kRelationshipKindDerives || kind == projection::kRelationshipKindTriggers ||
+         kind == projection::kRelationshipKindIndicatesDrift || kind == projection::kRelationshipKindComparedAgainst;
 }
 
 }  // namespace
 
-FocusedReferenceIndex focusedCompositionReferenceIndex(const FocusedComposition* composition) {
+FocusedReferenceIndex focusedCompositionReferenceIndex(const FocusedComposition& composition) {
   FocusedReferenceIndex index;
-  if (composition == nullptr) return index;
-  for (const Stage* stage : composition->Stages) {
+  for (const Stage* stage : composition.Stages) {
     if (stage == nullptr) continue;
     for (const Reference& reference : stage->References) {
       if (reference.Kind != kReferenceKindNode) continue;
@@ -61,7 +61,7 @@ std::vector<Reference> focusedBoundedEconomicReferences(const std::vector<std::s
       const Reference& reached = *found->second;
       appendUniqueFocusedReference(&result, &resultKeys, reached);
       // A response ends the walk along its line.
-      bool response = reached.Structure && base::trimSpace(reached.Structure->Kind) == "reflex";
+      bool response = reached.Structure && base::trimSpace(reached.Structure->Kind) == projection::kNodeKindReflex;
       if (!response) queue.push_back(std::move(target));
     }
   }

@@ -15,7 +15,7 @@ namespace vorn::presentation {
 using FocusedReferenceIndex = std::unordered_map<std::string, const Reference*>;
 
 /// The reference index of a composition; empty for no composition.
-FocusedReferenceIndex focusedCompositionReferenceIndex(const FocusedComposition* composition);
+FocusedReferenceIndex focusedCompositionReferenceIndex(const FocusedComposition& composition);
 
 /// Copies of the nodes that a breadth-first walk from the seeds reaches over derives, triggers,
 /// indicates_drift and compared_against relationships, stopping at reflexes; in the order first

@@ -29,11 +29,10 @@ TEST(FocusedReferenceIndex, FirstNodeByTrimmedIdentifier) {
                            {node("a", "drift", "second"), node("b", "")}});
   FocusedComposition composition = compositionOf(m);
   composition.Stages.insert(composition.Stages.begin() + 1, nullptr);
-  FocusedReferenceIndex index = focusedCompositionReferenceIndex(&composition);
+  FocusedReferenceIndex index = focusedCompositionReferenceIndex(composition);
   ASSERT_EQ(index.size(), 2u);
   EXPECT_EQ(index.at("a")->Label, "first");
   EXPECT_EQ(index.at("b"), &m.Stages[1].References[1]);
-  EXPECT_TRUE(focusedCompositionReferenceIndex(nullptr).empty());
 }
 
 TEST(FocusedBoundedEconomicWalk, Walks) {
@@ -58,7 +57,7 @@ TEST(FocusedBoundedEconomicWalk, Walks) {
   std::vector<const Reference*> pointers;
   for (const Reference& r : relationships) pointers.push_back(&r);
   FocusedComposition composition = compositionOf(m);
-  FocusedReferenceIndex index = focusedCompositionReferenceIndex(&composition);
+  FocusedReferenceIndex index = focusedCompositionReferenceIndex(composition);
 
   std::vector<Reference> got = focusedBoundedEconomicReferences({"A", "B"}, pointers, index);
   EXPECT_EQ(ids(got), (Ids{"a1", "a2", "b1", "a11", "plain", "r", "plain2"}));

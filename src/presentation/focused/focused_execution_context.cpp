@@ -43,27 +43,24 @@ void appendFocusedOutcome(std::string& out, std::string_view prefix, std::string
 
 }  // namespace
 
-void renderFocusedExecutionContext(std::string* text, const FocusedComposition* composition, const Model* model) {
-  if (text == nullptr || composition == nullptr || model == nullptr) return;
-  const std::string_view lens = composition->Kind;
+void renderFocusedExecutionContext(std::string& out, const FocusedComposition& composition, const Model& model) {
+  const std::string_view lens = composition.Kind;
   if (lens == "drift" || lens == "reflex" || lens == "evidence") {
-    renderFocusedAwarenessExecutionContext(text, composition, model);
+    renderFocusedAwarenessExecutionContext(out, composition, model);
   } else if (lens == "workload") {
-    renderFocusedWorkloadExecutionContext(text, composition, model);
+    renderFocusedWorkloadExecutionContext(out, model);
   } else if (lens == "continuity" || lens == "recovery") {
-    renderFocusedContinuityExecutionContext(text, composition, model);
+    renderFocusedContinuityExecutionContext(out, composition, model);
   } else if (lens == "economics") {
-    renderFocusedEconomicsExecutionContext(text, composition, model);
+    renderFocusedEconomicsExecutionContext(out, composition, model);
   }
 }
 
-void renderFocusedAwarenessExecutionContext(std::string* text, const FocusedComposition* composition,
-                                            const Model* model) {
-  if (text == nullptr || composition == nullptr || model == nullptr) return;
+void renderFocusedAwarenessExecutionContext(std::string& out, const FocusedComposition& composition,
+                                            const Model& model) {
   const ObjectiveFacet* objective = focusedObjectiveFacet(model);
-  const FocusedExecutionContext& context = composition->Context;
+  const FocusedExecutionContext& context = composition.Context;
   if (objective == nullptr && context.HealthyEnvelope == nullptr && context.ReflexSafety == nullptr) return;
-  std::string& out = *text;
   out.append(
       "\n"
       "  VORN EXECUTION AWARENESS CONTEXT\n"
@@ -81,18 +78,15 @@ void renderFocusedAwarenessExecutionContext(std::string* text, const FocusedComp
     appendFocusedOutcome(out, "checkpoint restore ≤ ", objective->CheckpointRestore);
     appendFocusedOutcome(out, "continuity ", adaptationDisplayValue(objective->ContinuityMode));
   }
-  renderFocusedContextStage(text, "authored healthy execution", context.HealthyEnvelope);
-  renderFocusedReflexSafetyContext(text, context.ReflexSafety);
+  renderFocusedContextStage(out, "authored healthy execution", context.HealthyEnvelope);
+  renderFocusedReflexSafetyContext(out, context.ReflexSafety);
 }
 
-void renderFocusedWorkloadExecutionContext(std::string* text, const FocusedComposition* composition,
-                                           const Model* model) {
-  if (text == nullptr || composition == nullptr || model == nullptr) return;
+void renderFocusedWorkloadExecutionContext(std::string& out, const Model& model) {
   const RealizationFacet* realization = semanticRealizationFacet(model);
   const NetworkPolicyFacet* network = semanticNetworkPolicyFacet(model);
   const IdentityFacet* identity = focusedIdentityFacet(model);
   if (realization == nullptr && network == nullptr && identity == nullptr) return;
-  std::string& out = *text;
   out.append(
       "\n"
       "  VORN EXECUTION CONTEXT\n"
@@ -116,18 +110,16 @@ void renderFocusedWorkloadExecutionContext(std::string* text, const FocusedCompo
   }
 }
 
-void renderFocusedContinuityExecutionContext(std::string* text, const FocusedComposition* composition,
-                                             const Model* model) {
-  if (text == nullptr || composition == nullptr || model == nullptr) return;
+void renderFocusedContinuityExecutionContext(std::string& out, const FocusedComposition& composition,
+                                             const Model& model) {
   const ObjectiveFacet* objective = focusedObjectiveFacet(model);
   const IdentityFacet* identity = focusedIdentityFacet(model);
-  const FocusedExecutionContext& context = composition->Context;
+  const FocusedExecutionContext& context = composition.Context;
   if (objective == nullptr && identity == nullptr && context.ReadinessContinuity == nullptr &&
       context.Acceptance == nullptr && context.RecoveryHold == nullptr && context.ContinuedLife == nullptr) {
     return;
   }
-  const bool recovery = composition->Kind == "recovery";
-  std::string& out = *text;
+  const bool recovery = composition.Kind == "recovery";
   out.append("\n  VORN CONTINUITY CONTEXT\n");
   if (recovery) {
     out.append(
@@ -141,8 +133,8 @@ void renderFocusedContinuityExecutionContext(std::string* text, const FocusedCom
         "    execution truths, not synthetic transitions from every entrance.\n");
   }
   if (objective != nullptr) {
-    focusedWriteFact(text, "continuity", objective->ContinuityMode);
-    focusedWriteBound(text, "checkpoint restore", "≤", objective->CheckpointRestore);
+    focusedWriteFact(out, "continuity", objective->ContinuityMode);
+    focusedWriteBound(out, "checkpoint restore", "≤", objective->CheckpointRestore);
   }
   if (identity != nullptr) {
     appendFocusedJoinedLine(
@@ -150,50 +142,48 @@ void renderFocusedContinuityExecutionContext(std::string* text, const FocusedCom
         focusedJoinPresent({identity->Service, identity->Namespace, identity->TrustDomain, identity->Lineage}));
   }
   if (recovery) return;
-  renderFocusedStageContext(text, "readiness + continuity", context.ReadinessContinuity);
-  renderFocusedStageContext(text, "acceptance boundary", context.Acceptance);
-  renderFocusedStageContext(text, "bounded failure consequence", context.RecoveryHold);
-  renderFocusedStageContext(text, "continued Vorn life", context.ContinuedLife);
+  renderFocusedStageContext(out, "readiness + continuity", context.ReadinessContinuity);
+  renderFocusedStageContext(out, "acceptance boundary", context.Acceptance);
+  renderFocusedStageContext(out, "bounded failure consequence", context.RecoveryHold);
+  renderFocusedStageContext(out, "continued Vorn life", context.ContinuedLife);
 }
 
-void renderFocusedEconomicsExecutionContext(std::string* text, const FocusedComposition* composition,
-                                            const Model* model) {
-  if (text == nullptr || composition == nullptr || model == nullptr) return;
+void renderFocusedEconomicsExecutionContext(std::string& out, const FocusedComposition& composition,
+                                            const Model& model) {
   const ObjectiveFacet* objective = focusedObjectiveFacet(model);
   if (objective == nullptr) return;
-  std::string& out = *text;
   out.append(
       "\n"
       "  ECONOMIC PRESERVATION BOUNDARY\n"
       "    Economic adaptation remains subordinate to authored quality,\n"
       "    continuity, and safety. Lower cost alone is never acceptance authority.\n");
-  focusedWriteBound(text, "inference p99", "≤", objective->InferenceP99);
-  focusedWriteBound(text, "embedding p99", "≤", objective->EmbeddingP99);
-  focusedWriteBound(text, "GPU utilization", "≥", objective->MinimumGPUUtilization);
-  focusedWriteFact(text, "continuity", objective->ContinuityMode);
-  renderFocusedReflexSafetyContext(text, composition->Context.ReflexSafety);
+  focusedWriteBound(out, "inference p99", "≤", objective->InferenceP99);
+  focusedWriteBound(out, "embedding p99", "≤", objective->EmbeddingP99);
+  focusedWriteBound(out, "GPU utilization", "≥", objective->MinimumGPUUtilization);
+  focusedWriteFact(out, "continuity", objective->ContinuityMode);
+  renderFocusedReflexSafetyContext(out, composition.Context.ReflexSafety);
 }
 
-void renderFocusedContextStage(std::string* text, std::string_view title, const Stage* stage) {
-  if (text == nullptr || stage == nullptr) return;
+void renderFocusedContextStage(std::string& out, std::string_view title, const Stage* stage) {
+  if (stage == nullptr) return;
   std::vector<Reference> nodes;
   std::unordered_set<std::string> keys;
   for (const Reference& reference : stage->References) {
     if (reference.Kind != kReferenceKindNode || !reference.Proposition) continue;
     appendUniqueFocusedReference(&nodes, &keys, reference);
   }
-  renderFocusedReferenceSection(text, title, nodes);
+  renderFocusedReferenceSection(out, title, nodes);
 }
 
-void renderFocusedStageContext(std::string* text, std::string_view title, const Stage* stage) {
-  if (text == nullptr || stage == nullptr) return;
+void renderFocusedStageContext(std::string& out, std::string_view title, const Stage* stage) {
+  if (stage == nullptr) return;
   std::vector<Reference> references;
   std::unordered_set<std::string> keys;
   for (const Reference& reference : stage->References) {
     if (reference.Kind == kReferenceKindRelationship || focusedReferenceText(reference).empty()) continue;
     appendUniqueFocusedReference(&references, &keys, reference);
   }
-  renderFocusedReferenceSection(text, title, references);
+  renderFocusedReferenceSection(out, title, references);
 }
 
 std::vector<safetyFact> focusedReflexSafetyFacts(const Stage* stage) {
@@ -220,11 +210,10 @@ std::vector<safetyFact> focusedReflexSafetyFacts(const Stage* stage) {
   return facts;
 }
 
-void renderFocusedReflexSafetyContext(std::string* text, const Stage* stage) {
-  if (text == nullptr || stage == nullptr) return;
+void renderFocusedReflexSafetyContext(std::string& out, const Stage* stage) {
+  if (stage == nullptr) return;
   const std::vector<safetyFact> facts = focusedReflexSafetyFacts(stage);
   if (facts.empty()) return;
-  std::string& out = *text;
   out.append(kFocusedDownwardConnector);
   out.append("    Reflex Safety\n");
   for (const safetyFact& fact : facts) {
@@ -235,16 +224,15 @@ void renderFocusedReflexSafetyContext(std::string* text, const Stage* stage) {
   }
 }
 
-bool renderFocusedRecoveryExecutionPath(std::string* text, const FocusedComposition* composition) {
-  if (text == nullptr || composition == nullptr || composition->Context.RecoveryHold == nullptr) return false;
+bool renderFocusedRecoveryExecutionPath(std::string& out, const FocusedComposition& composition) {
+  if (composition.Context.RecoveryHold == nullptr) return false;
   std::vector<Reference> transitions;
   std::unordered_set<std::string> keys;
-  for (const Reference& reference : composition->Context.RecoveryHold->References) {
+  for (const Reference& reference : composition.Context.RecoveryHold->References) {
     if (reference.Kind == kReferenceKindTransition) appendUniqueFocusedReference(&transitions, &keys, reference);
   }
   if (transitions.empty()) return false;
-  std::string& out = *text;
-  for (const FocusedExecutionPath& path : composition->Paths) {
+  for (const FocusedExecutionPath& path : composition.Paths) {
     if (path.Entrance.Kind != kReferenceKindNode) continue;
     const std::string entrance = focusedReferenceText(path.Entrance);
     if (entrance.empty()) continue;
@@ -252,7 +240,7 @@ bool renderFocusedRecoveryExecutionPath(std::string* text, const FocusedComposit
     appendFocusedIndentedLine(out, 2, entrance);
     break;
   }
-  renderFocusedReferenceSection(text, "bounded failure consequence", transitions);
+  renderFocusedReferenceSection(out, "bounded failure consequence", transitions);
   out.append(kFocusedDownwardConnector);
   out.append("    continued Vorn execution\n");
   return true;

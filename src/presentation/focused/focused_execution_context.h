@@ -24,39 +24,38 @@ struct safetyFact {
 };
 
 /// Writes the Vorn execution context block of the composition's lens, or nothing.
-void renderFocusedExecutionContext(std::string* text, const FocusedComposition* composition, const Model* model);
+void renderFocusedExecutionContext(std::string& out, const FocusedComposition& composition, const Model& model);
 
 /// Writes VORN EXECUTION AWARENESS CONTEXT (drift, reflex and evidence lenses).
-void renderFocusedAwarenessExecutionContext(std::string* text, const FocusedComposition* composition,
-                                            const Model* model);
+void renderFocusedAwarenessExecutionContext(std::string& out, const FocusedComposition& composition,
+                                            const Model& model);
 
 /// Writes VORN EXECUTION CONTEXT (workload lens).
-void renderFocusedWorkloadExecutionContext(std::string* text, const FocusedComposition* composition,
-                                           const Model* model);
+void renderFocusedWorkloadExecutionContext(std::string& out, const Model& model);
 
 /// Writes VORN CONTINUITY CONTEXT with the continuity or the recovery wording.
-void renderFocusedContinuityExecutionContext(std::string* text, const FocusedComposition* composition,
-                                             const Model* model);
+void renderFocusedContinuityExecutionContext(std::string& out, const FocusedComposition& composition,
+                                             const Model& model);
 
 /// Writes ECONOMIC PRESERVATION BOUNDARY (economics lens).
-void renderFocusedEconomicsExecutionContext(std::string* text, const FocusedComposition* composition,
-                                            const Model* model);
+void renderFocusedEconomicsExecutionContext(std::string& out, const FocusedComposition& composition,
+                                            const Model& model);
 
 /// Writes a section of the stage's distinct node references that carry a proposition.
-void renderFocusedContextStage(std::string* text, std::string_view title, const Stage* stage);
+void renderFocusedContextStage(std::string& out, std::string_view title, const Stage* stage);
 
 /// Writes a section of the stage's distinct non-relationship references that have a display text.
-void renderFocusedStageContext(std::string* text, std::string_view title, const Stage* stage);
+void renderFocusedStageContext(std::string& out, std::string_view title, const Stage* stage);
 
 /// The distinct safety parameters of a reflex safety stage's node propositions, in order.
 std::vector<safetyFact> focusedReflexSafetyFacts(const Stage* stage);
 
 /// Writes "Reflex Safety" and one line per safety parameter with a name and a value.
-void renderFocusedReflexSafetyContext(std::string* text, const Stage* stage);
+void renderFocusedReflexSafetyContext(std::string& out, const Stage* stage);
 
 /// Writes the recovery hold stage's transitions as the bounded failure consequence of the first
 /// node entrance; true when it wrote them, false (and nothing written) when there are none.
-bool renderFocusedRecoveryExecutionPath(std::string* text, const FocusedComposition* composition);
+bool renderFocusedRecoveryExecutionPath(std::string& out, const FocusedComposition& composition);
 
 }  // namespace vorn::presentation
 

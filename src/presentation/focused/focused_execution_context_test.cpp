@@ -77,7 +77,7 @@ struct Fixture {
 
   std::string context() const {
     std::string text;
-    renderFocusedExecutionContext(&text, &composition, &model);
+    renderFocusedExecutionContext(text, composition, model);
     return text;
   }
 };
@@ -99,12 +99,6 @@ TEST(FocusedExecutionContext, LensesWithoutContextWriteNothing) {
     fixture.composition.Kind = lens;
     EXPECT_EQ(fixture.context(), "") << lens;
   }
-  fixture.composition.Kind = "drift";
-  std::string text;
-  renderFocusedExecutionContext(&text, &fixture.composition, nullptr);
-  renderFocusedExecutionContext(&text, nullptr, &fixture.model);
-  renderFocusedExecutionContext(nullptr, &fixture.composition, &fixture.model);
-  EXPECT_EQ(text, "");
 }
 
 TEST(FocusedAwarenessContext, WritesOutcomesHealthyEnvelopeAndReflexSafety) {
@@ -189,11 +183,11 @@ TEST(FocusedReflexSafetyContext, CollectsEachDistinctParameter) {
     Stage stage;
     stage.References = c.references;
     std::string text;
-    renderFocusedReflexSafetyContext(&text, &stage);
+    renderFocusedReflexSafetyContext(text, &stage);
     EXPECT_EQ(text, c.want) << c.name;
   }
   std::string none;
-  renderFocusedReflexSafetyContext(&none, nullptr);
+  renderFocusedReflexSafetyContext(none, nullptr);
   EXPECT_EQ(none, "");
 }
 
@@ -294,7 +288,7 @@ TEST(FocusedRecoveryExecutionPath, WritesTheRecoveryHoldTransitions) {
       fixture.stage({labelled("node", "hold", "degraded hold"), labelled("transition", "t1", "rollback"),
                      labelled("transition", "t2", "cut back"), labelled("transition", "t1", "rollback again")});
   std::string text;
-  EXPECT_TRUE(renderFocusedRecoveryExecutionPath(&text, &fixture.composition));
+  EXPECT_TRUE(renderFocusedRecoveryExecutionPath(text, fixture.composition));
   EXPECT_EQ(text, lines({"", ind(2, "degraded hold")}) + kDown +
                       lines({ind(4, "bounded failure consequence"), ind(6, "rollback"), ind(6, "cut back")}) + kDown +
                       lines({ind(4, "continued Vorn execution")}));
@@ -302,7 +296,7 @@ TEST(FocusedRecoveryExecutionPath, WritesTheRecoveryHoldTransitions) {
   // Without a node entrance that has a display text the entrance line is left out.
   fixture.composition.Paths = {relationshipEntrance, blankEntrance};
   std::string noEntrance;
-  EXPECT_TRUE(renderFocusedRecoveryExecutionPath(&noEntrance, &fixture.composition));
+  EXPECT_TRUE(renderFocusedRecoveryExecutionPath(noEntrance, fixture.composition));
   EXPECT_EQ(noEntrance, kDown + lines({ind(4, "bounded failure consequence"), ind(6, "rollback"), ind(6, "cut back")}) +
                             kDown + lines({ind(4, "continued Vorn execution")}));
 }
@@ -310,13 +304,10 @@ TEST(FocusedRecoveryExecutionPath, WritesTheRecoveryHoldTransitions) {
 TEST(FocusedRecoveryExecutionPath, WritesNothingWithoutTransitions) {
   Fixture fixture("recovery", {});
   std::string text;
-  EXPECT_FALSE(renderFocusedRecoveryExecutionPath(&text, &fixture.composition));
+  EXPECT_FALSE(renderFocusedRecoveryExecutionPath(text, fixture.composition));
   fixture.composition.Context.RecoveryHold = fixture.stage({labelled("node", "hold", "degraded hold")});
-  EXPECT_FALSE(renderFocusedRecoveryExecutionPath(&text, &fixture.composition));
-  EXPECT_FALSE(renderFocusedRecoveryExecutionPath(&text, nullptr));
+  EXPECT_FALSE(renderFocusedRecoveryExecutionPath(text, fixture.composition));
   EXPECT_EQ(text, "");
-  fixture.composition.Context.RecoveryHold = fixture.stage({labelled("transition", "t", "rollback")});
-  EXPECT_FALSE(renderFocusedRecoveryExecutionPath(nullptr, &fixture.composition));
 }
 
 }  // namespace

@@ -97,20 +97,20 @@ std::vector<Reference>& pathList(FocusedExecutionPath& path, PathList list) {
 // The list an entrance relationship of this exact kind is filed into, if any.
 std::optional<PathList> entranceRelationshipList(std::string_view kind) {
   static constexpr std::array<std::pair<std::string_view, PathList>, 14> kLists = {{
-      {"binds", PathList::Bindings},
-      {"bounds", PathList::Bounds},
-      {"claims", PathList::Claims},
-      {"accepts", PathList::Acceptance},
-      {"prefers", PathList::Preferences},
+      {projection::kRelationshipKindBinds, PathList::Bindings},
+      {projection::kRelationshipKindBounds, PathList::Bounds},
+      {projection::kRelationshipKindClaims, PathList::Claims},
+      {projection::kRelationshipKindAccepts, PathList::Acceptance},
+      {projection::kRelationshipKindPrefers, PathList::Preferences},
       {"recovers", PathList::Recovery},
-      {"verifies", PathList::Verification},
+      {projection::kRelationshipKindVerifies, PathList::Verification},
       {"authorizes", PathList::Authorization},
-      {"depends_on", PathList::Dependencies},
-      {"shares_with", PathList::Sharing},
-      {"protected_by", PathList::Protections},
-      {"isolated_from", PathList::Isolation},
-      {"constrained_by", PathList::Constraints},
-      {"participates_in", PathList::Participation},
+      {projection::kRelationshipKindDependsOn, PathList::Dependencies},
+      {projection::kRelationshipKindSharesWith, PathList::Sharing},
+      {projection::kRelationshipKindProtectedBy, PathList::Protections},
+      {projection::kRelationshipKindIsolatedFrom, PathList::Isolation},
+      {projection::kRelationshipKindConstrainedBy, PathList::Constraints},
+      {projection::kRelationshipKindParticipatesIn, PathList::Participation},
   }};
   for (const auto& [word, list] : kLists) {
     if (word == kind) return list;
@@ -119,8 +119,10 @@ std::optional<PathList> entranceRelationshipList(std::string_view kind) {
 }
 
 bool focusedCausalRelationship(std::string_view kind) {
-  return kind == "acts_on" || kind == "derives" || kind == "triggers" || kind == "preserves" ||
-         kind == "indicates_drift" || kind == "compared_against" || kind == "preserves_lineage";
+  return kind == projection::kRelationshipKindActsOn || kind == projection::kRelationshipKindDerives ||
+         kind == projection::kRelationshipKindTriggers || kind == projection::kRelationshipKindPreserves ||
+         kind == projection::kRelationshipKindIndicatesDrift || kind == projection::kRelationshipKindComparedAgainst ||
+         kind == projection::kRelationshipKindPreservesLineage;
 }
 
 bool focusedLensCarriesExecutionTransitions(std::string_view lens) {
@@ -204,13 +206,18 @@ FocusedPathWorkingSets buildFocusedPathWorkingSets(const FocusedComposition& com
 // made per path would hold that condition's text once for each of them.
 class RestagedNodes {
  public:
+  explicit RestagedNodes(const DriftDomainTable* driftDomains) : driftDomains_(driftDomains) {}
+
   const Reference& get(TraversalStageKind stageKind, const Reference& node) {
     auto [it, added] = made_.try_emplace({stageKind, &node});
-    if (added) it->second = focusedReferenceForStage(stageKind, node);
+    if (added) it->second = focusedReferenceForStage(stageKind, node, driftDomains_);
     return it->second;
   }
 
+  const DriftDomainTable* driftDomains() const { return driftDomains_; }
+
  private:
+  const DriftDomainTable* driftDomains_;
   std::map<std::pair<TraversalStageKind, const Reference*>, Reference> made_;  // looked up, never walked
 };
 
@@ -265,24 +272,25 @@ class FocusedPathBuilder {
     const Reference& entrance = path_.Entrance;
     std::string_view kind = trimmedStructureKind(entrance);
     std::optional<PathList> list;
-    if (kind == "drift") list = PathList::Drift;
-    if (kind == "reflex") list = PathList::Reflexes;
-    if (kind == "baseline") list = PathList::HealthyExpectations;
-    if (kind == "workload") list = PathList::Workloads;
-    if (kind == "observable") list = PathList::Evidence;
+    if (kind == projection::kNodeKindDrift) list = PathList::Drift;
+    if (kind == projection::kNodeKindReflex) list = PathList::Reflexes;
+    if (kind == projection::kNodeKindBaseline) list = PathList::HealthyExpectations;
+    if (kind == projection::kNodeKindWorkload) list = PathList::Workloads;
+    if (kind == projection::kNodeKindObservable) list = PathList::Evidence;
     if (!list) return;
-    file(*list, entrance, [](const Reference& r) { return focusedReferenceForSemanticRole(r); });
+    file(*list, entrance,
+         [&](const Reference& r) { return focusedReferenceForSemanticRole(r, restaged_.driftDomains()); });
   }
 
   // collectFocusedDirectDriftResponses
   void collectDirectDriftResponses(std::string_view entranceID) {
     for (size_t position : sets_.from(entranceID)) {
       const CanonicalStructure& s = *sets_.Relationships[position]->Structure;
-      if (s.Kind != "triggers") continue;
+      if (s.Kind != projection::kRelationshipKindTriggers) continue;
       std::string_view target = base::trimSpace(s.ToCanonicalID);
       if (target.empty()) continue;
       const Reference* node = sets_.node(target);
-      if (node == nullptr || trimmedStructureKind(*node) != "reflex") continue;
+      if (node == nullptr || trimmedStructureKind(*node) != projection::kNodeKindReflex) continue;
       fileRestaged(PathList::Reflexes, TraversalStageKind::ReflexBehavior, *node);
     }
   }
@@ -323,26 +331,26 @@ class FocusedPathBuilder {
   bool appendCausalStep(const Reference& relationship, const Reference& target) {
     std::string_view kind = relationship.Structure->Kind;
     std::string_view targetKind = trimmedStructureKind(target);
-    if (kind == "acts_on") {
-      if (targetKind != "workload") return false;
+    if (kind == projection::kRelationshipKindActsOn) {
+      if (targetKind != projection::kNodeKindWorkload) return false;
       fileRestaged(PathList::Workloads, TraversalStageKind::ExecutionSurfaces, target);
       return true;
     }
-    if (kind == "triggers") {
-      if (targetKind != "reflex") return false;
+    if (kind == projection::kRelationshipKindTriggers) {
+      if (targetKind != projection::kNodeKindReflex) return false;
       fileRestaged(PathList::Reflexes, TraversalStageKind::ReflexBehavior, target);
       return true;
     }
-    if (kind == "compared_against") {
+    if (kind == projection::kRelationshipKindComparedAgainst) {
       fileRestaged(PathList::HealthyExpectations, TraversalStageKind::HealthyEnvelope, target);
       return true;
     }
-    if (kind == "derives" || kind == "indicates_drift") {
-      if (targetKind != "drift") return false;
+    if (kind == projection::kRelationshipKindDerives || kind == projection::kRelationshipKindIndicatesDrift) {
+      if (targetKind != projection::kNodeKindDrift) return false;
       fileRestaged(PathList::Drift, TraversalStageKind::Drift, target);
       return true;
     }
-    if (kind == "preserves" || kind == "preserves_lineage") {
+    if (kind == projection::kRelationshipKindPreserves || kind == projection::kRelationshipKindPreservesLineage) {
       fileAsHeld(PathList::Preservation, relationship);
       fileAsHeld(PathList::Continuity, target);
       return true;
@@ -414,19 +422,30 @@ bool appendUniqueFocusedReference(std::vector<Reference>* list, std::unordered_s
   return true;
 }
 
-Reference focusedReferenceForStage(TraversalStageKind stageKind, const Reference& reference) {
+Reference focusedReferenceForStage(TraversalStageKind stageKind, const Reference& reference,
+                                   const DriftDomainTable* driftDomains) {
   Reference copy = reference;
-  copy.Proposition = canonicalizeProposition(propositionForReference(stageKind, copy));
+  copy.Proposition = canonicalizeProposition(propositionForReference(stageKind, copy, nullptr, driftDomains));
   return copy;
 }
 
-Reference focusedReferenceForSemanticRole(const Reference& reference) {
+Reference focusedReferenceForSemanticRole(const Reference& reference, const DriftDomainTable* driftDomains) {
   std::string_view kind = trimmedStructureKind(reference);
-  if (kind == "drift") return focusedReferenceForStage(TraversalStageKind::Drift, reference);
-  if (kind == "reflex") return focusedReferenceForStage(TraversalStageKind::ReflexBehavior, reference);
-  if (kind == "baseline") return focusedReferenceForStage(TraversalStageKind::HealthyEnvelope, reference);
-  if (kind == "workload") return focusedReferenceForStage(TraversalStageKind::ExecutionSurfaces, reference);
-  if (kind == "observable") return focusedReferenceForStage(TraversalStageKind::ExecutionAwareness, reference);
+  if (kind == projection::kNodeKindDrift) {
+    return focusedReferenceForStage(TraversalStageKind::Drift, reference, driftDomains);
+  }
+  if (kind == projection::kNodeKindReflex) {
+    return focusedReferenceForStage(TraversalStageKind::ReflexBehavior, reference);
+  }
+  if (kind == projection::kNodeKindBaseline) {
+    return focusedReferenceForStage(TraversalStageKind::HealthyEnvelope, reference);
+  }
+  if (kind == projection::kNodeKindWorkload) {
+    return focusedReferenceForStage(TraversalStageKind::ExecutionSurfaces, reference);
+  }
+  if (kind == projection::kNodeKindObservable) {
+    return focusedReferenceForStage(TraversalStageKind::ExecutionAwareness, reference);
+  }
   return reference;
 }
 
@@ -441,18 +460,19 @@ std::vector<const Reference*> focusedCanonicalTransitions(const FocusedCompositi
 bool focusedExecutionPathEntrance(std::string_view lens, const Reference& reference) {
   if (!reference.Structure) return false;
   std::string_view kind = reference.Structure->Kind;
-  if (lens == "drift") return kind == "drift";
-  if (lens == "policy") return kind == "policy";
-  if (lens == "reflex") return kind == "reflex";
-  if (lens == "evidence") return kind == "observable";
-  if (lens == "security") return kind == "security_boundary";
-  if (lens == "workload") return kind == "workload";
-  if (lens == "objective" || lens == "economics") return kind == "objective";
+  if (lens == "drift") return kind == projection::kNodeKindDrift;
+  if (lens == "policy") return kind == projection::kNodeKindPolicy;
+  if (lens == "reflex") return kind == projection::kNodeKindReflex;
+  if (lens == "evidence") return kind == projection::kNodeKindObservable;
+  if (lens == "security") return kind == projection::kNodeKindSecurityBoundary;
+  if (lens == "workload") return kind == projection::kNodeKindWorkload;
+  if (lens == "objective" || lens == "economics") return kind == projection::kNodeKindObjective;
   if (lens == "resources") {
-    return kind == "nic" || kind == "roce" || kind == "storage" || kind == "resource" || kind == "gpu_claim" ||
-           kind == "gpu_profile";
+    return kind == projection::kNodeKindNIC || kind == projection::kNodeKindRoCE ||
+           kind == projection::kNodeKindStorage || kind == projection::kNodeKindResource ||
+           kind == projection::kNodeKindGPUClaim || kind == projection::kNodeKindGPUProfile;
   }
-  if (lens == "continuity") return kind == "continuity_state" || kind == "lineage";
+  if (lens == "continuity") return kind == projection::kNodeKindContinuityState || kind == projection::kNodeKindLineage;
   return true;
 }
 
@@ -460,7 +480,7 @@ std::vector<FocusedExecutionPath> buildFocusedExecutionPaths(const FocusedCompos
   std::vector<FocusedExecutionPath> paths;
   if (composition.Entrance == nullptr) return paths;
   FocusedPathWorkingSets sets = buildFocusedPathWorkingSets(composition);
-  RestagedNodes restaged;
+  RestagedNodes restaged(composition.DriftDomains);
   for (const Reference& reference : composition.Entrance->References) {
     if (reference.Kind != kReferenceKindNode || !focusedExecutionPathEntrance(composition.Kind, reference)) continue;
     FocusedPathBuilder builder(composition.Kind, reference, sets, restaged);

@@ -20,12 +20,14 @@ std::string focusedReferenceKey(const Reference& reference);
 bool appendUniqueFocusedReference(std::vector<Reference>* list, std::unordered_set<std::string>* keys,
                                   const Reference& reference);
 
-/// A copy of the reference whose proposition is derived again as seen from the stage kind.
-Reference focusedReferenceForStage(projection::TraversalStageKind stageKind, const Reference& reference);
+/// A copy of the reference whose proposition is derived again as seen from the stage kind; a
+/// drift takes its domain from `driftDomains` when given.
+Reference focusedReferenceForStage(projection::TraversalStageKind stageKind, const Reference& reference,
+                                   const DriftDomainTable* driftDomains = nullptr);
 
 /// A copy re-staged by its node kind (drift, reflex, baseline, workload, observable); any other
 /// reference, or one without a structure, unchanged.
-Reference focusedReferenceForSemanticRole(const Reference& reference);
+Reference focusedReferenceForSemanticRole(const Reference& reference, const DriftDomainTable* driftDomains = nullptr);
 
 /// The composition's relationship references that carry a structure, over its stages in order,
 /// one per kind and canonical identifier. Pointers into the model.

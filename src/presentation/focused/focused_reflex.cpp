@@ -34,20 +34,18 @@ void appendFocusedReflexLine(std::string& out, std::string_view label, std::stri
 
 }  // namespace
 
-void renderFocusedReflexComposition(std::string* text, const std::vector<FocusedExecutionPath>& paths) {
-  if (text == nullptr) return;
+void renderFocusedReflexComposition(std::string& out, const std::vector<FocusedExecutionPath>& paths) {
   for (const FocusedReflexClass& reflexClass : kFocusedReflexClasses) {
-    renderFocusedReflexClass(text, reflexClass.Title, reflexClass.Description, reflexClass.Type, paths);
+    renderFocusedReflexClass(out, reflexClass.Title, reflexClass.Description, reflexClass.Type, paths);
   }
-  text->append(kFocusedDownwardConnector);
-  text->append("    autonomous response remains bounded by Reflex Safety and authored continuity\n");
-  text->append(kFocusedDownwardConnector);
-  text->append("    continued Vorn execution\n");
+  out.append(kFocusedDownwardConnector);
+  out.append("    autonomous response remains bounded by Reflex Safety and authored continuity\n");
+  out.append(kFocusedDownwardConnector);
+  out.append("    continued Vorn execution\n");
 }
 
-void renderFocusedReflexClass(std::string* text, std::string_view title, std::string_view description,
+void renderFocusedReflexClass(std::string& out, std::string_view title, std::string_view description,
                               std::string_view reflexType, const std::vector<FocusedExecutionPath>& paths) {
-  if (text == nullptr) return;
   // The type is compared after trimming but with its letter case: "Scoped" is no class.
   std::vector<Reference> members;
   std::unordered_set<std::string> keys;
@@ -59,7 +57,6 @@ void renderFocusedReflexClass(std::string* text, std::string_view title, std::st
     }
   }
   if (members.empty()) return;
-  std::string& out = *text;
   out.append("\n  ");
   out.append(title);
   out.push_back('\n');
@@ -74,13 +71,12 @@ void renderFocusedReflexClass(std::string* text, std::string_view title, std::st
     out.append("\n    ");
     appendSafeText(out, display);
     out.push_back('\n');
-    renderFocusedReflexMeaning(text, member);
+    renderFocusedReflexMeaning(out, member);
   }
 }
 
-void renderFocusedReflexMeaning(std::string* text, const Reference& reference) {
-  if (text == nullptr || !reference.Proposition || !reference.Proposition->Reflex) return;
-  std::string& out = *text;
+void renderFocusedReflexMeaning(std::string& out, const Reference& reference) {
+  if (!reference.Proposition || !reference.Proposition->Reflex) return;
   const Proposition& proposition = *reference.Proposition;
   appendFocusedReflexLine(out, "when", focusedReflexWhen(proposition));
   appendFocusedReflexLine(out, "response", adaptationDisplayValue(proposition.Action));

@@ -16,15 +16,15 @@ namespace vorn::presentation {
 // nothing, and none fails.
 
 /// Writes the three response classes that have members, then the block's closing lines.
-void renderFocusedReflexComposition(std::string* text, const std::vector<FocusedExecutionPath>& paths);
+void renderFocusedReflexComposition(std::string& out, const std::vector<FocusedExecutionPath>& paths);
 
 /// Writes one response class: its title, description and every path reflex of that exact type;
 /// nothing when no reflex has the type.
-void renderFocusedReflexClass(std::string* text, std::string_view title, std::string_view description,
+void renderFocusedReflexClass(std::string& out, std::string_view title, std::string_view description,
                               std::string_view reflexType, const std::vector<FocusedExecutionPath>& paths);
 
 /// Writes the when, response, affects, continuity and parameter lines of one reflex at 6 spaces.
-void renderFocusedReflexMeaning(std::string* text, const Reference& reference);
+void renderFocusedReflexMeaning(std::string& out, const Reference& reference);
 
 }  // namespace vorn::presentation
 

@@ -44,7 +44,7 @@ TEST(FocusedReflexComposition, GroupsPathReflexesByResponseClass) {
                      reflex("reflex:more", "more", "scoped fix"), plain, blank, moved};
 
   std::string text;
-  renderFocusedReflexComposition(&text, {first, second});
+  renderFocusedReflexComposition(text, {first, second});
   const std::string want =
       lines({"", ind(2, "SCOPED CORRECTION"),
              ind(4, "Changes execution within the current execution locus while preserving applicable Vorn bounds."), "",
@@ -62,19 +62,18 @@ TEST(FocusedReflexComposition, WithoutClassedReflexWritesOnlyTheClose) {
   FocusedExecutionPath path;
   path.Reflexes = {reflex("reflex:a", "a", ""), reflex("reflex:b", "b", "recovery")};
   std::string text = "previous block\n";
-  renderFocusedReflexComposition(&text, {path});
+  renderFocusedReflexComposition(text, {path});
   EXPECT_EQ(text, "previous block\n" + kClose);
-  renderFocusedReflexComposition(nullptr, {path});
 }
 
 TEST(FocusedReflexClass, UsesTheTrimmedDescription) {
   FocusedExecutionPath path;
   path.Reflexes = {reflex("reflex:a", "a", "scoped")};
   std::string text;
-  renderFocusedReflexClass(&text, "SCOPED CORRECTION", "  ", "scoped", {path});
+  renderFocusedReflexClass(text, "SCOPED CORRECTION", "  ", "scoped", {path});
   EXPECT_EQ(text, lines({"", ind(2, "SCOPED CORRECTION"), "", ind(4, "a")}));
   std::string none;
-  renderFocusedReflexClass(&none, "DECAY", "d", "decay", {path});
+  renderFocusedReflexClass(none, "DECAY", "d", "decay", {path});
   EXPECT_EQ(none, "");
 }
 
@@ -122,11 +121,11 @@ TEST(FocusedReflexMeaning, WritesEachLineWithItsValue) {
     Reference reference = subjectNode("reflex:x", "x");
     reference.Proposition = c.proposition;
     std::string text;
-    renderFocusedReflexMeaning(&text, reference);
+    renderFocusedReflexMeaning(text, reference);
     EXPECT_EQ(text, c.want) << c.name;
   }
   std::string none;
-  renderFocusedReflexMeaning(&none, focusedtest::labelled("node", "reflex:x", "x"));
+  renderFocusedReflexMeaning(none, focusedtest::labelled("node", "reflex:x", "x"));
   EXPECT_EQ(none, "");
 }
 

@@ -67,18 +67,16 @@ std::string focusedReferenceText(const Reference& reference) {
   return std::string(base::trimSpace(reference.Label));
 }
 
-void focusedParagraph(std::string* text, std::string_view paragraph) {
-  if (text == nullptr) return;
+void focusedParagraph(std::string& out, std::string_view paragraph) {
   const std::string_view trimmed = base::trimSpace(paragraph);
   if (trimmed.empty()) return;
-  text->append("  ");
-  appendSafeText(*text, trimmed);
-  text->push_back('\n');
+  out.append("  ");
+  appendSafeText(out, trimmed);
+  out.push_back('\n');
 }
 
-void renderFocusedReferenceMeaning(std::string* text, const Reference& reference) {
-  if (text == nullptr || !reference.Proposition.has_value()) return;
-  std::string& out = *text;
+void renderFocusedReferenceMeaning(std::string& out, const Reference& reference) {
+  if (!reference.Proposition.has_value()) return;
   const Proposition& proposition = *reference.Proposition;
   if (proposition.Observation.has_value()) {
     const ObservationFacet& observation = *proposition.Observation;
@@ -105,9 +103,8 @@ void renderFocusedReferenceMeaning(std::string* text, const Reference& reference
   }
 }
 
-void renderFocusedReferenceSection(std::string* text, std::string_view title, const std::vector<Reference>& references) {
-  if (text == nullptr || references.empty()) return;
-  std::string& out = *text;
+void renderFocusedReferenceSection(std::string& out, std::string_view title, const std::vector<Reference>& references) {
+  if (references.empty()) return;
   out.append(kFocusedDownwardConnector);
   out.append("    ");
   appendSafeText(out, title);
@@ -120,47 +117,45 @@ void renderFocusedReferenceSection(std::string* text, std::string_view title, co
     out.append("      ");
     appendSafeText(out, display);
     out.push_back('\n');
-    renderFocusedReferenceMeaning(text, reference);
+    renderFocusedReferenceMeaning(out, reference);
     written.insert(std::move(display));
   }
 }
 
-void renderFocusedRelationshipSection(std::string* text, std::string_view title,
+void renderFocusedRelationshipSection(std::string& out, std::string_view title,
                                       const std::vector<Reference>& relationships) {
-  renderFocusedReferenceSection(text, title, relationships);
+  renderFocusedReferenceSection(out, title, relationships);
 }
 
-void renderFocusedExecutionPath(std::string* text, const FocusedExecutionPath& path) {
-  if (text == nullptr) return;
+void renderFocusedExecutionPath(std::string& out, const FocusedExecutionPath& path) {
   const std::string entrance = focusedReferenceText(path.Entrance);
   if (entrance.empty()) return;
-  std::string& out = *text;
   out.push_back('\n');
   out.append("  ");
   appendSafeText(out, entrance);
   out.push_back('\n');
-  renderFocusedReferenceSection(text, "execution evidence", path.Evidence);
-  renderFocusedReferenceSection(text, "healthy expectation", path.HealthyExpectations);
-  renderFocusedReferenceSection(text, "meaningful departure", path.Drift);
-  renderFocusedReferenceSection(text, "authored Reflex response", path.Reflexes);
-  renderFocusedReferenceSection(text, "affected workload execution", path.Workloads);
-  renderFocusedRelationshipSection(text, "execution participation", path.Participation);
-  renderFocusedRelationshipSection(text, "resource claims", path.Claims);
-  renderFocusedRelationshipSection(text, "preferred realization", path.Preferences);
-  renderFocusedRelationshipSection(text, "accepted realization", path.Acceptance);
-  renderFocusedRelationshipSection(text, "binding", path.Bindings);
-  renderFocusedRelationshipSection(text, "execution constraints", path.Constraints);
-  renderFocusedRelationshipSection(text, "protection", path.Protections);
-  renderFocusedRelationshipSection(text, "sharing", path.Sharing);
-  renderFocusedRelationshipSection(text, "isolation", path.Isolation);
-  renderFocusedRelationshipSection(text, "execution dependency", path.Dependencies);
-  renderFocusedRelationshipSection(text, "authorization", path.Authorization);
-  renderFocusedRelationshipSection(text, "bounded by", path.Bounds);
-  renderFocusedRelationshipSection(text, "preservation", path.Preservation);
-  renderFocusedRelationshipSection(text, "verification", path.Verification);
-  renderFocusedRelationshipSection(text, "recovery consequence", path.Recovery);
-  renderFocusedReferenceSection(text, "continuity", path.Continuity);
-  renderFocusedReferenceSection(text, "execution transition", path.Transitions);
+  renderFocusedReferenceSection(out, "execution evidence", path.Evidence);
+  renderFocusedReferenceSection(out, "healthy expectation", path.HealthyExpectations);
+  renderFocusedReferenceSection(out, "meaningful departure", path.Drift);
+  renderFocusedReferenceSection(out, "authored Reflex response", path.Reflexes);
+  renderFocusedReferenceSection(out, "affected workload execution", path.Workloads);
+  renderFocusedRelationshipSection(out, "execution participation", path.Participation);
+  renderFocusedRelationshipSection(out, "resource claims", path.Claims);
+  renderFocusedRelationshipSection(out, "preferred realization", path.Preferences);
+  renderFocusedRelationshipSection(out, "accepted realization", path.Acceptance);
+  renderFocusedRelationshipSection(out, "binding", path.Bindings);
+  renderFocusedRelationshipSection(out, "execution constraints", path.Constraints);
+  renderFocusedRelationshipSection(out, "protection", path.Protections);
+  renderFocusedRelationshipSection(out, "sharing", path.Sharing);
+  renderFocusedRelationshipSection(out, "isolation", path.Isolation);
+  renderFocusedRelationshipSection(out, "execution dependency", path.Dependencies);
+  renderFocusedRelationshipSection(out, "authorization", path.Authorization);
+  renderFocusedRelationshipSection(out, "bounded by", path.Bounds);
+  renderFocusedRelationshipSection(out, "preservation", path.Preservation);
+  renderFocusedRelationshipSection(out, "verification", path.Verification);
+  renderFocusedRelationshipSection(out, "recovery consequence", path.Recovery);
+  renderFocusedReferenceSection(out, "continuity", path.Continuity);
+  renderFocusedReferenceSection(out, "execution transition", path.Transitions);
   out.append(kFocusedDownwardConnector);
   out.append("    continued Vorn execution\n");
 }

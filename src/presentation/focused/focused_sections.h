@@ -26,17 +26,17 @@ inline constexpr std::string_view kFocusedDownwardConnector = "        │\n    
 std::string focusedReferenceText(const Reference& reference);
 
 /// Writes the trimmed text as one line after 2 spaces; nothing for a blank text.
-void focusedParagraph(std::string* text, std::string_view paragraph);
+void focusedParagraph(std::string& out, std::string_view paragraph);
 
 /// Writes the meaning lines (8 spaces, "label: value") of a reference's proposition.
-void renderFocusedReferenceMeaning(std::string* text, const Reference& reference);
+void renderFocusedReferenceMeaning(std::string& out, const Reference& reference);
 
 /// Writes the downward connector, the title at 4 spaces and each distinct display text at 6
 /// spaces with its meaning lines; nothing for an empty list.
-void renderFocusedReferenceSection(std::string* text, std::string_view title, const std::vector<Reference>& references);
+void renderFocusedReferenceSection(std::string& out, std::string_view title, const std::vector<Reference>& references);
 
 /// Writes a section of relationship references, exactly as renderFocusedReferenceSection does.
-void renderFocusedRelationshipSection(std::string* text, std::string_view title,
+void renderFocusedRelationshipSection(std::string& out, std::string_view title,
                                       const std::vector<Reference>& relationships);
 
 /// Writes the indent, the label, ": " and the value as one line, nothing for a blank value. The
@@ -53,7 +53,7 @@ std::string focusedParameterValue(const PresentationFact& parameter);
 
 /// Writes one execution path: its entrance, its twenty-two sections and its closing line;
 /// nothing when the entrance has no display text.
-void renderFocusedExecutionPath(std::string* text, const FocusedExecutionPath& path);
+void renderFocusedExecutionPath(std::string& out, const FocusedExecutionPath& path);
 
 }  // namespace vorn::presentation
 

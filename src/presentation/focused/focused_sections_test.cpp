@@ -56,9 +56,8 @@ TEST(FocusedReferenceText, TakesTheFirstNonBlankName) {
 
 TEST(FocusedParagraph, WritesTrimmedTextOrNothing) {
   std::string text;
-  focusedParagraph(&text, "  one sentence  ");
-  focusedParagraph(&text, " \t ");
-  focusedParagraph(nullptr, "ignored");
+  focusedParagraph(text, "  one sentence  ");
+  focusedParagraph(text, " \t ");
   EXPECT_EQ(text, "  one sentence\n");
 }
 
@@ -113,7 +112,7 @@ TEST(FocusedReferenceMeaning, WritesTheLinesOfEachFacet) {
   };
   for (const Case& c : cases) {
     std::string text;
-    renderFocusedReferenceMeaning(&text, c.reference);
+    renderFocusedReferenceMeaning(text, c.reference);
     EXPECT_EQ(text, c.want) << c.name;
   }
 }
@@ -137,18 +136,17 @@ TEST(FocusedReferenceSection, WritesEachDisplayTextOnce) {
   };
   for (const Case& c : cases) {
     std::string text;
-    renderFocusedReferenceSection(&text, " title ", c.references);
+    renderFocusedReferenceSection(text, " title ", c.references);
     EXPECT_EQ(text, c.want) << c.name;
     std::string relationship;
-    renderFocusedRelationshipSection(&relationship, " title ", c.references);
+    renderFocusedRelationshipSection(relationship, " title ", c.references);
     EXPECT_EQ(relationship, c.want) << c.name;
   }
-  renderFocusedReferenceSection(nullptr, "title", {subjectNode("a", "x")});
 }
 
 TEST(FocusedReferenceSection, EscapesContractText) {
   std::string text;
-  renderFocusedReferenceSection(&text, "title", {subjectNode("a", "evil\nHEADING\x1b[31m")});
+  renderFocusedReferenceSection(text, "title", {subjectNode("a", "evil\nHEADING\x1b[31m")});
   EXPECT_EQ(text, lines({ind(8, "│"), ind(8, "▼"), ind(4, "title"), ind(6, "evil\\x0aHEADING\\x1b[31m")}));
 }
 
@@ -158,7 +156,7 @@ TEST(FocusedExecutionPath, WritesNothingWithoutAnEntranceName) {
   path.Evidence = {subjectNode("e", "evidence")};
   path.Transitions = {subjectNode("t", "transition")};
   std::string text;
-  renderFocusedExecutionPath(&text, path);
+  renderFocusedExecutionPath(text, path);
   EXPECT_EQ(text, "");
 }
 
@@ -166,7 +164,7 @@ TEST(FocusedExecutionPath, EmptyListsGiveFiveLines) {
   FocusedExecutionPath path;
   path.Entrance = subjectNode("n", " availability ");
   std::string text;
-  renderFocusedExecutionPath(&text, path);
+  renderFocusedExecutionPath(text, path);
   EXPECT_EQ(text, lines({"", ind(2, "availability"), ind(8, "│"), ind(8, "▼"), ind(4, "continued Vorn execution")}));
 }
 
@@ -210,7 +208,7 @@ TEST(FocusedExecutionPath, WritesTheSectionsInTheirFixedOrder) {
   }
   want += lines({ind(8, "│"), ind(8, "▼"), ind(4, "continued Vorn execution")});
   std::string text;
-  renderFocusedExecutionPath(&text, path);
+  renderFocusedExecutionPath(text, path);
   EXPECT_EQ(text, want);
 }
 

@@ -159,20 +159,20 @@ bool focusedLensIsOneOf(std::string_view kind, std::initializer_list<std::string
 }
 
 // The closing block of a composed lens, which ends the text.
-void renderFocusedLensBlock(std::string* text, const FocusedComposition* composition) {
-  const std::string_view kind = composition->Kind;
+void renderFocusedLensBlock(std::string& out, const FocusedComposition& composition) {
+  const std::string_view kind = composition.Kind;
   if (kind == "drift") {
-    renderFocusedDriftComposition(text, composition->Paths);
+    renderFocusedDriftComposition(out, composition.Paths);
   } else if (kind == "policy") {
-    renderFocusedPolicyComposition(text, composition);
+    renderFocusedPolicyComposition(out, composition);
   } else if (kind == "reflex") {
-    renderFocusedReflexComposition(text, composition->Paths);
+    renderFocusedReflexComposition(out, composition.Paths);
   } else if (kind == "evidence") {
-    renderFocusedEvidenceComposition(text, composition->Paths);
+    renderFocusedEvidenceComposition(out, composition.Paths);
   } else if (kind == "economics") {
-    renderFocusedEconomicsComposition(text, composition);
+    renderFocusedEconomicsComposition(out, composition);
   } else if (kind == "resources") {
-    renderFocusedResourcesComposition(text, composition->Paths);
+    renderFocusedResourcesComposition(out, composition.Paths);
   }
 }
 
@@ -181,13 +181,14 @@ void renderFocusedLensBlock(std::string* text, const FocusedComposition* composi
 base::Result<std::string> RenderFocusedText(const RenderInput* input) {
   if (input == nullptr) return base::Error("presentation focused render: input is nil");
   if (input->Model == nullptr) return base::Error("presentation focused render: model is nil");
-  if (input->Kind != kRenderKindFocused) {
-    return base::errorf("presentation focused render: render kind %q is not focused", input->Kind);
+  if (input->Kind != RenderKind::Focused) {
+    return base::errorf("presentation focused render: render kind %q is not focused",
+                        renderKindName(input->Kind));
   }
   if (input->Focused == nullptr) return base::Error("presentation focused render: composition is nil");
 
-  const FocusedComposition* composition = input->Focused.get();
-  const FocusedPerspectiveSpec& lensPerspective = composition->Spec;
+  const FocusedComposition& composition = *input->Focused;
+  const FocusedPerspectiveSpec& lensPerspective = composition.Spec;
   std::string text;
   text.reserve(8192);
   text.append("VORN LIFE · ");
@@ -197,7 +198,7 @@ base::Result<std::string> RenderFocusedText(const RenderInput* input) {
     appendSafeText(text, label);
     text.push_back('\n');
   }
-  if (const std::string_view selector = base::trimSpace(composition->Selector); !selector.empty()) {
+  if (const std::string_view selector = base::trimSpace(composition.Selector); !selector.empty()) {
     text.append("focus: ");
     appendSafeText(text, selector);
     text.push_back('\n');
@@ -205,50 +206,46 @@ base::Result<std::string> RenderFocusedText(const RenderInput* input) {
   text.push_back('\n');
   text.append(lensPerspective.Title);
   text.append(" PERSPECTIVE\n");
-  focusedParagraph(&text, lensPerspective.EntranceMeaning);
+  focusedParagraph(text, lensPerspective.EntranceMeaning);
   text.push_back('\n');
-  focusedParagraph(&text, lensPerspective.MentalModelBoundary);
+  focusedParagraph(text, lensPerspective.MentalModelBoundary);
 
-  renderFocusedAtAGlance(&text, composition);
-  if (composition->Kind == "proof") {
-    renderFocusedProofPerspective(&text, composition);
-  } else if (composition->Kind == "diagnostics") {
-    renderFocusedDiagnosticsPerspective(&text, composition);
+  renderFocusedAtAGlance(text, composition);
+  if (composition.Kind == "proof") {
+    renderFocusedProofPerspective(text, composition);
+  } else if (composition.Kind == "diagnostics") {
+    renderFocusedDiagnosticsPerspective(text, composition);
   } else {
-    renderFocusedExecutionPaths(&text, composition, input->Model);
+    renderFocusedExecutionPaths(text, composition, *input->Model);
   }
   return text;
 }
 
 base::Result<std::string> RenderFocusedText(const RenderInput& input) { return RenderFocusedText(&input); }
 
-void renderFocusedAtAGlance(std::string* text, const FocusedComposition* composition) {
-  if (text == nullptr || composition == nullptr) return;
-  std::string& out = *text;
+void renderFocusedAtAGlance(std::string& out, const FocusedComposition& composition) {
   out.append(kFocusedSectionConnector);
-  out.append(composition->Spec.AtAGlanceTitle);
+  out.append(composition.Spec.AtAGlanceTitle);
   out.append("\n\n");
-  out.append(focusedAtAGlanceDiagram(composition->Kind));
+  out.append(focusedAtAGlanceDiagram(composition.Kind));
   out.append(
       "          │\n"
       "          ▼\n"
       "  CONTINUED VORN EXECUTION\n");
 }
 
-void renderFocusedExecutionPaths(std::string* text, const FocusedComposition* composition, const Model* model) {
-  if (text == nullptr || composition == nullptr) return;
-  std::string& out = *text;
-  const std::string_view kind = composition->Kind;
+void renderFocusedExecutionPaths(std::string& out, const FocusedComposition& composition, const Model& model) {
+  const std::string_view kind = composition.Kind;
   out.append(kFocusedSectionConnector);
   out.append(
       "AUTHORITATIVE EXECUTION PATH\n"
       "  The perspective begins only from canonical truth selected by this lens\n"
       "  and follows only execution relationships already carried by the Vorn.\n");
   // Each block chooses by the lens itself and writes nothing for a lens it does not serve.
-  renderFocusedAuthoredContext(text, composition, model);
-  renderFocusedExecutionContext(text, composition, model);
-  if (kind == "recovery" && renderFocusedRecoveryExecutionPath(text, composition)) return;
-  if (composition->Paths.empty()) {
+  renderFocusedAuthoredContext(out, composition, model);
+  renderFocusedExecutionContext(out, composition, model);
+  if (kind == "recovery" && renderFocusedRecoveryExecutionPath(out, composition)) return;
+  if (composition.Paths.empty()) {
     out.append(
         "\n"
         "  No deeper canonical outward path is established by this traversal.\n"
@@ -256,10 +253,10 @@ void renderFocusedExecutionPaths(std::string* text, const FocusedComposition* co
     return;
   }
   if (focusedLensIsOneOf(kind, {"drift", "policy", "reflex", "evidence", "economics", "resources"})) {
-    renderFocusedLensBlock(text, composition);
+    renderFocusedLensBlock(out, composition);
     return;
   }
-  for (const FocusedExecutionPath& path : composition->Paths) renderFocusedExecutionPath(text, path);
+  for (const FocusedExecutionPath& path : composition.Paths) renderFocusedExecutionPath(out, path);
 }
 
 }  // namespace vorn::presentation

@@ -22,11 +22,11 @@ base::Result<std::string> RenderFocusedText(const RenderInput* input);
 base::Result<std::string> RenderFocusedText(const RenderInput& input);
 
 /// Writes the section connector, the lens's at-a-glance title and its fixed diagram.
-void renderFocusedAtAGlance(std::string* text, const FocusedComposition* composition);
+void renderFocusedAtAGlance(std::string& out, const FocusedComposition& composition);
 
 /// Writes AUTHORITATIVE EXECUTION PATH and its body: the context blocks the lens takes, then its
 /// lens block, its paths one by one, or the two lines that say no path is established.
-void renderFocusedExecutionPaths(std::string* text, const FocusedComposition* composition, const Model* model);
+void renderFocusedExecutionPaths(std::string& out, const FocusedComposition& composition, const Model& model);
 
 }  // namespace vorn::presentation
 

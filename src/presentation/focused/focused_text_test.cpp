@@ -42,7 +42,7 @@ struct Fixture {
 
   RenderInput input() const {
     RenderInput in;
-    in.Kind = kRenderKindFocused;
+    in.Kind = RenderKind::Focused;
     in.Model = &model;
     in.Focused = composition;
     return in;
@@ -73,11 +73,11 @@ TEST(RenderFocusedText, RefusesIncompleteInput) {
   RenderInput noModel = drift.input();
   noModel.Model = nullptr;
   RenderInput wrongKind = drift.input();
-  wrongKind.Kind = "life";
+  wrongKind.Kind = RenderKind::Life;
   RenderInput noComposition = drift.input();
   noComposition.Focused = nullptr;
   RenderInput wrongAndEmpty;
-  wrongAndEmpty.Kind = "Focused";
+  wrongAndEmpty.Kind = RenderKind::Semantic;
   wrongAndEmpty.Model = &drift.model;
   struct Case {
     const char* name;
@@ -88,7 +88,8 @@ TEST(RenderFocusedText, RefusesIncompleteInput) {
       {"no input", nullptr, "presentation focused render: input is nil"},
       {"no model", &noModel, "presentation focused render: model is nil"},
       {"other kind", &wrongKind, "presentation focused render: render kind \"life\" is not focused"},
-      {"kind before composition", &wrongAndEmpty, "presentation focused render: render kind \"Focused\" is not focused"},
+      {"kind before composition", &wrongAndEmpty,
+       "presentation focused render: render kind \"semantic\" is not focused"},
       {"no composition", &noComposition, "presentation focused render: composition is nil"},
   };
   for (const Case& c : cases) {
@@ -189,13 +190,13 @@ TEST(RenderFocusedAtAGlance, WritesEachLensDiagram) {
     want += lines({bar, down, ind(2, "CONTINUED VORN EXECUTION")});
     Fixture fixture(c.lens);
     std::string text;
-    renderFocusedAtAGlance(&text, fixture.composition.get());
+    renderFocusedAtAGlance(text, *fixture.composition);
     EXPECT_EQ(text, want) << c.lens;
     // Nothing of the Vorn or the selector reaches the diagram.
     Fixture other(c.lens, {pathAt("x")}, "another");
     other.composition->Selector = "encoder";
     std::string again;
-    renderFocusedAtAGlance(&again, other.composition.get());
+    renderFocusedAtAGlance(again, *other.composition);
     EXPECT_EQ(again, want) << c.lens;
   }
 }
@@ -207,17 +208,17 @@ TEST(RenderFocusedExecutionPaths, ChoosesTheBodyOfEachLens) {
   const std::vector<FocusedExecutionPath> paths = {pathAt("availability"), pathAt(" "), pathAt("latency")};
   // The model carries no facet and no context stage, so only the authored blocks that are
   // always written show their heading; each lens block is the one its own writer writes.
-  const auto block = [&paths](void (*write)(std::string*, const std::vector<FocusedExecutionPath>&)) {
+  const auto block = [&paths](void (*write)(std::string&, const std::vector<FocusedExecutionPath>&)) {
     std::string out;
-    write(&out, paths);
+    write(out, paths);
     return out;
   };
   Fixture policy("policy", paths);
   Fixture economics("economics", paths);
   std::string policyBlock;
-  renderFocusedPolicyComposition(&policyBlock, policy.composition.get());
+  renderFocusedPolicyComposition(policyBlock, *policy.composition);
   std::string economicsBlock;
-  renderFocusedEconomicsComposition(&economicsBlock, economics.composition.get());
+  renderFocusedEconomicsComposition(economicsBlock, *economics.composition);
   const std::string economicsHeading = lines({"", ind(2, "AUTHORED ECONOMIC EXECUTION CONTRACT")});
   struct Case {
     std::string lens;

@@ -50,16 +50,14 @@ std::vector<Reference> focusedDiagnosticReferences(const FocusedComposition& com
   return diagnostics;
 }
 
-void renderFocusedProofPerspective(std::string* text, const FocusedComposition* composition) {
-  if (text == nullptr || composition == nullptr) return;
-  std::string& out = *text;
+void renderFocusedProofPerspective(std::string& out, const FocusedComposition& composition) {
   out.append(kFocusedSectionConnector);
   out.append(
       "EXECUTION PROOF AUTHORITY\n"
       "  Proof remains attached to the canonical execution objects that carry it.\n"
       "  This view does not upgrade authored truth into runtime proof and does not\n"
       "  manufacture a stronger claim than the accepted projection carries.\n");
-  const std::vector<proofGroup> groups = focusedProofGroups(*composition);
+  const std::vector<proofGroup> groups = focusedProofGroups(composition);
   if (groups.empty()) {
     out.append("\n  No canonical proof metadata is carried by this traversal.\n");
     return;
@@ -82,16 +80,14 @@ void renderFocusedProofPerspective(std::string* text, const FocusedComposition* 
   out.append("\n  proof-bearing execution truth → bounded claim → continued Vorn execution\n");
 }
 
-void renderFocusedDiagnosticsPerspective(std::string* text, const FocusedComposition* composition) {
-  if (text == nullptr || composition == nullptr) return;
-  std::string& out = *text;
+void renderFocusedDiagnosticsPerspective(std::string& out, const FocusedComposition& composition) {
   out.append(kFocusedSectionConnector);
   out.append(
       "EXECUTION DIAGNOSTICS\n"
       "  Diagnostics report only canonical conditions already carried by the\n"
       "  accepted execution model. They do not infer root cause or prescribe\n"
       "  operator remediation.\n");
-  const std::vector<Reference> diagnostics = focusedDiagnosticReferences(*composition);
+  const std::vector<Reference> diagnostics = focusedDiagnosticReferences(composition);
   if (diagnostics.empty()) {
     out.append(
         "\n"

@@ -29,10 +29,10 @@ std::vector<proofGroup> focusedProofGroups(const FocusedComposition& composition
 std::vector<Reference> focusedDiagnosticReferences(const FocusedComposition& composition);
 
 /// Writes EXECUTION PROOF AUTHORITY: the composition's references counted by their proof.
-void renderFocusedProofPerspective(std::string* text, const FocusedComposition* composition);
+void renderFocusedProofPerspective(std::string& out, const FocusedComposition& composition);
 
 /// Writes EXECUTION DIAGNOSTICS: the diagnostic conditions the composition carries.
-void renderFocusedDiagnosticsPerspective(std::string* text, const FocusedComposition* composition);
+void renderFocusedDiagnosticsPerspective(std::string& out, const FocusedComposition& composition);
 
 }  // namespace vorn::presentation
 

@@ -45,14 +45,14 @@ FocusedComposition compositionOf(const std::vector<Stage>& stages) {
 std::string proofView(const std::vector<Stage>& stages) {
   const FocusedComposition composition = compositionOf(stages);
   std::string text;
-  renderFocusedProofPerspective(&text, &composition);
+  renderFocusedProofPerspective(text, composition);
   return text;
 }
 
 std::string diagnosticsView(const std::vector<Stage>& stages) {
   const FocusedComposition composition = compositionOf(stages);
   std::string text;
-  renderFocusedDiagnosticsPerspective(&text, &composition);
+  renderFocusedDiagnosticsPerspective(text, composition);
   return text;
 }
 
@@ -87,10 +87,6 @@ TEST(FocusedProofPerspective, CountsReferencesByTrimmedProof) {
 TEST(FocusedProofPerspective, SaysSoWhenNoProofIsCarried) {
   EXPECT_EQ(proofView({stageOf({subjectNode("n", "x")})}),
             kProofOpening + lines({"", ind(2, "No canonical proof metadata is carried by this traversal.")}));
-  std::string text;
-  renderFocusedProofPerspective(&text, nullptr);
-  renderFocusedProofPerspective(nullptr, nullptr);
-  EXPECT_EQ(text, "");
 }
 
 TEST(FocusedDiagnosticsPerspective, ListsEachDiagnosticOnce) {
@@ -122,9 +118,6 @@ TEST(FocusedDiagnosticsPerspective, SaysSoWhenNoConditionIsCarried) {
              ind(2, "Absence of a diagnostic is not converted into a fabricated health claim.")});
   EXPECT_EQ(diagnosticsView({stageOf({labelled("Diagnostic", "D1", "other case"), subjectNode("n", "node")})}), none);
   EXPECT_EQ(diagnosticsView({}), none);
-  std::string text;
-  renderFocusedDiagnosticsPerspective(&text, nullptr);
-  EXPECT_EQ(text, "");
 }
 
 }  // namespace

@@ -85,8 +85,8 @@ base::Result<LifeComposition> BuildLifeComposition(const Model* model) {
   for (const Stage& stage : model->Stages) {
     if (const Stage** slot = lifeSlotForKind(composition, stage.Kind)) *slot = &stage;
   }
-  composition.Narrative = buildLifeNarrative(&composition);
-  composition.Synthesis = buildLifeSynthesis(&composition);
+  composition.Narrative = buildLifeNarrative(composition);
+  composition.Synthesis = buildLifeSynthesis(composition);
   return composition;
 }
 
@@ -99,18 +99,15 @@ LifeNarrativeMovement lifeNarrativeMovement(LifeNarrativeMovementKind kind, cons
   return movement;
 }
 
-void selectLifeNarrativeMoments(LifeNarrative* narrative) {
-  if (narrative == nullptr) return;
+void selectLifeNarrativeMoments(LifeNarrative& narrative) {
   for (LifeNarrativeMovement* movement :
-       {&narrative->Preservation, &narrative->Execution, &narrative->Awareness, &narrative->Response,
-        &narrative->Transition, &narrative->BoundedAutonomy, &narrative->Continuation}) {
+       {&narrative.Preservation, &narrative.Execution, &narrative.Awareness, &narrative.Response,
+        &narrative.Transition, &narrative.BoundedAutonomy, &narrative.Continuation}) {
     movement->Moments = lifeNarrativeMoments(movement->Stages);
   }
 }
 
-std::optional<LifeNarrative> buildLifeNarrative(const LifeComposition* composition) {
-  if (composition == nullptr) return std::nullopt;
-  const LifeComposition& c = *composition;
+LifeNarrative buildLifeNarrative(const LifeComposition& c) {
   using K = LifeNarrativeMovementKind;
   LifeNarrative narrative;
   narrative.Preservation =
@@ -127,13 +124,11 @@ std::optional<LifeNarrative> buildLifeNarrative(const LifeComposition* compositi
       lifeNarrativeMovement(K::BoundedAutonomy, {c.ReflexSafety, c.Operations, c.OperationalBounds});
   narrative.Continuation =
       lifeNarrativeMovement(K::Continuation, {c.Acceptance, c.RecoveryHold, c.DecayRetirement, c.ContinuedLife});
-  selectLifeNarrativeMoments(&narrative);
+  selectLifeNarrativeMoments(narrative);
   return narrative;
 }
 
-std::optional<LifeSynthesis> buildLifeSynthesis(const LifeComposition* composition) {
-  if (composition == nullptr) return std::nullopt;
-  const LifeComposition& c = *composition;
+LifeSynthesis buildLifeSynthesis(const LifeComposition& c) {
   LifeSynthesis s;
   s.AuthoredWill = lifeStageMoments({c.AuthoredIntent});
   s.Objectives = lifeStageMoments({c.Objectives});

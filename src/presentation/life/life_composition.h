@@ -114,14 +114,14 @@ struct LifeComposition {
 /// Files the stages of a life model into the composition; fails for no model or another kind.
 base::Result<LifeComposition> BuildLifeComposition(const Model* model);
 
-/// The seven movements made from the composition's slots; none for no composition.
-std::optional<LifeNarrative> buildLifeNarrative(const LifeComposition* composition);
+/// The seven movements made from the composition's slots.
+LifeNarrative buildLifeNarrative(const LifeComposition& c);
 /// A movement holding the present slots in order, with no moments yet.
 LifeNarrativeMovement lifeNarrativeMovement(LifeNarrativeMovementKind kind, const std::vector<const Stage*>& slots);
 /// Sets every movement's moments from its stages.
-void selectLifeNarrativeMoments(LifeNarrative* narrative);
-/// The twenty lists distilled from the composition's slots; none for no composition.
-std::optional<LifeSynthesis> buildLifeSynthesis(const LifeComposition* composition);
+void selectLifeNarrativeMoments(LifeNarrative& narrative);
+/// The twenty lists distilled from the composition's slots.
+LifeSynthesis buildLifeSynthesis(const LifeComposition& c);
 
 /// The propositional, non-relationship references of the stages (nulls skipped), each non-empty
 /// canonical identifier once, in stage then reference order.

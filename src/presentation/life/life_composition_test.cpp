@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "dsl/compile.h"
-#include "projection/build.h"
-#include "projection/traversal_plan.h"
+#include "presentation/pipeline_test_support.h"
 
 namespace vorn::presentation {
 namespace {
@@ -404,11 +403,7 @@ TEST(LifeStageMoments, SharesAWholeStageOnly) {
   EXPECT_EQ(related.References.size(), 2u);
 }
 
-TEST(LifeNarrativeBuilders, AbsentCompositionGivesNone) {
-  EXPECT_FALSE(buildLifeNarrative(nullptr).has_value());
-  EXPECT_FALSE(buildLifeSynthesis(nullptr).has_value());
-  selectLifeNarrativeMoments(nullptr);
-
+TEST(LifeNarrativeBuilders, MovementKeepsOnlyThePresentSlots) {
   Stage a = stageOf(TraversalStageKind::Acceptance, {nodeRef("x")});
   LifeNarrativeMovement mv = lifeNarrativeMovement(LifeNarrativeMovementKind::Continuation, {nullptr, &a, nullptr});
   EXPECT_EQ(mv.Kind, LifeNarrativeMovementKind::Continuation);
@@ -416,29 +411,12 @@ TEST(LifeNarrativeBuilders, AbsentCompositionGivesNone) {
   EXPECT_TRUE(mv.Moments.empty());
 }
 
-// The whole-life model of a shipped example contract, built through the real pipeline.
-struct ExampleLife {
-  projection::VornExecutionProjection projection;
-  projection::TraversalPlan plan;
-  Model model;
-};
-
-base::Result<ExampleLife> buildExampleLife(const std::string& path) {
-  VORN_TRY(auto compiled, dsl::CompileFile(path));
-  ExampleLife life;
-  VORN_TRY(life.projection,
-           projection::BuildVornExecutionProjection(&compiled.Manifest, &compiled.Program, &compiled.Vorn));
-  VORN_TRY(life.plan, projection::BuildTraversalPlan(&life.projection, projection::TraversalRequest{}));
-  VORN_TRY(life.model, BuildModel(&life.projection, &life.plan));
-  return life;
-}
-
 TEST(BuildLifeComposition, ExampleContracts) {
   for (const std::string path : {"examples/edge-inference.vorn", "examples/gpu-fabric.vorn"}) {
     SCOPED_TRACE(path);
-    auto life = buildExampleLife(path);
-    ASSERT_TRUE(life.ok()) << life.error().message();
-    const Model& m = life->model;
+    std::unique_ptr<pipeline::LifeResult> life = pipeline_test::expectLifeResult(path, "");
+    ASSERT_NE(life, nullptr);
+    const Model& m = life->Presentation;
     auto got = BuildLifeComposition(&m);
     ASSERT_TRUE(got.ok()) << got.error().message();
     const LifeComposition& c = *got;

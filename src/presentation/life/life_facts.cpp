@@ -50,9 +50,8 @@ std::string lifeReferenceLabel(const Reference& reference) {
   return trimmed(reference.Label);
 }
 
-std::string lifeVornContinuity(const LifeComposition* composition) {
-  if (composition == nullptr) return "";
-  for (const Stage* stage : {composition->AuthoredIntent, composition->Objectives, composition->VornLifecycle}) {
+std::string lifeVornContinuity(const LifeComposition& composition) {
+  for (const Stage* stage : {composition.AuthoredIntent, composition.Objectives, composition.VornLifecycle}) {
     if (stage == nullptr) continue;
     for (const Reference& reference : stage->References) {
       if (!reference.Proposition.has_value()) continue;
@@ -77,16 +76,15 @@ std::vector<std::string> lifeWorkloadNames(const std::vector<Reference>& referen
   for (const Reference& reference : references) {
     if (!reference.Proposition.has_value() || !reference.Proposition->Resource.has_value()) continue;
     const ResourceFacet& resource = *reference.Proposition->Resource;
-    if (base::trimSpace(resource.Kind) != "workload") continue;
+    if (base::trimSpace(resource.Kind) != projection::kNodeKindWorkload) continue;
     names.append(resource.Name);
   }
   return names.take();
 }
 
-std::vector<std::string> lifeClaimSummaries(const RealizationFacet* realization) {
+std::vector<std::string> lifeClaimSummaries(const RealizationFacet& realization) {
   std::vector<std::string> lines;
-  if (realization == nullptr) return lines;
-  for (const GPUClaimFacet& claim : realization->Claims) {
+  for (const GPUClaimFacet& claim : realization.Claims) {
     const std::string_view workload = base::trimSpace(claim.Workload);
     if (workload.empty()) continue;
     std::vector<std::string> parts;
@@ -178,9 +176,8 @@ std::vector<std::string> lifeControlFacts(const std::vector<Reference>& referenc
   return lines;
 }
 
-void lifeRenderOperationalPermission(std::string* text, const OperationsFacet* operations) {
-  if (text == nullptr || operations == nullptr) return;
-  const OperationsFacet& o = *operations;
+void lifeRenderOperationalPermission(std::string& out, const OperationsFacet& operations) {
+  const OperationsFacet& o = operations;
 
   std::vector<std::string> enabled;
   const std::pair<std::string_view, const std::string*> switches[] = {
@@ -193,7 +190,7 @@ void lifeRenderOperationalPermission(std::string* text, const OperationsFacet* o
     if (value.empty()) continue;
     enabled.push_back(std::string(word).append(" ").append(value));
   }
-  if (!enabled.empty()) text->append("   enabled: ").append(base::join(enabled, " · ")).append("\n");
+  if (!enabled.empty()) out.append("   enabled: ").append(base::join(enabled, " · ")).append("\n");
 
   std::vector<std::string> unfrozen;
   const std::pair<std::string_view, const std::string*> freezes[] = {
@@ -205,10 +202,10 @@ void lifeRenderOperationalPermission(std::string* text, const OperationsFacet* o
   for (const auto& [word, field] : freezes) {
     if (base::equalFold(base::trimSpace(*field), "false")) unfrozen.emplace_back(word);
   }
-  if (!unfrozen.empty()) text->append("   currently unfrozen: ").append(base::join(unfrozen, " · ")).append("\n");
+  if (!unfrozen.empty()) out.append("   currently unfrozen: ").append(base::join(unfrozen, " · ")).append("\n");
 
   if (const std::string_view drift = base::trimSpace(o.FreezeOnUnresolvedDrift); !drift.empty()) {
-    text->append("   freeze on unresolved drift: ").append(drift).append("\n");
+    out.append("   freeze on unresolved drift: ").append(drift).append("\n");
   }
 }
 

@@ -19,11 +19,11 @@ namespace vorn::presentation {
 /// The display label of a reference: its subject, else its observation name, else its label.
 std::string lifeReferenceLabel(const Reference& reference);
 /// The Vorn's authored continuity from the intent, objectives and lifecycle slots, trimmed; or empty.
-std::string lifeVornContinuity(const LifeComposition* composition);
+std::string lifeVornContinuity(const LifeComposition& composition);
 /// The distinct workload names (ignoring case, first spelling kept) of the references' resource facets.
 std::vector<std::string> lifeWorkloadNames(const std::vector<Reference>& references);
 /// One "workload — part · part" line per GPU claim that has a workload and at least one part.
-std::vector<std::string> lifeClaimSummaries(const RealizationFacet* realization);
+std::vector<std::string> lifeClaimSummaries(const RealizationFacet& realization);
 /// The number of distinct named observations, told apart by canonical id, else by name.
 int64_t lifeObservationCount(const std::vector<Reference>& references);
 
@@ -37,8 +37,8 @@ LifeDriftSummary lifeDriftSummary(const std::vector<Reference>& references);
 
 /// The reflex-safety control lines ("label: value") in their fixed label order.
 std::vector<std::string> lifeControlFacts(const std::vector<Reference>& references);
-/// Appends the enabled, currently unfrozen and freeze-on-drift lines to the text; nothing for nulls.
-void lifeRenderOperationalPermission(std::string* text, const OperationsFacet* operations);
+/// Appends the enabled, currently unfrozen and freeze-on-drift lines to the text.
+void lifeRenderOperationalPermission(std::string& out, const OperationsFacet& operations);
 
 /// A list of trimmed texts unique ignoring case, first spelling kept; indexed so that a long
 /// list stays linear.

@@ -102,9 +102,8 @@ TEST(LifeReferenceLabel, PrefersSubjectThenObservationNameThenLabel) {
 }
 
 TEST(LifeVornContinuity, ReadsIntentObjectivesLifecycleInOrder) {
-  EXPECT_EQ(lifeVornContinuity(nullptr), "");
   LifeComposition empty;
-  EXPECT_EQ(lifeVornContinuity(&empty), "");
+  EXPECT_EQ(lifeVornContinuity(empty), "");
 
   Proposition will;
   will.AuthoredWill = AuthoredWillFacet{};
@@ -126,15 +125,15 @@ TEST(LifeVornContinuity, ReadsIntentObjectivesLifecycleInOrder) {
   c.AuthoredIntent = &intent;
   c.Objectives = &objectives;
   // The objective facet answers before the proposition's own continuity; not display-mapped.
-  EXPECT_EQ(lifeVornContinuity(&c), "make_before_break");
+  EXPECT_EQ(lifeVornContinuity(c), "make_before_break");
 
   will.AuthoredWill->Continuity = " mbb ";
   intent.References = {propRef("vorn:a", will)};
-  EXPECT_EQ(lifeVornContinuity(&c), "mbb");
+  EXPECT_EQ(lifeVornContinuity(c), "mbb");
 
   // A later slot answers when the earlier ones say nothing.
   intent.References = {propRef("vorn:a", Proposition{})};
-  EXPECT_EQ(lifeVornContinuity(&c), "snapshot_and_restore");
+  EXPECT_EQ(lifeVornContinuity(c), "snapshot_and_restore");
 
   c.AuthoredIntent = nullptr;
   c.Objectives = nullptr;
@@ -148,7 +147,7 @@ TEST(LifeVornContinuity, ReadsIntentObjectivesLifecycleInOrder) {
   Stage drift;
   drift.References = {propRef("drift:a", own)};
   c.Drift = &drift;
-  EXPECT_EQ(lifeVornContinuity(&c), "disruptive");
+  EXPECT_EQ(lifeVornContinuity(c), "disruptive");
 }
 
 TEST(LifeWorkloadNames, DistinctTrimmedWorkloadsInFirstSeenOrder) {
@@ -168,8 +167,6 @@ TEST(LifeWorkloadNames, DistinctTrimmedWorkloadsInFirstSeenOrder) {
 }
 
 TEST(LifeClaimSummaries, OneLinePerClaimWithParts) {
-  EXPECT_TRUE(lifeClaimSummaries(nullptr).empty());
-
   auto claim = [](std::string workload, std::string preferred, std::string priority, std::string reclaimable,
                   std::string continuity) {
     GPUClaimFacet c;
@@ -191,7 +188,7 @@ TEST(LifeClaimSummaries, OneLinePerClaimWithParts) {
       claim("maybe", "", "5", "yes", " snapshot_and_restore "),
       claim("inference", "h100", "", "", "disruptive"),
   };
-  EXPECT_EQ(lifeClaimSummaries(&r), (std::vector<std::string>{
+  EXPECT_EQ(lifeClaimSummaries(r), (std::vector<std::string>{
                                         "inference — prefers a100-80g · priority 10 · reclaimable · continuity "
                                         "make before break",
                                         "embedder — protected from reclaim",
@@ -283,7 +280,7 @@ TEST(LifeRenderOperationalPermission, WritesUpToThreeLines) {
   all.FreezeOvercommit = " false ";
   all.FreezeOnUnresolvedDrift = " true ";
   std::string text = "before\n";
-  lifeRenderOperationalPermission(&text, &all);
+  lifeRenderOperationalPermission(text, all);
   EXPECT_EQ(text,
             "before\n"
             "   enabled: adaptation true · economics false · profile rebinding make_before_break\n"
@@ -295,26 +292,21 @@ TEST(LifeRenderOperationalPermission, WritesUpToThreeLines) {
   some.FreezeReflex = "true";
   some.FreezePreemption = "no";
   text.clear();
-  lifeRenderOperationalPermission(&text, &some);
+  lifeRenderOperationalPermission(text, some);
   EXPECT_EQ(text, "   enabled: economics true\n");
 
   OperationsFacet blank;
   blank.AdaptationEnabled = "  ";
   blank.FreezeOnUnresolvedDrift = " ";
   text.clear();
-  lifeRenderOperationalPermission(&text, &blank);
+  lifeRenderOperationalPermission(text, blank);
   EXPECT_EQ(text, "");
 
   OperationsFacet onlyUnfrozen;
   onlyUnfrozen.FreezeProfileRebind = "false";
   text.clear();
-  lifeRenderOperationalPermission(&text, &onlyUnfrozen);
+  lifeRenderOperationalPermission(text, onlyUnfrozen);
   EXPECT_EQ(text, "   currently unfrozen: profile rebind\n");
-
-  lifeRenderOperationalPermission(nullptr, &all);
-  text.clear();
-  lifeRenderOperationalPermission(&text, nullptr);
-  EXPECT_EQ(text, "");
 }
 
 }  // namespace

@@ -31,13 +31,11 @@ OperationsFacet lifeSafeOperations(const OperationsFacet& operations) {
 
 }  // namespace
 
-void renderLifeBounds(std::string* text, const LifeSynthesis* synthesis) {
-  if (text == nullptr || synthesis == nullptr) return;
-  const std::vector<std::string> facts = lifeControlFacts(synthesis->ReflexSafety);
-  const OperationsFacet* operations = lifeOperationsFacet(synthesis->OperationalPermission);
+void renderLifeBounds(std::string& out, const LifeSynthesis& synthesis) {
+  const std::vector<std::string> facts = lifeControlFacts(synthesis.ReflexSafety);
+  const OperationsFacet* operations = lifeOperationsFacet(synthesis.OperationalPermission);
   if (facts.empty() && operations == nullptr) return;
 
-  std::string& out = *text;
   out.append(kLifeSectionConnector);
   out.append(
       "BOUNDED AUTONOMY\n"
@@ -61,7 +59,7 @@ void renderLifeBounds(std::string* text, const LifeSynthesis* synthesis) {
   if (operations != nullptr) {
     out.push_back('\n');
     const OperationsFacet safe = lifeSafeOperations(*operations);
-    lifeRenderOperationalPermission(text, &safe);
+    lifeRenderOperationalPermission(out, safe);
   }
   out.append(
       "\n"
@@ -74,9 +72,7 @@ void renderLifeBounds(std::string* text, const LifeSynthesis* synthesis) {
       "                AUTHORIZED RESPONSE\n");
 }
 
-void renderLifeContinuation(std::string* text, const LifeSynthesis* synthesis) {
-  if (text == nullptr || synthesis == nullptr) return;
-  std::string& out = *text;
+void renderLifeContinuation(std::string& out, const LifeSynthesis& synthesis) {
   out.append(kLifeSectionConnector);
   out.append(
       "CONTINUED VORN LIFE\n"
@@ -84,16 +80,15 @@ void renderLifeContinuation(std::string* text, const LifeSynthesis* synthesis) {
       "  may have changed, a failed attempt may have rolled back, or superseded\n"
       "  execution may have decayed; the authored execution contract remains the\n"
       "  continuity anchor.\n");
-  if (!synthesis->ContinuedLife.empty()) {
-    renderLifeReferenceSummary(text, "Continued execution", synthesis->ContinuedLife, 4);
+  if (!synthesis.ContinuedLife.empty()) {
+    renderLifeReferenceSummary(out, "Continued execution", synthesis.ContinuedLife, 4);
   }
   out.append("\n  authored contract → execution truth → bounded change → continued life ↺\n");
 }
 
-void renderLifeReferenceSummary(std::string* text, std::string_view title, const std::vector<Reference>& references,
+void renderLifeReferenceSummary(std::string& out, std::string_view title, const std::vector<Reference>& references,
                                 int64_t limit) {
-  if (text == nullptr || references.empty()) return;
-  std::string& out = *text;
+  if (references.empty()) return;
   if (const std::string_view trimmed = base::trimSpace(title); !trimmed.empty()) {
     out.append("\n  ");
     appendSafeText(out, trimmed);

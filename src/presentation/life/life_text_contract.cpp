@@ -105,7 +105,7 @@ void renderLifeRealization(std::string& out, const RealizationFacet& realization
   fabric.addToken("", realization.RoCEMode);
   fabric.writeLine(out, "    execution fabric: ");
 
-  const std::vector<std::string> claims = lifeClaimSummaries(&realization);
+  const std::vector<std::string> claims = lifeClaimSummaries(realization);
   if (!claims.empty()) {
     out.append("\n  Workload protection + binding\n");
     for (const std::string& claim : claims) {
@@ -164,15 +164,13 @@ void renderLifeNetworkPolicy(std::string& out, const NetworkPolicyFacet& network
 
 }  // namespace
 
-void renderLifeExecution(std::string* text, const LifeSynthesis* synthesis) {
-  if (text == nullptr || synthesis == nullptr) return;
-  const std::vector<std::string> workloads = lifeWorkloadNames(synthesis->Workloads);
-  const RealizationFacet* realization = lifeRealizationFacet(synthesis->Realization);
+void renderLifeExecution(std::string& out, const LifeSynthesis& synthesis) {
+  const std::vector<std::string> workloads = lifeWorkloadNames(synthesis.Workloads);
+  const RealizationFacet* realization = lifeRealizationFacet(synthesis.Realization);
   // A policy reference's network facet wins over the one the realization carries.
-  const NetworkPolicyFacet* network = lifeNetworkPolicyFacet(synthesis->Policy, synthesis->Realization);
+  const NetworkPolicyFacet* network = lifeNetworkPolicyFacet(synthesis.Policy, synthesis.Realization);
   if (workloads.empty() && realization == nullptr && network == nullptr) return;
 
-  std::string& out = *text;
   out.append(kLifeSectionConnector);
   out.append(
       "WHERE THE CONTRACT LIVES\n"

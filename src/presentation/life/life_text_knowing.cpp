@@ -9,14 +9,12 @@
 
 namespace vorn::presentation {
 
-void renderLifeAwareness(std::string* text, const LifeSynthesis* synthesis) {
-  if (text == nullptr || synthesis == nullptr) return;
-  const int64_t evidence = lifeObservationCount(synthesis->Evidence);
-  const int64_t healthy = lifeObservationCount(synthesis->HealthyExpectation);
-  const LifeDriftSummary drift = lifeDriftSummary(synthesis->Drift);
+void renderLifeAwareness(std::string& out, const LifeSynthesis& synthesis) {
+  const int64_t evidence = lifeObservationCount(synthesis.Evidence);
+  const int64_t healthy = lifeObservationCount(synthesis.HealthyExpectation);
+  const LifeDriftSummary drift = lifeDriftSummary(synthesis.Drift);
   if (evidence == 0 && healthy == 0 && drift.Names.empty()) return;
 
-  std::string& out = *text;
   out.append(kLifeSectionConnector);
   out.append(
       "HOW THE VORN KNOWS\n"
@@ -65,14 +63,12 @@ void renderLifeAwareness(std::string* text, const LifeSynthesis* synthesis) {
   out.append("\n  Evidence → healthy expectation → meaningful departure → Reflex evaluation.\n");
 }
 
-void renderLifeResponse(std::string* text, const LifeSynthesis* synthesis) {
-  if (text == nullptr || synthesis == nullptr) return;
-  const int64_t scoped = static_cast<int64_t>(synthesis->ScopedResponses.size());
-  const int64_t movement = static_cast<int64_t>(synthesis->MovementResponses.size());
-  const int64_t decay = static_cast<int64_t>(synthesis->DecayResponses.size());
+void renderLifeResponse(std::string& out, const LifeSynthesis& synthesis) {
+  const int64_t scoped = static_cast<int64_t>(synthesis.ScopedResponses.size());
+  const int64_t movement = static_cast<int64_t>(synthesis.MovementResponses.size());
+  const int64_t decay = static_cast<int64_t>(synthesis.DecayResponses.size());
   if (scoped == 0 && movement == 0 && decay == 0) return;
 
-  std::string& out = *text;
   out.append(kLifeSectionConnector);
   out.append(
       "HOW THE VORN RESPONDS\n"
@@ -80,7 +76,7 @@ void renderLifeResponse(std::string* text, const LifeSynthesis* synthesis) {
       "  controller reacting to infrastructure state. Response remains bounded\n"
       "  to the execution surfaces and continuity semantics this Vorn carries.\n"
       "\n");
-  renderLifeResponseShape(text, synthesis, "  ");
+  renderLifeResponseShape(out, synthesis, "  ");
 
   // Only the scoped class is set off by a blank line; the others follow the line above.
   if (scoped > 0) {
@@ -103,14 +99,12 @@ void renderLifeResponse(std::string* text, const LifeSynthesis* synthesis) {
   }
 }
 
-void renderLifeTransition(std::string* text, const LifeSynthesis* synthesis) {
-  if (text == nullptr || synthesis == nullptr) return;
-  const bool readiness = !synthesis->ReadinessContinuity.empty();
-  const bool acceptance = !synthesis->Acceptance.empty();
-  const bool failure = !synthesis->FailureConsequences.empty();
+void renderLifeTransition(std::string& out, const LifeSynthesis& synthesis) {
+  const bool readiness = !synthesis.ReadinessContinuity.empty();
+  const bool acceptance = !synthesis.Acceptance.empty();
+  const bool failure = !synthesis.FailureConsequences.empty();
   if (!readiness && !acceptance && !failure) return;
 
-  std::string& out = *text;
   out.append(kLifeSectionConnector);
   out.append(
       "CHANGE WITHOUT LOSING THE VORN\n"

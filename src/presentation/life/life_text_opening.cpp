@@ -8,10 +8,8 @@
 
 namespace vorn::presentation {
 
-void renderLifeOpening(std::string* text, const LifeComposition* composition) {
-  if (text == nullptr || composition == nullptr) return;
+void renderLifeOpening(std::string& out, const LifeComposition& composition) {
   const std::string continuity = lifeVornContinuity(composition);
-  std::string& out = *text;
   out.append(
       "\n"
       "LIVING EXECUTION\n"
@@ -29,10 +27,9 @@ void renderLifeOpening(std::string* text, const LifeComposition* composition) {
       "  bounded, and continuous while the realization underneath it may change.\n");
 }
 
-void renderLifeAtAGlance(std::string* text, const LifeComposition* composition) {
-  if (text == nullptr || composition == nullptr || !composition->Synthesis.has_value()) return;
+void renderLifeAtAGlance(std::string& out, const LifeComposition& composition) {
+  if (!composition.Synthesis.has_value()) return;
   const std::string continuity = lifeVornContinuity(composition);
-  std::string& out = *text;
   out.append(kLifeSectionConnector);
   out.append(
       "VORN LIFE AT A GLANCE\n"
@@ -62,7 +59,7 @@ void renderLifeAtAGlance(std::string* text, const LifeComposition* composition) 
       "          ▼\n"
       "  BOUNDED REFLEX EVALUATION\n"
       "          ▼\n");
-  renderLifeResponseShape(text, &*composition->Synthesis, "          ");
+  renderLifeResponseShape(out, *composition.Synthesis, "          ");
   out.append(
       "          │\n"
       "          ▼\n"
@@ -76,16 +73,14 @@ void renderLifeAtAGlance(std::string* text, const LifeComposition* composition) 
       "  CONTINUED VORN LIFE\n");
 }
 
-void renderLifeResponseShape(std::string* text, const LifeSynthesis* synthesis, std::string_view indent) {
-  if (text == nullptr || synthesis == nullptr) return;
-  std::string& out = *text;
+void renderLifeResponseShape(std::string& out, const LifeSynthesis& synthesis, std::string_view indent) {
   out.append(indent).append("AUTHORIZED RESPONSE\n");
   out.append(indent).append("   ╱         │         ╲\n");
   out.append(indent).append("  ▼          ▼          ▼\n");
   out.append(indent).append(base::format("SCOPED(%d)  MOVEMENT(%d)  DECAY(%d)",
-                                         static_cast<int64_t>(synthesis->ScopedResponses.size()),
-                                         static_cast<int64_t>(synthesis->MovementResponses.size()),
-                                         static_cast<int64_t>(synthesis->DecayResponses.size())));
+                                         static_cast<int64_t>(synthesis.ScopedResponses.size()),
+                                         static_cast<int64_t>(synthesis.MovementResponses.size()),
+                                         static_cast<int64_t>(synthesis.DecayResponses.size())));
   out.push_back('\n');
 }
 

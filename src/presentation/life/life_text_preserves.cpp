@@ -97,14 +97,12 @@ const OperationsFacet* lifeOperationsFacet(const std::vector<Reference>& referen
   return nullptr;
 }
 
-void renderLifePreservation(std::string* text, const LifeSynthesis* synthesis) {
-  if (text == nullptr || synthesis == nullptr) return;
-  const AuthoredWillFacet* will = lifeAuthoredWillFacet(synthesis->AuthoredWill);
-  const ObjectiveFacet* objectives = lifeObjectiveFacet(synthesis->Objectives);
-  const IdentityFacet* identity = lifeIdentityFacet(synthesis->Identity);
-  if (will == nullptr && objectives == nullptr && identity == nullptr && synthesis->Lifecycle.empty()) return;
+void renderLifePreservation(std::string& out, const LifeSynthesis& synthesis) {
+  const AuthoredWillFacet* will = lifeAuthoredWillFacet(synthesis.AuthoredWill);
+  const ObjectiveFacet* objectives = lifeObjectiveFacet(synthesis.Objectives);
+  const IdentityFacet* identity = lifeIdentityFacet(synthesis.Identity);
+  if (will == nullptr && objectives == nullptr && identity == nullptr && synthesis.Lifecycle.empty()) return;
 
-  std::string& out = *text;
   out.append(kLifeSectionConnector);
   out.append(
       "WHAT THIS VORN PRESERVES\n"
@@ -155,7 +153,7 @@ void renderLifePreservation(std::string* text, const LifeSynthesis* synthesis) {
     continuity.writeLine(out, "    continuity + recovery: ");
   }
 
-  if (!synthesis->Lifecycle.empty()) {
+  if (!synthesis.Lifecycle.empty()) {
     out.append(
         "\n"
         "  Execution life\n"

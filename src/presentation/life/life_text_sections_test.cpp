@@ -24,11 +24,11 @@ using lifetest::workloadRef;
 
 const std::string kConnector = lines({"", "        ↓", ""});
 
-using SectionWriter = void (*)(std::string*, const LifeSynthesis*);
+using SectionWriter = void (*)(std::string&, const LifeSynthesis&);
 
 std::string write(SectionWriter writer, const LifeSynthesis& synthesis) {
   std::string text;
-  writer(&text, &synthesis);
+  writer(text, synthesis);
   return text;
 }
 
@@ -36,14 +36,6 @@ TEST(LifeSectionsTest, WritersWriteNothingWithoutInputs) {
   const SectionWriter writers[] = {renderLifePreservation, renderLifeExecution, renderLifeAwareness,
                                    renderLifeResponse,     renderLifeTransition, renderLifeBounds,
                                    renderLifeContinuation};
-  LifeSynthesis full;
-  full.Lifecycle = {subjectRef("l", "l")};
-  for (SectionWriter writer : writers) {
-    std::string text;
-    writer(&text, nullptr);
-    EXPECT_EQ(text, "");
-    writer(nullptr, &full);  // must not crash
-  }
   // Only the continuation is written for an empty synthesis.
   const LifeSynthesis empty;
   for (SectionWriter writer : writers) {
@@ -51,11 +43,8 @@ TEST(LifeSectionsTest, WritersWriteNothingWithoutInputs) {
     EXPECT_EQ(write(writer, empty), "");
   }
   std::string text;
-  renderLifeOpening(&text, nullptr);
-  renderLifeAtAGlance(&text, nullptr);
   LifeComposition withoutSynthesis;
-  renderLifeAtAGlance(&text, &withoutSynthesis);
-  renderLifeResponseShape(&text, nullptr, "  ");
+  renderLifeAtAGlance(text, withoutSynthesis);
   EXPECT_EQ(text, "");
 }
 
@@ -608,7 +597,7 @@ TEST(LifeContinuationTest, ReferenceSummaryLabelsAndRemainder) {
   };
   for (const Case& c : cases) {
     std::string text;
-    renderLifeReferenceSummary(&text, c.title, c.references, c.limit);
+    renderLifeReferenceSummary(text, c.title, c.references, c.limit);
     EXPECT_EQ(text, c.want) << c.name;
   }
 }

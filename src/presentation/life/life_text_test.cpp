@@ -23,7 +23,7 @@ struct LifeFixture {
   explicit LifeFixture(std::string label = "edge-inference") {
     model.Vorn.Label = std::move(label);
     composition->Synthesis = LifeSynthesis{};
-    input.Kind = kRenderKindLife;
+    input.Kind = RenderKind::Life;
     input.Model = &model;
     input.Life = composition;
   }
@@ -122,15 +122,11 @@ TEST(RenderLifeTextTest, RejectsMissingInputsInOrder) {
       {"model checked before kind",
        [](LifeFixture& f) {
          f.input.Model = nullptr;
-         f.input.Kind = kRenderKindSemantic;
+         f.input.Kind = RenderKind::Semantic;
        },
        "presentation life render: model is nil"},
-      {"semantic kind with a life composition", [](LifeFixture& f) { f.input.Kind = kRenderKindSemantic; },
+      {"semantic kind with a life composition", [](LifeFixture& f) { f.input.Kind = RenderKind::Semantic; },
        "presentation life render: render kind \"semantic\" is not life"},
-      {"kind compared exactly", [](LifeFixture& f) { f.input.Kind = "Life"; },
-       "presentation life render: render kind \"Life\" is not life"},
-      {"empty kind", [](LifeFixture& f) { f.input.Kind = ""; },
-       "presentation life render: render kind \"\" is not life"},
       {"no composition", [](LifeFixture& f) { f.input.Life = nullptr; },
        "presentation life render: composition is nil"},
       {"no synthesis", [](LifeFixture& f) { f.composition->Synthesis.reset(); },

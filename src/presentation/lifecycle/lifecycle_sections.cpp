@@ -11,12 +11,12 @@ namespace vorn::presentation {
 namespace {
 
 // The common shape of the five plain transition sections: nothing unless a view remains.
-void renderLifecycleTransitionSection(std::string* text, std::string_view heading, std::string_view paragraph,
+void renderLifecycleTransitionSection(std::string& out, std::string_view heading, std::string_view paragraph,
                                       const std::vector<lifecycleTransitionView>& views, bool showBounds) {
-  if (text == nullptr || views.empty()) return;
-  lifecycleSection(text, heading);
-  lifecycleParagraph(text, paragraph);
-  renderLifecycleTransitionSet(text, views, showBounds, "  ");
+  if (views.empty()) return;
+  lifecycleSection(out, heading);
+  lifecycleParagraph(out, paragraph);
+  renderLifecycleTransitionSet(out, views, showBounds, "  ");
 }
 
 }  // namespace
@@ -50,10 +50,8 @@ std::vector<lifecycleTransitionView> lifecycleTransitions(const LifecycleLabels*
   return views;
 }
 
-void renderLifecycleTransitionSet(std::string* text, const std::vector<lifecycleTransitionView>& views,
+void renderLifecycleTransitionSet(std::string& out, const std::vector<lifecycleTransitionView>& views,
                                   bool showBounds, std::string_view indent) {
-  if (text == nullptr) return;
-  std::string& out = *text;
   for (const lifecycleTransitionView& view : views) {
     out.push_back('\n');
     std::string_view label = base::trimSpace(view.Label);
@@ -112,53 +110,52 @@ std::string lifecycleBoundSummary(const std::vector<BoundSemantics>& bounds) {
   return "bounded by " + std::to_string(bounds.size()) + " authored transition bounds";
 }
 
-void renderLifecycleCreation(std::string* text, const LifecycleLabels* labels, const Stage* stage) {
+void renderLifecycleCreation(std::string& out, const LifecycleLabels* labels, const Stage* stage) {
   renderLifecycleTransitionSection(
-      text, "CREATION + IGNITION",
+      out, "CREATION + IGNITION",
       "When execution does not yet exist, ignition establishes the first authorized current execution. Creation "
       "enters Vorn life; it does not create a separate lifecycle authority.",
       lifecycleTransitions(labels, stage), false);
 }
 
-void renderLifecycleScopedContinuation(std::string* text, const LifecycleLabels* labels, const Stage* stage) {
+void renderLifecycleScopedContinuation(std::string& out, const LifecycleLabels* labels, const Stage* stage) {
   renderLifecycleTransitionSection(
-      text, "CONTINUATION IN PLACE",
+      out, "CONTINUATION IN PLACE",
       "Scoped correction changes the current execution boundary without generation movement. The affected "
       "execution remains current while that correction stays inside the Vorn's authored operational and Reflex "
       "Safety bounds.",
       lifecycleTransitions(labels, stage), true);
 }
 
-void renderLifecycleCandidatePreparation(std::string* text, const LifecycleLabels* labels, const Stage* stage) {
+void renderLifecycleCandidatePreparation(std::string& out, const LifecycleLabels* labels, const Stage* stage) {
   std::vector<lifecycleTransitionView> selected;
   for (lifecycleTransitionView& view : lifecycleTransitions(labels, stage)) {
     if (lifecycleState(view.To) == "candidate") selected.push_back(std::move(view));
   }
   renderLifecycleTransitionSection(
-      text, "CANDIDATE PREPARATION",
+      out, "CANDIDATE PREPARATION",
       "When continuation requires movement, current execution is not discarded. Authorized movement prepares "
       "candidate execution while the existing service continues to carry the Vorn's authored contract.",
       selected, true);
 }
 
-void renderLifecycleReadinessContinuity(std::string* text, const LifecycleLabels* labels, const Stage* stage) {
+void renderLifecycleReadinessContinuity(std::string& out, const LifecycleLabels* labels, const Stage* stage) {
   renderLifecycleTransitionSection(
-      text, "READINESS + CONTINUITY",
+      out, "READINESS + CONTINUITY",
       "Candidate workload execution must converge and prove readiness before continuity-sensitive cutover. "
       "Readiness gates replacement; a started candidate is not yet accepted continuing execution.",
       lifecycleTransitions(labels, stage), false);
 }
 
-void renderLifecycleCutoverAcceptance(std::string* text, const LifecycleLabels* labels, const Stage* stage) {
+void renderLifecycleCutoverAcceptance(std::string& out, const LifecycleLabels* labels, const Stage* stage) {
   renderLifecycleTransitionSection(
-      text, "CUTOVER + ACCEPTANCE",
+      out, "CUTOVER + ACCEPTANCE",
       "Cutover becomes continuing execution only through acceptance. Superseded execution is not eligible to "
       "disappear merely because a candidate became ready or traffic began to move.",
       lifecycleTransitions(labels, stage), false);
 }
 
-void renderLifecycleFailureUncertainty(std::string* text, const LifecycleLabels* labels, const Stage* stage) {
-  if (text == nullptr) return;
+void renderLifecycleFailureUncertainty(std::string& text, const LifecycleLabels* labels, const Stage* stage) {
   std::vector<lifecycleTransitionView> views = lifecycleTransitions(labels, stage);
   if (views.empty()) return;
   lifecycleSection(text, "FAILURE + UNCERTAINTY");
@@ -191,73 +188,71 @@ void renderLifecycleFailureUncertainty(std::string* text, const LifecycleLabels*
   renderLifecycleFailureGroup(text, "Other authoritative recovery paths", other);
 }
 
-void renderLifecycleFailureGroup(std::string* text, std::string_view label,
+void renderLifecycleFailureGroup(std::string& out, std::string_view label,
                                  const std::vector<lifecycleTransitionView>& views) {
-  if (text == nullptr || views.empty()) return;
-  text->append("\n  ");
-  text->append(label);
-  text->push_back('\n');
-  renderLifecycleTransitionSet(text, views, false, "    ");
+  if (views.empty()) return;
+  out.append("\n  ");
+  out.append(label);
+  out.push_back('\n');
+  renderLifecycleTransitionSet(out, views, false, "    ");
 }
 
-void renderLifecycleDecayRetirement(std::string* text, const LifecycleLabels* labels, const Stage* decay,
+void renderLifecycleDecayRetirement(std::string& out, const LifecycleLabels* labels, const Stage* decay,
                                     const Stage* recovery) {
-  if (text == nullptr) return;
   const std::vector<lifecycleTransitionView> views = lifecycleTransitions(labels, decay);
   if (views.empty()) return;
-  lifecycleSection(text, "SUPERSESSION + DECAY");
-  lifecycleParagraph(text,
+  lifecycleSection(out, "SUPERSESSION + DECAY");
+  lifecycleParagraph(out,
                      "Superseded execution enters decay only after continuing execution is established. Proven "
                      "retirement may remove old execution; uncertainty preserves state instead of pretending "
                      "destruction succeeded.");
-  renderLifecycleTransitionSet(text, views, false, "  ");
+  renderLifecycleTransitionSet(out, views, false, "  ");
 
   std::vector<lifecycleTransitionView> uncertain;
   for (lifecycleTransitionView& view : lifecycleTransitions(labels, recovery)) {
     if (lifecycleState(view.From) == "decay") uncertain.push_back(std::move(view));
   }
   if (uncertain.empty()) return;
-  text->append("\n  If retirement cannot be proved safe\n");
-  renderLifecycleTransitionSet(text, uncertain, false, "    ");
+  out.append("\n  If retirement cannot be proved safe\n");
+  renderLifecycleTransitionSet(out, uncertain, false, "    ");
 }
 
-void renderLifecycleContinuedLife(std::string* text, const LifecycleLabels* labels, const Stage* continued,
+void renderLifecycleContinuedLife(std::string& out, const LifecycleLabels* labels, const Stage* continued,
                                   const Stage* movement) {
-  if (text == nullptr || continued == nullptr || continued->References.empty()) return;
-  lifecycleSection(text, "CONTINUED LIFE");
-  lifecycleParagraph(text,
+  if (continued == nullptr || continued->References.empty()) return;
+  lifecycleSection(out, "CONTINUED LIFE");
+  lifecycleParagraph(out,
                      "Successful acceptance or authoritative corrective re-entry returns execution to continued Vorn "
                      "life. Realization may change underneath it; the authored execution contract remains the "
                      "continuity anchor.");
   for (lifecycleTransitionView& view : lifecycleTransitions(labels, movement)) {
     if (lifecycleState(view.From) == "accepted" && lifecycleState(view.To) == "current") {
-      renderLifecycleTransitionSet(text, {std::move(view)}, false, "  ");
+      renderLifecycleTransitionSet(out, {std::move(view)}, false, "  ");
     }
   }
 }
 
-void renderLifecycleWorkloadLife(std::string* text, const Stage* stage) {
-  if (text == nullptr || stage == nullptr) return;
+void renderLifecycleWorkloadLife(std::string& out, const Stage* stage) {
+  if (stage == nullptr) return;
   std::vector<std::string> workloads;
   std::unordered_set<std::string> seen;
   bool scoped = false;
   bool movement = false;
   for (const Reference& reference : stage->References) {
     if (reference.Kind == kReferenceKindNode && reference.Structure.has_value() &&
-        reference.Structure->Kind == "workload") {
+        reference.Structure->Kind == projection::kNodeKindWorkload) {
       appendLifecycleUnique(workloads, seen, reference.Label);
     } else if (reference.Kind == kReferenceKindTransition && reference.Proposition.has_value() &&
                reference.Proposition->Transition.has_value()) {
       const std::string_view kind = base::trimSpace(reference.Proposition->Transition->Kind);
-      if (kind == "scoped") scoped = true;
-      if (kind == "prepare" || kind == "movement") movement = true;
+      if (kind == projection::kTransitionKindScoped) scoped = true;
+      if (kind == projection::kTransitionKindPrepare || kind == projection::kTransitionKindMovement) movement = true;
     }
   }
   if (workloads.empty() && !scoped && !movement) return;
 
-  std::string& out = *text;
-  lifecycleSection(text, "WORKLOAD LIFE WITHIN THE VORN");
-  lifecycleParagraph(text,
+  lifecycleSection(out, "WORKLOAD LIFE WITHIN THE VORN");
+  lifecycleParagraph(out,
                      "Workload execution remains nested inside Vorn life. These execution surfaces participate in the "
                      "same correction, movement, readiness, continuity, acceptance, recovery, and decay story rather "
                      "than forming an independent workload lifecycle.");
@@ -287,14 +282,14 @@ void renderLifecycleWorkloadLife(std::string* text, const Stage* stage) {
     appendLifecycleIndented(out, 10, "└── movement required");
     static constexpr struct {
       size_t indent;
-      std::string_view text;
+      std::string_view out;
     } kLadder[] = {
         {20, "│"}, {20, "▼"}, {13, "CANDIDATE EXECUTION"}, {20, "│"}, {13, "workload preparation"},
         {20, "│"}, {16, "readiness"}, {20, "│"}, {15, "continuity"}, {20, "│"}, {17, "cutover"},
         {20, "│"}, {15, "acceptance"}, {20, "│"}, {20, "▼"}, {12, "CONTINUED VORN LIFE"},
         {20, "│"}, {13, "superseded execution"}, {20, "│"}, {18, "decay"},
     };
-    for (const auto& line : kLadder) appendLifecycleIndented(out, line.indent, line.text);
+    for (const auto& line : kLadder) appendLifecycleIndented(out, line.indent, line.out);
   }
 }
 

@@ -31,7 +31,7 @@ struct lifecycleTransitionView {
 /// The transitions of a stage that carry a transition facet, once per identifier, in stage order.
 std::vector<lifecycleTransitionView> lifecycleTransitions(const LifecycleLabels* labels, const Stage* stage);
 /// Each view as an empty line, its label, its arrow line, its reflexes and, when asked, its bounds.
-void renderLifecycleTransitionSet(std::string* text, const std::vector<lifecycleTransitionView>& views,
+void renderLifecycleTransitionSet(std::string& out, const std::vector<lifecycleTransitionView>& views,
                                   bool showBounds, std::string_view indent);
 /// The reflexes entering a transition: up to three by name, more as a count.
 std::string lifecycleTriggerSummary(const std::vector<std::string>& triggers);
@@ -39,27 +39,27 @@ std::string lifecycleTriggerSummary(const std::vector<std::string>& triggers);
 std::string lifecycleBoundSummary(const std::vector<BoundSemantics>& bounds);
 
 /// CREATION + IGNITION: the ignition transitions.
-void renderLifecycleCreation(std::string* text, const LifecycleLabels* labels, const Stage* stage);
+void renderLifecycleCreation(std::string& out, const LifecycleLabels* labels, const Stage* stage);
 /// WORKLOAD LIFE WITHIN THE VORN: the workloads and the correction and movement paths through them.
-void renderLifecycleWorkloadLife(std::string* text, const Stage* stage);
+void renderLifecycleWorkloadLife(std::string& out, const Stage* stage);
 /// CONTINUATION IN PLACE: the scoped transitions with their bounds.
-void renderLifecycleScopedContinuation(std::string* text, const LifecycleLabels* labels, const Stage* stage);
+void renderLifecycleScopedContinuation(std::string& out, const LifecycleLabels* labels, const Stage* stage);
 /// CANDIDATE PREPARATION: the movement transitions into candidate execution, with their bounds.
-void renderLifecycleCandidatePreparation(std::string* text, const LifecycleLabels* labels, const Stage* stage);
+void renderLifecycleCandidatePreparation(std::string& out, const LifecycleLabels* labels, const Stage* stage);
 /// READINESS + CONTINUITY: the readiness and cutover transitions.
-void renderLifecycleReadinessContinuity(std::string* text, const LifecycleLabels* labels, const Stage* stage);
+void renderLifecycleReadinessContinuity(std::string& out, const LifecycleLabels* labels, const Stage* stage);
 /// CUTOVER + ACCEPTANCE: the acceptance transitions.
-void renderLifecycleCutoverAcceptance(std::string* text, const LifecycleLabels* labels, const Stage* stage);
+void renderLifecycleCutoverAcceptance(std::string& out, const LifecycleLabels* labels, const Stage* stage);
 /// FAILURE + UNCERTAINTY: the recovery transitions grouped by where failure strikes.
-void renderLifecycleFailureUncertainty(std::string* text, const LifecycleLabels* labels, const Stage* stage);
+void renderLifecycleFailureUncertainty(std::string& out, const LifecycleLabels* labels, const Stage* stage);
 /// One labelled failure group; nothing for an empty group.
-void renderLifecycleFailureGroup(std::string* text, std::string_view label,
+void renderLifecycleFailureGroup(std::string& out, std::string_view label,
                                  const std::vector<lifecycleTransitionView>& views);
 /// SUPERSESSION + DECAY: decay and retirement, then the recovery paths out of decay.
-void renderLifecycleDecayRetirement(std::string* text, const LifecycleLabels* labels, const Stage* decay,
+void renderLifecycleDecayRetirement(std::string& out, const LifecycleLabels* labels, const Stage* decay,
                                     const Stage* recovery);
 /// CONTINUED LIFE: the closing paragraph and the movement back from accepted to current execution.
-void renderLifecycleContinuedLife(std::string* text, const LifecycleLabels* labels, const Stage* continued,
+void renderLifecycleContinuedLife(std::string& out, const LifecycleLabels* labels, const Stage* continued,
                                   const Stage* movement);
 
 }  // namespace vorn::presentation

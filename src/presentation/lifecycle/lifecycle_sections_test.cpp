@@ -185,7 +185,7 @@ TEST(RenderLifecycleTransitionSet, LabelArrowTriggersAndBounds) {
   kindOnly.Bounds = {bound("b", "", "")};
 
   std::string text;
-  renderLifecycleTransitionSet(&text, {full, bare, kindOnly}, true, "  ");
+  renderLifecycleTransitionSet(text, {full, bare, kindOnly}, true, "  ");
   EXPECT_EQ(text, lines({
                       "",
                       "  scoped adaptation",
@@ -201,9 +201,8 @@ TEST(RenderLifecycleTransitionSet, LabelArrowTriggersAndBounds) {
                   }));
 
   text.clear();
-  renderLifecycleTransitionSet(&text, {full}, false, "    ");
+  renderLifecycleTransitionSet(text, {full}, false, "    ");
   EXPECT_EQ(text, lines({"", "    scoped adaptation", "      current → current", "      entered by restart · rebind"}));
-  renderLifecycleTransitionSet(nullptr, {full}, true, "  ");
 }
 
 TEST(RenderLifecycleTransitionSet, EscapesContractText) {
@@ -213,13 +212,13 @@ TEST(RenderLifecycleTransitionSet, EscapesContractText) {
   view.To = "y";
   view.Triggers = {"r\r"};
   std::string text;
-  renderLifecycleTransitionSet(&text, {view}, false, "  ");
+  renderLifecycleTransitionSet(text, {view}, false, "  ");
   EXPECT_EQ(text, lines({"", "  a\\x0aFAKE", "    x\\x1b[2J → y", "    entered by r\\x0d"}));
 }
 
 // The five sections that list their stage's transitions under a fixed heading and paragraph.
 TEST(LifecycleTransitionSections, HeadingParagraphAndTransitions) {
-  using Writer = void (*)(std::string*, const LifecycleLabels*, const Stage*);
+  using Writer = void (*)(std::string&, const LifecycleLabels*, const Stage*);
   const std::vector<BoundSemantics> bounds = {bound("b", "operations.control.freeze_reflex", "")};
   const std::vector<Reference> transitions = {
       transitionRef("transition:a", "first", "scoped", "lifecycle:current", "lifecycle:current",
@@ -241,7 +240,7 @@ TEST(LifecycleTransitionSections, HeadingParagraphAndTransitions) {
   for (const Case& c : cases) {
     const Stage s = stage(K::Ignition, transitions);
     std::string text;
-    c.writer(&text, &labels, &s);
+    c.writer(text, &labels, &s);
     std::string want = c.head + lines({"", "  first", "    current → current", "    entered by restart-on-fault"});
     if (c.bounds) want += lines({"    bounded by authored operational controls"});
     want += lines({"", "  prepare", "    current → candidate"});
@@ -252,9 +251,9 @@ TEST(LifecycleTransitionSections, HeadingParagraphAndTransitions) {
     noFacet.Proposition->Transition.reset();
     const Stage empty = stage(K::Ignition, {noFacet, nodeRef("lifecycle:current", "current", "lifecycle_state")});
     text.clear();
-    c.writer(&text, &labels, &empty);
+    c.writer(text, &labels, &empty);
     EXPECT_EQ(text, "") << c.name;
-    c.writer(&text, &labels, nullptr);
+    c.writer(text, &labels, nullptr);
     EXPECT_EQ(text, "") << c.name;
   }
 }
@@ -266,12 +265,12 @@ TEST(RenderLifecycleCandidatePreparation, OnlyTransitionsIntoCandidate) {
                          transitionRef("transition:prepare", "prepare", "prepare", "lifecycle:current",
                                        "generation:candidate", {"r:a", "r:b", "r:c", "r:d"})});
   std::string text;
-  renderLifecycleCandidatePreparation(&text, nullptr, &s);
+  renderLifecycleCandidatePreparation(text, nullptr, &s);
   EXPECT_EQ(text, kCandidateHead + lines({"", "  prepare", "    current → candidate", "    entered by 4 authored Reflexes"}));
 
   const Stage only = stage(K::MovementExecution, {s.References[0]});
   text.clear();
-  renderLifecycleCandidatePreparation(&text, nullptr, &only);
+  renderLifecycleCandidatePreparation(text, nullptr, &only);
   EXPECT_EQ(text, "");
 }
 
@@ -287,7 +286,7 @@ TEST(RenderLifecycleFailureUncertainty, GroupsByWhereFailureStrikes) {
        transitionRef("t:7", "re-entry", "recovery", "lifecycle:degraded_hold", "generation:candidate",
                      {}, {bound("b", "reflex.safety.x", "")})});
   std::string text;
-  renderLifecycleFailureUncertainty(&text, nullptr, &s);
+  renderLifecycleFailureUncertainty(text, nullptr, &s);
   EXPECT_EQ(text, kFailureHead + lines({
                                      "",
                                      "  Before cutover",
@@ -322,11 +321,11 @@ TEST(RenderLifecycleFailureUncertainty, GroupsByWhereFailureStrikes) {
   // Transitions out of decay belong to the decay section: heading and paragraph, no group.
   const Stage decayOnly = stage(K::RecoveryHold, {s.References[3]});
   text.clear();
-  renderLifecycleFailureUncertainty(&text, nullptr, &decayOnly);
+  renderLifecycleFailureUncertainty(text, nullptr, &decayOnly);
   EXPECT_EQ(text, kFailureHead);
 
   text.clear();
-  renderLifecycleFailureUncertainty(&text, nullptr, nullptr);
+  renderLifecycleFailureUncertainty(text, nullptr, nullptr);
   EXPECT_EQ(text, "");
 }
 
@@ -344,7 +343,7 @@ TEST(RenderLifecycleDecayRetirement, DecayThenRetirementUncertainty) {
                         transitionRef("t:decay-rollback", "failed decay", "rollback", "lifecycle:decay",
                                       "lifecycle:current")});
   std::string text;
-  renderLifecycleDecayRetirement(&text, &labels, &decay, &recovery);
+  renderLifecycleDecayRetirement(text, &labels, &decay, &recovery);
   EXPECT_EQ(text, kDecayHead + lines({
                                    "",
                                    "  enters decay",
@@ -364,14 +363,14 @@ TEST(RenderLifecycleDecayRetirement, DecayThenRetirementUncertainty) {
                                }));
 
   text.clear();
-  renderLifecycleDecayRetirement(&text, &labels, &decay, nullptr);
+  renderLifecycleDecayRetirement(text, &labels, &decay, nullptr);
   EXPECT_EQ(text, kDecayHead + lines({"", "  enters decay", "    current → decay", "    entered by decay-idle-server", "",
                                       "  retires", "    decay → retired"}));
 
   // Without decay transitions the section, and with it the uncertainty group, is left out.
   const Stage emptyDecay = stage(K::DecayRetirement, {nodeRef("lifecycle:decay", "decay", "lifecycle_state")});
   text.clear();
-  renderLifecycleDecayRetirement(&text, &labels, &emptyDecay, &recovery);
+  renderLifecycleDecayRetirement(text, &labels, &emptyDecay, &recovery);
   EXPECT_EQ(text, "");
 }
 
@@ -383,16 +382,16 @@ TEST(RenderLifecycleContinuedLife, ShowsOnlyTheReturnToCurrent) {
                            "lifecycle:current", {"reflex:x"}, {bound("b", "reflex.safety.x", "")}),
              transitionRef("t:prepare", "prepare", "prepare", "lifecycle:current", "generation:candidate")});
   std::string text;
-  renderLifecycleContinuedLife(&text, nullptr, &continued, &movement);
+  renderLifecycleContinuedLife(text, nullptr, &continued, &movement);
   EXPECT_EQ(text, kContinuedHead + lines({"", "  accepted becomes current", "    accepted → current", "    entered by x"}));
 
   text.clear();
-  renderLifecycleContinuedLife(&text, nullptr, &continued, nullptr);
+  renderLifecycleContinuedLife(text, nullptr, &continued, nullptr);
   EXPECT_EQ(text, kContinuedHead);
 
   const Stage empty = stage(K::ContinuedLife);
   text.clear();
-  renderLifecycleContinuedLife(&text, nullptr, &empty, &movement);
+  renderLifecycleContinuedLife(text, nullptr, &empty, &movement);
   EXPECT_EQ(text, "");
 }
 
@@ -449,11 +448,11 @@ TEST(RenderLifecycleWorkloadLife, WorkloadsAndPaths) {
   for (const Case& c : cases) {
     const Stage s = stage(K::WorkloadLifecycle, c.references);
     std::string text;
-    renderLifecycleWorkloadLife(&text, &s);
+    renderLifecycleWorkloadLife(text, &s);
     EXPECT_EQ(text, c.want) << c.name;
   }
   std::string text;
-  renderLifecycleWorkloadLife(&text, nullptr);
+  renderLifecycleWorkloadLife(text, nullptr);
   EXPECT_EQ(text, "");
 }
 

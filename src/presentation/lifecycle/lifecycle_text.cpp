@@ -30,13 +30,14 @@ void appendLines(std::string& text, const IndentedLine (&lines)[N]) {
 base::Result<std::string> RenderLifecycleText(const RenderInput* input) {
   if (input == nullptr) return base::Error("presentation lifecycle render: input is nil");
   if (input->Model == nullptr) return base::Error("presentation lifecycle render: model is nil");
-  if (input->Kind != kRenderKindLifecycle) {
-    return base::errorf("presentation lifecycle render: render kind %q is not lifecycle", input->Kind);
+  if (input->Kind != RenderKind::Lifecycle) {
+    return base::errorf("presentation lifecycle render: render kind %q is not lifecycle",
+                        renderKindName(input->Kind));
   }
 
   const Model& model = *input->Model;
-  const LifecycleStageMap stages = lifecycleStageMap(&model);
-  const LifecycleLabels labels = lifecycleCanonicalLabels(&model);
+  const LifecycleStageMap stages = lifecycleStageMap(model);
+  const LifecycleLabels labels = lifecycleCanonicalLabels(model);
 
   std::string text;
   text.reserve(8192);
@@ -48,67 +49,65 @@ base::Result<std::string> RenderLifecycleText(const RenderInput* input) {
   text.push_back('\n');
 
   text.append("EXECUTION LIFE\n");
-  lifecycleParagraph(&text,
+  lifecycleParagraph(text,
                      "Execution is continuous through time. Creation, correction, movement, failure, acceptance, "
                      "and retirement are changes within Vorn life; they do not redefine the authored execution "
                      "contract.");
   text.push_back('\n');
-  lifecycleParagraph(&text,
+  lifecycleParagraph(text,
                      "Workload life remains inside Vorn life. Workloads participate in the same continuity path "
                      "as execution is prepared, changed, recovered, accepted, superseded, and retired.");
 
-  renderLifecycleOverview(&text, stages);
+  renderLifecycleOverview(text, stages);
 
   if (const Stage* stage = stages.find(TraversalStageKind::Ignition)) {
-    renderLifecycleCreation(&text, &labels, stage);
+    renderLifecycleCreation(text, &labels, stage);
   }
   if (const Stage* stage = stages.find(TraversalStageKind::WorkloadLifecycle)) {
-    renderLifecycleWorkloadLife(&text, stage);
+    renderLifecycleWorkloadLife(text, stage);
   }
   if (const Stage* stage = stages.find(TraversalStageKind::ScopedExecution)) {
-    renderLifecycleScopedContinuation(&text, &labels, stage);
+    renderLifecycleScopedContinuation(text, &labels, stage);
   }
   if (const Stage* stage = stages.find(TraversalStageKind::MovementExecution)) {
-    renderLifecycleCandidatePreparation(&text, &labels, stage);
+    renderLifecycleCandidatePreparation(text, &labels, stage);
   }
   if (const Stage* stage = stages.find(TraversalStageKind::ReadinessContinuity)) {
-    renderLifecycleReadinessContinuity(&text, &labels, stage);
+    renderLifecycleReadinessContinuity(text, &labels, stage);
   }
   if (const Stage* stage = stages.find(TraversalStageKind::Acceptance)) {
-    renderLifecycleCutoverAcceptance(&text, &labels, stage);
+    renderLifecycleCutoverAcceptance(text, &labels, stage);
   }
   if (const Stage* stage = stages.find(TraversalStageKind::RecoveryHold)) {
-    renderLifecycleFailureUncertainty(&text, &labels, stage);
+    renderLifecycleFailureUncertainty(text, &labels, stage);
   }
   if (const Stage* stage = stages.find(TraversalStageKind::DecayRetirement)) {
-    renderLifecycleDecayRetirement(&text, &labels, stage, stages.find(TraversalStageKind::RecoveryHold));
+    renderLifecycleDecayRetirement(text, &labels, stage, stages.find(TraversalStageKind::RecoveryHold));
   }
   if (const Stage* stage = stages.find(TraversalStageKind::ContinuedLife)) {
-    renderLifecycleContinuedLife(&text, &labels, stage, stages.find(TraversalStageKind::MovementExecution));
+    renderLifecycleContinuedLife(text, &labels, stage, stages.find(TraversalStageKind::MovementExecution));
   }
   return text;
 }
 
 base::Result<std::string> RenderLifecycleText(const RenderInput& input) { return RenderLifecycleText(&input); }
 
-LifecycleStageMap lifecycleStageMap(const Model* model) {
+LifecycleStageMap lifecycleStageMap(const Model& model) {
   LifecycleStageMap map;
-  if (model == nullptr) return map;
-  for (const Stage& stage : model->Stages) map.stages[static_cast<size_t>(stage.Kind)] = &stage;
+  for (const Stage& stage : model.Stages) map.stages[static_cast<size_t>(stage.Kind)] = &stage;
   return map;
 }
 
-LifecycleLabels lifecycleCanonicalLabels(const Model* model) {
+LifecycleLabels lifecycleCanonicalLabels(const Model& model) {
   LifecycleLabels labels;
-  if (model == nullptr) return labels;
   const auto add = [&labels](std::string_view id, std::string_view label) {
     id = base::trimSpace(id);
     label = base::trimSpace(label);
     if (id.empty() || label.empty()) return;
     labels.try_emplace(std::string(id), label);
   };
-  add(model->Vorn.CanonicalID, model->Vorn.Label);
-  for (const Stage& stage : model->Stages) {
+  add(model.Vorn.CanonicalID, model.Vorn.Label);
+  for (const Stage& stage : model.Stages) {
     for (const Reference& reference : stage.References) add(reference.CanonicalID, reference.Label);
   }
   return labels;
@@ -170,37 +169,35 @@ void appendLifecycleUnique(std::vector<std::string>& list, std::unordered_set<st
   list.emplace_back(item);
 }
 
-void lifecycleSection(std::string* text, std::string_view heading) {
-  if (text == nullptr) return;
-  text->append("\n        ↓\n\n");
-  text->append(heading);
-  text->push_back('\n');
+void lifecycleSection(std::string& out, std::string_view heading) {
+  out.append("\n        ↓\n\n");
+  out.append(heading);
+  out.push_back('\n');
 }
 
-void lifecycleParagraph(std::string* text, std::string_view paragraph) {
-  if (text == nullptr) return;
+void lifecycleParagraph(std::string& out, std::string_view paragraph) {
   const std::vector<std::string_view> words = base::fields(paragraph);
   if (words.empty()) return;
-  text->append("  ");
+  out.append("  ");
   size_t width = 2;
   bool first = true;
   for (std::string_view word : words) {
     const size_t cost = word.size() + (first ? 0 : 1);
     if (cost + width > kLifecycleWrapWidth) {
-      text->append("\n  ");
-      text->append(word);
+      out.append("\n  ");
+      out.append(word);
       width = word.size() + 2;
     } else {
       if (!first) {
-        text->push_back(' ');
+        out.push_back(' ');
         width += 1;
       }
-      text->append(word);
+      out.append(word);
       width += word.size();
     }
     first = false;
   }
-  text->push_back('\n');
+  out.push_back('\n');
 }
 
 bool lifecycleHasDecayUncertainty(const Stage* stage) {
@@ -216,9 +213,7 @@ bool lifecycleHasDecayUncertainty(const Stage* stage) {
   return false;
 }
 
-void renderLifecycleOverview(std::string* text, const LifecycleStageMap& stages) {
-  if (text == nullptr) return;
-  std::string& out = *text;
+void renderLifecycleOverview(std::string& out, const LifecycleStageMap& stages) {
   const bool ig = stages.has(TraversalStageKind::Ignition);
   const bool sc = stages.has(TraversalStageKind::ScopedExecution);
   const bool mv = stages.has(TraversalStageKind::MovementExecution);
@@ -228,7 +223,7 @@ void renderLifecycleOverview(std::string* text, const LifecycleStageMap& stages)
   const bool dr = stages.has(TraversalStageKind::DecayRetirement);
   const bool cl = stages.has(TraversalStageKind::ContinuedLife);
 
-  lifecycleSection(text, "LIFECYCLE AT A GLANCE");
+  lifecycleSection(out, "LIFECYCLE AT A GLANCE");
   out.push_back('\n');
 
   if (ig) {

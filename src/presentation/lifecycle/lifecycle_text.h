@@ -42,9 +42,9 @@ base::Result<std::string> RenderLifecycleText(const RenderInput* input);
 base::Result<std::string> RenderLifecycleText(const RenderInput& input);
 
 /// The model's stages by kind; an absent model gives an empty map.
-LifecycleStageMap lifecycleStageMap(const Model* model);
+LifecycleStageMap lifecycleStageMap(const Model& model);
 /// The label of every identifier named by the Vorn or a reference, the Vorn's own first.
-LifecycleLabels lifecycleCanonicalLabels(const Model* model);
+LifecycleLabels lifecycleCanonicalLabels(const Model& model);
 /// The label an identifier has in `labels` (which may be null), else its last part in words.
 std::string lifecycleDisplayIdentity(std::string_view identifier, const LifecycleLabels* labels);
 /// The normal form in which lifecycle state names are compared ("degraded hold").
@@ -58,11 +58,11 @@ void appendLifecycleUnique(std::vector<std::string>& list, std::unordered_set<st
                            std::string_view text);
 
 /// The connector and a heading line of one section.
-void lifecycleSection(std::string* text, std::string_view heading);
+void lifecycleSection(std::string& out, std::string_view heading);
 /// One prose paragraph wrapped at 76 bytes behind a two-space indent.
-void lifecycleParagraph(std::string* text, std::string_view paragraph);
+void lifecycleParagraph(std::string& out, std::string_view paragraph);
 /// LIFECYCLE AT A GLANCE: the diagram of the stages the plan holds.
-void renderLifecycleOverview(std::string* text, const LifecycleStageMap& stages);
+void renderLifecycleOverview(std::string& out, const LifecycleStageMap& stages);
 /// Whether a stage holds a transition from decay back to degraded hold or current.
 bool lifecycleHasDecayUncertainty(const Stage* stage);
 

@@ -42,9 +42,9 @@ std::string frameHead(std::string_view label) {
   return out;
 }
 
-base::Result<std::string> render(const Model& model, std::string kind = kRenderKindLifecycle) {
+base::Result<std::string> render(const Model& model) {
   RenderInput input;
-  input.Kind = std::move(kind);
+  input.Kind = RenderKind::Lifecycle;
   input.Model = &model;
   return RenderLifecycleText(input);
 }
@@ -52,20 +52,17 @@ base::Result<std::string> render(const Model& model, std::string kind = kRenderK
 TEST(RenderLifecycleText, RejectsBadInputInOrder) {
   Model model;
   RenderInput noModel;
-  noModel.Kind = "semantic";
-  RenderInput capitalKind;
-  capitalKind.Kind = "Lifecycle";
-  capitalKind.Model = &model;
-  RenderInput emptyKind;
-  emptyKind.Model = &model;
+  noModel.Kind = RenderKind::Semantic;
+  RenderInput otherKind;
+  otherKind.Kind = RenderKind::Relationships;
+  otherKind.Model = &model;
   struct Case {
     const RenderInput* input;
     std::string want;
   } cases[] = {
       {nullptr, "presentation lifecycle render: input is nil"},
       {&noModel, "presentation lifecycle render: model is nil"},
-      {&capitalKind, "presentation lifecycle render: render kind \"Lifecycle\" is not lifecycle"},
-      {&emptyKind, "presentation lifecycle render: render kind \"\" is not lifecycle"},
+      {&otherKind, "presentation lifecycle render: render kind \"relationships\" is not lifecycle"},
   };
   for (const Case& c : cases) {
     base::Result<std::string> text = RenderLifecycleText(c.input);
@@ -196,17 +193,15 @@ TEST(LifecycleParagraph, WrapsAtSeventySixBytes) {
   };
   for (const Case& c : cases) {
     std::string text = "before\n";
-    lifecycleParagraph(&text, c.paragraph);
+    lifecycleParagraph(text, c.paragraph);
     EXPECT_EQ(text, "before\n" + c.want) << c.name;
   }
-  lifecycleParagraph(nullptr, "ignored");
 }
 
 TEST(LifecycleSection, WritesConnectorAndHeading) {
   std::string text = "  last line\n";
-  lifecycleSection(&text, "CONTINUED LIFE");
+  lifecycleSection(text, "CONTINUED LIFE");
   EXPECT_EQ(text, "  last line\n\n        ↓\n\nCONTINUED LIFE\n");
-  lifecycleSection(nullptr, "ignored");
 }
 
 TEST(LifecycleState, NormalForm) {
@@ -273,10 +268,9 @@ TEST(LifecycleCanonicalLabels, VornFirstThenFirstReference) {
                                 nodeRef("lifecycle:blank", "  ", "x"), nodeRef("  ", "no id", "x")}));
   model.Stages.push_back(stage(TraversalStageKind::Acceptance,
                                {nodeRef("lifecycle:current", "later", "x"), nodeRef("lifecycle:blank", "b", "x")}));
-  const LifecycleLabels labels = lifecycleCanonicalLabels(&model);
+  const LifecycleLabels labels = lifecycleCanonicalLabels(model);
   EXPECT_EQ(labels, (LifecycleLabels{{"vorn:v", "The Vorn"}, {"lifecycle:current", "current"},
                                      {"lifecycle:blank", "b"}}));
-  EXPECT_TRUE(lifecycleCanonicalLabels(nullptr).empty());
 }
 
 TEST(LifecycleHasDecayUncertainty, DecayBackToHoldOrCurrent) {
@@ -395,10 +389,9 @@ TEST(RenderLifecycleOverview, DrawsBlocksOfPresentStages) {
     Model model;
     model.Stages = c.stages;
     std::string text;
-    renderLifecycleOverview(&text, lifecycleStageMap(&model));
+    renderLifecycleOverview(text, lifecycleStageMap(model));
     EXPECT_EQ(text, "\n        ↓\n\nLIFECYCLE AT A GLANCE\n\n" + c.want) << c.name;
   }
-  renderLifecycleOverview(nullptr, LifecycleStageMap{});
 }
 
 TEST(RenderLifecycleOverview, WholeLifeInDiagramOrder) {
@@ -411,7 +404,7 @@ TEST(RenderLifecycleOverview, WholeLifeInDiagramOrder) {
   model.Stages.push_back(stage(K::RecoveryHold, {transitionRef("t", "", "hold", "lifecycle:decay",
                                                                "lifecycle:degraded_hold")}));
   std::string text;
-  renderLifecycleOverview(&text, lifecycleStageMap(&model));
+  renderLifecycleOverview(text, lifecycleStageMap(model));
   EXPECT_EQ(text, "\n        ↓\n\nLIFECYCLE AT A GLANCE\n\n" +
                       joinLines({block1(),
                                  {ind(2, "CURRENT EXECUTION"), ind(7, "│"), scopedLine("├"), ind(7, "│"),

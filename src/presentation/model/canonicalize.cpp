@@ -248,7 +248,7 @@ std::optional<Proposition> canonicalizeProposition(std::optional<Proposition> pr
   }
   if (p.Control) trimAll(p.Control->Name, p.Control->Value, p.Control->SemanticEffect);
 
-  if (propositionEmpty(&p)) return std::nullopt;
+  if (propositionEmpty(p)) return std::nullopt;
   return proposition;
 }
 

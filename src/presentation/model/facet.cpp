@@ -36,7 +36,7 @@ std::vector<Record> collectIndexedRecords(const PresentationFactIndex& facts, st
   std::string path;
   for (size_t position : facts.positionsMaybeWithSegment(listSegment)) {
     const PresentationFact& fact = facts.at(position);
-    semanticNormalizedPathInto(fact.Key, &path);
+    semanticNormalizedPathInto(fact.Key, path);
     const size_t at = path.find(listPath);
     if (at == std::string::npos) continue;
     // The first and the last of at least two dotted parts after the list's path.
@@ -149,10 +149,6 @@ void setProfileField(GPUProfileFacet& profile, std::string_view field, const Pre
 
 }  // namespace
 
-AuthoredWillFacet authoredWillFacet(const std::vector<PresentationFact>& facts) {
-  return authoredWillFacet(PresentationFactIndex(facts));
-}
-
 AuthoredWillFacet authoredWillFacet(const PresentationFactIndex& facts) {
   AuthoredWillFacet will;
   will.Intent = exactValue(facts, "manifest.intent");
@@ -161,10 +157,6 @@ AuthoredWillFacet authoredWillFacet(const PresentationFactIndex& facts) {
   will.Lineage = exactValue(facts, "manifest.lineage");
   will.Continuity = exactValue(facts, "manifest.continuity");
   return will;
-}
-
-ObjectiveFacet objectiveFacet(const std::vector<PresentationFact>& facts) {
-  return objectiveFacet(PresentationFactIndex(facts));
 }
 
 ObjectiveFacet objectiveFacet(const PresentationFactIndex& facts) {
@@ -180,10 +172,6 @@ ObjectiveFacet objectiveFacet(const PresentationFactIndex& facts) {
   return objective;
 }
 
-IdentityFacet identityFacet(const std::vector<PresentationFact>& facts) {
-  return identityFacet(PresentationFactIndex(facts));
-}
-
 IdentityFacet identityFacet(const PresentationFactIndex& facts) {
   IdentityFacet identity;
   identity.Service = exactValue(facts, "manifest.identity.service");
@@ -192,10 +180,6 @@ IdentityFacet identityFacet(const PresentationFactIndex& facts) {
   identity.Lineage = exactValue(facts, "manifest.lineage");
   identity.ExecutionScope = exactValue(facts, "manifest.identity.labels.execution_scope");
   return identity;
-}
-
-MetadataFacet metadataFacet(const std::vector<PresentationFact>& facts) {
-  return metadataFacet(PresentationFactIndex(facts));
 }
 
 MetadataFacet metadataFacet(const PresentationFactIndex& facts) {
@@ -214,10 +198,6 @@ MetadataFacet metadataFacet(const PresentationFactIndex& facts) {
   metadata.DatacenterProfile = exactValue(facts, "manifest.metadata.datacenter_profile");
   metadata.ReleaseProfile = exactValue(facts, "manifest.metadata.release_profile");
   return metadata;
-}
-
-OperationsFacet operationsFacet(const std::vector<PresentationFact>& facts) {
-  return operationsFacet(PresentationFactIndex(facts));
 }
 
 OperationsFacet operationsFacet(const PresentationFactIndex& facts) {

@@ -18,25 +18,14 @@ namespace vorn::presentation {
 // ---- Facets of the whole Vorn, read from the carrier's flattened manifest ----
 
 /// The Vorn's intent, zone, role, lineage and continuity.
-AuthoredWillFacet authoredWillFacet(const std::vector<PresentationFact>& facts);
-/// The outcomes the Vorn preserves.
-ObjectiveFacet objectiveFacet(const std::vector<PresentationFact>& facts);
-/// The Vorn's service, namespace, trust domain, lineage and execution scope.
-IdentityFacet identityFacet(const std::vector<PresentationFact>& facts);
-/// The Vorn's metadata envelope.
-MetadataFacet metadataFacet(const std::vector<PresentationFact>& facts);
-/// The Vorn's operational switches.
-OperationsFacet operationsFacet(const std::vector<PresentationFact>& facts);
-
-/// authoredWillFacet read through an index of the facts.
 AuthoredWillFacet authoredWillFacet(const PresentationFactIndex& facts);
-/// objectiveFacet read through an index of the facts.
+/// The outcomes the Vorn preserves.
 ObjectiveFacet objectiveFacet(const PresentationFactIndex& facts);
-/// identityFacet read through an index of the facts.
+/// The Vorn's service, namespace, trust domain, lineage and execution scope.
 IdentityFacet identityFacet(const PresentationFactIndex& facts);
-/// metadataFacet read through an index of the facts.
+/// The Vorn's metadata envelope.
 MetadataFacet metadataFacet(const PresentationFactIndex& facts);
-/// operationsFacet read through an index of the facts.
+/// The Vorn's operational switches.
 OperationsFacet operationsFacet(const PresentationFactIndex& facts);
 
 // ---- Participants ----

@@ -48,7 +48,7 @@ bool anyFactRoot(std::string_view key, Visit visit) {
       compact = semanticCompactToken(segment);
     } else {
       // A segment holds no ".", so its compact form is made as a leaf's is.
-      assignCompactLeaf(segment, &compact);
+      assignCompactLeaf(segment, compact);
     }
     return !compact.empty() && visit(std::string_view(compact));
   });
@@ -244,7 +244,7 @@ class KeyShapeReader {
       });
     }
     // The compact leaf: what follows the last "." then the last "]", without "_", "-", "." and spaces.
-    assignCompactLeaf(afterLast(afterLast(trimmed, '.'), ']'), &shape_.leaf);
+    assignCompactLeaf(afterLast(afterLast(trimmed, '.'), ']'), shape_.leaf);
     return true;
   }
 
@@ -446,7 +446,7 @@ std::string PresentationFactIndex::firstValue(std::initializer_list<std::string_
         }
       }
     }
-    if (best < size() && factAnswer(at(best), &answer)) return answer;
+    if (best < size() && factAnswer(at(best), answer)) return answer;
   }
   return "";
 }
@@ -456,7 +456,7 @@ std::string PresentationFactIndex::firstValueExact(std::initializer_list<std::st
   build();
   return firstExactAnswer(
       candidates,
-      [this](std::string_view path, std::string* answer) {
+      [this](std::string_view path, std::string& answer) {
         // A key matching the path ends with the path's last segment.
         auto [first, last] = positionsOf(built_->lastSegments, lastPathSegment(path));
         return std::any_of(first, last, [&](uint32_t position) {
@@ -464,7 +464,7 @@ std::string PresentationFactIndex::firstValueExact(std::initializer_list<std::st
           return keyMatchesPath(fact.Key, path) && factAnswer(fact, answer);
         });
       },
-      [this](std::string_view leaf, std::string* answer) {
+      [this](std::string_view leaf, std::string& answer) {
         auto [first, last] = positionsOf(built_->leaves, leaf);
         return std::any_of(first, last, [&](uint32_t position) { return factAnswer(at(position), answer); });
       });

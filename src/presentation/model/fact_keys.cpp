@@ -50,14 +50,14 @@ std::vector<std::string> compactSet(std::initializer_list<std::string_view> word
   return set;
 }
 
-bool factAnswer(const PresentationFact& fact, std::string* out) {
+bool factAnswer(const PresentationFact& fact, std::string& out) {
   std::string_view value = trimSpace(fact.Value);
   if (!value.empty()) {
-    *out = std::string(value);
+    out = std::string(value);
     return true;
   }
   if (!fact.Values.empty()) {
-    *out = base::join(fact.Values, ", ");
+    out = base::join(fact.Values, ", ");
     return true;
   }
   return false;
@@ -93,16 +93,16 @@ bool keyPathMatches(std::string_view key, std::string_view path, bool whole) {
   return want == 0;
 }
 
-std::string_view candidatePath(std::string_view candidate, std::string* storage) {
+std::string_view candidatePath(std::string_view candidate, std::string& storage) {
   if (plainCandidate(candidate)) return candidate;
   semanticNormalizedPathInto(candidate, storage);
-  return *storage;
+  return storage;
 }
 
-std::string_view candidateLeaf(std::string_view candidate, std::string* storage) {
+std::string_view candidateLeaf(std::string_view candidate, std::string& storage) {
   if (plainCandidate(candidate)) return candidate;
-  *storage = presentationFactLeaf(candidate);
-  return *storage;
+  storage = presentationFactLeaf(candidate);
+  return storage;
 }
 
 void appendNonBlankValues(std::vector<std::string>& out, const PresentationFact& fact) {

@@ -46,15 +46,15 @@ inline std::string_view afterLast(std::string_view text, char sep) {
 }
 
 /// Sets `out` to the compact form of a plain ASCII leaf: lower-cased, without "_", "-", "." and
-/// spaces. Written through a pointer, as every fact of every lookup passes here.
-inline void assignCompactLeaf(std::string_view raw, std::string* out) {
-  out->resize(raw.size());
-  char* const begin = out->data();
+/// spaces, in place, as every fact of every lookup passes here.
+inline void assignCompactLeaf(std::string_view raw, std::string& out) {
+  out.resize(raw.size());
+  char* const begin = out.data();
   char* end = begin;
   for (char c : raw) {
     if (c != '_' && c != '-' && c != '.' && c != ' ') *end++ = lowerASCII(c);
   }
-  out->resize(static_cast<size_t>(end - begin));
+  out.resize(static_cast<size_t>(end - begin));
 }
 
 /// The bytes between a key's root segments.
@@ -87,19 +87,19 @@ std::string factIdentity(std::string_view first, const PresentationFact& fact);
 std::vector<std::string> compactSet(std::initializer_list<std::string_view> words);
 /// The value a single-value lookup answers with: the trimmed value, else the values joined;
 /// nothing when the fact has neither.
-bool factAnswer(const PresentationFact& fact, std::string* out);
+bool factAnswer(const PresentationFact& fact, std::string& out);
 /// The fact's trimmed value and each trimmed item of its values, blanks left out.
 void appendNonBlankValues(std::vector<std::string>& out, const PresentationFact& fact);
 /// semanticNormalizedPath of a looked-up candidate: the candidate itself when already in that
 /// form, else made in `storage`.
-std::string_view candidatePath(std::string_view candidate, std::string* storage);
+std::string_view candidatePath(std::string_view candidate, std::string& storage);
 /// presentationFactLeaf of an undotted candidate: the candidate itself when already in that form,
 /// else made in `storage`.
-std::string_view candidateLeaf(std::string_view candidate, std::string* storage);
+std::string_view candidateLeaf(std::string_view candidate, std::string& storage);
 
 /// The answer of a lookup by exact candidates: every dotted candidate's normalised path is tried
-/// before any undotted candidate's compact leaf, whatever the list's order. `byPath(path, &answer)`
-/// and `byLeaf(leaf, &answer)` set the answer of the first fact there that has one and say whether
+/// before any undotted candidate's compact leaf, whatever the list's order. `byPath(path, answer)`
+/// and `byLeaf(leaf, answer)` set the answer of the first fact there that has one and say whether
 /// they found it. Empty when no candidate finds an answer.
 template <typename ByPath, typename ByLeaf>
 std::string firstExactAnswer(std::initializer_list<std::string_view> candidates, ByPath byPath, ByLeaf byLeaf) {
@@ -107,16 +107,16 @@ std::string firstExactAnswer(std::initializer_list<std::string_view> candidates,
   std::string path;
   std::string leaf;
   for (std::string_view candidate : candidates) {
-    const std::string_view wanted = candidatePath(candidate, &path);
+    const std::string_view wanted = candidatePath(candidate, path);
     if (wanted.empty() || wanted.find('.') == std::string_view::npos) continue;
-    if (byPath(wanted, &answer)) return answer;
+    if (byPath(wanted, answer)) return answer;
   }
   for (std::string_view candidate : candidates) {
-    const std::string_view wanted = candidatePath(candidate, &path);
+    const std::string_view wanted = candidatePath(candidate, path);
     if (wanted.empty() || wanted.find('.') != std::string_view::npos) continue;
-    const std::string_view wantedLeaf = candidateLeaf(candidate, &leaf);
+    const std::string_view wantedLeaf = candidateLeaf(candidate, leaf);
     if (wantedLeaf.empty()) continue;
-    if (byLeaf(wantedLeaf, &answer)) return answer;
+    if (byLeaf(wantedLeaf, answer)) return answer;
   }
   return "";
 }

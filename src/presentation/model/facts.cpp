@@ -94,12 +94,12 @@ std::string semanticFieldDisplayKey(std::string_view key) {
 
 std::string semanticNormalizedPath(std::string_view key) {
   std::string out;
-  semanticNormalizedPathInto(key, &out);
+  semanticNormalizedPathInto(key, out);
   return out;
 }
 
-void semanticNormalizedPathInto(std::string_view key, std::string* out) {
-  out->clear();
+void semanticNormalizedPathInto(std::string_view key, std::string& out) {
+  out.clear();
   std::string_view trimmed = trimSpace(key);
   if (trimmed.empty()) return;
   // Keys are looked up many times per reference, so plain ASCII keys take a single pass; any
@@ -108,10 +108,10 @@ void semanticNormalizedPathInto(std::string_view key, std::string* out) {
   const bool ascii = base::isAsciiText(trimmed);
   if (!ascii) lowered = base::toLower(trimmed);
   std::string_view source = ascii ? trimmed : std::string_view(lowered);
-  // The path is never longer than its source, so it is written through a pointer into room
+  // The path is never longer than its source, so it is written in place into room
   // made once: these keys are read for every fact of every lookup.
-  out->resize(source.size());
-  char* const begin = out->data();
+  out.resize(source.size());
+  char* const begin = out.data();
   char* end = begin;
   char* segmentStart = begin;  // where the current segment begins
   auto closeSegment = [begin, &end, &segmentStart]() {
@@ -137,7 +137,7 @@ void semanticNormalizedPathInto(std::string_view key, std::string* out) {
     *end++ = lowerASCII(c);
   }
   closeSegment();
-  out->resize(static_cast<size_t>(end - begin));
+  out.resize(static_cast<size_t>(end - begin));
 }
 
 std::string presentationFactLeaf(std::string_view key) {
@@ -145,7 +145,7 @@ std::string presentationFactLeaf(std::string_view key) {
   const std::string_view raw = afterLast(afterLast(trimSpace(key), '.'), ']');
   if (anyNeedsGeneralForm(raw)) return semanticCompactToken(semanticFieldLeaf(key));
   std::string leaf;
-  assignCompactLeaf(raw, &leaf);
+  assignCompactLeaf(raw, leaf);
   return leaf;
 }
 
@@ -387,7 +387,7 @@ std::string firstPresentationValue(const std::vector<PresentationFact>& facts,
   for (std::string_view candidate : candidates) {
     std::string compact = semanticCompactToken(candidate);
     for (size_t i = 0; i < facts.size(); ++i) {
-      if (base::contains(leaves[i], compact) && factAnswer(facts[i], &answer)) return answer;
+      if (base::contains(leaves[i], compact) && factAnswer(facts[i], answer)) return answer;
     }
   }
   return "";
@@ -397,12 +397,12 @@ std::string firstPresentationValueExact(const std::vector<PresentationFact>& fac
                                         std::initializer_list<std::string_view> candidates) {
   return firstExactAnswer(
       candidates,
-      [&facts](std::string_view path, std::string* answer) {
+      [&facts](std::string_view path, std::string& answer) {
         return std::any_of(facts.begin(), facts.end(), [&](const PresentationFact& fact) {
           return keyMatchesPath(fact.Key, path) && factAnswer(fact, answer);
         });
       },
-      [&facts](std::string_view leaf, std::string* answer) {
+      [&facts](std::string_view leaf, std::string& answer) {
         return std::any_of(facts.begin(), facts.end(), [&](const PresentationFact& fact) {
           return keyLeafIs(fact.Key, leaf) && factAnswer(fact, answer);
         });

@@ -27,7 +27,7 @@ std::string semanticFieldDisplayKey(std::string_view key);
 /// A key trimmed, lower-cased, without "_", "-" and spaces, "[i]" as ".i", empty segments dropped.
 std::string semanticNormalizedPath(std::string_view key);
 /// semanticNormalizedPath written into `out`, reusing its storage (for loops over many keys).
-void semanticNormalizedPathInto(std::string_view key, std::string* out);
+void semanticNormalizedPathInto(std::string_view key, std::string& out);
 /// The compact token of a key's leaf.
 std::string presentationFactLeaf(std::string_view key);
 

@@ -1,6 +1,11 @@
 #include "presentation/model/model.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -112,15 +117,14 @@ void appendTraversalReferences(Stage& stage, std::string_view kind, const std::v
   }
 }
 
-void assignPresentationReferenceIDs(Stage* stage, base::SharedTextSlab* ids) {
-  if (stage == nullptr) return;
-  std::vector<Reference>& references = stage->References.edit();
+void assignPresentationReferenceIDs(Stage& stage, base::SharedTextSlab* ids) {
+  std::vector<Reference>& references = stage.References.edit();
   // "%s:reference:%d:%s" of the stage identifier, position and kind, appended directly: a model
   // holds tens of thousands of references.
   std::string id;
   for (size_t j = 0; j < references.size(); ++j) {
     Reference& reference = references[j];
-    id.assign(stage->ID).append(":reference:").append(std::to_string(j)).push_back(':');
+    id.assign(stage.ID).append(":reference:").append(std::to_string(j)).push_back(':');
     id.append(reference.Kind);
     reference.ID = ids != nullptr ? ids->make(id) : base::SharedText(id);
   }
@@ -147,14 +151,58 @@ base::Status assignPresentationSequence(Stage* stage, int64_t* next) {
   return base::Ok();
 }
 
-base::Status attachStagePropositions(Stage* stage, PropositionFactCache* facts) {
+base::Status attachStagePropositions(Stage* stage, PropositionFactCache* facts, const DriftDomainTable* driftDomains) {
   if (stage == nullptr) return base::Error("presentation proposition: stage is nil");
   PropositionFactCache own;
   if (facts == nullptr) facts = &own;
   for (Reference& reference : stage->References.edit()) {
-    reference.Proposition = canonicalizeProposition(propositionForReference(stage->Kind, reference, facts), facts);
+    reference.Proposition =
+        canonicalizeProposition(propositionForReference(stage->Kind, reference, facts, driftDomains), facts);
   }
   return base::Ok();
+}
+
+std::string_view DriftDomainTable::domainOf(std::string_view name) const {
+  auto it = std::lower_bound(Entries.begin(), Entries.end(), name,
+                             [](const auto& entry, std::string_view key) { return entry.first < key; });
+  if (it == Entries.end() || it->first != name) return {};
+  return it->second;
+}
+
+DriftDomainTable buildDriftDomainTable(const SemanticFieldList& vornFields) {
+  static constexpr std::string_view kPrefix = "reflex_program.drifts[";
+  // The name and domain of each program drift, by its position in the program's list.
+  struct Drift {
+    std::string Name;
+    std::string Domain;
+  };
+  std::map<uint64_t, Drift> drifts;
+  for (const SemanticField& field : vornFields) {
+    std::string_view key = field.Key;
+    if (!key.starts_with(kPrefix)) continue;
+    key.remove_prefix(kPrefix.size());
+    uint64_t position = 0;
+    const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), position);
+    if (error != std::errc() || end == key.data()) continue;
+    const std::string_view leaf = key.substr(static_cast<size_t>(end - key.data()));
+    if (leaf == "].name") {
+      drifts[position].Name = base::trimSpace(field.Value);
+    } else if (leaf == "].domain") {
+      drifts[position].Domain = base::trimSpace(field.Value);
+    }
+  }
+  DriftDomainTable table;
+  for (auto& [position, drift] : drifts) {
+    if (!drift.Name.empty()) table.Entries.emplace_back(std::move(drift.Name), std::move(drift.Domain));
+  }
+  // Stable, so the first drift of a name stays ahead of any later one, which is then dropped.
+  std::stable_sort(table.Entries.begin(), table.Entries.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  table.Entries.erase(std::unique(table.Entries.begin(), table.Entries.end(),
+                                  [](const auto& a, const auto& b) { return a.first == b.first; }),
+                      table.Entries.end());
+  std::erase_if(table.Entries, [](const auto& entry) { return entry.second.empty(); });
+  return table;
 }
 
 base::Result<presentation::Vorn> buildPresentationVorn(const projection::VornExecutionProjection& projection) {
@@ -184,6 +232,12 @@ base::Result<Model> BuildModel(const projection::VornExecutionProjection* projec
   model.Stages.reserve(plan->Stages.size());
   model.Composition = presentation::Composition{kCompositionID, "", 0, model.Scene.ID, {kVornPresentationID}};
   model.Composition.MemberIDs.reserve(plan->Stages.size() + 1);
+  // buildPresentationVorn has made sure there is exactly one Vorn node.
+  for (const projection::Node& node : projection->Nodes) {
+    if (node.Kind != projection::kNodeKindVorn) continue;
+    model.DriftDomains = buildDriftDomainTable(node.Semantics);
+    break;
+  }
 
   // Shared by every stage: the same elements, above all the Vorn's own node, recur across stages.
   CanonicalFieldLists fieldLists;
@@ -207,7 +261,7 @@ base::Result<Model> BuildModel(const projection::VornExecutionProjection* projec
     appendTraversalReferences(stage, kReferenceKindTransition, planStage.TransitionIDs);
     appendTraversalReferences(stage, kReferenceKindLoop, planStage.LoopIDs);
     appendTraversalReferences(stage, kReferenceKindDiagnostic, planStage.DiagnosticCodes);
-    assignPresentationReferenceIDs(&stage, &referenceIDs);
+    assignPresentationReferenceIDs(stage, &referenceIDs);
 
     // The label step resolves every reference first, so a dangling identifier fails there; the
     // later steps read its resolutions.
@@ -215,7 +269,8 @@ base::Result<Model> BuildModel(const projection::VornExecutionProjection* projec
                    .wrapError("presentation build: label presentation"));
     VORN_CHECK(attachCanonicalSemantics(&stage, projection, &fieldLists, &resolutions, &elements)
                    .wrapError("presentation build: semantic carriage"));
-    VORN_CHECK(attachStagePropositions(&stage, &facts).wrapError("presentation build: stage proposition"));
+    VORN_CHECK(attachStagePropositions(&stage, &facts, &model.DriftDomains)
+                   .wrapError("presentation build: stage proposition"));
     shareElementPropositions(stage, resolutions, elements);
     VORN_CHECK(attachCanonicalProofBadges(&stage, projection, &resolutions, &elements)
                    .wrapError("presentation build: proof presentation"));

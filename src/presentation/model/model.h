@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/result.h"
@@ -163,6 +164,7 @@ struct OperationsFacet {
 
 /// The response class and scope of a reflex.
 struct ReflexFacet {
+  /// "scoped", "movement", "decay", or blank when the rule is unclassified.
   std::string Type;
   std::string Scope;
 
@@ -442,6 +444,18 @@ struct Composition {
   bool operator==(const Composition&) const = default;
 };
 
+/// The authored domain of each named drift. Drift nodes do not carry their domain; the reflex
+/// program on the Vorn's own node does, so a drift's proposition finds its family here.
+struct DriftDomainTable {
+  /// (name, domain) pairs sorted by name, both trimmed and non-blank, one per name.
+  std::vector<std::pair<std::string, std::string>> Entries;
+
+  /// The domain of the drift of exactly this name; empty when it has none.
+  std::string_view domainOf(std::string_view name) const;
+
+  bool operator==(const DriftDomainTable&) const = default;
+};
+
 /// The presentation model of one perspective.
 struct Model {
   presentation::Scene Scene;
@@ -449,6 +463,9 @@ struct Model {
   presentation::Traversal Traversal;
   std::vector<Stage> Stages;
   presentation::Composition Composition;
+  /// The drift families the Vorn's reflex program authors, for every drift row of the model and
+  /// of the perspectives that restage its references.
+  DriftDomainTable DriftDomains;
 
   bool operator==(const Model&) const = default;
 };
@@ -461,6 +478,10 @@ class PropositionFactCache;
 base::Result<Model> BuildModel(const projection::VornExecutionProjection* projection,
                                const projection::TraversalPlan* plan);
 
+/// The drift name to domain table of the Vorn's reflex program, read from the fields
+/// reflex_program.drifts[i].name and .domain of the Vorn's own node; the first of a name wins.
+DriftDomainTable buildDriftDomainTable(const SemanticFieldList& vornFields);
+
 /// The model's record of the projection's one vorn node.
 base::Result<presentation::Vorn> buildPresentationVorn(const projection::VornExecutionProjection& projection);
 
@@ -470,9 +491,8 @@ std::string presentationStageID(int64_t index, projection::TraversalStageKind ki
 std::string presentationGroupID(std::string_view stageID, int64_t index);
 /// Appends one reference of `kind` per identifier, each holding only its kind and identifier.
 void appendTraversalReferences(Stage& stage, std::string_view kind, const std::vector<base::SharedText>& ids);
-/// Sets the identifier of every reference of a stage, cut from `ids` when given; nothing for a
-/// missing stage.
-void assignPresentationReferenceIDs(Stage* stage, base::SharedTextSlab* ids = nullptr);
+/// Sets the identifier of every reference of a stage, cut from `ids` when given.
+void assignPresentationReferenceIDs(Stage& stage, base::SharedTextSlab* ids = nullptr);
 /// Sets the role and emphasis of every reference of a stage from its kind.
 base::Status assignVisualPresentation(Stage* stage);
 /// The visual role of a stage kind.
@@ -482,15 +502,18 @@ Emphasis emphasisForStage(projection::TraversalStageKind kind);
 /// Numbers the references of a stage from the caller's counter, which ends one past the last.
 base::Status assignPresentationSequence(Stage* stage, int64_t* next);
 /// Sets every reference's canonical proposition for the stage's kind; facts come from `facts`
-/// when given, so a whole build reads each field list once.
-base::Status attachStagePropositions(Stage* stage, PropositionFactCache* facts = nullptr);
+/// when given, so a whole build reads each field list once. Drift rows take their domain from
+/// `driftDomains` when given.
+base::Status attachStagePropositions(Stage* stage, PropositionFactCache* facts = nullptr,
+                                     const DriftDomainTable* driftDomains = nullptr);
 
 // ---- Propositions (defined beside the proposition builders, not in model.cpp) ----
 
 /// The typed meaning of a reference seen from a stage kind; none when there is nothing to say.
-/// Its facts come from `facts` when given.
+/// Its facts come from `facts` when given; a drift row's domain from `driftDomains` when given.
 std::optional<Proposition> propositionForReference(projection::TraversalStageKind stageKind,
-                                                   const Reference& reference, PropositionFactCache* facts = nullptr);
+                                                   const Reference& reference, PropositionFactCache* facts = nullptr,
+                                                   const DriftDomainTable* driftDomains = nullptr);
 /// The proposition trimmed and de-duplicated; none for none or for an empty result. Fact lists
 /// handed out by `facts` are made canonical once.
 std::optional<Proposition> canonicalizeProposition(std::optional<Proposition> proposition,

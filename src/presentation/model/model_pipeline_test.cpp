@@ -1,17 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
-#include "dsl/compile.h"
 #include "presentation/model/carriage.h"
 #include "presentation/model/labels.h"
 #include "presentation/model/model.h"
 #include "presentation/model/render_input.h"
 #include "presentation/model/validation.h"
-#include "projection/build.h"
-#include "projection/traversal_plan.h"
+#include "presentation/pipeline_test_support.h"
 
 namespace vorn::presentation {
 namespace {
@@ -24,22 +23,14 @@ TEST(BuildModelPipeline, InvariantsForEveryLens) {
                           "policy",    "economics", "security",     "proof",     "diagnostics"};
   size_t sharedPropositions = 0;
   for (const char* path : {"examples/edge-inference.vorn", "examples/gpu-fabric.vorn"}) {
-    base::Result<dsl::CompileResult> compiled = dsl::CompileFile(path);
-    ASSERT_TRUE(compiled.ok()) << path << ": " << compiled.error().message();
-    base::Result<projection::VornExecutionProjection> projected =
-        projection::BuildVornExecutionProjection(&compiled->Manifest, &compiled->Program, &compiled->Vorn);
-    ASSERT_TRUE(projected.ok()) << projected.error().message();
     for (const char* lens : lenses) {
       SCOPED_TRACE(std::string(path) + " --lens=" + lens);
-      base::Result<projection::TraversalRequest> request = projection::ParseTraversalRequest(lens);
-      ASSERT_TRUE(request.ok());
-      base::Result<projection::TraversalPlan> plan = projection::BuildTraversalPlan(&*projected, *request);
-      ASSERT_TRUE(plan.ok()) << plan.error().message();
-      base::Result<Model> model = BuildModel(&*projected, &*plan);
-      ASSERT_TRUE(model.ok()) << model.error().message();
+      std::unique_ptr<pipeline::LifeResult> life = pipeline_test::expectLifeResult(path, lens);
+      ASSERT_NE(life, nullptr);
+      const projection::VornExecutionProjection* projected = &life->Projection;
 
-      const Model& m = *model;
-      EXPECT_EQ(m.Stages.size(), plan->Stages.size());
+      const Model& m = life->Presentation;
+      EXPECT_EQ(m.Stages.size(), life->Traversal.Stages.size());
       EXPECT_EQ(m.Composition.MemberIDs.size(), m.Stages.size() + 1);
       EXPECT_FALSE(m.Vorn.Label.empty());
       int64_t sequence = 1;
@@ -68,7 +59,9 @@ TEST(BuildModelPipeline, InvariantsForEveryLens) {
           EXPECT_EQ(r.Label, *label) << r.ID;
           // Equal propositions of one element are shared across stages: each must still be the
           // one its own stage makes.
-          EXPECT_TRUE(r.Proposition == canonicalizeProposition(propositionForReference(stage.Kind, r))) << r.ID;
+          EXPECT_TRUE(r.Proposition ==
+                      canonicalizeProposition(propositionForReference(stage.Kind, r, nullptr, &m.DriftDomains)))
+              << r.ID;
           auto [first, added] = firstByElement.try_emplace({r.Kind.str(), r.CanonicalID.str()}, &r);
           if (!added) {
             EXPECT_EQ(&*first->second->Structure, &*r.Structure) << r.ID;
@@ -84,14 +77,11 @@ TEST(BuildModelPipeline, InvariantsForEveryLens) {
       }
       EXPECT_TRUE(ValidateCanonicalReferences(&m, &*projected).ok());
 
-      base::Result<RenderKind> kind = renderKindForTraversal(m.Traversal.Kind);
-      ASSERT_TRUE(kind.ok());
-      if (*kind != kRenderKindAdaptation && *kind != kRenderKindFocused) {
-        base::Result<RenderInput> input = NewRenderInput(&m);
-        ASSERT_TRUE(input.ok()) << input.error().message();
-        EXPECT_EQ(input->Model, &m);
-        EXPECT_EQ(input->Life != nullptr, *kind == kRenderKindLife);
-      }
+      const RenderInput& input = life->Render;
+      EXPECT_EQ(input.Model, &m);
+      EXPECT_EQ(input.Life != nullptr, input.Kind == RenderKind::Life);
+      EXPECT_EQ(input.Adaptation != nullptr, input.Kind == RenderKind::Adaptation);
+      EXPECT_EQ(input.Focused != nullptr, input.Kind == RenderKind::Focused);
     }
   }
   EXPECT_GT(sharedPropositions, 0u);
@@ -99,16 +89,9 @@ TEST(BuildModelPipeline, InvariantsForEveryLens) {
 
 // The carrier's facets in the life model come from the flattened manifest.
 TEST(BuildModelPipeline, CarrierLeadsAuthoredIntent) {
-  base::Result<dsl::CompileResult> compiled = dsl::CompileFile("examples/edge-inference.vorn");
-  ASSERT_TRUE(compiled.ok()) << compiled.error().message();
-  base::Result<projection::VornExecutionProjection> projected =
-      projection::BuildVornExecutionProjection(&compiled->Manifest, &compiled->Program, &compiled->Vorn);
-  ASSERT_TRUE(projected.ok());
-  base::Result<projection::TraversalPlan> plan =
-      projection::BuildTraversalPlan(&*projected, projection::TraversalRequest{});
-  ASSERT_TRUE(plan.ok());
-  base::Result<Model> model = BuildModel(&*projected, &*plan);
-  ASSERT_TRUE(model.ok()) << model.error().message();
+  std::unique_ptr<pipeline::LifeResult> life = pipeline_test::expectLifeResult("examples/edge-inference.vorn", "");
+  ASSERT_NE(life, nullptr);
+  const Model* model = &life->Presentation;
   ASSERT_FALSE(model->Stages.empty());
   const Stage& first = model->Stages[0];
   EXPECT_EQ(first.ID, "stage:0:authored_intent");

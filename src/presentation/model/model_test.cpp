@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "presentation/model/carriage.h"
 #include "presentation/model/labels.h"
 #include "presentation/model/validation.h"
@@ -223,6 +227,64 @@ TEST(BuildModel, StructuresShareTheirTrimmedKindsAndEndpoints) {
   EXPECT_EQ(first.Kind.data(), second.Kind.data());
   // An endpoint trimming leaves as it is is the projection's own text.
   EXPECT_EQ(second.ToCanonicalID.data(), p.Relationships[1].To.data());
+}
+
+TEST(BuildDriftDomainTable, ReadsTheReflexProgramsDrifts) {
+  struct Case {
+    const char* name;
+    std::vector<SemanticField> fields;
+    std::vector<std::pair<std::string, std::string>> want;
+  };
+  const Case cases[] = {
+      {"sorted by name, trimmed, position by position",
+       {field("reflex_program.drifts[0].domain", " economics "), field("reflex_program.drifts[0].name", "cost_overrun"),
+        field("reflex_program.drifts[10].domain", "serving"), field("reflex_program.drifts[10].name", "latency"),
+        field("reflex_program.drifts[2].name", "fabric_degraded"), field("reflex_program.drifts[2].domain", "network")},
+       {{"cost_overrun", "economics"}, {"fabric_degraded", "network"}, {"latency", "serving"}}},
+      {"a drift without a domain or without a name gives no entry",
+       {field("reflex_program.drifts[0].name", "quiet"), field("reflex_program.drifts[1].domain", "orphan"),
+        field("reflex_program.drifts[2].name", " "), field("reflex_program.drifts[2].domain", "blank")},
+       {}},
+      {"the first drift of a name decides",
+       {field("reflex_program.drifts[0].name", "hot"), field("reflex_program.drifts[1].domain", "later"),
+        field("reflex_program.drifts[1].name", "hot")},
+       {}},
+      {"only the drift's own name and domain count",
+       {field("reflex_program.drifts[0].meta.domain", "meta"), field("reflex_program.drifts[0].name", "hot"),
+        field("reflex_program.drifts[x].domain", "bad"), field("manifest.telemetry.drift[0].domain", "manifest"),
+        field("reflex_program.drifts[0].domainx", "near")},
+       {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(buildDriftDomainTable(c.fields).Entries, c.want) << c.name;
+  }
+  DriftDomainTable table = buildDriftDomainTable(cases[0].fields);
+  EXPECT_EQ(table.domainOf("fabric_degraded"), "network");
+  EXPECT_EQ(table.domainOf("Fabric_degraded"), "");
+  EXPECT_EQ(table.domainOf("absent"), "");
+}
+
+// Drift nodes do not carry their domain: the drift row of the model takes it from the Vorn's
+// reflex program.
+TEST(BuildModel, DriftRowsTakeTheirDomainFromTheVornsReflexProgram) {
+  VornExecutionProjection p = smallProjection();
+  p.Nodes[0].Semantics = {field("reflex_program.drifts[0].domain", "gpu_compute"),
+                          field("reflex_program.drifts[0].name", "hot"),
+                          field("reflex_program.drifts[1].name", "cold")};
+  p.Nodes.push_back({"drift:hot-named", "drift", "hot", "", proof(), {field("when", "x > 1")}, {}});
+  p.Nodes.push_back({"drift:cold", "drift", "cold", "", proof(), {}, {}});
+  TraversalPlan plan = smallPlan();
+  plan.Stages = {TraversalStage{}};
+  plan.Stages[0].Kind = TraversalStageKind::Drift;
+  plan.Stages[0].NodeIDs = {"drift:hot-named", "drift:cold"};
+  base::Result<Model> model = BuildModel(&p, &plan);
+  ASSERT_TRUE(model.ok()) << model.error().message();
+  const std::vector<Reference>& references = model->Stages[0].References;
+  ASSERT_EQ(references.size(), 2u);
+  EXPECT_EQ(*references[0].Proposition->Observation,
+            (ObservationFacet{"hot", "", "", "", "gpu_compute", "", "", "x > 1"}));
+  EXPECT_EQ(references[1].Proposition->Observation->Domain, "");
+  EXPECT_EQ(model->DriftDomains.Entries, (std::vector<std::pair<std::string, std::string>>{{"hot", "gpu_compute"}}));
 }
 
 TEST(BuildModel, VornAndInputErrors) {

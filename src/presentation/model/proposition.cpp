@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/text.h"
+#include "dsl/response_class.h"
 #include "presentation/model/carriage.h"
 #include "presentation/model/facet.h"
 #include "presentation/model/fact_index.h"
@@ -68,7 +69,7 @@ bool referenceIsWholeVornCarrier(const Reference& reference) {
 }
 
 std::optional<Proposition> propositionForReference(TraversalStageKind stageKind, const Reference& reference,
-                                                   PropositionFactCache* cache) {
+                                                   PropositionFactCache* cache, const DriftDomainTable* driftDomains) {
   PropositionFactCache own;
   if (cache == nullptr) cache = &own;
   Proposition proposition;
@@ -88,6 +89,7 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
       ObservationFacet observation;
       observation.Name = proposition.Subject;
       observation.Drift = index().firstValue({"when", "condition", "drift"});
+      if (driftDomains != nullptr) observation.Domain = std::string(driftDomains->domainOf(observation.Name));
       proposition.Observation = std::move(observation);
       break;
     }
@@ -177,7 +179,7 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
       }
       break;
     case TraversalStageKind::ReflexBehavior:
-      populateReflexProposition(&proposition, facts());
+      populateReflexProposition(proposition, facts());
       break;
     case TraversalStageKind::ReflexSafety:
       proposition.Control = controlFacet(proposition.Subject, index());
@@ -207,27 +209,28 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
       break;
   }
 
-  if (propositionEmpty(&proposition)) return std::nullopt;
+  if (propositionEmpty(proposition)) return std::nullopt;
   return proposition;
 }
 
-void populateReflexProposition(Proposition* proposition, const std::vector<PresentationFact>& facts) {
-  if (proposition == nullptr) return;
+void populateReflexProposition(Proposition& proposition, const std::vector<PresentationFact>& facts) {
   ReflexFacet reflex;
-  reflex.Type = firstPresentationValueExact(facts, {"intent.type", "intenttype", "type"});
+  // The class the lifecycle gives the same rule, so no view of a reflex contradicts another.
+  reflex.Type = dsl::lifecycleResponseClass(firstPresentationValueExact(facts, {"intent.type", "intenttype", "type"}),
+                                            firstPresentationValueExact(facts, {"effectiveverb"}));
   reflex.Scope = firstPresentationValueExact(facts, {"intent.scope", "intentscope", "scope"});
-  proposition->Reflex = std::move(reflex);
-  proposition->Condition = firstPresentationValueExact(facts, {"condition", "when"});
-  proposition->Qualifiers = allPresentationValuesExact(facts, {"and", "qualifier"});
-  proposition->Duration = firstPresentationValueExact(facts, {"for", "forsec", "duration"});
-  proposition->Action =
+  proposition.Reflex = std::move(reflex);
+  proposition.Condition = firstPresentationValueExact(facts, {"condition", "when"});
+  proposition.Qualifiers = allPresentationValuesExact(facts, {"and", "qualifier"});
+  proposition.Duration = firstPresentationValueExact(facts, {"for", "forsec", "duration"});
+  proposition.Action =
       firstPresentationValueExact(facts, {"authoredverb", "effectiveverb", "intent.action", "intentaction", "action"});
-  proposition->Target = firstPresentationValueExact(facts, {"intent.target", "intenttarget", "target"});
-  proposition->Parameters = selectReflexActionParameters(facts);
-  proposition->Continuity =
+  proposition.Target = firstPresentationValueExact(facts, {"intent.target", "intenttarget", "target"});
+  proposition.Parameters = selectReflexActionParameters(facts);
+  proposition.Continuity =
       firstPresentationValueExact(facts, {"authoredcontinuity", "effectivecontinuity", "continuity"});
-  proposition->Preservation = reflexPreservationValues(facts);
-  proposition->Reason = firstPresentationValueExact(facts, {"reason"});
+  proposition.Preservation = reflexPreservationValues(facts);
+  proposition.Reason = firstPresentationValueExact(facts, {"reason"});
 }
 
 std::vector<PresentationFact> selectReflexActionParameters(const std::vector<PresentationFact>& facts) {
@@ -235,7 +238,7 @@ std::vector<PresentationFact> selectReflexActionParameters(const std::vector<Pre
   std::unordered_set<std::string> seen;
   std::string path;
   for (const PresentationFact& fact : facts) {
-    semanticNormalizedPathInto(fact.Key, &path);
+    semanticNormalizedPathInto(fact.Key, path);
     if (!base::contains(path, "actionparams.") && !base::contains(path, "actionparam.")) continue;
     if (!seen.insert(factIdentity(base::trimSpace(fact.Key), fact)).second) continue;
     parameters.push_back(clonePresentationFact(fact));
@@ -283,9 +286,7 @@ std::vector<BoundSemantics> cloneBoundSemantics(const std::vector<BoundSemantics
   return copies;
 }
 
-bool propositionEmpty(const Proposition* proposition) {
-  if (proposition == nullptr) return true;
-  const Proposition& p = *proposition;
+bool propositionEmpty(const Proposition& p) {
   auto blank = [](std::string_view text) { return base::trimSpace(text).empty(); };
   return blank(p.Subject) && blank(p.Condition) && blank(p.Duration) && blank(p.Action) && blank(p.Target) &&
          blank(p.Continuity) && blank(p.Reason) && p.Qualifiers.empty() && p.Parameters.empty() &&

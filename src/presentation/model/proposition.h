@@ -14,7 +14,7 @@ namespace vorn::presentation {
 /// Whether a reference stands for the Vorn's own node: kind "node" with a structure of kind "vorn".
 bool referenceIsWholeVornCarrier(const Reference& reference);
 /// Fills a proposition's reflex fields (class, condition, action, target, continuity, ...) from facts.
-void populateReflexProposition(Proposition* proposition, const std::vector<PresentationFact>& facts);
+void populateReflexProposition(Proposition& proposition, const std::vector<PresentationFact>& facts);
 /// The facts that are a reflex's action parameters, repeats dropped.
 std::vector<PresentationFact> selectReflexActionParameters(const std::vector<PresentationFact>& facts);
 /// The names a reflex preserves: "lineage" for a preserve_lineage fact that is true, each once.
@@ -23,8 +23,8 @@ std::vector<std::string> reflexPreservationValues(const std::vector<Presentation
 std::optional<TransitionFacet> transitionFacetFromReference(const Reference& reference);
 /// A copy of bounds, each with its semantic fields sorted (a list already sorted is shared).
 std::vector<BoundSemantics> cloneBoundSemantics(const std::vector<BoundSemantics>& bounds);
-/// Whether a proposition says nothing: no proposition, or blank texts, empty lists and no facet.
-bool propositionEmpty(const Proposition* proposition);
+/// Whether a proposition says nothing: blank texts, empty lists and no facet.
+bool propositionEmpty(const Proposition& p);
 
 }  // namespace vorn::presentation
 

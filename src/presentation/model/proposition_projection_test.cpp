@@ -13,7 +13,7 @@
 #include "dsl/contract_reader.h"
 #include "presentation/model/model.h"
 #include "presentation/model/proposition.h"
-#include "projection/build.h"
+#include "presentation/pipeline_test_support.h"
 #include "projection/traversal_plan.h"
 
 namespace vorn::presentation {
@@ -25,13 +25,13 @@ using Strings = std::vector<std::string>;
 class GpuFabricPropositionTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    auto compiled = dsl::CompileFile("examples/gpu-fabric.vorn");
-    ASSERT_TRUE(compiled.ok()) << compiled.error().message();
-    auto built = projection::BuildVornExecutionProjection(&compiled->Manifest, &compiled->Program, &compiled->Vorn);
-    ASSERT_TRUE(built.ok()) << built.error().message();
-    projection_ = std::make_unique<projection::VornExecutionProjection>(std::move(built).value());
+    life_ = pipeline_test::expectLifeResult("examples/gpu-fabric.vorn", "");
+    projection_ = life_ ? &life_->Projection : nullptr;
   }
-  static void TearDownTestSuite() { projection_.reset(); }
+  static void TearDownTestSuite() {
+    projection_ = nullptr;
+    life_.reset();
+  }
 
   void SetUp() override { ASSERT_NE(projection_, nullptr); }
 
@@ -43,7 +43,7 @@ class GpuFabricPropositionTest : public ::testing::Test {
     stage.TransitionIDs.assign(transitionIDs.begin(), transitionIDs.end());
     projection::TraversalPlan plan;
     plan.Stages.push_back(std::move(stage));
-    auto model = BuildModel(projection_.get(), &plan);
+    auto model = BuildModel(projection_, &plan);
     EXPECT_TRUE(model.ok()) << model.error().message();
     if (!model.ok()) return Stage{};
     return std::move(model).value().Stages.at(0);
@@ -61,10 +61,12 @@ class GpuFabricPropositionTest : public ::testing::Test {
   }
 
   static constexpr char kVorn[] = "vorn:gpu-fabric-use2";
-  static std::unique_ptr<projection::VornExecutionProjection> projection_;
+  static std::unique_ptr<pipeline::LifeResult> life_;
+  static const projection::VornExecutionProjection* projection_;
 };
 
-std::unique_ptr<projection::VornExecutionProjection> GpuFabricPropositionTest::projection_;
+std::unique_ptr<pipeline::LifeResult> GpuFabricPropositionTest::life_;
+const projection::VornExecutionProjection* GpuFabricPropositionTest::projection_ = nullptr;
 
 TEST_F(GpuFabricPropositionTest, AuthoredWill) {
   Proposition p = propositionOf(TraversalStageKind::AuthoredIntent, kVorn);
@@ -294,21 +296,17 @@ policy:
     - {target: workload, value: 90, workload: api}
 )";
 
-// The model of the semantic perspective of the contract above.
-base::Result<Model> envelopeModel(std::unique_ptr<projection::VornExecutionProjection>* keep) {
+// The products of the semantic perspective of the contract above.
+base::Result<std::unique_ptr<pipeline::LifeResult>> envelopeLife() {
   VORN_TRY(auto normalized, dsl::ParseBytes(kEnvelopeContract));
   VORN_TRY(auto compiled, dsl::CompileNormalized(std::move(normalized)));
-  VORN_TRY(auto built, projection::BuildVornExecutionProjection(&compiled.Manifest, &compiled.Program, &compiled.Vorn));
-  *keep = std::make_unique<projection::VornExecutionProjection>(std::move(built));
-  VORN_TRY(auto request, projection::ParseTraversalRequest("semantic"));
-  VORN_TRY(auto plan, projection::BuildTraversalPlan(keep->get(), request));
-  return BuildModel(keep->get(), &plan);
+  return pipeline::BuildLifeResult(std::move(compiled), "semantic");
 }
 
 TEST(AuthoredEnvelopePropositionTest, MetadataNetworkAndPriorityReachTheirFacets) {
-  std::unique_ptr<projection::VornExecutionProjection> projected;
-  base::Result<Model> model = envelopeModel(&projected);
-  ASSERT_TRUE(model.ok()) << model.error().message();
+  base::Result<std::unique_ptr<pipeline::LifeResult>> life = envelopeLife();
+  ASSERT_TRUE(life.ok()) << life.error().message();
+  const Model* model = &(*life)->Presentation;
 
   std::optional<MetadataFacet> metadata;
   std::optional<NetworkPolicyFacet> network;

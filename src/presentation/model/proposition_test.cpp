@@ -119,6 +119,16 @@ TEST(PropositionForReferenceTest, DriftAndHealthyEnvelopeBuildTheirObservation) 
   EXPECT_EQ(*p->Observation,
             (ObservationFacet{"latency_regression", "", "", "", "", "", "", "inference_p99_ms > 150"}));
   EXPECT_TRUE(p->Parameters.empty());
+  // The domain comes from the drift families the model hands over, by the drift's name.
+  DriftDomainTable families;
+  families.Entries = {{"latency_regression", "serving"}};
+  auto withFamily = propositionForReference(TraversalStageKind::Drift, drift, nullptr, &families);
+  ASSERT_TRUE(withFamily.has_value());
+  EXPECT_EQ(withFamily->Observation->Domain, "serving");
+  // Only the drift row takes it.
+  auto other = propositionForReference(TraversalStageKind::HealthyEnvelope, drift, nullptr, &families);
+  ASSERT_TRUE(other.has_value());
+  EXPECT_EQ(other->Observation->Domain, "");
 
   // A relationship carries no fields but still gets an observation named by its subject.
   auto rel = propositionForReference(TraversalStageKind::Drift, relationshipReference(" Vorn preserves drift "));
@@ -224,17 +234,44 @@ TEST(PropositionForReferenceTest, ReflexBehaviorFillsTheResponse) {
 
 TEST(PopulateReflexPropositionTest, DottedCandidatesComeFirst) {
   Proposition p;
-  populateReflexProposition(&p, {fact("rule.authored_verb", "clone"), fact("rule.intent.action", "scale_out"),
+  populateReflexProposition(p, {fact("rule.authored_verb", "clone"), fact("rule.intent.action", "scale_out"),
                                  fact("rule.type", "movement"), fact("rule.intent.type", "scoped")});
   EXPECT_EQ(p.Action, "scale_out");
   EXPECT_EQ(p.Reflex->Type, "scoped");
-  populateReflexProposition(nullptr, {});  // does nothing
+}
+
+TEST(PopulateReflexPropositionTest, TypeIsTheLifecycleResponseClass) {
+  const std::string rule = "vorn_lifecycle.reflexes.r.";
+  struct Case {
+    const char* name;
+    Facts facts;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"clone without intent type", {fact(rule + "EffectiveVerb", "clone")}, "movement"},
+      {"throttle runs as reroute", {fact(rule + "AuthoredVerb", "throttle"), fact(rule + "EffectiveVerb", "reroute")},
+       "movement"},
+      {"decay verb", {fact(rule + "EffectiveVerb", "decay"), fact(rule + "IntentType", "")}, "decay"},
+      {"intent type wins over the verb", {fact(rule + "EffectiveVerb", "migrate"), fact(rule + "IntentType", " Scoped ")},
+       "scoped"},
+      {"other intent type falls back to the verb",
+       {fact(rule + "EffectiveVerb", "decay"), fact(rule + "IntentType", "retire")}, "decay"},
+      {"other intent type and verb", {fact(rule + "EffectiveVerb", "notify"), fact(rule + "IntentType", "global")}, ""},
+      {"notify is unclassified", {fact(rule + "EffectiveVerb", "notify")}, ""},
+      {"authored verb alone does not class", {fact(rule + "AuthoredVerb", "clone")}, ""},
+  };
+  for (const Case& c : cases) {
+    Proposition p;
+    populateReflexProposition(p, c.facts);
+    ASSERT_TRUE(p.Reflex.has_value()) << c.name;
+    EXPECT_EQ(p.Reflex->Type, c.want) << c.name;
+  }
 }
 
 TEST(PopulateReflexPropositionTest, QualifiersGatherEveryValueOnce) {
   Proposition p;
   populateReflexProposition(
-      &p, {fact("rule.and", "", {"a > 1", "b < 2"}), fact("rule.qualifier", "a > 1"), fact("x.and", "c == true")});
+      p, {fact("rule.and", "", {"a > 1", "b < 2"}), fact("rule.qualifier", "a > 1"), fact("x.and", "c == true")});
   EXPECT_EQ(p.Qualifiers, (Strings{"a > 1", "b < 2", "c == true"}));
 }
 
@@ -365,12 +402,11 @@ TEST(PropositionForReferenceTest, IdentityStageSelectsIdentityFactsOfOtherRefere
 }
 
 TEST(PropositionEmptyTest, AnyFacetMakesItNonEmpty) {
-  EXPECT_TRUE(propositionEmpty(nullptr));
   Proposition p;
   p.Subject = "  ";
-  EXPECT_TRUE(propositionEmpty(&p));
+  EXPECT_TRUE(propositionEmpty(p));
   p.Reflex = ReflexFacet{};
-  EXPECT_FALSE(propositionEmpty(&p));
+  EXPECT_FALSE(propositionEmpty(p));
 }
 
 TEST(CloneBoundSemanticsTest, CopiesEveryBoundWithSortedFields) {

@@ -15,7 +15,8 @@ namespace {
 using projection::TraversalKind;
 
 constexpr std::array<std::string_view, 6> kContinuityLifeRelationshipKinds = {
-    "precedes", "requires_readiness", "supersedes", "preserves_lineage", "closes_with", "recovers"};
+    "precedes", "requires_readiness", "supersedes", projection::kRelationshipKindPreservesLineage,
+    projection::kRelationshipKindClosesWith, "recovers"};
 constexpr std::array<std::string_view, 3> kExecutionProofRelationshipKinds = {"proves", "carries", "materializes"};
 
 template <size_t N>
@@ -29,13 +30,25 @@ bool isContinuityLifeRelationshipKind(std::string_view kind) { return listed(kCo
 
 bool isExecutionProofRelationshipKind(std::string_view kind) { return listed(kExecutionProofRelationshipKinds, kind); }
 
+std::string_view renderKindName(RenderKind kind) {
+  switch (kind) {
+    case RenderKind::Life: return "life";
+    case RenderKind::Focused: return "focused";
+    case RenderKind::Semantic: return "semantic";
+    case RenderKind::Lifecycle: return "lifecycle";
+    case RenderKind::Adaptation: return "adaptation";
+    case RenderKind::Relationships: return "relationships";
+  }
+  return {};
+}
+
 base::Result<RenderKind> renderKindForTraversal(TraversalKind kind) {
   switch (kind) {
-    case TraversalKind::Life: return RenderKind(kRenderKindLife);
-    case TraversalKind::Semantic: return RenderKind(kRenderKindSemantic);
-    case TraversalKind::Relationships: return RenderKind(kRenderKindRelationships);
-    case TraversalKind::Lifecycle: return RenderKind(kRenderKindLifecycle);
-    case TraversalKind::Adaptation: return RenderKind(kRenderKindAdaptation);
+    case TraversalKind::Life: return RenderKind::Life;
+    case TraversalKind::Semantic: return RenderKind::Semantic;
+    case TraversalKind::Relationships: return RenderKind::Relationships;
+    case TraversalKind::Lifecycle: return RenderKind::Lifecycle;
+    case TraversalKind::Adaptation: return RenderKind::Adaptation;
     case TraversalKind::Objective:
     case TraversalKind::Workload:
     case TraversalKind::Evidence:
@@ -49,7 +62,7 @@ base::Result<RenderKind> renderKindForTraversal(TraversalKind kind) {
     case TraversalKind::Security:
     case TraversalKind::Proof:
     case TraversalKind::Diagnostics:
-      return RenderKind(kRenderKindFocused);
+      return RenderKind::Focused;
   }
   return base::errorf("presentation render: unsupported traversal kind %q", projection::traversalKindName(kind));
 }
@@ -58,17 +71,17 @@ base::Result<RenderInput> NewRenderInput(const Model* model) {
   if (model == nullptr) return base::Error("presentation render: model is nil");
   VORN_TRY(RenderKind kind, renderKindForTraversal(model->Traversal.Kind));
   RenderInput input;
-  input.Kind = std::move(kind);
+  input.Kind = kind;
   input.Model = model;
-  if (input.Kind == kRenderKindLife) {
+  if (input.Kind == RenderKind::Life) {
     VORN_TRY(LifeComposition life, BuildLifeComposition(model));
     input.Life = std::make_shared<const LifeComposition>(std::move(life));
   }
-  if (input.Kind == kRenderKindAdaptation) {
+  if (input.Kind == RenderKind::Adaptation) {
     VORN_TRY(AdaptationComposition adaptation, BuildAdaptationComposition(model));
     input.Adaptation = std::make_shared<const AdaptationComposition>(std::move(adaptation));
   }
-  if (input.Kind == kRenderKindFocused) {
+  if (input.Kind == RenderKind::Focused) {
     VORN_TRY(FocusedComposition focused, BuildFocusedComposition(model));
     input.Focused = std::make_shared<const FocusedComposition>(std::move(focused));
   }

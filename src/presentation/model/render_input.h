@@ -1,6 +1,7 @@
 #ifndef VORN_PRESENTATION_MODEL_RENDER_INPUT_H_
 #define VORN_PRESENTATION_MODEL_RENDER_INPUT_H_
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,19 +16,16 @@ struct LifeComposition;
 struct AdaptationComposition;
 struct FocusedComposition;
 
-/// Which text renderer a perspective uses: "life", "focused", "semantic", "lifecycle",
-/// "adaptation" or "relationships".
-using RenderKind = std::string;
-inline constexpr char kRenderKindLife[] = "life";
-inline constexpr char kRenderKindFocused[] = "focused";
-inline constexpr char kRenderKindSemantic[] = "semantic";
-inline constexpr char kRenderKindLifecycle[] = "lifecycle";
-inline constexpr char kRenderKindAdaptation[] = "adaptation";
-inline constexpr char kRenderKindRelationships[] = "relationships";
+/// Which text renderer a perspective uses.
+enum class RenderKind : uint8_t { Life, Focused, Semantic, Lifecycle, Adaptation, Relationships };
+
+/// The render kind's own word: "life", "focused", "semantic", "lifecycle", "adaptation" or
+/// "relationships".
+std::string_view renderKindName(RenderKind kind);
 
 /// What every renderer receives: the model, its render kind and at most one composition.
 struct RenderInput {
-  RenderKind Kind;
+  RenderKind Kind = RenderKind::Life;
   /// The run's model; never absent in an input made by NewRenderInput.
   const presentation::Model* Model = nullptr;
   /// Set for the kind life only.

@@ -15,18 +15,18 @@ using projection::TraversalKind;
 TEST(RenderInput, RenderKindOfEveryTraversalKind) {
   struct Case {
     TraversalKind kind;
-    std::string want;
+    RenderKind want;
   };
   const Case cases[] = {
-      {TraversalKind::Life, "life"},           {TraversalKind::Semantic, "semantic"},
-      {TraversalKind::Relationships, "relationships"}, {TraversalKind::Lifecycle, "lifecycle"},
-      {TraversalKind::Adaptation, "adaptation"}, {TraversalKind::Objective, "focused"},
-      {TraversalKind::Workload, "focused"},    {TraversalKind::Evidence, "focused"},
-      {TraversalKind::Drift, "focused"},       {TraversalKind::Reflex, "focused"},
-      {TraversalKind::Continuity, "focused"},  {TraversalKind::Recovery, "focused"},
-      {TraversalKind::Resources, "focused"},   {TraversalKind::Policy, "focused"},
-      {TraversalKind::Economics, "focused"},   {TraversalKind::Security, "focused"},
-      {TraversalKind::Proof, "focused"},       {TraversalKind::Diagnostics, "focused"},
+      {TraversalKind::Life, RenderKind::Life},           {TraversalKind::Semantic, RenderKind::Semantic},
+      {TraversalKind::Relationships, RenderKind::Relationships}, {TraversalKind::Lifecycle, RenderKind::Lifecycle},
+      {TraversalKind::Adaptation, RenderKind::Adaptation}, {TraversalKind::Objective, RenderKind::Focused},
+      {TraversalKind::Workload, RenderKind::Focused},    {TraversalKind::Evidence, RenderKind::Focused},
+      {TraversalKind::Drift, RenderKind::Focused},       {TraversalKind::Reflex, RenderKind::Focused},
+      {TraversalKind::Continuity, RenderKind::Focused},  {TraversalKind::Recovery, RenderKind::Focused},
+      {TraversalKind::Resources, RenderKind::Focused},   {TraversalKind::Policy, RenderKind::Focused},
+      {TraversalKind::Economics, RenderKind::Focused},   {TraversalKind::Security, RenderKind::Focused},
+      {TraversalKind::Proof, RenderKind::Focused},       {TraversalKind::Diagnostics, RenderKind::Focused},
   };
   for (const Case& c : cases) {
     base::Result<RenderKind> kind = renderKindForTraversal(c.kind);
@@ -42,7 +42,7 @@ TEST(RenderInput, PrimaryKindsCarryNoComposition) {
     model.Traversal.Kind = kind;
     base::Result<RenderInput> input = NewRenderInput(&model);
     ASSERT_TRUE(input.ok()) << input.error().message();
-    EXPECT_EQ(input->Kind, std::string(projection::traversalKindName(kind)));
+    EXPECT_EQ(renderKindName(input->Kind), projection::traversalKindName(kind));
     EXPECT_EQ(input->Model, &model);
     EXPECT_EQ(input->Life, nullptr);
     EXPECT_EQ(input->Adaptation, nullptr);
@@ -57,7 +57,7 @@ TEST(RenderInput, FocusedCarriesItsComposition) {
   model.Stages[0].Kind = projection::TraversalStageKind::ProofRelationships;
   base::Result<RenderInput> input = NewRenderInput(&model);
   ASSERT_TRUE(input.ok()) << input.error().message();
-  EXPECT_EQ(input->Kind, "focused");
+  EXPECT_EQ(input->Kind, RenderKind::Focused);
   ASSERT_NE(input->Focused, nullptr);
   EXPECT_EQ(input->Focused->Kind, "proof");
   EXPECT_EQ(input->Focused->Entrance, &model.Stages[0]);
@@ -67,9 +67,9 @@ TEST(RenderInput, FocusedCarriesItsComposition) {
 
 TEST(RenderInput, FocusedCompositionErrorPassesUnchanged) {
   Model model;
-  model.Traversal.Kind = TraversalKind::Diagnostics;
+  model.Traversal.Kind = TraversalKind::Drift;
   EXPECT_EQ(NewRenderInput(&model).error().message(),
-            "presentation focused composition: traversal \"diagnostics\" has no authoritative entrance");
+            "presentation focused composition: traversal \"drift\" has no authoritative entrance");
 }
 
 TEST(RenderInput, LifeCarriesItsComposition) {
@@ -77,7 +77,7 @@ TEST(RenderInput, LifeCarriesItsComposition) {
   model.Traversal.Kind = TraversalKind::Life;
   base::Result<RenderInput> input = NewRenderInput(&model);
   ASSERT_TRUE(input.ok()) << input.error().message();
-  EXPECT_EQ(input->Kind, "life");
+  EXPECT_EQ(input->Kind, RenderKind::Life);
   ASSERT_NE(input->Life, nullptr);
   EXPECT_TRUE(input->Life->Synthesis.has_value());
   EXPECT_EQ(input->Adaptation, nullptr);
@@ -92,7 +92,7 @@ TEST(RenderInput, AdaptationCarriesItsComposition) {
   model.Stages[1].Kind = projection::TraversalStageKind::ReflexBehavior;
   base::Result<RenderInput> input = NewRenderInput(&model);
   ASSERT_TRUE(input.ok()) << input.error().message();
-  EXPECT_EQ(input->Kind, "adaptation");
+  EXPECT_EQ(input->Kind, RenderKind::Adaptation);
   ASSERT_NE(input->Adaptation, nullptr);
   EXPECT_EQ(input->Adaptation->Drift, &model.Stages[0]);
   EXPECT_EQ(input->Adaptation->ReflexEvaluation, &model.Stages[1]);

@@ -38,15 +38,6 @@ bool contains(const projection::VornExecutionProjection& projection, const char*
 bool projectionContainsNode(const projection::VornExecutionProjection& projection, std::string_view id) {
   return contains(projection, kReferenceKindNode, id);
 }
-bool projectionContainsRelationship(const projection::VornExecutionProjection& projection, std::string_view id) {
-  return contains(projection, kReferenceKindRelationship, id);
-}
-bool projectionContainsTransition(const projection::VornExecutionProjection& projection, std::string_view id) {
-  return contains(projection, kReferenceKindTransition, id);
-}
-bool projectionContainsLoop(const projection::VornExecutionProjection& projection, std::string_view id) {
-  return contains(projection, kReferenceKindLoop, id);
-}
 bool projectionContainsDiagnosticCode(const projection::VornExecutionProjection& projection, std::string_view code) {
   return contains(projection, kReferenceKindDiagnostic, code);
 }

@@ -9,7 +9,9 @@
 
 namespace vorn::presentation {
 
-/// Checks that the model's Vorn and every reference of its stages and groups resolve.
+/// Checks that the model's Vorn and every reference of its stages and groups resolve. A run does
+/// not call it: BuildModel resolves every reference while labelling it, failing on the first that
+/// does not, and checks only the Vorn's record at the end (validatePresentationVornReference).
 base::Status ValidateCanonicalReferences(const Model* model, const projection::VornExecutionProjection* projection);
 /// Checks that one reference resolves to an element of its kind.
 base::Status ValidateReference(const projection::VornExecutionProjection* projection, const Reference& reference);
@@ -18,12 +20,6 @@ base::Status validatePresentationVornReference(const Vorn& vorn, const projectio
 
 /// Whether a node has exactly the trimmed identifier.
 bool projectionContainsNode(const projection::VornExecutionProjection& projection, std::string_view id);
-/// Whether a relationship has exactly the trimmed identifier.
-bool projectionContainsRelationship(const projection::VornExecutionProjection& projection, std::string_view id);
-/// Whether a transition has exactly the trimmed identifier.
-bool projectionContainsTransition(const projection::VornExecutionProjection& projection, std::string_view id);
-/// Whether a loop has exactly the trimmed identifier.
-bool projectionContainsLoop(const projection::VornExecutionProjection& projection, std::string_view id);
 /// Whether a diagnostic bears exactly the trimmed code.
 bool projectionContainsDiagnosticCode(const projection::VornExecutionProjection& projection, std::string_view code);
 

@@ -301,12 +301,12 @@ void appendEscaped(std::string& out, std::string_view text) { appendLifeSVGEscap
 
 }  // namespace
 
-lifeHTMLSurface lifeHTMLSurfaceIdentity(std::string_view kind) {
-  if (kind == kRenderKindLife) return {"Vorn Life Surface", "Flagship"};
-  if (kind == kRenderKindSemantic) return {"Semantic", "Primary Axis"};
-  if (kind == kRenderKindLifecycle) return {"Lifecycle", "Primary Axis"};
-  if (kind == kRenderKindAdaptation) return {"Adaptation", "Primary Axis"};
-  if (kind == kRenderKindRelationships) return {"Relationships", "Primary Axis"};
+lifeHTMLSurface lifeHTMLSurfaceIdentity(RenderKind kind) {
+  if (kind == RenderKind::Life) return {"Vorn Life Surface", "Flagship"};
+  if (kind == RenderKind::Semantic) return {"Semantic", "Primary Axis"};
+  if (kind == RenderKind::Lifecycle) return {"Lifecycle", "Primary Axis"};
+  if (kind == RenderKind::Adaptation) return {"Adaptation", "Primary Axis"};
+  if (kind == RenderKind::Relationships) return {"Relationships", "Primary Axis"};
   return {};
 }
 

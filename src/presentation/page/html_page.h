@@ -26,7 +26,7 @@ base::Result<std::string> RenderLifeHTML(const RenderInput* input);
 /// RenderLifeHTML of an input the caller holds.
 base::Result<std::string> RenderLifeHTML(const RenderInput& input);
 /// The page's surface name and label of a render kind; empty texts for another kind.
-lifeHTMLSurface lifeHTMLSurfaceIdentity(std::string_view kind);
+lifeHTMLSurface lifeHTMLSurfaceIdentity(RenderKind kind);
 
 }  // namespace vorn::presentation
 

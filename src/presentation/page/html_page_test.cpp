@@ -22,12 +22,12 @@ TEST(RenderLifeHTML, Errors) {
     const char* want;
   };
   const Case cases[] = {
-      {"focused", kindInput(&model, kRenderKindFocused),
+      {"focused", kindInput(&model, RenderKind::Focused),
        "presentation life html: render svg: presentation life svg: render kind \"focused\" is not a Release-1 SVG "
        "entrance"},
-      {"no model", kindInput(nullptr, kRenderKindLife),
+      {"no model", kindInput(nullptr, RenderKind::Life),
        "presentation life html: render svg: presentation life svg: model is nil"},
-      {"adaptation", kindInput(&model, kRenderKindAdaptation),
+      {"adaptation", kindInput(&model, RenderKind::Adaptation),
        "presentation life html: render svg: presentation life svg: adaptation composition is incomplete"},
   };
   for (const Case& c : cases) {
@@ -42,13 +42,14 @@ TEST(RenderLifeHTML, Errors) {
 }
 
 TEST(RenderLifeHTML, SurfaceIdentity) {
-  EXPECT_EQ(lifeHTMLSurfaceIdentity("life").Name, "Vorn Life Surface");
-  EXPECT_EQ(lifeHTMLSurfaceIdentity("life").Label, "Flagship");
-  for (const char* kind : {"semantic", "lifecycle", "adaptation", "relationships"}) {
-    EXPECT_EQ(lifeHTMLSurfaceIdentity(kind).Label, "Primary Axis") << kind;
+  EXPECT_EQ(lifeHTMLSurfaceIdentity(RenderKind::Life).Name, "Vorn Life Surface");
+  EXPECT_EQ(lifeHTMLSurfaceIdentity(RenderKind::Life).Label, "Flagship");
+  for (RenderKind kind :
+       {RenderKind::Semantic, RenderKind::Lifecycle, RenderKind::Adaptation, RenderKind::Relationships}) {
+    EXPECT_EQ(lifeHTMLSurfaceIdentity(kind).Label, "Primary Axis") << renderKindName(kind);
   }
-  EXPECT_EQ(lifeHTMLSurfaceIdentity("relationships").Name, "Relationships");
-  EXPECT_EQ(lifeHTMLSurfaceIdentity("focused").Name, "");
+  EXPECT_EQ(lifeHTMLSurfaceIdentity(RenderKind::Relationships).Name, "Relationships");
+  EXPECT_EQ(lifeHTMLSurfaceIdentity(RenderKind::Focused).Name, "");
 }
 
 // The page embeds the trimmed drawing unescaped between fixed lines, names the surface three

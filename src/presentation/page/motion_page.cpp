@@ -343,26 +343,27 @@ constexpr std::string_view kScript = R"JS(    (function () {
 
 void appendEscaped(std::string& out, std::string_view text) { appendLifeSVGEscaped(out, text); }
 
-bool isMotionEntrance(std::string_view kind) {
-  return kind == kRenderKindLife || kind == kRenderKindSemantic || kind == kRenderKindLifecycle ||
-         kind == kRenderKindAdaptation || kind == kRenderKindRelationships;
+bool isMotionEntrance(RenderKind kind) {
+  return kind == RenderKind::Life || kind == RenderKind::Semantic || kind == RenderKind::Lifecycle ||
+         kind == RenderKind::Adaptation || kind == RenderKind::Relationships;
 }
 
 }  // namespace
 
-lifeVideoSurface lifeVideoSurfaceIdentity(std::string_view kind) {
-  if (kind == kRenderKindLife) return {"See the Vorn before it executes.", "Flagship"};
-  if (kind == kRenderKindSemantic) return {"Semantic", "Primary Axis"};
-  if (kind == kRenderKindLifecycle) return {"Lifecycle", "Primary Axis"};
-  if (kind == kRenderKindAdaptation) return {"Adaptation", "Primary Axis"};
-  if (kind == kRenderKindRelationships) return {"Relationships", "Primary Axis"};
+lifeVideoSurface lifeVideoSurfaceIdentity(RenderKind kind) {
+  if (kind == RenderKind::Life) return {"See the Vorn before it executes.", "Flagship"};
+  if (kind == RenderKind::Semantic) return {"Semantic", "Primary Axis"};
+  if (kind == RenderKind::Lifecycle) return {"Lifecycle", "Primary Axis"};
+  if (kind == RenderKind::Adaptation) return {"Adaptation", "Primary Axis"};
+  if (kind == RenderKind::Relationships) return {"Relationships", "Primary Axis"};
   return {};
 }
 
 base::Result<std::string> RenderLifeVideo(const RenderInput* input) {
   if (input == nullptr) return base::Error("presentation life video: input is nil");
   if (!isMotionEntrance(input->Kind)) {
-    return base::errorf("presentation life video: render kind %q is not a Release-1 motion entrance", input->Kind);
+    return base::errorf("presentation life video: render kind %q is not a Release-1 motion entrance",
+                        renderKindName(input->Kind));
   }
   base::Result<std::string> drawn = RenderLifeSVG(input);
   if (!drawn.ok()) return base::errorf("presentation life video: render svg: %w", drawn.error());

@@ -25,7 +25,7 @@ base::Result<std::string> RenderLifeVideo(const RenderInput* input);
 /// RenderLifeVideo of an input the caller holds.
 base::Result<std::string> RenderLifeVideo(const RenderInput& input);
 /// The motion page's title and kicker label of a render kind; empty texts for another kind.
-lifeVideoSurface lifeVideoSurfaceIdentity(std::string_view kind);
+lifeVideoSurface lifeVideoSurfaceIdentity(RenderKind kind);
 
 }  // namespace vorn::presentation
 

@@ -23,11 +23,11 @@ TEST(RenderLifeVideo, Errors) {
   };
   const Case cases[] = {
       // The kind is refused before any drawing, so a missing model is not reached.
-      {"focused", kindInput(nullptr, kRenderKindFocused),
+      {"focused", kindInput(nullptr, RenderKind::Focused),
        "presentation life video: render kind \"focused\" is not a Release-1 motion entrance"},
-      {"no model", kindInput(nullptr, kRenderKindLife),
+      {"no model", kindInput(nullptr, RenderKind::Life),
        "presentation life video: render svg: presentation life svg: model is nil"},
-      {"life without synthesis", kindInput(&model, kRenderKindLife),
+      {"life without synthesis", kindInput(&model, RenderKind::Life),
        "presentation life video: render svg: presentation life svg: flagship composition is incomplete"},
   };
   for (const Case& c : cases) {
@@ -42,10 +42,10 @@ TEST(RenderLifeVideo, Errors) {
 }
 
 TEST(RenderLifeVideo, SurfaceIdentity) {
-  EXPECT_EQ(lifeVideoSurfaceIdentity("life").Title, "See the Vorn before it executes.");
-  EXPECT_EQ(lifeVideoSurfaceIdentity("life").Kicker, "Flagship");
-  EXPECT_EQ(lifeVideoSurfaceIdentity("lifecycle").Title, "Lifecycle");
-  EXPECT_EQ(lifeVideoSurfaceIdentity("lifecycle").Kicker, "Primary Axis");
+  EXPECT_EQ(lifeVideoSurfaceIdentity(RenderKind::Life).Title, "See the Vorn before it executes.");
+  EXPECT_EQ(lifeVideoSurfaceIdentity(RenderKind::Life).Kicker, "Flagship");
+  EXPECT_EQ(lifeVideoSurfaceIdentity(RenderKind::Lifecycle).Title, "Lifecycle");
+  EXPECT_EQ(lifeVideoSurfaceIdentity(RenderKind::Lifecycle).Kicker, "Primary Axis");
 }
 
 TEST(RenderLifeVideo, PageAroundTheDrawing) {

@@ -15,7 +15,7 @@ namespace vorn::presentation::pagetest {
 /// A life input over the model with an empty synthesis.
 inline RenderInput lifeInput(const Model* model) {
   RenderInput input;
-  input.Kind = kRenderKindLife;
+  input.Kind = RenderKind::Life;
   input.Model = model;
   auto life = std::make_shared<LifeComposition>();
   life->Synthesis = LifeSynthesis{};
@@ -24,9 +24,9 @@ inline RenderInput lifeInput(const Model* model) {
 }
 
 /// An input of the kind over the model, with no composition.
-inline RenderInput kindInput(const Model* model, std::string kind) {
+inline RenderInput kindInput(const Model* model, RenderKind kind) {
   RenderInput input;
-  input.Kind = std::move(kind);
+  input.Kind = kind;
   input.Model = model;
   return input;
 }

@@ -18,35 +18,35 @@ struct PhraseRow {
 };
 
 constexpr std::array<PhraseRow, 30> kRelationshipPhrases = {{
-    {"binds", "binds to"},
-    {"bounds", "bounds"},
-    {"claims", "claims"},
+    {projection::kRelationshipKindBinds, "binds to"},
+    {projection::kRelationshipKindBounds, "bounds"},
+    {projection::kRelationshipKindClaims, "claims"},
     {"proves", "proves"},
     {"carries", "carries"},
-    {"derives", "derives"},
-    {"prefers", "prefers"},
-    {"accepts", "accepts"},
-    {"acts_on", "acts on"},
-    {"triggers", "triggers"},
-    {"verifies", "verifies"},
+    {projection::kRelationshipKindDerives, "derives"},
+    {projection::kRelationshipKindPrefers, "prefers"},
+    {projection::kRelationshipKindAccepts, "accepts"},
+    {projection::kRelationshipKindActsOn, "acts on"},
+    {projection::kRelationshipKindTriggers, "triggers"},
+    {projection::kRelationshipKindVerifies, "verifies"},
     {"precedes", "precedes"},
     {"recovers", "recovers through"},
-    {"preserves", "preserves"},
+    {projection::kRelationshipKindPreserves, "preserves"},
     {"authorizes", "authorizes"},
-    {"depends_on", "depends on"},
+    {projection::kRelationshipKindDependsOn, "depends on"},
     {"supersedes", "supersedes"},
     {"observed_by", "is observed by"},
-    {"shares_with", "shares execution with"},
-    {"closes_with", "closes with"},
+    {projection::kRelationshipKindSharesWith, "shares execution with"},
+    {projection::kRelationshipKindClosesWith, "closes with"},
     {"measured_by", "is measured by"},
     {"materializes", "materializes through"},
-    {"protected_by", "is protected by"},
-    {"isolated_from", "is isolated from"},
-    {"constrained_by", "is constrained by"},
-    {"indicates_drift", "indicates drift in"},
-    {"participates_in", "participates in"},
-    {"compared_against", "is evaluated against"},
-    {"preserves_lineage", "preserves lineage through"},
+    {projection::kRelationshipKindProtectedBy, "is protected by"},
+    {projection::kRelationshipKindIsolatedFrom, "is isolated from"},
+    {projection::kRelationshipKindConstrainedBy, "is constrained by"},
+    {projection::kRelationshipKindIndicatesDrift, "indicates drift in"},
+    {projection::kRelationshipKindParticipatesIn, "participates in"},
+    {projection::kRelationshipKindComparedAgainst, "is evaluated against"},
+    {projection::kRelationshipKindPreservesLineage, "preserves lineage through"},
     {"requires_readiness", "requires readiness of"},
 }};
 
@@ -75,18 +75,16 @@ std::string_view relationshipNarrativePhrase(std::string_view kind) {
   return {};
 }
 
-void writeRelationshipNarrativeHeading(std::string* text, std::string_view heading, std::string_view description) {
-  if (text == nullptr) return;
-  text->append(kRelationshipSectionConnector);
-  text->append(base::trimSpace(heading));
-  text->push_back('\n');
+void writeRelationshipNarrativeHeading(std::string& out, std::string_view heading, std::string_view description) {
+  out.append(kRelationshipSectionConnector);
+  out.append(base::trimSpace(heading));
+  out.push_back('\n');
   if (!base::trimSpace(description).empty()) {
-    writeRelationshipWrapped(text, "  ", description, kRelationshipWrapWidth);
+    writeRelationshipWrapped(out, "  ", description, kRelationshipWrapWidth);
   }
 }
 
-void writeRelationshipWrapped(std::string* text, std::string_view prefix, std::string_view words, size_t width) {
-  if (text == nullptr) return;
+void writeRelationshipWrapped(std::string& out, std::string_view prefix, std::string_view words, size_t width) {
   const std::string_view trimmed = base::trimSpace(words);
   if (trimmed.empty()) return;
 
@@ -100,8 +98,8 @@ void writeRelationshipWrapped(std::string* text, std::string_view prefix, std::s
     const bool holdsWord = lineChars > prefixChars;
     const size_t separator = holdsWord ? 1 : 0;
     if (holdsWord && lineChars + separator + wordChars > limit) {
-      text->append(line);
-      text->push_back('\n');
+      out.append(line);
+      out.push_back('\n');
       line.assign(prefixChars, ' ');
       line.append(word);
       lineChars = prefixChars + wordChars;
@@ -111,13 +109,13 @@ void writeRelationshipWrapped(std::string* text, std::string_view prefix, std::s
     line.append(word);
     lineChars += separator + wordChars;
   }
-  text->append(line);
-  text->push_back('\n');
+  out.append(line);
+  out.push_back('\n');
 }
 
-void writeRelationshipWrappedValues(std::string* text, std::string_view prefix, std::string_view continuation,
+void writeRelationshipWrappedValues(std::string& out, std::string_view prefix, std::string_view continuation,
                                     const std::vector<std::string>& values, size_t width) {
-  if (text == nullptr || values.empty()) return;
+  if (values.empty()) return;
   static constexpr std::string_view kSeparator = " · ";
   static constexpr size_t kSeparatorChars = 3;  // a space, "·" and a space
 
@@ -133,8 +131,8 @@ void writeRelationshipWrappedValues(std::string* text, std::string_view prefix, 
     const size_t valueChars = base::runeCount(value);
     const size_t itemChars = first ? valueChars : kSeparatorChars + valueChars;
     if (lineChars + itemChars > width && lineChars > startChars) {
-      text->append(line);
-      text->push_back('\n');
+      out.append(line);
+      out.push_back('\n');
       line.assign(continuation);
       line.append(value);
       lineChars = continuationChars + valueChars;
@@ -147,24 +145,24 @@ void writeRelationshipWrappedValues(std::string* text, std::string_view prefix, 
     first = false;
   }
   if (base::trimSpace(line).empty()) return;
-  text->append(line);
-  text->push_back('\n');
+  out.append(line);
+  out.push_back('\n');
 }
 
-void writeRelationshipValuesLine(std::string* text, std::string_view label, const std::vector<std::string>& values) {
-  if (text == nullptr || values.empty()) return;
+void writeRelationshipValuesLine(std::string& out, std::string_view label, const std::vector<std::string>& values) {
+  if (values.empty()) return;
   const std::string_view trimmed = base::trimSpace(label);
   if (trimmed.empty()) return;
   std::string prefix("    → ");
   appendSafeText(prefix, trimmed);
   prefix.push_back(' ');
-  writeRelationshipWrappedValues(text, prefix, "      ", values, kRelationshipWrapWidth);
+  writeRelationshipWrappedValues(out, prefix, "      ", values, kRelationshipWrapWidth);
 }
 
-bool renderRelationshipNarrativeGroup(std::string* text, std::string_view heading, std::string_view description,
+bool renderRelationshipNarrativeGroup(std::string& out, std::string_view heading, std::string_view description,
                                       const RelationshipReferences& references, const RelationshipEndpointIndex& index,
                                       RelationshipKindSet kinds) {
-  if (text == nullptr || references.empty() || kinds == nullptr) return false;
+  if (references.empty() || kinds == nullptr) return false;
   RelationshipReferences selected;
   for (const Reference* reference : references) {
     if (reference == nullptr || !reference->Structure.has_value()) continue;
@@ -172,7 +170,6 @@ bool renderRelationshipNarrativeGroup(std::string* text, std::string_view headin
   }
   if (selected.empty()) return false;
 
-  std::string& out = *text;
   out.append(kRelationshipSectionConnector);
   out.append(heading);
   out.push_back('\n');

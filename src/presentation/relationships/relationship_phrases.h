@@ -57,23 +57,23 @@ std::string relationshipEndpointText(std::string_view canonicalID, const Relatio
 std::string_view relationshipNarrativePhrase(std::string_view kind);
 
 /// Writes the section connector, the trimmed heading and the description wrapped after two spaces.
-void writeRelationshipNarrativeHeading(std::string* text, std::string_view heading, std::string_view description);
+void writeRelationshipNarrativeHeading(std::string& out, std::string_view heading, std::string_view description);
 
 /// Writes the text's words after `prefix`, wrapped at `width` characters (at least the prefix
 /// plus 8); continuation lines hang under the first word.
-void writeRelationshipWrapped(std::string* text, std::string_view prefix, std::string_view words, size_t width);
+void writeRelationshipWrapped(std::string& out, std::string_view prefix, std::string_view words, size_t width);
 
 /// Writes the values joined by " · " after `prefix`, a value that would pass `width` characters
 /// starting a new line after `continuation`.
-void writeRelationshipWrappedValues(std::string* text, std::string_view prefix, std::string_view continuation,
+void writeRelationshipWrappedValues(std::string& out, std::string_view prefix, std::string_view continuation,
                                     const std::vector<std::string>& values, size_t width);
 
 /// Writes one value line of a subject block: "    → <label> " and the values, continued at six spaces.
-void writeRelationshipValuesLine(std::string* text, std::string_view label, const std::vector<std::string>& values);
+void writeRelationshipValuesLine(std::string& out, std::string_view label, const std::vector<std::string>& values);
 
 /// Writes one narrative group section (heading, one-line description, a block per relationship
 /// of the kind set); returns whether it wrote a relationship block.
-bool renderRelationshipNarrativeGroup(std::string* text, std::string_view heading, std::string_view description,
+bool renderRelationshipNarrativeGroup(std::string& out, std::string_view heading, std::string_view description,
                                       const RelationshipReferences& references, const RelationshipEndpointIndex& index,
                                       RelationshipKindSet kinds);
 

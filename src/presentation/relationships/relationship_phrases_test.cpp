@@ -39,7 +39,7 @@ TEST(WriteRelationshipWrapped, WrapsByCharactersAfterThePrefix) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string text;
-    writeRelationshipWrapped(&text, c.prefix, c.text, c.width);
+    writeRelationshipWrapped(text, c.prefix, c.text, c.width);
     EXPECT_EQ(text, c.want);
   }
 }
@@ -49,7 +49,7 @@ TEST(WriteRelationshipWrapped, NoLinePassesTheWidthUnlessItHoldsOneWord) {
   for (int i = 0; i < 60; ++i) words.append(std::string(1 + (i * 7) % 13, 'w')).append(" ");
   words.append(std::string(95, 'L'));
   std::string text;
-  writeRelationshipWrapped(&text, "  ", words, 88);
+  writeRelationshipWrapped(text, "  ", words, 88);
   ASSERT_TRUE(base::endsWith(text, "\n"));
   const std::string body = text.substr(0, text.size() - 1);
   for (std::string_view line : base::split(body, "\n")) {
@@ -64,7 +64,7 @@ TEST(WriteRelationshipWrapped, NoLinePassesTheWidthUnlessItHoldsOneWord) {
 TEST(WriteRelationshipNarrativeHeading, ConnectorHeadingAndWrappedDescription) {
   std::string text;
   writeRelationshipNarrativeHeading(
-      &text, " PROTECTION + REALIZATION BOUNDS ",
+      text, " PROTECTION + REALIZATION BOUNDS ",
       "Execution may change realization, but realization remains shaped by authored binding, protection, sharing, "
       "isolation, dependency, locality, and continuity relationships.");
   EXPECT_EQ(text, lines({"", "        ↓", "", "PROTECTION + REALIZATION BOUNDS",
@@ -72,9 +72,8 @@ TEST(WriteRelationshipNarrativeHeading, ConnectorHeadingAndWrappedDescription) {
                          "  protection, sharing, isolation, dependency, locality, and continuity relationships."}));
 
   std::string bare;
-  writeRelationshipNarrativeHeading(&bare, "HEADING", "  ");
+  writeRelationshipNarrativeHeading(bare, "HEADING", "  ");
   EXPECT_EQ(bare, "\n        ↓\n\nHEADING\n");
-  writeRelationshipNarrativeHeading(nullptr, "HEADING", "text");
 }
 
 TEST(WriteRelationshipWrappedValues, JoinsAndContinuesWithoutSeparatorAtLineEdges) {
@@ -102,26 +101,26 @@ TEST(WriteRelationshipWrappedValues, JoinsAndContinuesWithoutSeparatorAtLineEdge
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string text;
-    writeRelationshipWrappedValues(&text, c.prefix, c.continuation, c.values, c.width);
+    writeRelationshipWrappedValues(text, c.prefix, c.continuation, c.values, c.width);
     EXPECT_EQ(text, c.want);
   }
 }
 
 TEST(WriteRelationshipValuesLine, LabelsAndContinuesAtSixSpaces) {
   std::string text;
-  writeRelationshipValuesLine(&text, " binds to ", {"a", "b"});
+  writeRelationshipValuesLine(text, " binds to ", {"a", "b"});
   EXPECT_EQ(text, "    → binds to a · b\n");
 
   std::string none;
-  writeRelationshipValuesLine(&none, "  ", {"a"});
-  writeRelationshipValuesLine(&none, "claims", {});
+  writeRelationshipValuesLine(none, "  ", {"a"});
+  writeRelationshipValuesLine(none, "claims", {});
   EXPECT_EQ(none, "");
 
   // 11 values of 9 characters: the prefix "    → depends on " is 17 wide, so six fit in 88.
   std::vector<std::string> values;
   for (int i = 0; i < 11; ++i) values.push_back("value-" + std::string(3, static_cast<char>('a' + i)));
   std::string wrapped;
-  writeRelationshipValuesLine(&wrapped, "depends on", values);
+  writeRelationshipValuesLine(wrapped, "depends on", values);
   EXPECT_EQ(wrapped,
             lines({"    → depends on value-aaa · value-bbb · value-ccc · value-ddd · value-eee · value-fff",
                    "      value-ggg · value-hhh · value-iii · value-jjj · value-kkk"}));
@@ -180,7 +179,7 @@ TEST(RenderRelationshipNarrativeGroup, WritesOneBlockPerPlaceableRelationship) {
                rel("binds", "vorn:demo", "lineage:l", "not in the set")});
   const reltest::SectionInput in(model);
   std::string text;
-  EXPECT_TRUE(renderRelationshipNarrativeGroup(&text, "CONTINUITY + LIFE RELATIONSHIPS", " Long description. ",
+  EXPECT_TRUE(renderRelationshipNarrativeGroup(text, "CONTINUITY + LIFE RELATIONSHIPS", " Long description. ",
                                                in.references, in.index, isContinuityLifeRelationshipKind));
   EXPECT_EQ(text, lines({"", "        ↓", "", "CONTINUITY + LIFE RELATIONSHIPS", "  Long description.", "",
                          "  decay-a", "    → closes with decay", "    because decay reflex closes through lifecycle", "",
@@ -192,12 +191,10 @@ TEST(RenderRelationshipNarrativeGroup, NothingWithoutSelectedRelationships) {
                                        rel("preserves_lineage", "vorn:demo", "lineage:l")});
   const reltest::SectionInput in(model);
   std::string text;
-  EXPECT_FALSE(renderRelationshipNarrativeGroup(&text, "EXECUTION PROOF RELATIONSHIPS", "d", in.references, in.index,
+  EXPECT_FALSE(renderRelationshipNarrativeGroup(text, "EXECUTION PROOF RELATIONSHIPS", "d", in.references, in.index,
                                                 isExecutionProofRelationshipKind));
-  EXPECT_FALSE(renderRelationshipNarrativeGroup(&text, "H", "d", in.references, in.index, nullptr));
-  EXPECT_FALSE(renderRelationshipNarrativeGroup(&text, "H", "d", {}, in.index, isContinuityLifeRelationshipKind));
-  EXPECT_FALSE(renderRelationshipNarrativeGroup(nullptr, "H", "d", in.references, in.index,
-                                                isContinuityLifeRelationshipKind));
+  EXPECT_FALSE(renderRelationshipNarrativeGroup(text, "H", "d", in.references, in.index, nullptr));
+  EXPECT_FALSE(renderRelationshipNarrativeGroup(text, "H", "d", {}, in.index, isContinuityLifeRelationshipKind));
   EXPECT_EQ(text, "");
 }
 
@@ -207,7 +204,7 @@ TEST(RenderRelationshipNarrativeGroup, HeadingWithoutBlocksReportsNoBlock) {
   const Model model = modelOf("demo", {node("vorn:demo", "demo", "vorn"), rel("recovers", "vorn:demo", "node:x")});
   const reltest::SectionInput in(model);
   std::string text;
-  EXPECT_FALSE(renderRelationshipNarrativeGroup(&text, "CONTINUITY + LIFE RELATIONSHIPS", "", in.references, in.index,
+  EXPECT_FALSE(renderRelationshipNarrativeGroup(text, "CONTINUITY + LIFE RELATIONSHIPS", "", in.references, in.index,
                                                 isContinuityLifeRelationshipKind));
   EXPECT_EQ(text, "\n        ↓\n\nCONTINUITY + LIFE RELATIONSHIPS\n");
 }

@@ -77,9 +77,8 @@ std::string_view relationshipDriftGroup(std::string_view driftName) { return kDr
 
 const std::array<std::string_view, 7>& relationshipDriftGroups() { return kDriftGroups; }
 
-bool renderAwarenessRelationships(std::string* text, const RelationshipReferences& references,
+bool renderAwarenessRelationships(std::string& out, const RelationshipReferences& references,
                                   const RelationshipEndpointIndex& index) {
-  if (text == nullptr) return false;
   RelationshipValues facts;
   std::vector<DriftEntry> drifts;
   // Drifts are told apart by label: two drift nodes of one name share an entry.
@@ -88,22 +87,21 @@ bool renderAwarenessRelationships(std::string* text, const RelationshipReference
     if (reference == nullptr || !reference->Structure.has_value()) continue;
     const CanonicalStructure& structure = *reference->Structure;
     const std::string_view kind = base::trimSpace(structure.Kind);
-    if (kind == "derives") {
+    if (kind == projection::kRelationshipKindDerives) {
       const std::string source = relationshipEndpointText(structure.FromCanonicalID, index);
       const std::string drift = relationshipEndpointText(structure.ToCanonicalID, index);
       if (source.empty() || drift.empty()) continue;
       auto [it, inserted] = driftByLabel.emplace(drift, drifts.size());
       if (inserted) drifts.push_back(DriftEntry{drift, {}});
       appendUniqueRelationshipValue(drifts[it->second].Sources, source);
-    } else if (kind == "compared_against") {
+    } else if (kind == projection::kRelationshipKindComparedAgainst) {
       appendUniqueRelationshipValue(facts, relationshipEndpointText(structure.FromCanonicalID, index));
     }
   }
   if (facts.empty() && drifts.empty()) return false;
 
-  std::string& out = *text;
   writeRelationshipNarrativeHeading(
-      text, "EXECUTION AWARENESS RELATIONSHIPS",
+      out, "EXECUTION AWARENESS RELATIONSHIPS",
       "Living execution is evaluated through authoritative evidence relationships. Evidence is compared with "
       "healthy expectation; meaningful departures become named drift that can participate in Reflex evaluation.");
   if (!facts.empty()) {
@@ -126,7 +124,7 @@ bool renderAwarenessRelationships(std::string* text, const RelationshipReference
         out.append("\n    ");
         appendSafeText(out, drift->Name);
         out.push_back('\n');
-        writeRelationshipWrappedValues(text, "      ← derived from ", "        ", drift->Sources.Values,
+        writeRelationshipWrappedValues(out, "      ← derived from ", "        ", drift->Sources.Values,
                                        kRelationshipWrapWidth);
       }
     }
@@ -138,9 +136,8 @@ bool renderAwarenessRelationships(std::string* text, const RelationshipReference
   return true;
 }
 
-bool renderAutonomousResponseRelationships(std::string* text, const RelationshipReferences& references,
+bool renderAutonomousResponseRelationships(std::string& out, const RelationshipReferences& references,
                                            const RelationshipEndpointIndex& index) {
-  if (text == nullptr) return false;
   std::vector<ReflexRelationshipSummary> reflexes;
   // Reflexes are told apart by identifier: two reflexes of one label print as two blocks.
   std::unordered_map<std::string, size_t> reflexByID;
@@ -148,8 +145,8 @@ bool renderAutonomousResponseRelationships(std::string* text, const Relationship
     if (reference == nullptr || !reference->Structure.has_value()) continue;
     const CanonicalStructure& structure = *reference->Structure;
     const std::string_view kind = base::trimSpace(structure.Kind);
-    const bool actsOn = kind == "acts_on";
-    if (!actsOn && kind != "triggers") continue;
+    const bool actsOn = kind == projection::kRelationshipKindActsOn;
+    if (!actsOn && kind != projection::kRelationshipKindTriggers) continue;
     const std::string reflex(base::trimSpace(actsOn ? structure.FromCanonicalID : structure.ToCanonicalID));
     const std::string label = relationshipEndpointText(reflex, index);
     const std::string value = relationshipEndpointText(actsOn ? structure.ToCanonicalID : structure.FromCanonicalID, index);
@@ -161,9 +158,8 @@ bool renderAutonomousResponseRelationships(std::string* text, const Relationship
   }
   if (reflexes.empty()) return false;
 
-  std::string& out = *text;
   writeRelationshipNarrativeHeading(
-      text, "AUTONOMOUS RESPONSE RELATIONSHIPS",
+      out, "AUTONOMOUS RESPONSE RELATIONSHIPS",
       "Reflex rules are not policies; they are the Vorn's autonomous execution behavior. Named execution "
       "conditions connect to the Reflexes they may trigger, and those Reflexes remain connected to the execution "
       "surfaces they are authorized to affect.");
@@ -172,9 +168,9 @@ bool renderAutonomousResponseRelationships(std::string* text, const Relationship
     out.append("\n  ");
     appendSafeText(out, summary.Reflex);
     out.push_back('\n');
-    writeRelationshipWrappedValues(text, "    ← triggered by ", "      ", summary.Triggers.Values,
+    writeRelationshipWrappedValues(out, "    ← triggered by ", "      ", summary.Triggers.Values,
                                    kRelationshipWrapWidth);
-    writeRelationshipWrappedValues(text, "    → acts on ", "      ", summary.ActsOn.Values, kRelationshipWrapWidth);
+    writeRelationshipWrappedValues(out, "    → acts on ", "      ", summary.ActsOn.Values, kRelationshipWrapWidth);
   }
   out.append(
       "\n"

@@ -115,11 +115,10 @@ TEST(RenderAwarenessRelationships, FactsAndDriftGroups) {
     const Model model = modelOf("v", awarenessNodes(c.relationships));
     const reltest::SectionInput in(model);
     std::string text;
-    const bool wrote = renderAwarenessRelationships(&text, in.references, in.index);
+    const bool wrote = renderAwarenessRelationships(text, in.references, in.index);
     EXPECT_EQ(wrote, !c.want.empty());
     EXPECT_EQ(text, c.want.empty() ? "" : kAwarenessOpening + c.want + kAwarenessClosing);
   }
-  EXPECT_FALSE(renderAwarenessRelationships(nullptr, {}, {}));
 }
 
 TEST(RenderAwarenessRelationships, LongSourceListsContinueAtEightSpaces) {
@@ -132,7 +131,7 @@ TEST(RenderAwarenessRelationships, LongSourceListsContinueAtEightSpaces) {
   const Model model = modelOf("v", references);
   const reltest::SectionInput in(model);
   std::string text;
-  ASSERT_TRUE(renderAwarenessRelationships(&text, in.references, in.index));
+  ASSERT_TRUE(renderAwarenessRelationships(text, in.references, in.index));
   // "      ← derived from " is 21 wide; values of 19 join at 22, so three fit in 88.
   EXPECT_EQ(text, kAwarenessOpening + kNamedDrift +
                       lines({"", "  GPU execution drift", "", "    fabric_degraded",
@@ -203,11 +202,10 @@ TEST(RenderAutonomousResponseRelationships, ReflexBlocks) {
     const Model model = modelOf("v", all);
     const reltest::SectionInput in(model);
     std::string text;
-    const bool wrote = renderAutonomousResponseRelationships(&text, in.references, in.index);
+    const bool wrote = renderAutonomousResponseRelationships(text, in.references, in.index);
     EXPECT_EQ(wrote, !c.want.empty());
     EXPECT_EQ(text, c.want.empty() ? "" : kResponseOpening + c.want + kResponseClosing);
   }
-  EXPECT_FALSE(renderAutonomousResponseRelationships(nullptr, {}, {}));
 }
 
 TEST(RenderAutonomousResponseRelationships, LongTriggerListsContinueAtSixSpaces) {
@@ -220,7 +218,7 @@ TEST(RenderAutonomousResponseRelationships, LongTriggerListsContinueAtSixSpaces)
   const Model model = modelOf("v", references);
   const reltest::SectionInput in(model);
   std::string text;
-  ASSERT_TRUE(renderAutonomousResponseRelationships(&text, in.references, in.index));
+  ASSERT_TRUE(renderAutonomousResponseRelationships(text, in.references, in.index));
   // "    ← triggered by " is 19 wide; values of 19 join at 22, so three fit in 88.
   EXPECT_EQ(text, kResponseOpening +
                       lines({"", "  rebind",

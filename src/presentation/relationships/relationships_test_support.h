@@ -57,7 +57,7 @@ inline Model modelOf(std::string vornLabel, std::vector<Reference> references) {
 /// The pieces one section writer receives, built from a model that outlives them.
 struct SectionInput {
   explicit SectionInput(const Model& model)
-      : index(relationshipNodeIndex(&model)), references(relationshipReferences(&model)) {}
+      : index(relationshipNodeIndex(model)), references(relationshipReferences(model)) {}
   RelationshipEndpointIndex index;
   RelationshipReferences references;
 };
@@ -65,7 +65,7 @@ struct SectionInput {
 /// The whole relationships text of a model; the error message when it fails.
 inline std::string render(const Model& model) {
   RenderInput input;
-  input.Kind = kRenderKindRelationships;
+  input.Kind = RenderKind::Relationships;
   input.Model = &model;
   base::Result<std::string> text = RenderRelationshipsText(&input);
   return text.ok() ? *text : "error: " + text.error().message();

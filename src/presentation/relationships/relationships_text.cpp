@@ -71,14 +71,14 @@ constexpr std::string_view kTreeRail = "      │";
 
 // One value line of the tree: the rail, five spaces and the label; continued values stand under
 // the first one with the rail running on.
-void writeGlanceValues(std::string* text, std::string_view label, const RelationshipValues& values) {
+void writeGlanceValues(std::string& out, std::string_view label, const RelationshipValues& values) {
   if (values.empty()) return;
   std::string prefix(kTreeRail);
   prefix.append("     ");
   prefix.append(label);
   std::string continuation(kTreeRail);
   continuation.append(base::runeCount(prefix) - base::runeCount(kTreeRail), ' ');
-  writeRelationshipWrappedValues(text, prefix, continuation, values.Values, kRelationshipWrapWidth);
+  writeRelationshipWrappedValues(out, prefix, continuation, values.Values, kRelationshipWrapWidth);
 }
 
 void writeGlanceSubject(std::string& out, std::string_view subject) {
@@ -90,10 +90,9 @@ void writeGlanceSubject(std::string& out, std::string_view subject) {
 
 }  // namespace
 
-RelationshipEndpointIndex relationshipNodeIndex(const Model* model) {
+RelationshipEndpointIndex relationshipNodeIndex(const Model& model) {
   RelationshipEndpointIndex index;
-  if (model == nullptr) return index;
-  for (const Stage& stage : model->Stages) {
+  for (const Stage& stage : model.Stages) {
     for (const Reference& reference : stage.References) {
       if (base::trimSpace(reference.Kind) != kReferenceKindNode || !reference.Structure.has_value()) continue;
       const std::string id(base::trimSpace(reference.CanonicalID));
@@ -105,11 +104,10 @@ RelationshipEndpointIndex relationshipNodeIndex(const Model* model) {
   return index;
 }
 
-RelationshipReferences relationshipReferences(const Model* model) {
+RelationshipReferences relationshipReferences(const Model& model) {
   RelationshipReferences references;
-  if (model == nullptr) return references;
   std::unordered_set<std::string> taken;
-  for (const Stage& stage : model->Stages) {
+  for (const Stage& stage : model.Stages) {
     for (const Reference& reference : stage.References) {
       if (base::trimSpace(reference.Kind) != kReferenceKindRelationship || !reference.Structure.has_value()) continue;
       const std::string id(base::trimSpace(reference.CanonicalID));
@@ -120,10 +118,9 @@ RelationshipReferences relationshipReferences(const Model* model) {
   return references;
 }
 
-bool renderRelationshipContinuityOverview(std::string* text, const Model* model,
+bool renderRelationshipContinuityOverview(std::string& out, const Model& model,
                                           const RelationshipReferences& references,
                                           const RelationshipEndpointIndex& index) {
-  if (text == nullptr || model == nullptr) return false;
   RelationshipSubjects<WorkloadRelationshipSummary> workloads;
   RelationshipSubjects<ProtectionRelationshipSummary> resources;
   for (const Reference* reference : references) {
@@ -135,12 +132,12 @@ bool renderRelationshipContinuityOverview(std::string* text, const Model* model,
     if (endpoint == index.end()) continue;
     const std::string target = relationshipEndpointText(structure.ToCanonicalID, index);
     if (target.empty()) continue;
-    if (endpoint->second.Kind == "workload") {
+    if (endpoint->second.Kind == projection::kNodeKindWorkload) {
       WorkloadRelationshipSummary& summary = workloads.findOrCreate(from, relationshipEndpointText(from, index));
       if (RelationshipValues* list = workloadRelationshipList(summary, kind)) {
         appendUniqueRelationshipValue(*list, target);
       }
-    } else if (endpoint->second.Kind == "resource") {
+    } else if (endpoint->second.Kind == projection::kNodeKindResource) {
       if (!isProtectionRelationshipKind(kind)) continue;
       ProtectionRelationshipSummary& summary = resources.findOrCreate(from, relationshipEndpointText(from, index));
       appendUniqueRelationshipValue(*protectionRelationshipList(summary, kind), target);
@@ -148,11 +145,10 @@ bool renderRelationshipContinuityOverview(std::string* text, const Model* model,
   }
   if (workloads.Order.empty() && resources.Order.empty()) return false;
 
-  std::string& out = *text;
   out.append(kRelationshipSectionConnector);
   out.append("RELATIONSHIPS AT A GLANCE\n\n");
   out.append("  LIVING VORN EXECUTION\n");
-  if (const std::string_view label = base::trimSpace(model->Vorn.Label); !label.empty()) {
+  if (const std::string_view label = base::trimSpace(model.Vorn.Label); !label.empty()) {
     out.append("      │\n      ▼\n  ");
     appendSafeText(out, label);
     out.push_back('\n');
@@ -165,7 +161,7 @@ bool renderRelationshipContinuityOverview(std::string* text, const Model* model,
     for (const WorkloadRelationshipSummary& summary : workloads.Order) {
       if (base::trimSpace(summary.Subject).empty()) continue;
       writeGlanceSubject(out, summary.Subject);
-      for (const GlanceWorkloadRow& row : kGlanceWorkloadRows) writeGlanceValues(text, row.label, summary.*row.list);
+      for (const GlanceWorkloadRow& row : kGlanceWorkloadRows) writeGlanceValues(out, row.label, summary.*row.list);
     }
   }
   if (!resources.Order.empty()) {
@@ -175,7 +171,7 @@ bool renderRelationshipContinuityOverview(std::string* text, const Model* model,
     for (const ProtectionRelationshipSummary& summary : resources.Order) {
       if (base::trimSpace(summary.Subject).empty()) continue;
       writeGlanceSubject(out, summary.Subject);
-      for (const GlanceResourceRow& row : kGlanceResourceRows) writeGlanceValues(text, row.label, summary.*row.list);
+      for (const GlanceResourceRow& row : kGlanceResourceRows) writeGlanceValues(out, row.label, summary.*row.list);
     }
   }
   out.append(
@@ -197,18 +193,19 @@ bool renderRelationshipContinuityOverview(std::string* text, const Model* model,
 base::Result<std::string> RenderRelationshipsText(const RenderInput* input) {
   if (input == nullptr) return base::Error("presentation relationships render: input is nil");
   if (input->Model == nullptr) return base::Error("presentation relationships render: model is nil");
-  if (input->Kind != kRenderKindRelationships) {
-    return base::errorf("presentation relationships render: render kind %q is not relationships", input->Kind);
+  if (input->Kind != RenderKind::Relationships) {
+    return base::errorf("presentation relationships render: render kind %q is not relationships",
+                        renderKindName(input->Kind));
   }
 
-  const Model* model = input->Model;
+  const Model& model = *input->Model;
   const RelationshipEndpointIndex index = relationshipNodeIndex(model);
   const RelationshipReferences references = relationshipReferences(model);
 
   std::string text;
   text.reserve(16384);
   text.append("VORN LIFE · RELATIONSHIPS\n");
-  if (const std::string_view label = base::trimSpace(model->Vorn.Label); !label.empty()) {
+  if (const std::string_view label = base::trimSpace(model.Vorn.Label); !label.empty()) {
     appendSafeText(text, label);
     text.push_back('\n');
   }
@@ -220,18 +217,18 @@ base::Result<std::string> RenderRelationshipsText(const RenderInput* input) {
     return text;
   }
 
-  renderRelationshipContinuityOverview(&text, model, references, index);
-  renderWorkloadExecutionRelationships(&text, references, index);
-  renderProtectionRelationships(&text, references, index);
-  renderAwarenessRelationships(&text, references, index);
-  renderAutonomousResponseRelationships(&text, references, index);
+  renderRelationshipContinuityOverview(text, model, references, index);
+  renderWorkloadExecutionRelationships(text, references, index);
+  renderProtectionRelationships(text, references, index);
+  renderAwarenessRelationships(text, references, index);
+  renderAutonomousResponseRelationships(text, references, index);
   renderRelationshipNarrativeGroup(
-      &text, "CONTINUITY + LIFE RELATIONSHIPS",
+      text, "CONTINUITY + LIFE RELATIONSHIPS",
       "Execution relationships preserve readiness, lineage, closure, supersession, and recovery consequences as "
       "realization changes.",
       references, index, isContinuityLifeRelationshipKind);
   renderRelationshipNarrativeGroup(
-      &text, "EXECUTION PROOF RELATIONSHIPS",
+      text, "EXECUTION PROOF RELATIONSHIPS",
       "Proof relationships show how authored execution meaning is carried, materialized, and proven without "
       "turning presentation into another execution authority.",
       references, index, isExecutionProofRelationshipKind);

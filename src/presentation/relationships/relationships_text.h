@@ -27,9 +27,9 @@ base::Result<std::string> RenderRelationshipsText(const RenderInput* input);
 base::Result<std::string> RenderRelationshipsText(const RenderInput& input);
 
 /// The model's node references by trimmed identifier, the first reference of each winning.
-RelationshipEndpointIndex relationshipNodeIndex(const Model* model);
+RelationshipEndpointIndex relationshipNodeIndex(const Model& model);
 /// The model's relationship references with a structure, unique by trimmed identifier.
-RelationshipReferences relationshipReferences(const Model* model);
+RelationshipReferences relationshipReferences(const Model& model);
 
 /// The relationship lists of one workload subject, one per relation kind.
 struct WorkloadRelationshipSummary {
@@ -87,25 +87,25 @@ struct RelationshipSubjects {
 
 /// RELATIONSHIPS AT A GLANCE: the tree of workload and resource subjects under the living Vorn;
 /// nothing when no subject qualifies.
-bool renderRelationshipContinuityOverview(std::string* text, const Model* model,
+bool renderRelationshipContinuityOverview(std::string& out, const Model& model,
                                           const RelationshipReferences& references,
                                           const RelationshipEndpointIndex& index);
 
 /// WORKLOAD EXECUTION RELATIONSHIPS: each workload with its targets by relation; nothing
 /// without a workload subject.
-bool renderWorkloadExecutionRelationships(std::string* text, const RelationshipReferences& references,
+bool renderWorkloadExecutionRelationships(std::string& out, const RelationshipReferences& references,
                                           const RelationshipEndpointIndex& index);
 /// PROTECTION + REALIZATION BOUNDS: each subject that is not a workload with its bounds; always written.
-bool renderProtectionRelationships(std::string* text, const RelationshipReferences& references,
+bool renderProtectionRelationships(std::string& out, const RelationshipReferences& references,
                                    const RelationshipEndpointIndex& index);
 
 /// EXECUTION AWARENESS RELATIONSHIPS: the evidence compared with healthy baselines and the
 /// named drifts by group; nothing without either.
-bool renderAwarenessRelationships(std::string* text, const RelationshipReferences& references,
+bool renderAwarenessRelationships(std::string& out, const RelationshipReferences& references,
                                   const RelationshipEndpointIndex& index);
 /// AUTONOMOUS RESPONSE RELATIONSHIPS: each reflex with its triggers and the surfaces it acts on;
 /// nothing without a reflex.
-bool renderAutonomousResponseRelationships(std::string* text, const RelationshipReferences& references,
+bool renderAutonomousResponseRelationships(std::string& out, const RelationshipReferences& references,
                                            const RelationshipEndpointIndex& index);
 
 /// The drift group of a drift name, matched exactly after trimming; unknown names are GPU execution drift.

@@ -64,17 +64,15 @@ TEST(RenderRelationshipsText, RefusesMissingInputModelAndOtherKinds) {
     const char* name;
     bool withInput;
     const Model* model;
-    const char* kind;
+    RenderKind kind;
     const char* want;
   };
   const Case cases[] = {
-      {"no input", false, &model, "relationships", "presentation relationships render: input is nil"},
-      {"no model before a wrong kind", true, nullptr, "semantic", "presentation relationships render: model is nil"},
-      {"another kind", true, &model, "semantic",
+      {"no input", false, &model, RenderKind::Relationships, "presentation relationships render: input is nil"},
+      {"no model before a wrong kind", true, nullptr, RenderKind::Semantic,
+       "presentation relationships render: model is nil"},
+      {"another kind", true, &model, RenderKind::Semantic,
        "presentation relationships render: render kind \"semantic\" is not relationships"},
-      {"another letter case", true, &model, "Relationships",
-       "presentation relationships render: render kind \"Relationships\" is not relationships"},
-      {"blank kind", true, &model, "", "presentation relationships render: render kind \"\" is not relationships"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -240,7 +238,7 @@ TEST(RenderRelationshipContinuityOverview, SubjectsAndValueLines) {
     Model model = modelOf(c.vornLabel, c.references);
     const reltest::SectionInput in(model);
     std::string text;
-    const bool wrote = renderRelationshipContinuityOverview(&text, &model, in.references, in.index);
+    const bool wrote = renderRelationshipContinuityOverview(text, model, in.references, in.index);
     if (c.want.empty()) {
       EXPECT_FALSE(wrote);
       EXPECT_EQ(text, "");
@@ -264,7 +262,7 @@ TEST(RenderRelationshipContinuityOverview, LongValueListsContinueUnderTheRail) {
   const Model model = modelOf("", references);
   const reltest::SectionInput in(model);
   std::string text;
-  ASSERT_TRUE(renderRelationshipContinuityOverview(&text, &model, in.references, in.index));
+  ASSERT_TRUE(renderRelationshipContinuityOverview(text, model, in.references, in.index));
   // "      │     depends on: " is 24 characters wide; values of 14 join at 17 each, so three fit.
   EXPECT_TRUE(base::contains(
       text, lines({"      │     depends on: policy-value-0 · policy-value-1 · policy-value-2",
@@ -285,20 +283,18 @@ TEST(RelationshipLookups, FirstReferenceOfAnIdentifierWins) {
   later.References.push_back(rel("binds", "workload:api", "profile:h"));
   model.Stages.push_back(later);
 
-  const RelationshipEndpointIndex index = relationshipNodeIndex(&model);
+  const RelationshipEndpointIndex index = relationshipNodeIndex(model);
   ASSERT_EQ(index.size(), 1u);
   const RelationshipEndpoint& api = index.at("workload:api");
   EXPECT_EQ(api.CanonicalID, "workload:api");
   EXPECT_EQ(api.Label, "api");
   EXPECT_EQ(api.Kind, "workload");
 
-  const RelationshipReferences references = relationshipReferences(&model);
+  const RelationshipReferences references = relationshipReferences(model);
   ASSERT_EQ(references.size(), 2u);
   EXPECT_EQ(references[0], &model.Stages[0].References[2]);
   EXPECT_EQ(references[1], &model.Stages[1].References[0]);
 
-  EXPECT_TRUE(relationshipNodeIndex(nullptr).empty());
-  EXPECT_TRUE(relationshipReferences(nullptr).empty());
 }
 
 // Contract text reaches the terminal only as visible escapes.

@@ -15,18 +15,19 @@ struct WorkloadRow {
   std::string_view label;
 };
 constexpr WorkloadRow kWorkloadRows[] = {
-    {"participates_in", &WorkloadRelationshipSummary::Participates, "participates in"},
-    {"claims", &WorkloadRelationshipSummary::Claims, "claims"},
-    {"prefers", &WorkloadRelationshipSummary::Prefers, "prefers"},
-    {"accepts", &WorkloadRelationshipSummary::Accepts, "accepts"},
-    {"binds", &WorkloadRelationshipSummary::Binds, "binds to"},
-    {"depends_on", &WorkloadRelationshipSummary::Depends, "depends on"},
-    {"constrained_by", &WorkloadRelationshipSummary::Constrained, "is constrained by"},
-    {"protected_by", &WorkloadRelationshipSummary::Protected, "is protected by"},
-    {"shares_with", &WorkloadRelationshipSummary::Shared, "shares execution with"},
-    {"isolated_from", &WorkloadRelationshipSummary::Isolated, "is isolated from"},
-    {"preserves", &WorkloadRelationshipSummary::Preserves, "preserves"},
-    {"preserves_lineage", &WorkloadRelationshipSummary::PreservesLineage, "preserves lineage through"},
+    {projection::kRelationshipKindParticipatesIn, &WorkloadRelationshipSummary::Participates, "participates in"},
+    {projection::kRelationshipKindClaims, &WorkloadRelationshipSummary::Claims, "claims"},
+    {projection::kRelationshipKindPrefers, &WorkloadRelationshipSummary::Prefers, "prefers"},
+    {projection::kRelationshipKindAccepts, &WorkloadRelationshipSummary::Accepts, "accepts"},
+    {projection::kRelationshipKindBinds, &WorkloadRelationshipSummary::Binds, "binds to"},
+    {projection::kRelationshipKindDependsOn, &WorkloadRelationshipSummary::Depends, "depends on"},
+    {projection::kRelationshipKindConstrainedBy, &WorkloadRelationshipSummary::Constrained, "is constrained by"},
+    {projection::kRelationshipKindProtectedBy, &WorkloadRelationshipSummary::Protected, "is protected by"},
+    {projection::kRelationshipKindSharesWith, &WorkloadRelationshipSummary::Shared, "shares execution with"},
+    {projection::kRelationshipKindIsolatedFrom, &WorkloadRelationshipSummary::Isolated, "is isolated from"},
+    {projection::kRelationshipKindPreserves, &WorkloadRelationshipSummary::Preserves, "preserves"},
+    {projection::kRelationshipKindPreservesLineage, &WorkloadRelationshipSummary::PreservesLineage,
+     "preserves lineage through"},
     {"requires_readiness", &WorkloadRelationshipSummary::RequiresReady, "requires readiness of"},
 };
 
@@ -37,13 +38,13 @@ struct ProtectionRow {
   std::string_view label;
 };
 constexpr ProtectionRow kProtectionRows[] = {
-    {"participates_in", &ProtectionRelationshipSummary::Participates, "participates in"},
-    {"binds", &ProtectionRelationshipSummary::Binds, "binds to"},
-    {"depends_on", &ProtectionRelationshipSummary::Depends, "depends on"},
-    {"constrained_by", &ProtectionRelationshipSummary::Constrained, "is constrained by"},
-    {"protected_by", &ProtectionRelationshipSummary::Protected, "is protected by"},
-    {"shares_with", &ProtectionRelationshipSummary::Shared, "shares execution with"},
-    {"isolated_from", &ProtectionRelationshipSummary::Isolated, "is isolated from"},
+    {projection::kRelationshipKindParticipatesIn, &ProtectionRelationshipSummary::Participates, "participates in"},
+    {projection::kRelationshipKindBinds, &ProtectionRelationshipSummary::Binds, "binds to"},
+    {projection::kRelationshipKindDependsOn, &ProtectionRelationshipSummary::Depends, "depends on"},
+    {projection::kRelationshipKindConstrainedBy, &ProtectionRelationshipSummary::Constrained, "is constrained by"},
+    {projection::kRelationshipKindProtectedBy, &ProtectionRelationshipSummary::Protected, "is protected by"},
+    {projection::kRelationshipKindSharesWith, &ProtectionRelationshipSummary::Shared, "shares execution with"},
+    {projection::kRelationshipKindIsolatedFrom, &ProtectionRelationshipSummary::Isolated, "is isolated from"},
 };
 
 void writeSubjectLine(std::string& out, std::string_view subject) {
@@ -75,16 +76,15 @@ RelationshipValues* protectionRelationshipList(ProtectionRelationshipSummary& su
   return nullptr;
 }
 
-bool renderWorkloadExecutionRelationships(std::string* text, const RelationshipReferences& references,
+bool renderWorkloadExecutionRelationships(std::string& out, const RelationshipReferences& references,
                                           const RelationshipEndpointIndex& index) {
-  if (text == nullptr) return false;
   RelationshipSubjects<WorkloadRelationshipSummary> subjects;
   for (const Reference* reference : references) {
     if (reference == nullptr || !reference->Structure.has_value()) continue;
     const CanonicalStructure& structure = *reference->Structure;
     const std::string from(base::trimSpace(structure.FromCanonicalID));
     auto endpoint = index.find(from);
-    if (endpoint == index.end() || endpoint->second.Kind != "workload") continue;
+    if (endpoint == index.end() || endpoint->second.Kind != projection::kNodeKindWorkload) continue;
     const std::string target = relationshipEndpointText(structure.ToCanonicalID, index);
     if (target.empty()) continue;
     WorkloadRelationshipSummary& summary = subjects.findOrCreate(from, relationshipEndpointText(from, index));
@@ -92,20 +92,20 @@ bool renderWorkloadExecutionRelationships(std::string* text, const RelationshipR
     RelationshipValues* list = workloadRelationshipList(summary, kind);
     if (list == nullptr) continue;
     // A workload's claim on itself says nothing a reader does not already see in the subject.
-    if (kind == "claims" && base::equalFold(target, base::trimSpace(summary.Subject))) continue;
+    if (kind == projection::kRelationshipKindClaims && base::equalFold(target, base::trimSpace(summary.Subject)))
+      continue;
     appendUniqueRelationshipValue(*list, target);
   }
   if (subjects.Order.empty()) return false;
 
-  std::string& out = *text;
   writeRelationshipNarrativeHeading(
-      text, "WORKLOAD EXECUTION RELATIONSHIPS",
+      out, "WORKLOAD EXECUTION RELATIONSHIPS",
       "Workload execution remains inside Vorn life. Each workload participates through the binding, protection, "
       "dependency, continuity, and realization relationships it actually carries.");
   for (const WorkloadRelationshipSummary& summary : subjects.Order) {
     if (summary.Subject.empty()) continue;
     writeSubjectLine(out, summary.Subject);
-    for (const WorkloadRow& row : kWorkloadRows) writeRelationshipValuesLine(text, row.label, (summary.*row.list).Values);
+    for (const WorkloadRow& row : kWorkloadRows) writeRelationshipValuesLine(out, row.label, (summary.*row.list).Values);
   }
   out.append(
       "\n"
@@ -115,9 +115,8 @@ bool renderWorkloadExecutionRelationships(std::string* text, const RelationshipR
   return true;
 }
 
-bool renderProtectionRelationships(std::string* text, const RelationshipReferences& references,
+bool renderProtectionRelationships(std::string& out, const RelationshipReferences& references,
                                    const RelationshipEndpointIndex& index) {
-  if (text == nullptr) return false;
   RelationshipSubjects<ProtectionRelationshipSummary> subjects;
   for (const Reference* reference : references) {
     if (reference == nullptr || !reference->Structure.has_value()) continue;
@@ -126,7 +125,7 @@ bool renderProtectionRelationships(std::string* text, const RelationshipReferenc
     if (!isProtectionRelationshipKind(kind)) continue;
     const std::string from(base::trimSpace(structure.FromCanonicalID));
     auto endpoint = index.find(from);
-    if (endpoint == index.end() || endpoint->second.Kind == "workload") continue;
+    if (endpoint == index.end() || endpoint->second.Kind == projection::kNodeKindWorkload) continue;
     const std::string subject = relationshipEndpointText(from, index);
     const std::string target = relationshipEndpointText(structure.ToCanonicalID, index);
     if (subject.empty() || target.empty()) continue;
@@ -134,9 +133,8 @@ bool renderProtectionRelationships(std::string* text, const RelationshipReferenc
     appendUniqueRelationshipValue(*protectionRelationshipList(summary, kind), target);
   }
 
-  std::string& out = *text;
   writeRelationshipNarrativeHeading(
-      text, "PROTECTION + REALIZATION BOUNDS",
+      out, "PROTECTION + REALIZATION BOUNDS",
       "Execution may change realization, but realization remains shaped by authored binding, protection, sharing, "
       "isolation, dependency, locality, and continuity relationships.");
   if (subjects.Order.empty()) {
@@ -148,7 +146,7 @@ bool renderProtectionRelationships(std::string* text, const RelationshipReferenc
     for (const ProtectionRelationshipSummary& summary : subjects.Order) {
       writeSubjectLine(out, summary.Subject);
       for (const ProtectionRow& row : kProtectionRows) {
-        writeRelationshipValuesLine(text, row.label, (summary.*row.list).Values);
+        writeRelationshipValuesLine(out, row.label, (summary.*row.list).Values);
       }
     }
   }

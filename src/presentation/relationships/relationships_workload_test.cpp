@@ -94,11 +94,10 @@ TEST(RenderWorkloadExecutionRelationships, BlocksByWorkload) {
     const Model model = modelOf("v", withNodes(c.relationships));
     const reltest::SectionInput in(model);
     std::string text;
-    const bool wrote = renderWorkloadExecutionRelationships(&text, in.references, in.index);
+    const bool wrote = renderWorkloadExecutionRelationships(text, in.references, in.index);
     EXPECT_EQ(wrote, !c.want.empty());
     EXPECT_EQ(text, c.want.empty() ? "" : kWorkloadOpening + c.want + kWorkloadClosing);
   }
-  EXPECT_FALSE(renderWorkloadExecutionRelationships(nullptr, {}, {}));
 }
 
 TEST(RenderProtectionRelationships, BlocksBySubjectThatIsNotAWorkload) {
@@ -136,10 +135,9 @@ TEST(RenderProtectionRelationships, BlocksBySubjectThatIsNotAWorkload) {
     const Model model = modelOf("v", withNodes(c.relationships));
     const reltest::SectionInput in(model);
     std::string text;
-    EXPECT_TRUE(renderProtectionRelationships(&text, in.references, in.index));
+    EXPECT_TRUE(renderProtectionRelationships(text, in.references, in.index));
     EXPECT_EQ(text, kProtectionOpening + c.want + kProtectionClosing);
   }
-  EXPECT_FALSE(renderProtectionRelationships(nullptr, {}, {}));
 }
 
 TEST(RenderProtectionRelationships, LongListsContinueAtSixSpaces) {
@@ -152,7 +150,7 @@ TEST(RenderProtectionRelationships, LongListsContinueAtSixSpaces) {
   const Model model = modelOf("v", references);
   const reltest::SectionInput in(model);
   std::string text;
-  renderProtectionRelationships(&text, in.references, in.index);
+  renderProtectionRelationships(text, in.references, in.index);
   // "    → is constrained by " is 24 wide; each value is 12 and joins at 15, so four fit.
   EXPECT_EQ(text, kProtectionOpening +
                       lines({"", "  gpu",

@@ -227,7 +227,7 @@ TEST(RichAwarenessSections, ResponseBlocksOpenAtEveryClassTitle) {
 }
 
 TEST(RichAwarenessSections, AwarenessOfTheGpuFabricSemanticText) {
-  std::string text = testing::readFixture("../semantic/gpu-fabric.txt");
+  std::string text = testing::readGoldenStdout("semantic_plain_gpu-fabric");
   ASSERT_FALSE(text.empty());
   std::string out = RenderRichTerminal(text, false, 0);
   testing::expectOnlyPaletteEscapes(out);
@@ -237,8 +237,10 @@ TEST(RichAwarenessSections, AwarenessOfTheGpuFabricSemanticText) {
   expectRichLine(lines, "{c}{B}◆  EXECUTION AWARENESS{0}  {m}«51*━»{0}");
   expectRichLine(lines, "{w}  The Vorn continuously evaluates execution evidence against its{0}");
   expectRichLine(lines, "    {o}┏━━ {B}NAMED DRIFT{0}{o} «31*━»{0}", "");
+  expectRichLine(lines, "      {o}├─ {0}{B}{U}{w}Economics{0}");
+  expectRichLine(lines, "      {w}cost_overrun         gpu_underutilized{0}");
   expectRichLine(lines, "      {o}├─ {0}{B}{U}{w}Execution state{0}");
-  expectRichLine(lines, "      {w}cost_overrun          fabric_degraded       gpu_underutilized{0}");
+  expectRichLine(lines, "      {w}fabric_degraded       latency_regression{0}");
   expectRichLine(lines, "      {g}├─ {0}{B}{U}{w}Execution envelope{0}");
   expectRichLine(lines, "      {b}├─ {0}{B}{U}{w}Other execution evidence{0}");
   expectRichLine(lines, "      {c}{B}[ RUNTIME ]{0}  {c}{B}[ SDK ]{0}  {c}{B}[ PROVIDER ]{0}", "");

@@ -315,7 +315,7 @@ TEST(RichLifecycleSections, AdaptationReturnStylesEachLineByItsWords) {
 using testing::expectRichLine;
 
 TEST(RichLifecycleSections, LifecycleTextOfTheGpuFabric) {
-  std::string text = testing::readFixture("../lifecycle/gpu-fabric.txt");
+  std::string text = testing::readGoldenStdout("lifecycle_plain_gpu-fabric");
   ASSERT_FALSE(text.empty());
   std::string out = RenderRichTerminal(text, false, 0);
   testing::expectOnlyPaletteEscapes(out);
@@ -354,7 +354,7 @@ TEST(RichLifecycleSections, LifecycleTextOfTheGpuFabric) {
 }
 
 TEST(RichLifecycleSections, AdaptationSectionsOfTheGpuFabric) {
-  std::string text = testing::readFixture("../adaptation/gpu-fabric.txt");
+  std::string text = testing::readGoldenStdout("adaptation_plain_gpu-fabric");
   ASSERT_FALSE(text.empty());
   std::string out = RenderRichTerminal(text, false, 0);
   testing::expectOnlyPaletteEscapes(out);
@@ -377,11 +377,11 @@ TEST(RichLifecycleSections, AdaptationSectionsOfTheGpuFabric) {
 TEST(RichLifecycleSections, NoLineOfTheLifecycleAndAdaptationTextsIsDropped) {
   // Every line these sections hold, apart from flow glyphs that are redrawn, reaches the screen
   // with its words intact.
-  const char* const fixtures[] = {"../lifecycle/gpu-fabric.txt", "../lifecycle/edge-inference.txt",
-                                  "../adaptation/gpu-fabric.txt", "../adaptation/edge-inference.txt"};
-  for (const char* fixture : fixtures) {
-    std::string text = testing::readFixture(fixture);
-    ASSERT_FALSE(text.empty()) << fixture;
+  const char* const goldenCases[] = {"lifecycle_plain_gpu-fabric", "lifecycle_plain_edge-inference",
+                                  "adaptation_plain_gpu-fabric", "adaptation_plain_edge-inference"};
+  for (const char* goldenCase : goldenCases) {
+    std::string text = testing::readGoldenStdout(goldenCase);
+    ASSERT_FALSE(text.empty()) << goldenCase;
     size_t checked = 0;
     for (const rtSection& section : rtParse(text).sections) {
       std::vector<std::string> body = rtSectionBody(section.lines);
@@ -403,11 +403,11 @@ TEST(RichLifecycleSections, NoLineOfTheLifecycleAndAdaptationTextsIsDropped) {
       for (const std::string& line : body) {
         std::string_view trimmed = base::trimSpace(line);
         if (trimmed.empty() || rtFlowOnly(trimmed)) continue;
-        EXPECT_NE(visible.find(trimmed), std::string::npos) << fixture << ": " << trimmed;
+        EXPECT_NE(visible.find(trimmed), std::string::npos) << goldenCase << ": " << trimmed;
         ++checked;
       }
     }
-    EXPECT_GT(checked, 0u) << fixture;
+    EXPECT_GT(checked, 0u) << goldenCase;
   }
 }
 

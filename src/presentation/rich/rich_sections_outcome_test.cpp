@@ -320,7 +320,7 @@ TEST(RichOutcomeSections, EmptyBodiesWriteTheHeaderAndFixedLines) {
 }
 
 TEST(RichOutcomeSections, ContractSectionsOfTheGpuFabricSemanticText) {
-  std::string text = testing::readFixture("../semantic/gpu-fabric.txt");
+  std::string text = testing::readGoldenStdout("semantic_plain_gpu-fabric");
   ASSERT_FALSE(text.empty());
   std::string out = RenderRichTerminal(text, false, 0);
   testing::expectOnlyPaletteEscapes(out);
@@ -357,7 +357,7 @@ TEST(RichOutcomeSections, ContractSectionsOfTheGpuFabricSemanticText) {
 }
 
 TEST(RichOutcomeSections, ContractSectionsOfTheGpuFabricRelationshipsText) {
-  std::string text = testing::readFixture("../relationships/gpu-fabric.txt");
+  std::string text = testing::readGoldenStdout("relationships_plain_gpu-fabric");
   ASSERT_FALSE(text.empty());
   std::vector<std::string> lines = testing::splitLines(RenderRichTerminal(text, false, 0));
 

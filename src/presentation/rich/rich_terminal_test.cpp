@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/expected_file_test_support.h"
 #include "base/text.h"
 #include "presentation/rich/rich_pattern.h"
 #include "presentation/rich/rich_test_support.h"
@@ -24,17 +25,9 @@ TEST(RichTerminalGolden, LifeSamplesRenderLineByLine) {
   for (std::string_view sample : kLifeSamples) {
     SCOPED_TRACE(std::string(sample));
     std::string text = testing::readFixture(std::string(sample) + ".txt");
-    std::string want = testing::readFixture(std::string(sample) + ".rich");
     ASSERT_FALSE(text.empty());
-    ASSERT_FALSE(want.empty());
-    std::string got = RenderRichTerminal(text, false, 0);
-    std::vector<std::string> gotLines = splitLines(got);
-    std::vector<std::string> wantLines = splitLines(want);
-    for (size_t i = 0; i < std::min(gotLines.size(), wantLines.size()); ++i) {
-      ASSERT_EQ(showEscapes(gotLines[i]), showEscapes(wantLines[i])) << "line " << i + 1;
-    }
-    EXPECT_EQ(gotLines.size(), wantLines.size());
-    EXPECT_EQ(got, want);
+    base::expected_file::expectMatches(RenderRichTerminal(text, false, 0),
+                                       testing::fixturePath(std::string(sample) + ".rich"));
   }
 }
 

@@ -84,11 +84,23 @@ inline std::vector<std::string> visibleCells(std::string_view line) {
   return cells;
 }
 
+/// The path of a file of the rich fixtures folder; tests run from the repository root.
+inline std::string fixturePath(std::string_view name) {
+  return (std::filesystem::path("tests") / "fixtures" / "rich" / std::string(name)).string();
+}
+
 /// Reads a file of the rich fixtures folder.
 inline std::string readFixture(std::string_view name) {
-  std::filesystem::path here(__FILE__);
-  std::filesystem::path path =
-      here.parent_path() / ".." / ".." / ".." / "tests" / "fixtures" / "rich" / std::string(name);
+  std::ifstream in(fixturePath(name), std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+/// The expected standard output of a golden command-line case, such as a perspective's plain
+/// text (`semantic_plain_gpu-fabric`); tests run from the repository root.
+inline std::string readGoldenStdout(std::string_view caseName) {
+  std::filesystem::path path = std::filesystem::path("tests") / "golden" / std::string(caseName) / "stdout";
   std::ifstream in(path, std::ios::binary);
   std::stringstream buffer;
   buffer << in.rdbuf();

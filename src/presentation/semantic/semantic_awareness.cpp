@@ -97,15 +97,15 @@ void dropTrailingEmptyLines(std::vector<std::string>& lines) {
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
 }
 
-void writeSemanticAwarenessBlock(std::string* out, std::string_view title, const std::vector<std::string>& lines) {
+void writeSemanticAwarenessBlock(std::string& out, std::string_view title, const std::vector<std::string>& lines) {
   if (lines.empty()) return;
-  out->append("\n  ").append(title).push_back('\n');
+  out.append("\n  ").append(title).push_back('\n');
   for (const std::string& line : lines) {
     if (base::trimSpace(line).empty()) {
-      out->push_back('\n');
+      out.push_back('\n');
       continue;
     }
-    out->append("    ").append(line).push_back('\n');
+    out.append("    ").append(line).push_back('\n');
   }
 }
 
@@ -331,11 +331,10 @@ std::vector<std::string> semanticTerminalColumns(const std::vector<std::string>&
   return rows;
 }
 
-bool renderSemanticExecutionAwarenessStage(std::string* out, const Stage* drift, const Stage* healthyEnvelope,
+bool renderSemanticExecutionAwarenessStage(std::string& out, const Stage* drift, const Stage* healthyEnvelope,
                                            const Stage* signals, const Stage* metrics) {
-  if (out == nullptr) return false;
   if (drift == nullptr && healthyEnvelope == nullptr && signals == nullptr && metrics == nullptr) return false;
-  out->append(kSemanticAwarenessPrologue);
+  out.append(kSemanticAwarenessPrologue);
   if (drift != nullptr) writeSemanticAwarenessBlock(out, "NAMED DRIFT", semanticNamedDriftLines(signals, drift));
   if (healthyEnvelope != nullptr) {
     writeSemanticAwarenessBlock(out, "HEALTHY BASELINES", semanticHealthyBaselineLines(signals, healthyEnvelope));

@@ -99,7 +99,7 @@ TEST(RenderSemanticExecutionAwarenessStage, WritesPrologueAndFourBlocks) {
   const Stage metrics = stageOf(TraversalStageKind::Metrics, {observationRef("metric:a", "gpu_utilization")});
 
   std::string out;
-  ASSERT_TRUE(renderSemanticExecutionAwarenessStage(&out, &drift, &healthy, &signals, &metrics));
+  ASSERT_TRUE(renderSemanticExecutionAwarenessStage(out, &drift, &healthy, &signals, &metrics));
   const std::string want = kPrologue +
                            lines({
                                "",
@@ -145,13 +145,12 @@ TEST(RenderSemanticExecutionAwarenessStage, WritesPrologueAndFourBlocks) {
 
 TEST(RenderSemanticExecutionAwarenessStage, AbsentAndEmptyStages) {
   std::string out;
-  EXPECT_FALSE(renderSemanticExecutionAwarenessStage(&out, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_FALSE(renderSemanticExecutionAwarenessStage(out, nullptr, nullptr, nullptr, nullptr));
   EXPECT_EQ(out, "");
   const Stage metrics = stageOf(TraversalStageKind::Metrics, {bareRef("metric:a")});
-  EXPECT_FALSE(renderSemanticExecutionAwarenessStage(nullptr, nullptr, nullptr, nullptr, &metrics));
 
   // A metrics stage without observations leaves the prologue alone, and still counts as written.
-  EXPECT_TRUE(renderSemanticExecutionAwarenessStage(&out, nullptr, nullptr, nullptr, &metrics));
+  EXPECT_TRUE(renderSemanticExecutionAwarenessStage(out, nullptr, nullptr, nullptr, &metrics));
   EXPECT_EQ(out, kPrologue);
 
   // A signals stage without observations still gives its introduction, ending in an empty line,
@@ -159,7 +158,7 @@ TEST(RenderSemanticExecutionAwarenessStage, AbsentAndEmptyStages) {
   const Stage bareSignals = stageOf(TraversalStageKind::Signals, {bareRef("signal:a")});
   const Stage observedMetrics = stageOf(TraversalStageKind::Metrics, {observationRef("metric:a", "m")});
   out.clear();
-  EXPECT_TRUE(renderSemanticExecutionAwarenessStage(&out, nullptr, nullptr, &bareSignals, &observedMetrics));
+  EXPECT_TRUE(renderSemanticExecutionAwarenessStage(out, nullptr, nullptr, &bareSignals, &observedMetrics));
   EXPECT_EQ(out, kPrologue + lines({"", "  SIGNALS USED BY EXECUTION"}) + kSignalIntro + kMeasuredValues);
   EXPECT_NE(out.find("semantics.\n\n\n  MEASURED VALUES"), std::string::npos);
 }

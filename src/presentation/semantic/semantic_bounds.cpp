@@ -33,10 +33,9 @@ std::string operationsSwitchWord(std::string_view value) {
 
 }  // namespace
 
-bool renderSemanticEnvelopeStage(std::string* out, const Stage* stage) {
-  if (out == nullptr || stage == nullptr) return false;
+bool renderSemanticEnvelopeStage(std::string& out, const Stage& stage) {
   const MetadataFacet* metadata = nullptr;
-  for (const Reference& reference : stage->References) {
+  for (const Reference& reference : stage.References) {
     if (isNodeReference(reference) && reference.Proposition && reference.Proposition->Metadata) {
       metadata = &*reference.Proposition->Metadata;
       break;
@@ -44,7 +43,7 @@ bool renderSemanticEnvelopeStage(std::string* out, const Stage* stage) {
   }
   if (metadata == nullptr) return false;
 
-  out->append(
+  out.append(
       "  The execution relationships above belong to a specific authored Vorn,\n"
       "  not to whichever realization happens to carry them at this moment.\n"
       "\n"
@@ -67,9 +66,9 @@ bool renderSemanticEnvelopeStage(std::string* out, const Stage* stage) {
   };
   for (const auto& row : rows) {
     if (base::trimSpace(row.Value).empty()) continue;
-    writeBoundsRow(*out, row.Label, 16, semanticPhraseToken(row.Value));
+    writeBoundsRow(out, row.Label, 16, semanticPhraseToken(row.Value));
   }
-  out->append(
+  out.append(
       "\n"
       "  This semantic envelope extends stable execution identity with the\n"
       "  descriptive context that must remain attached as realization changes.\n"
@@ -81,10 +80,9 @@ bool renderSemanticEnvelopeStage(std::string* out, const Stage* stage) {
   return true;
 }
 
-bool renderSemanticOperationalBoundsStage(std::string* out, const Stage* stage) {
-  if (out == nullptr || stage == nullptr) return false;
+bool renderSemanticOperationalBoundsStage(std::string& out, const Stage& stage) {
   const OperationsFacet* operations = nullptr;
-  for (const Reference& reference : stage->References) {
+  for (const Reference& reference : stage.References) {
     if (isNodeReference(reference) && reference.Proposition && reference.Proposition->Operations) {
       operations = &*reference.Proposition->Operations;
       break;
@@ -92,7 +90,7 @@ bool renderSemanticOperationalBoundsStage(std::string* out, const Stage* stage) 
   }
   if (operations == nullptr) return false;
 
-  out->append(
+  out.append(
       "  The authored Vorn now has meaning, outcomes, identity, awareness,\n"
       "  autonomous behavior, workload life, realization, and policy boundaries.\n"
       "  Operations determine how much of that authored behavior is permitted\n"
@@ -108,7 +106,7 @@ bool renderSemanticOperationalBoundsStage(std::string* out, const Stage* stage) 
   };
   for (const auto& permission : permissions) {
     if (base::trimSpace(permission.Value).empty()) continue;
-    writeBoundsRow(*out, permission.Label, 18, operationsSwitchWord(permission.Value));
+    writeBoundsRow(out, permission.Label, 18, operationsSwitchWord(permission.Value));
   }
 
   std::vector<std::string> unfrozen;
@@ -117,15 +115,15 @@ bool renderSemanticOperationalBoundsStage(std::string* out, const Stage* stage) 
   if (semanticBoolDisabled(operations->FreezePreemption)) unfrozen.push_back("preemption");
   if (semanticBoolDisabled(operations->FreezeOvercommit)) unfrozen.push_back("GPU overcommit");
   if (!unfrozen.empty()) {
-    out->append("\n  ").append(semanticNaturalList(unfrozen)).append(" are currently unfrozen.\n");
+    out.append("\n  ").append(semanticNaturalList(unfrozen)).append(" are currently unfrozen.\n");
   }
   if (semanticBoolEnabled(operations->FreezeOnUnresolvedDrift)) {
-    out->append(
+    out.append(
         "\n"
         "  Unresolved drift may freeze new adaptation rather than allow\n"
         "  uncertain execution changes to continue.\n");
   }
-  out->append(
+  out.append(
       "\n"
       "  Operators may temporarily constrain these authored capabilities during\n"
       "  investigation or controlled maintenance.\n"
@@ -139,12 +137,11 @@ bool renderSemanticOperationalBoundsStage(std::string* out, const Stage* stage) 
   return true;
 }
 
-bool renderSemanticOperationalBoundsModel(std::string* out, const Model* model) {
-  if (out == nullptr || model == nullptr) return false;
+bool renderSemanticOperationalBoundsModel(std::string& out, const Model& model) {
   bool wrote = false;
-  for (const Stage& stage : model->Stages) {
+  for (const Stage& stage : model.Stages) {
     if (stage.Kind != projection::TraversalStageKind::Operations) continue;
-    if (renderSemanticOperationalBoundsStage(out, &stage)) wrote = true;
+    if (renderSemanticOperationalBoundsStage(out, stage)) wrote = true;
   }
   return wrote;
 }

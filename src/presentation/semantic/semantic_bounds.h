@@ -9,7 +9,7 @@ namespace vorn::presentation {
 
 /// The OPERATIONAL BOUNDS block of one operations stage, from the stage's first node carrying an
 /// operations facet; false, writing nothing, without one.
-bool renderSemanticOperationalBoundsStage(std::string* out, const Stage* stage);
+bool renderSemanticOperationalBoundsStage(std::string& out, const Stage& stage);
 
 }  // namespace vorn::presentation
 

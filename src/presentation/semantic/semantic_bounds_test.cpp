@@ -72,7 +72,7 @@ Stage operationsStage(OperationsFacet operations) {
 std::string renderBounds(const OperationsFacet& operations) {
   const Model model = modelOf({operationsStage(operations)});
   std::string out;
-  EXPECT_TRUE(renderSemanticOperationalBoundsModel(&out, &model));
+  EXPECT_TRUE(renderSemanticOperationalBoundsModel(out, model));
   return out;
 }
 
@@ -93,7 +93,7 @@ TEST(SemanticEnvelopeStage, RowsInFixedOrder) {
   metadata.ReleaseProfile = "stable";
   const Stage stage = metadataStage(metadata);
   std::string out;
-  ASSERT_TRUE(renderSemanticEnvelopeStage(&out, &stage));
+  ASSERT_TRUE(renderSemanticEnvelopeStage(out, stage));
   EXPECT_EQ(out, kEnvelopeOpening + lines({
                                         "  Service          llm inference",
                                         "  Namespace        ai serving prod",
@@ -113,12 +113,12 @@ TEST(SemanticEnvelopeStage, BlankValuesAndMissingCarrier) {
   partial.CloudProfile = "oci";
   std::string out;
   Stage stage = metadataStage(partial);
-  ASSERT_TRUE(renderSemanticEnvelopeStage(&out, &stage));
+  ASSERT_TRUE(renderSemanticEnvelopeStage(out, stage));
   EXPECT_EQ(out, kEnvelopeOpening + lines({"  Locality         edge"}) + kEnvelopeClosing);
 
   out.clear();
   stage = metadataStage(MetadataFacet{});
-  ASSERT_TRUE(renderSemanticEnvelopeStage(&out, &stage));
+  ASSERT_TRUE(renderSemanticEnvelopeStage(out, stage));
   EXPECT_EQ(out, kEnvelopeOpening + kEnvelopeClosing);
 
   // Only a node reference carries the Vorn's metadata.
@@ -126,10 +126,8 @@ TEST(SemanticEnvelopeStage, BlankValuesAndMissingCarrier) {
   Proposition p;
   p.Metadata = MetadataFacet{};
   const Stage relationship = stageOf(TraversalStageKind::Metadata, {kindRef("relationship", p)});
-  EXPECT_FALSE(renderSemanticEnvelopeStage(&out, &relationship));
-  EXPECT_FALSE(renderSemanticEnvelopeStage(&out, nullptr));
+  EXPECT_FALSE(renderSemanticEnvelopeStage(out, relationship));
   EXPECT_EQ(out, "");
-  EXPECT_FALSE(renderSemanticEnvelopeStage(nullptr, &stage));
 }
 
 TEST(SemanticOperationalBounds, PermissionRows) {
@@ -191,12 +189,11 @@ TEST(SemanticOperationalBounds, UnfrozenCapabilitiesAndDriftFreeze) {
 
 TEST(SemanticOperationalBounds, OperationsStagesOfTheModel) {
   std::string out;
-  EXPECT_FALSE(renderSemanticOperationalBoundsModel(&out, nullptr));
   const Model noOperations = modelOf({metadataStage(MetadataFacet{})});
-  EXPECT_FALSE(renderSemanticOperationalBoundsModel(&out, &noOperations));
+  EXPECT_FALSE(renderSemanticOperationalBoundsModel(out, noOperations));
   // An operations stage without a carrier writes nothing.
   const Model noCarrier = modelOf({stageOf(TraversalStageKind::Operations, {nodeRef(Proposition{})})});
-  EXPECT_FALSE(renderSemanticOperationalBoundsModel(&out, &noCarrier));
+  EXPECT_FALSE(renderSemanticOperationalBoundsModel(out, noCarrier));
   EXPECT_EQ(out, "");
 
   // Every operations stage writes its block; a metadata stage's facet is not read.
@@ -205,10 +202,9 @@ TEST(SemanticOperationalBounds, OperationsStagesOfTheModel) {
   Stage misplaced = operationsStage(first);
   misplaced.Kind = TraversalStageKind::Metadata;
   const Model model = modelOf({misplaced, operationsStage(first), operationsStage(OperationsFacet{})});
-  ASSERT_TRUE(renderSemanticOperationalBoundsModel(&out, &model));
+  ASSERT_TRUE(renderSemanticOperationalBoundsModel(out, model));
   EXPECT_EQ(out, kBoundsOpening + lines({"  Adaptation         enabled"}) + kBoundsClosing + kBoundsOpening +
                      kBoundsClosing);
-  EXPECT_FALSE(renderSemanticOperationalBoundsModel(nullptr, &model));
 }
 
 // The SEMANTIC ENVELOPE and OPERATIONAL BOUNDS sections of each example contract, line by line.
@@ -219,10 +215,10 @@ TEST(SemanticEnvelopeAndBounds, ExampleContracts) {
     const Stage* metadata = stageOfKind(model, TraversalStageKind::Metadata);
     ASSERT_NE(metadata, nullptr);
     std::string out;
-    ASSERT_TRUE(renderSemanticEnvelopeStage(&out, metadata));
+    ASSERT_TRUE(renderSemanticEnvelopeStage(out, *metadata));
     EXPECT_EQ(out, kEnvelopeOpening + kEnvelopeClosing);
     out.clear();
-    ASSERT_TRUE(renderSemanticOperationalBoundsModel(&out, &model));
+    ASSERT_TRUE(renderSemanticOperationalBoundsModel(out, model));
     EXPECT_EQ(out, kBoundsOpening + kBoundsClosing);
   }
   {
@@ -230,10 +226,10 @@ TEST(SemanticEnvelopeAndBounds, ExampleContracts) {
     const Stage* metadata = stageOfKind(model, TraversalStageKind::Metadata);
     ASSERT_NE(metadata, nullptr);
     std::string out;
-    ASSERT_TRUE(renderSemanticEnvelopeStage(&out, metadata));
+    ASSERT_TRUE(renderSemanticEnvelopeStage(out, *metadata));
     EXPECT_EQ(out, kEnvelopeOpening + kEnvelopeClosing);
     out.clear();
-    ASSERT_TRUE(renderSemanticOperationalBoundsModel(&out, &model));
+    ASSERT_TRUE(renderSemanticOperationalBoundsModel(out, model));
     EXPECT_EQ(out, kBoundsOpening +
                        lines({
                            "  Adaptation         enabled",

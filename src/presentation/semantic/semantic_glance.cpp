@@ -79,11 +79,10 @@ int semanticGlanceEntryFor(TraversalStageKind kind) {
 
 }  // namespace
 
-void renderSemanticAtAGlance(std::string* out, const Model* model) {
-  if (out == nullptr || model == nullptr) return;
+void renderSemanticAtAGlance(std::string& out, const Model& model) {
   bool present[kGlanceEntryCount] = {};
   bool any = false;
-  for (const Stage& stage : model->Stages) {
+  for (const Stage& stage : model.Stages) {
     if (const int entry = semanticGlanceEntryFor(stage.Kind); entry >= 0) {
       present[entry] = true;
       any = true;
@@ -91,15 +90,15 @@ void renderSemanticAtAGlance(std::string* out, const Model* model) {
   }
   if (!any) return;
 
-  out->append("\nSEMANTIC AT A GLANCE\n\n");
+  out.append("\nSEMANTIC AT A GLANCE\n\n");
   bool first = true;
   for (unsigned entry = 0; entry < kGlanceEntryCount; ++entry) {
     if (!present[entry]) continue;
-    if (!first) out->append("          │\n          ▼\n");
+    if (!first) out.append("          │\n          ▼\n");
     first = false;
-    out->append("  ").append(kSemanticGlanceTexts[entry].Entry).push_back('\n');
+    out.append("  ").append(kSemanticGlanceTexts[entry].Entry).push_back('\n');
     if (!kSemanticGlanceTexts[entry].SubLine.empty()) {
-      out->append(kSemanticGlanceTexts[entry].SubLine).push_back('\n');
+      out.append(kSemanticGlanceTexts[entry].SubLine).push_back('\n');
     }
   }
 }

@@ -138,41 +138,40 @@ std::vector<std::string> narrativeWrappedLines(std::string_view text, size_t wid
   return lines;
 }
 
-bool renderNarrativeBlock(std::string* out, const NarrativeBlock& block) {
-  if (out == nullptr) return false;
+bool renderNarrativeBlock(std::string& out, const NarrativeBlock& block) {
   const NarrativeBlock clean = canonicalNarrativeBlock(block);
   bool written = false;
   for (const std::string& paragraph : clean.Paragraphs) {
-    if (written) out->push_back('\n');
+    if (written) out.push_back('\n');
     // Line ends inside a paragraph are white space, so escaping waits until the words are laid out.
     for (const std::string& line : narrativeWrappedLines(paragraph, kNarrativeParagraphWidth)) {
-      out->append("  ");
-      appendSafeText(*out, line);
-      out->push_back('\n');
+      out.append("  ");
+      appendSafeText(out, line);
+      out.push_back('\n');
     }
     written = true;
   }
   for (const FactGroup& group : clean.FactGroups) {
     const std::vector<std::string> lines = narrativeFactGroupLines(safeFactGroup(group));
     if (lines.empty()) continue;
-    if (written) out->push_back('\n');
+    if (written) out.push_back('\n');
     for (const std::string& line : lines) {
       if (base::trimSpace(line).empty()) continue;
-      out->append("    ").append(line).push_back('\n');
+      out.append("    ").append(line).push_back('\n');
     }
     written = true;
   }
   if (clean.LensHint) {
-    if (written) out->push_back('\n');
+    if (written) out.push_back('\n');
     if (!clean.LensHint->Label.empty()) {
-      out->append("  ");
-      appendSafeText(*out, clean.LensHint->Label);
-      out->push_back('\n');
+      out.append("  ");
+      appendSafeText(out, clean.LensHint->Label);
+      out.push_back('\n');
     }
     if (!clean.LensHint->Command.empty()) {
-      out->append("    ");
-      appendSafeText(*out, clean.LensHint->Command);
-      out->push_back('\n');
+      out.append("    ");
+      appendSafeText(out, clean.LensHint->Command);
+      out.push_back('\n');
     }
     return true;
   }

@@ -39,9 +39,9 @@ struct NarrativeBlock {
   std::optional<NarrativeLensHint> LensHint;
 };
 
-/// Cleans the block and appends its layout; false, appending nothing, for a null output or a
-/// block with nothing left to write.
-bool renderNarrativeBlock(std::string* out, const NarrativeBlock& block);
+/// Cleans the block and appends its layout; false, appending nothing, for a block with nothing
+/// left to write.
+bool renderNarrativeBlock(std::string& out, const NarrativeBlock& block);
 /// The block with texts trimmed, blanks and repeated paragraphs dropped, empty groups and hint dropped.
 NarrativeBlock canonicalNarrativeBlock(const NarrativeBlock& block);
 /// The group with rows trimmed, empty rows dropped and at least one column.

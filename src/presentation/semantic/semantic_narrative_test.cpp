@@ -117,20 +117,19 @@ TEST(RenderNarrativeBlock, LaysOutParagraphsFactsAndHint) {
   };
   for (const Case& c : cases) {
     std::string out = "head\n";
-    EXPECT_EQ(renderNarrativeBlock(&out, c.block), c.want) << c.name;
+    EXPECT_EQ(renderNarrativeBlock(out, c.block), c.want) << c.name;
     EXPECT_EQ(out, "head\n" + c.text) << c.name;
   }
-  EXPECT_FALSE(renderNarrativeBlock(nullptr, {{"Prose."}, {}, std::nullopt}));
 }
 
 TEST(RenderNarrativeBlock, EscapesControlCharactersInContractText) {
   std::string out;
-  ASSERT_TRUE(renderNarrativeBlock(&out, {{"evil\x1b[2Jname here"}, {{{{"Lab\x07", "v\x1b"}}, 1}}, std::nullopt}));
+  ASSERT_TRUE(renderNarrativeBlock(out, {{"evil\x1b[2Jname here"}, {{{{"Lab\x07", "v\x1b"}}, 1}}, std::nullopt}));
   EXPECT_EQ(out.find('\x1b'), std::string::npos);
   EXPECT_EQ(out.find('\x07'), std::string::npos);
   // Line ends inside a paragraph are white space, not text.
   out.clear();
-  ASSERT_TRUE(renderNarrativeBlock(&out, {{"one\ntwo"}, {}, std::nullopt}));
+  ASSERT_TRUE(renderNarrativeBlock(out, {{"one\ntwo"}, {}, std::nullopt}));
   EXPECT_EQ(out, "  one two\n");
 }
 

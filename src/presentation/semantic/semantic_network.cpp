@@ -1,5 +1,6 @@
 #include "presentation/semantic/semantic_network.h"
 
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -16,9 +17,11 @@ namespace vorn::presentation {
 namespace {
 
 // The three workloads and two isolation reasons this section speaks of are the system's own
-// vocabulary: a contract meets them by naming them exactly.
-constexpr std::string_view kInferenceWorkload = "inference-engine";
-constexpr std::string_view kEmbeddingWorkload = "embedding-worker";
+// vocabulary: a contract meets them by naming them exactly. A workload's block is written only
+// when the contract declares it, so the section never tells of a workload that does not exist.
+constexpr std::string_view kInferenceWorkload = kSemanticFixedWorkloads[0];
+constexpr std::string_view kEmbeddingWorkload = kSemanticFixedWorkloads[1];
+constexpr std::string_view kCheckpointWorkload = kSemanticFixedWorkloads[2];
 constexpr std::string_view kContentionReason = "protect-critical-inference-from-contention";
 constexpr std::string_view kCheckpointReason = "isolate-checkpoint-pressure";
 
@@ -150,9 +153,29 @@ void writeServicePaths(std::string& out, const NetworkPolicyFacet& network) {
 
 }  // namespace
 
-const NetworkPolicyFacet* semanticNetworkPolicyFacet(const Model* model) {
-  if (model == nullptr) return nullptr;
-  for (const Stage& stage : model->Stages) {
+std::vector<std::string_view> semanticDeclaredFixedWorkloads(const Model& model) {
+  std::vector<std::string_view> declared;
+  bool found[std::size(kSemanticFixedWorkloads)] = {};
+  for (const Stage& stage : model.Stages) {
+    for (const Reference& reference : stage.References) {
+      if (reference.Kind != kReferenceKindNode || !reference.Structure ||
+          base::trimSpace(reference.Structure->Kind) != projection::kNodeKindWorkload) {
+        continue;
+      }
+      const std::string_view name = base::trimSpace(reference.Label);
+      for (size_t i = 0; i < std::size(kSemanticFixedWorkloads); ++i) {
+        if (name == kSemanticFixedWorkloads[i]) found[i] = true;
+      }
+    }
+  }
+  for (size_t i = 0; i < std::size(kSemanticFixedWorkloads); ++i) {
+    if (found[i]) declared.push_back(kSemanticFixedWorkloads[i]);
+  }
+  return declared;
+}
+
+const NetworkPolicyFacet* semanticNetworkPolicyFacet(const Model& model) {
+  for (const Stage& stage : model.Stages) {
     for (const Reference& reference : stage.References) {
       if (reference.Proposition && reference.Proposition->Resource && reference.Proposition->Resource->NetworkPolicy) {
         return &*reference.Proposition->Resource->NetworkPolicy;
@@ -162,10 +185,9 @@ const NetworkPolicyFacet* semanticNetworkPolicyFacet(const Model* model) {
   return nullptr;
 }
 
-std::vector<const PolicySemanticFacet*> semanticPolicies(const Model* model) {
+std::vector<const PolicySemanticFacet*> semanticPolicies(const Model& model) {
   std::vector<const PolicySemanticFacet*> policies;
-  if (model == nullptr) return policies;
-  for (const Stage& stage : model->Stages) {
+  for (const Stage& stage : model.Stages) {
     for (const Reference& reference : stage.References) {
       if (!reference.Proposition || !reference.Proposition->Resource ||
           !reference.Proposition->Resource->NetworkPolicy) {
@@ -216,28 +238,33 @@ const PolicySemanticFacet* semanticPolicyByReason(const std::vector<const Policy
   return nullptr;
 }
 
-bool renderSemanticNetworkPolicyStage(std::string* out, const Model* model) {
-  if (out == nullptr) return false;
+bool renderSemanticNetworkPolicyStage(std::string& out, const Model& model) {
   const NetworkPolicyFacet* network = semanticNetworkPolicyFacet(model);
   if (network == nullptr) return false;
   const RealizationFacet* realization = semanticRealizationFacet(model);
   const std::vector<const PolicySemanticFacet*> policies = semanticPolicies(model);
 
-  out->append(
+  out.append(
       "  The realized workloads remain inside the authored enterprise AI locality\n"
       "  and its authorized GPU, RoCE, storage, and service paths.\n"
       "\n");
-  writeNetworkLocality(*out, *network);
-  writeNetworkFabric(*out, realization);
-  writeInferenceBlock(*out, realization, policies);
-  writeEmbeddingBlock(*out, realization, policies);
-  out->append("\n  checkpoint-manager\n    → participates in checkpoint and storage continuity\n");
-  if (semanticPolicyByReason(policies, "anti_affinity", kCheckpointReason) != nullptr) {
-    out->append("    → isolated from unsafe shared GPU-parent pressure\n");
+  writeNetworkLocality(out, *network);
+  writeNetworkFabric(out, realization);
+  for (const std::string_view workload : semanticDeclaredFixedWorkloads(model)) {
+    if (workload == kInferenceWorkload) {
+      writeInferenceBlock(out, realization, policies);
+    } else if (workload == kEmbeddingWorkload) {
+      writeEmbeddingBlock(out, realization, policies);
+    } else if (workload == kCheckpointWorkload) {
+      out.append("\n  checkpoint-manager\n    → participates in checkpoint and storage continuity\n");
+      if (semanticPolicyByReason(policies, "anti_affinity", kCheckpointReason) != nullptr) {
+        out.append("    → isolated from unsafe shared GPU-parent pressure\n");
+      }
+    }
   }
-  writeNetworkReachability(*out, *network);
-  writeServicePaths(*out, *network);
-  out->append(
+  writeNetworkReachability(out, *network);
+  writeServicePaths(out, *network);
+  out.append(
       "\n"
       "  POLICY CONSTRAINTS\n"
       "    GPU sharing, overcommit, economics, preemption, locality, and network\n"

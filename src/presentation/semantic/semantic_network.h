@@ -11,11 +11,18 @@ namespace vorn::presentation {
 // Lookups of the NETWORK + POLICY CONTRACT and WORKLOAD LIFE writers. Results point into the
 // model, which outlives the text being written.
 
+/// The workload names of the system's own vocabulary that NETWORK + POLICY CONTRACT and the
+/// semantic drawing's workload columns speak of, in the order they are written.
+inline constexpr std::string_view kSemanticFixedWorkloads[] = {"inference-engine", "embedding-worker",
+                                                               "checkpoint-manager"};
+/// The fixed workload names the contract declares (a workload node of exactly that trimmed
+/// name), in their fixed order.
+std::vector<std::string_view> semanticDeclaredFixedWorkloads(const Model& model);
 /// The network-policy facet of the first reference, stages and references in model order, that
-/// carries one; null for a null model or when none does.
-const NetworkPolicyFacet* semanticNetworkPolicyFacet(const Model* model);
+/// carries one; null when none does.
+const NetworkPolicyFacet* semanticNetworkPolicyFacet(const Model& model);
 /// Every policy of every network-policy facet of the model, in model order, repeats kept.
-std::vector<const PolicySemanticFacet*> semanticPolicies(const Model* model);
+std::vector<const PolicySemanticFacet*> semanticPolicies(const Model& model);
 /// The first claim whose trimmed workload equals the trimmed workload exactly; null without one.
 const GPUClaimFacet* semanticGPUClaim(const RealizationFacet* facet, std::string_view workload);
 /// The first policy of that action and target (exact, trimmed) naming the workload in its

@@ -44,13 +44,20 @@ std::string workloadBlocks(const std::string& inference, const std::string& embe
          kCheckpointBlock + checkpointIsolation;
 }
 
-// The section of a model whose first stage holds the network carrier, then the other references.
-std::string renderNetwork(NetworkPolicyFacet network, std::vector<Reference> others = {}) {
+const std::vector<std::string> kFixedWorkloads = {"inference-engine", "embedding-worker", "checkpoint-manager"};
+
+// The section of a model whose workload stage declares the workloads and whose policy stage holds
+// the network carrier, then the other references.
+std::string renderNetwork(NetworkPolicyFacet network, std::vector<Reference> others = {},
+                          const std::vector<std::string>& workloads = kFixedWorkloads) {
+  std::vector<Reference> declared;
+  for (const std::string& name : workloads) declared.push_back(workloadRef(name));
   std::vector<Reference> references{networkCarrier(std::move(network))};
   for (Reference& reference : others) references.push_back(std::move(reference));
-  const Model model = modelOf({stageOf(TraversalStageKind::PolicyRelationships, std::move(references))});
+  const Model model = modelOf({stageOf(TraversalStageKind::WorkloadLifecycle, std::move(declared)),
+                               stageOf(TraversalStageKind::PolicyRelationships, std::move(references))});
   std::string out;
-  EXPECT_TRUE(renderSemanticNetworkPolicyStage(&out, &model));
+  EXPECT_TRUE(renderSemanticNetworkPolicyStage(out, model));
   return out;
 }
 
@@ -127,10 +134,9 @@ TEST(SemanticNetworkPolicyContract, BlankFacetWritesTheFixedFrame) {
 
 TEST(SemanticNetworkPolicyContract, NothingWithoutNetworkFacet) {
   std::string out;
-  EXPECT_FALSE(renderSemanticNetworkPolicyStage(&out, nullptr));
   const Model realizationOnly =
       modelOf({stageOf(TraversalStageKind::RealizationTopology, {realizationCarrier(RealizationFacet{})})});
-  EXPECT_FALSE(renderSemanticNetworkPolicyStage(&out, &realizationOnly));
+  EXPECT_FALSE(renderSemanticNetworkPolicyStage(out, realizationOnly));
   EXPECT_EQ(out, "");
 }
 
@@ -148,7 +154,7 @@ TEST(SemanticNetworkPolicyContract, WorkloadBlocksFromPoliciesAndClaims) {
     return realizationCarrier(facet);
   };
   const Case cases[] = {
-      {"other workload names get nothing but the fixed lines",
+      {"policies and claims of other workloads add nothing; the isolations go by their reasons",
        {realization({claim("llm-engine", "h100", {"a100"}, "90", "false")}),
         policyRef(policy("bind", "gpu.profile", "h100", "llm-engine")),
         policyRef(policy("anti_affinity", "rack", "x", "llm-engine", {}, "protect-critical-inference-from-contention")),
@@ -203,6 +209,58 @@ TEST(SemanticNetworkPolicyContract, WorkloadBlocksFromPoliciesAndClaims) {
                   kPolicyConstraints)
         << c.name;
   }
+}
+
+TEST(SemanticNetworkPolicyContract, WorkloadBlocksOnlyForDeclaredWorkloads) {
+  // Everything the three blocks could say, so that a block left out shows.
+  RealizationFacet realization;
+  realization.Claims = {claim("inference-engine", "", {}, "critical", "no"),
+                        claim("embedding-worker", "", {}, "standard", "yes")};
+  const std::vector<Reference> others = {
+      realizationCarrier(realization),
+      policyRef(policy("bind", "gpu.profile", "h100", "inference-engine")),
+      policyRef(policy("bind", "gpu.profile", "l40s", "embedding-worker")),
+      policyRef(policy("anti_affinity", "gpu", "", "", {}, "protect-critical-inference-from-contention")),
+      policyRef(policy("anti_affinity", "gpu", "", "", {}, "isolate-checkpoint-pressure"))};
+  const std::string inference = lines({"", "  inference-engine", "    → h100 performance execution",
+                                       "    → priority critical · protected from reclaim",
+                                       "    → isolated from unsafe GPU contention"});
+  const std::string embedding = lines({"", "  embedding-worker", "    → l40s economical execution when objectives permit",
+                                       "    → priority standard · reclaimable"});
+  const std::string checkpoint = kCheckpointBlock + lines({"    → isolated from unsafe shared GPU-parent pressure"});
+  struct Case {
+    std::string name;
+    std::vector<std::string> workloads;
+    std::string blocks;
+  };
+  const Case cases[] = {
+      {"no workload of the fixed names", {"llm-engine", "vector-store"}, ""},
+      {"no workload at all", {}, ""},
+      {"the fixed order whatever the declared order", {"checkpoint-manager", "api", "inference-engine"},
+       inference + checkpoint},
+      {"embedding alone", {"embedding-worker"}, embedding},
+      {"names compare exactly after trimming", {" embedding-worker ", "Inference-Engine", "checkpoint_manager"},
+       embedding},
+      {"all three", kFixedWorkloads, inference + embedding + checkpoint},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(renderNetwork(NetworkPolicyFacet{}, others, c.workloads),
+              kNetworkOpening + c.blocks + kReachability + kPolicyConstraints)
+        << c.name;
+  }
+}
+
+TEST(SemanticNetworkPolicyContract, DeclaredFixedWorkloadsFromWorkloadNodes) {
+  EXPECT_TRUE(semanticDeclaredFixedWorkloads(modelOf({})).empty());
+  // A workload node counts in any stage; a node of another kind or a relationship does not.
+  Reference profile = workloadRef("inference-engine");
+  profile.Structure->Kind = "gpu_profile";
+  Reference relationship = workloadRef("embedding-worker");
+  relationship.Kind = kReferenceKindRelationship;
+  const Model model =
+      modelOf({stageOf(TraversalStageKind::RealizationTopology, {profile, relationship, workloadRef("checkpoint-manager")}),
+               stageOf(TraversalStageKind::WorkloadLifecycle, {workloadRef("checkpoint-manager")})});
+  EXPECT_EQ(semanticDeclaredFixedWorkloads(model), (std::vector<std::string_view>{"checkpoint-manager"}));
 }
 
 TEST(SemanticNetworkPolicyContract, ReachabilityAndServicePaths) {
@@ -288,15 +346,14 @@ TEST(SemanticNetworkLookups, PoliciesClaimsAndFacets) {
                policyRef(policy("bind", "gpu.profile", "a", "w"))}),
   });
   // The first network facet in model order is a policy reference's when no carrier comes first.
-  EXPECT_EQ(semanticNetworkPolicyFacet(&model), &*model.Stages[0].References[1].Proposition->Resource->NetworkPolicy);
-  const std::vector<const PolicySemanticFacet*> policies = semanticPolicies(&model);
+  EXPECT_EQ(semanticNetworkPolicyFacet(model), &*model.Stages[0].References[1].Proposition->Resource->NetworkPolicy);
+  const std::vector<const PolicySemanticFacet*> policies = semanticPolicies(model);
   ASSERT_EQ(policies.size(), 3u);
   EXPECT_EQ(policies[1]->Value, "b");
   EXPECT_EQ(semanticPolicy(policies, "bind", "gpu.profile", "v"), policies[1]);
   EXPECT_EQ(semanticPolicy(policies, "bind", "gpu.profile", " "), policies[0]);
   EXPECT_EQ(semanticPolicy(policies, "bind", "gpu.profile", "W"), nullptr);
   EXPECT_EQ(semanticPolicy(policies, "bind", "gpu", "w"), nullptr);
-  EXPECT_TRUE(semanticPolicies(nullptr).empty());
 
   RealizationFacet facet;
   facet.Claims = {claim("w"), claim(" x "), claim("x", "second")};
@@ -306,19 +363,20 @@ TEST(SemanticNetworkLookups, PoliciesClaimsAndFacets) {
   EXPECT_EQ(semanticGPUClaim(nullptr, "w"), nullptr);
 }
 
-// The NETWORK + POLICY CONTRACT section of each example contract, line by line.
+// The NETWORK + POLICY CONTRACT section of each example contract, line by line. Neither declares
+// a workload of the fixed names, so neither has a workload block.
 TEST(SemanticNetworkPolicyContract, ExampleContracts) {
   {
     // The edge contract authors no network topology, address policy or routes.
     const Model model = semanticExampleModel("examples/edge-inference.vorn");
     std::string out;
-    ASSERT_TRUE(renderSemanticNetworkPolicyStage(&out, &model));
-    EXPECT_EQ(out, kNetworkOpening + workloadBlocks("", "") + kReachability + kPolicyConstraints);
+    ASSERT_TRUE(renderSemanticNetworkPolicyStage(out, model));
+    EXPECT_EQ(out, kNetworkOpening + kReachability + kPolicyConstraints);
   }
   {
     const Model model = semanticExampleModel("examples/gpu-fabric.vorn");
     std::string out;
-    ASSERT_TRUE(renderSemanticNetworkPolicyStage(&out, &model));
+    ASSERT_TRUE(renderSemanticNetworkPolicyStage(out, model));
     EXPECT_EQ(out, kNetworkOpening +
                        lines({
                            "",
@@ -326,7 +384,7 @@ TEST(SemanticNetworkPolicyContract, ExampleContracts) {
                            "    GPU execution participates through the authored connectx 7 NIC path in rail aligned, "
                            "with RoCE execution through mlx5 0.",
                        }) +
-                       workloadBlocks("", "") + kReachability +
+                       kReachability +
                        lines({
                            "    ingress",
                            "      10.0.0.0/8",

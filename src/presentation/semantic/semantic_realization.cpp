@@ -170,9 +170,8 @@ bool semanticBoolDisabled(std::string_view text) {
   return word == "0" || word == "no" || word == "false" || word == "disabled";
 }
 
-const RealizationFacet* semanticRealizationFacet(const Model* model) {
-  if (model == nullptr) return nullptr;
-  for (const Stage& stage : model->Stages) {
+const RealizationFacet* semanticRealizationFacet(const Model& model) {
+  for (const Stage& stage : model.Stages) {
     for (const Reference& reference : stage.References) {
       if (reference.Proposition && reference.Proposition->Resource && reference.Proposition->Resource->Realization) {
         return &*reference.Proposition->Resource->Realization;
@@ -188,15 +187,14 @@ void semanticAppendLine(std::string& out, std::string_view indent, std::string_v
   out.push_back('\n');
 }
 
-bool renderSemanticRealizationContractStage(std::string* out, const Model* model) {
-  if (out == nullptr) return false;
+bool renderSemanticRealizationContractStage(std::string& out, const Model& model) {
   const RealizationFacet* facet = semanticRealizationFacet(model);
   if (facet == nullptr) return false;
-  writeRealizationEnvelope(*out, *facet);
-  writeRealizationClaims(*out, *facet);
-  writeRealizationSharing(*out, *facet);
-  writeRealizationDataPlane(*out, *facet);
-  out->append(
+  writeRealizationEnvelope(out, *facet);
+  writeRealizationClaims(out, *facet);
+  writeRealizationSharing(out, *facet);
+  writeRealizationDataPlane(out, *facet);
+  out.append(
       "\n"
       "  Resource realization remains subordinate to the authored execution contract.\n"
       "  Reflexes may change realization; they do not rewrite what the Vorn must preserve.\n");

@@ -18,7 +18,7 @@ bool semanticBoolDisabled(std::string_view text);
 
 /// The realization facet of the first reference, stages and references in model order, that
 /// carries one; null for a null model or when none does.
-const RealizationFacet* semanticRealizationFacet(const Model* model);
+const RealizationFacet* semanticRealizationFacet(const Model& model);
 
 /// Appends the indent, the line's text with its control characters escaped, and a line end.
 void semanticAppendLine(std::string& out, std::string_view indent, std::string_view text);

@@ -25,7 +25,7 @@ const std::string kFallbackEnvelope =
 std::string renderRealization(const RealizationFacet& facet) {
   const Model model = modelOf({stageOf(TraversalStageKind::RealizationTopology, {realizationCarrier(facet)})});
   std::string out;
-  EXPECT_TRUE(renderSemanticRealizationContractStage(&out, &model));
+  EXPECT_TRUE(renderSemanticRealizationContractStage(out, model));
   return out;
 }
 
@@ -80,11 +80,9 @@ TEST(SemanticRealizationContract, FullFacet) {
 
 TEST(SemanticRealizationContract, NothingWithoutFacet) {
   std::string out;
-  EXPECT_FALSE(renderSemanticRealizationContractStage(&out, nullptr));
   const Model model = modelOf({stageOf(TraversalStageKind::RealizationTopology, {nodeRef(Proposition{})})});
-  EXPECT_FALSE(renderSemanticRealizationContractStage(&out, &model));
+  EXPECT_FALSE(renderSemanticRealizationContractStage(out, model));
   EXPECT_EQ(out, "");
-  EXPECT_FALSE(renderSemanticRealizationContractStage(nullptr, &model));
 }
 
 TEST(SemanticRealizationContract, EnvelopeSentence) {
@@ -220,9 +218,9 @@ TEST(SemanticRealizationContract, FirstFacetInModelOrderAndEscapedText) {
       stageOf(TraversalStageKind::WorkloadLifecycle, {nodeRef(Proposition{}), realizationCarrier(first)}),
       stageOf(TraversalStageKind::RealizationTopology, {realizationCarrier(second)}),
   });
-  EXPECT_EQ(semanticRealizationFacet(&model), &*model.Stages[0].References[1].Proposition->Resource->Realization);
+  EXPECT_EQ(semanticRealizationFacet(model), &*model.Stages[0].References[1].Proposition->Resource->Realization);
   std::string out;
-  ASSERT_TRUE(renderSemanticRealizationContractStage(&out, &model));
+  ASSERT_TRUE(renderSemanticRealizationContractStage(out, model));
   EXPECT_EQ(out, lines({"  The Vorn requires 4\\x1b[2J CPU as its shared execution envelope.", ""}) + kRealizationClosing);
 }
 
@@ -249,7 +247,7 @@ TEST(SemanticRealizationContract, ExampleContracts) {
   {
     const Model model = semanticExampleModel("examples/edge-inference.vorn");
     std::string out;
-    ASSERT_TRUE(renderSemanticRealizationContractStage(&out, &model));
+    ASSERT_TRUE(renderSemanticRealizationContractStage(out, model));
     EXPECT_EQ(out, lines({"  The Vorn requires 8 CPU and 32Gi memory as its shared execution envelope,",
                           "  with 1-GPU execution within the authored accelerator envelope.", ""}) +
                        kRealizationClosing);
@@ -257,7 +255,7 @@ TEST(SemanticRealizationContract, ExampleContracts) {
   {
     const Model model = semanticExampleModel("examples/gpu-fabric.vorn");
     std::string out;
-    ASSERT_TRUE(renderSemanticRealizationContractStage(&out, &model));
+    ASSERT_TRUE(renderSemanticRealizationContractStage(out, model));
     EXPECT_EQ(out, lines({
                        "  The Vorn requires 192 CPU, 2048Gi memory, and 30Ti storage as its shared execution "
                        "envelope,",

@@ -251,16 +251,14 @@ std::vector<std::string> semanticReflexNarrativeLines(const Proposition* proposi
   return lines;
 }
 
-bool renderSemanticReflexStage(std::string* out, const Stage* stage) {
-  if (out == nullptr) return false;
-  out->append(
+bool renderSemanticReflexStage(std::string& out, const Stage& stage) {
+  out.append(
       "  Named drift and direct execution conditions drive the Vorn's authored reflex behavior.\n"
       "\n"
       "  When execution leaves its healthy envelope, Reflex determines whether\n"
       "  the Vorn corrects execution in place, changes its realization while\n"
       "  preserving continuity, or retires temporary capacity after stability.\n"
       "\n");
-  if (stage == nullptr) return false;
 
   ReflexClassBlock scoped{"SCOPED CORRECTION",
                           "Correct the current execution boundary without replacing its realization.",
@@ -277,7 +275,7 @@ bool renderSemanticReflexStage(std::string* out, const Stage* stage) {
                          "Preserve authored behavior whose canonical Reflex class is not one of the primary "
                          "execution classes.",
                          {}};
-  for (const Reference& reference : stage->References) {
+  for (const Reference& reference : stage.References) {
     if (base::trimSpace(reference.Kind) != kReferenceKindNode) continue;
     const std::string type = reference.Proposition && reference.Proposition->Reflex
                                  ? base::lowerTrim(reference.Proposition->Reflex->Type)
@@ -293,7 +291,7 @@ bool renderSemanticReflexStage(std::string* out, const Stage* stage) {
     }
   }
   bool written = false;
-  for (const ReflexClassBlock* block : {&scoped, &movement, &decay, &other}) writeReflexClassBlock(*out, *block, written);
+  for (const ReflexClassBlock* block : {&scoped, &movement, &decay, &other}) writeReflexClassBlock(out, *block, written);
   return written;
 }
 

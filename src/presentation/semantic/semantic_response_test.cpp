@@ -39,7 +39,7 @@ PresentationFact param(std::string name, std::string value) {
 
 std::string renderResponse(const Stage& stage) {
   std::string out;
-  EXPECT_TRUE(renderSemanticReflexStage(&out, &stage));
+  EXPECT_TRUE(renderSemanticReflexStage(out, stage));
   return out;
 }
 
@@ -92,10 +92,8 @@ TEST(SemanticReflexStage, IntroductionAloneWithoutNodeReferences) {
   std::string out;
   const Stage relationshipsOnly =
       stageOf(TraversalStageKind::ReflexBehavior, {kindRef("relationship", reflex("scoped", "", "restart", ""))});
-  EXPECT_FALSE(renderSemanticReflexStage(&out, &relationshipsOnly));
+  EXPECT_FALSE(renderSemanticReflexStage(out, relationshipsOnly));
   EXPECT_EQ(out, kResponseIntro);
-
-  EXPECT_FALSE(renderSemanticReflexStage(nullptr, &relationshipsOnly));
 }
 
 TEST(SemanticReflexStage, DecayBlockAndReflexWithoutLinesStillWritten) {
@@ -314,18 +312,22 @@ TEST(SemanticReflexStage, ExampleContracts) {
                                    "    → restart within workload execution",
                                    "    because a faulted GPU is recovered in place",
                                    "",
-                                   "  OTHER AUTHORED RESPONSE",
-                                   "  Preserve authored behavior whose canonical Reflex class is not one of the "
-                                   "primary execution classes.",
-                                   "",
-                                   "    gpu_utilization < 5 sustained for 30m",
-                                   "    → decay",
-                                   "    because an idle edge GPU is given back to the site",
+                                   "  MOVEMENT",
+                                   "  Prepare or shift execution to another authorized realization while preserving "
+                                   "the authored service contract.",
                                    "",
                                    "    latency_regression",
                                    "    → reroute",
                                    "    → preserve execution through mbb",
                                    "    because frames move to the backup path before the primary is released",
+                                   "",
+                                   "  DECAY",
+                                   "  Retire temporary or replaced execution only after authored stability "
+                                   "conditions are satisfied.",
+                                   "",
+                                   "    gpu_utilization < 5 sustained for 30m",
+                                   "    → decay",
+                                   "    because an idle edge GPU is given back to the site",
                                }));
   }
   {
@@ -353,29 +355,20 @@ TEST(SemanticReflexStage, ExampleContracts) {
                       "  Prepare or shift execution to another authorized realization while preserving the "
                       "authored service contract.",
                       "",
-                      "    cost_overrun sustained for 10m",
-                      "    → snapshot restore",
-                      "    → preserve execution through snapshot and restore",
-                      "    because embeddings restore onto cheaper L40S capacity when cost stays over budget",
-                      "",
-                      "  OTHER AUTHORED RESPONSE",
-                      "  Preserve authored behavior whose canonical Reflex class is not one of the primary "
-                      "execution classes.",
-                      "",
                       "    request_queue_depth > 64 sustained for 2m",
                       "    → clone",
                       "    → preserve execution through make before break",
                       "    because a second replica is ready before traffic is split",
                       "",
-                      "    gpu_underutilized sustained for 20m",
-                      "    → decay",
-                      "    → preserve execution through make before break",
-                      "    because idle clones are retired once the primary is stable",
-                      "",
                       "    fabric_degraded sustained for 1m",
                       "    → migrate",
                       "    → preserve execution through snapshot and restore",
                       "    because embeddings move off the degraded rail from a snapshot",
+                      "",
+                      "    cost_overrun sustained for 10m",
+                      "    → snapshot restore",
+                      "    → preserve execution through snapshot and restore",
+                      "    because embeddings restore onto cheaper L40S capacity when cost stays over budget",
                       "",
                       "    peer_intent_mismatch",
                       "    → reroute",
@@ -385,6 +378,15 @@ TEST(SemanticReflexStage, ExampleContracts) {
                       "    drop_packets > 5000 AND packet_loss > 0.1 sustained for 30s",
                       "    → throttle",
                       "    because the gateway sheds load while the fabric drops packets",
+                      "",
+                      "  DECAY",
+                      "  Retire temporary or replaced execution only after authored stability conditions are "
+                      "satisfied.",
+                      "",
+                      "    gpu_underutilized sustained for 20m",
+                      "    → decay",
+                      "    → preserve execution through make before break",
+                      "    because idle clones are retired once the primary is stable",
                   }));
   }
 }

@@ -44,10 +44,10 @@ std::string_view reflexSafetyFactValue(const PresentationFact& fact) {
 
 }  // namespace
 
-bool renderSemanticReflexSafetyStage(std::string* out, const Stage* stage) {
-  if (out == nullptr || stage == nullptr || stage->References.empty()) return false;
+bool renderSemanticReflexSafetyStage(std::string& out, const Stage& stage) {
+  if (stage.References.empty()) return false;
   ReflexSafetySettings settings;
-  for (const Reference& reference : stage->References) {
+  for (const Reference& reference : stage.References) {
     if (!reference.Proposition) continue;
     const Proposition& proposition = *reference.Proposition;
     if (proposition.Control) settings.offer(proposition.Control->Name, proposition.Control->Value);

@@ -39,7 +39,7 @@ Stage safetyStage(std::vector<PresentationFact> parameters, std::optional<Contro
 
 std::string renderSafety(const Stage& stage) {
   std::string out;
-  EXPECT_TRUE(renderSemanticReflexSafetyStage(&out, &stage));
+  EXPECT_TRUE(renderSemanticReflexSafetyStage(out, stage));
   return out;
 }
 
@@ -55,11 +55,8 @@ TEST(SemanticReflexSafetyStage, FixedParagraphsWithoutSettings) {
 TEST(SemanticReflexSafetyStage, NothingWithoutReferences) {
   std::string out;
   const Stage empty = stageOf(TraversalStageKind::ReflexSafety, {});
-  EXPECT_FALSE(renderSemanticReflexSafetyStage(&out, &empty));
-  EXPECT_FALSE(renderSemanticReflexSafetyStage(&out, nullptr));
+  EXPECT_FALSE(renderSemanticReflexSafetyStage(out, empty));
   EXPECT_EQ(out, "");
-  const Stage full = safetyStage({});
-  EXPECT_FALSE(renderSemanticReflexSafetyStage(nullptr, &full));
 }
 
 TEST(SemanticReflexSafetyStage, EverySettingWithItsParagraphsAndRows) {

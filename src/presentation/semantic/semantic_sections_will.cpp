@@ -49,10 +49,9 @@ std::vector<FactRow> semanticObjectiveRows(const ObjectiveFacet& objective) {
 
 }  // namespace
 
-std::optional<NarrativeBlock> composeSemanticAuthoredWillStage(const Stage* stage) {
-  if (stage == nullptr) return std::nullopt;
+std::optional<NarrativeBlock> composeSemanticAuthoredWillStage(const Stage& stage) {
   const Proposition* carrier = nullptr;
-  for (const Reference& reference : stage->References) {
+  for (const Reference& reference : stage.References) {
     if (isNodeReference(reference) && reference.Proposition && reference.Proposition->AuthoredWill) {
       carrier = &*reference.Proposition;
       break;
@@ -91,17 +90,15 @@ std::optional<NarrativeBlock> composeSemanticAuthoredWillStage(const Stage* stag
   return canonicalNarrativeBlock(block);
 }
 
-bool renderSemanticAuthoredWillStage(std::string* out, const Stage* stage) {
-  if (out == nullptr) return false;
+bool renderSemanticAuthoredWillStage(std::string& out, const Stage& stage) {
   const std::optional<NarrativeBlock> block = composeSemanticAuthoredWillStage(stage);
   if (!block) return false;
   return renderNarrativeBlock(out, *block);
 }
 
-bool renderSemanticObjectiveStage(std::string* out, const Stage* stage) {
-  if (out == nullptr || stage == nullptr) return false;
+bool renderSemanticObjectiveStage(std::string& out, const Stage& stage) {
   std::vector<FactRow> rows;
-  for (const Reference& reference : stage->References) {
+  for (const Reference& reference : stage.References) {
     if (!isNodeReference(reference) || !reference.Proposition || !reference.Proposition->Objective) continue;
     rows = semanticObjectiveRows(*reference.Proposition->Objective);
     if (!rows.empty()) break;
@@ -123,8 +120,8 @@ bool renderSemanticObjectiveStage(std::string* out, const Stage* stage) {
   return true;
 }
 
-bool renderSemanticVornLifecycleStage(std::string* out, const Stage* stage) {
-  if (out == nullptr || stage == nullptr || stage->References.empty()) return false;
+bool renderSemanticVornLifecycleStage(std::string& out, const Stage& stage) {
+  if (stage.References.empty()) return false;
   NarrativeBlock block;
   block.Paragraphs = {
       "With the outcomes to preserve established, execution is allowed to change without abandoning the service "
@@ -138,10 +135,9 @@ bool renderSemanticVornLifecycleStage(std::string* out, const Stage* stage) {
   return renderNarrativeBlock(out, block);
 }
 
-bool renderSemanticIdentityStage(std::string* out, const Stage* stage) {
-  if (out == nullptr || stage == nullptr) return false;
+bool renderSemanticIdentityStage(std::string& out, const Stage& stage) {
   const IdentityFacet* identity = nullptr;
-  for (const Reference& reference : stage->References) {
+  for (const Reference& reference : stage.References) {
     if (isNodeReference(reference) && reference.Proposition && reference.Proposition->Identity) {
       identity = &*reference.Proposition->Identity;
       break;

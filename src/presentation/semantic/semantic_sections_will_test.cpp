@@ -71,7 +71,7 @@ TEST(RenderSemanticAuthoredWillStage, ChoosesAuthorshipAndLineageSentences) {
   for (const Case& c : cases) {
     const Stage stage = willStage(c.subject, c.will);
     std::string out;
-    EXPECT_TRUE(renderSemanticAuthoredWillStage(&out, &stage)) << c.name;
+    EXPECT_TRUE(renderSemanticAuthoredWillStage(out, stage)) << c.name;
     EXPECT_EQ(out, c.want) << c.name;
   }
 }
@@ -83,12 +83,9 @@ TEST(RenderSemanticAuthoredWillStage, NeedsANodeCarryingTheFacet) {
   relationship.Kind = kReferenceKindRelationship;
   const Stage stage = stageOf(TraversalStageKind::AuthoredIntent, {bareRef("vorn:v"), relationship});
   std::string out = "x";
-  EXPECT_FALSE(renderSemanticAuthoredWillStage(&out, &stage));
-  EXPECT_FALSE(renderSemanticAuthoredWillStage(&out, nullptr));
+  EXPECT_FALSE(renderSemanticAuthoredWillStage(out, stage));
   EXPECT_EQ(out, "x");
-  EXPECT_FALSE(composeSemanticAuthoredWillStage(&stage).has_value());
-  const Stage good = willStage("edge", {"serve", "", "", "", ""});
-  EXPECT_FALSE(renderSemanticAuthoredWillStage(nullptr, &good));
+  EXPECT_FALSE(composeSemanticAuthoredWillStage(stage).has_value());
 }
 
 const std::string kOutcomesLead = lines({
@@ -124,7 +121,7 @@ TEST(RenderSemanticObjectiveStage, WritesBoundsInTwoColumns) {
   const Stage stage = stageOf(TraversalStageKind::Objectives,
                               {objectiveRef("vorn:a", blank), bareRef("objective:x"), objectiveRef("vorn:b", three)});
   std::string out;
-  EXPECT_TRUE(renderSemanticObjectiveStage(&out, &stage));
+  EXPECT_TRUE(renderSemanticObjectiveStage(out, stage));
   EXPECT_EQ(out, want);
 }
 
@@ -132,7 +129,7 @@ TEST(RenderSemanticObjectiveStage, RowOrderSignsAndContinuity) {
   ObjectiveFacet all{"99.95%", "120ms", "40ms", "55%", "1.4", "$0.0008", "within 90s", "make_before_break"};
   const Stage stage = stageOf(TraversalStageKind::Objectives, {objectiveRef("vorn:a", all)});
   std::string out;
-  ASSERT_TRUE(renderSemanticObjectiveStage(&out, &stage));
+  ASSERT_TRUE(renderSemanticObjectiveStage(out, stage));
   // Longest entry: "Continuity" padded, "make before break": 38 bytes, so columns are 42 wide.
   EXPECT_EQ(out, kOutcomesLead +
                      lines({
@@ -147,12 +144,12 @@ TEST(RenderSemanticObjectiveStage, RowOrderSignsAndContinuity) {
   separators.ContinuityMode = "_-_";
   const Stage onlyLabel = stageOf(TraversalStageKind::Objectives, {objectiveRef("vorn:a", separators)});
   out.clear();
-  ASSERT_TRUE(renderSemanticObjectiveStage(&out, &onlyLabel));
+  ASSERT_TRUE(renderSemanticObjectiveStage(out, onlyLabel));
   EXPECT_EQ(out, kOutcomesLead + lines({"    Continuity"}) + kOutcomesClose);
 
   const Stage empty = stageOf(TraversalStageKind::Objectives, {objectiveRef("vorn:a", {}), bareRef("b")});
   out.clear();
-  EXPECT_FALSE(renderSemanticObjectiveStage(&out, &empty));
+  EXPECT_FALSE(renderSemanticObjectiveStage(out, empty));
   EXPECT_EQ(out, "");
 }
 
@@ -174,13 +171,12 @@ const std::string kVornLife = lines({
 TEST(RenderSemanticVornLifecycleStage, FixedTextForAnyNonEmptyStage) {
   const Stage stage = stageOf(TraversalStageKind::VornLifecycle, {bareRef("lifecycle:current")});
   std::string out;
-  EXPECT_TRUE(renderSemanticVornLifecycleStage(&out, &stage));
+  EXPECT_TRUE(renderSemanticVornLifecycleStage(out, stage));
   EXPECT_EQ(out, kVornLife);
 
   const Stage empty = stageOf(TraversalStageKind::VornLifecycle);
   out.clear();
-  EXPECT_FALSE(renderSemanticVornLifecycleStage(&out, &empty));
-  EXPECT_FALSE(renderSemanticVornLifecycleStage(nullptr, &stage));
+  EXPECT_FALSE(renderSemanticVornLifecycleStage(out, empty));
   EXPECT_EQ(out, "");
 }
 
@@ -227,12 +223,12 @@ TEST(RenderSemanticIdentityStage, WritesPresentFieldsAndFixedProse) {
   for (const Case& c : cases) {
     const Stage stage = identityStage(c.identity);
     std::string out;
-    EXPECT_TRUE(renderSemanticIdentityStage(&out, &stage)) << c.name;
+    EXPECT_TRUE(renderSemanticIdentityStage(out, stage)) << c.name;
     EXPECT_EQ(out, c.want) << c.name;
   }
   const Stage none = stageOf(TraversalStageKind::IdentityContinuity, {bareRef("vorn:v")});
   std::string out;
-  EXPECT_FALSE(renderSemanticIdentityStage(&out, &none));
+  EXPECT_FALSE(renderSemanticIdentityStage(out, none));
   EXPECT_EQ(out, "");
 }
 

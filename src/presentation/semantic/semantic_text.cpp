@@ -22,28 +22,28 @@ bool isSemanticAwarenessKind(TraversalStageKind kind) {
          kind == TraversalStageKind::Signals || kind == TraversalStageKind::Metrics;
 }
 
-bool writeSemanticPlainSection(std::string* out, const Model& model, const Stage& stage) {
+bool writeSemanticPlainSection(std::string& out, const Model& model, const Stage& stage) {
   switch (stage.Kind) {
     case TraversalStageKind::AuthoredIntent:
-      return renderSemanticAuthoredWillStage(out, &stage);
+      return renderSemanticAuthoredWillStage(out, stage);
     case TraversalStageKind::Objectives:
-      return renderSemanticObjectiveStage(out, &stage);
+      return renderSemanticObjectiveStage(out, stage);
     case TraversalStageKind::VornLifecycle:
-      return renderSemanticVornLifecycleStage(out, &stage);
+      return renderSemanticVornLifecycleStage(out, stage);
     case TraversalStageKind::IdentityContinuity:
-      return renderSemanticIdentityStage(out, &stage);
+      return renderSemanticIdentityStage(out, stage);
     case TraversalStageKind::ReflexBehavior:
-      return renderSemanticReflexStage(out, &stage);
+      return renderSemanticReflexStage(out, stage);
     case TraversalStageKind::ReflexSafety:
-      return renderSemanticReflexSafetyStage(out, &stage);
+      return renderSemanticReflexSafetyStage(out, stage);
     case TraversalStageKind::WorkloadLifecycle:
-      return renderSemanticWorkloadStage(out, &model, &stage);
+      return renderSemanticWorkloadStage(out, model, stage);
     case TraversalStageKind::RealizationTopology:
-      return renderSemanticRealizationContractStage(out, &model);
+      return renderSemanticRealizationContractStage(out, model);
     case TraversalStageKind::PolicyRelationships:
-      return renderSemanticNetworkPolicyStage(out, &model);
+      return renderSemanticNetworkPolicyStage(out, model);
     case TraversalStageKind::Metadata:
-      return renderSemanticEnvelopeStage(out, &stage);
+      return renderSemanticEnvelopeStage(out, stage);
     default:
       // Composition admits only the kinds above as plain sections.
       return false;
@@ -55,8 +55,9 @@ bool writeSemanticPlainSection(std::string* out, const Model& model, const Stage
 base::Result<std::string> RenderSemanticText(const RenderInput* input) {
   if (input == nullptr) return base::Error("presentation semantic render: input is nil");
   if (input->Model == nullptr) return base::Error("presentation semantic render: model is nil");
-  if (input->Kind != kRenderKindSemantic) {
-    return base::errorf("presentation semantic render: render kind %q is not semantic", input->Kind);
+  if (input->Kind != RenderKind::Semantic) {
+    return base::errorf("presentation semantic render: render kind %q is not semantic",
+                        renderKindName(input->Kind));
   }
   const Model& model = *input->Model;
 
@@ -71,7 +72,7 @@ base::Result<std::string> RenderSemanticText(const RenderInput* input) {
   const semanticAwarenessStages awareness = collectSemanticAwarenessStages(model);
   VORN_TRY(const std::vector<semanticCompositionSection> sections, composeSemanticSections(&model));
 
-  renderSemanticAtAGlance(&text, &model);
+  renderSemanticAtAGlance(text, model);
 
   for (size_t i = 0; i < sections.size(); ++i) {
     const semanticCompositionSection& section = sections[i];
@@ -81,12 +82,12 @@ base::Result<std::string> RenderSemanticText(const RenderInput* input) {
     text.push_back('\n');
     bool written = false;
     if (section.Awareness) {
-      written = renderSemanticExecutionAwarenessStage(&text, awareness.Drift, awareness.HealthyEnvelope,
+      written = renderSemanticExecutionAwarenessStage(text, awareness.Drift, awareness.HealthyEnvelope,
                                                       awareness.Signals, awareness.Metrics);
     } else if (section.OperationalBounds) {
-      written = renderSemanticOperationalBoundsModel(&text, &model);
+      written = renderSemanticOperationalBoundsModel(text, model);
     } else if (section.Stage != nullptr) {
-      written = writeSemanticPlainSection(&text, model, *section.Stage);
+      written = writeSemanticPlainSection(text, model, *section.Stage);
     }
     if (!written) text.append(kSemanticFallbackLine);
   }

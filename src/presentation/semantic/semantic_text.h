@@ -56,7 +56,7 @@ semanticAwarenessStages collectSemanticAwarenessStages(const Model& model);
 std::string semanticNaturalList(const std::vector<std::string>& items);
 
 /// SEMANTIC AT A GLANCE: the fixed chain of the entries the model's stage kinds make present.
-void renderSemanticAtAGlance(std::string* out, const Model* model);
+void renderSemanticAtAGlance(std::string& out, const Model& model);
 
 }  // namespace vorn::presentation
 

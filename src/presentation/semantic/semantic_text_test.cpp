@@ -52,7 +52,7 @@ const std::string kAwarenessPrologue = lines({
 
 RenderInput semanticInput(const Model* model) {
   RenderInput input;
-  input.Kind = kRenderKindSemantic;
+  input.Kind = RenderKind::Semantic;
   input.Model = model;
   return input;
 }
@@ -61,9 +61,7 @@ TEST(RenderSemanticText, RejectsMissingInputModelAndForeignKind) {
   Model model;
   RenderInput noModel = semanticInput(nullptr);
   RenderInput lifeKind = semanticInput(&model);
-  lifeKind.Kind = kRenderKindLife;
-  RenderInput blankKind = semanticInput(&model);
-  blankKind.Kind = "";
+  lifeKind.Kind = RenderKind::Life;
   struct Case {
     const RenderInput* input;
     std::string want;
@@ -72,7 +70,6 @@ TEST(RenderSemanticText, RejectsMissingInputModelAndForeignKind) {
       {nullptr, "presentation semantic render: input is nil"},
       {&noModel, "presentation semantic render: model is nil"},
       {&lifeKind, "presentation semantic render: render kind \"life\" is not semantic"},
-      {&blankKind, "presentation semantic render: render kind \"\" is not semantic"},
   };
   for (const Case& c : cases) {
     base::Result<std::string> text = RenderSemanticText(c.input);
@@ -242,13 +239,9 @@ TEST(RenderSemanticAtAGlance, WritesPresentEntriesInTableOrder) {
     Model model;
     for (TraversalStageKind kind : c.kinds) model.Stages.push_back(stageOf(kind));
     std::string out = "label\n";
-    renderSemanticAtAGlance(&out, &model);
+    renderSemanticAtAGlance(out, model);
     EXPECT_EQ(out, "label\n" + c.want) << c.name;
   }
-  renderSemanticAtAGlance(nullptr, nullptr);
-  std::string out;
-  renderSemanticAtAGlance(&out, nullptr);
-  EXPECT_EQ(out, "");
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ std::vector<workloadMeaning> stageWorkloads(const Stage& stage) {
       continue;
     }
     const ResourceFacet& resource = *reference.Proposition->Resource;
-    if (base::trimSpace(resource.Kind) != "workload") continue;
+    if (base::trimSpace(resource.Kind) != projection::kNodeKindWorkload) continue;
     std::string name(base::trimSpace(resource.Name));
     if (name.empty() || !admitted.insert(name).second) continue;
     workloadMeaning meaning;
@@ -228,21 +228,20 @@ std::string semanticWorkloadPolicySentence(const PolicySemanticFacet& policy) {
   return {};
 }
 
-bool renderSemanticWorkloadStage(std::string* out, const Model* model, const Stage* stage) {
-  if (out == nullptr || model == nullptr || stage == nullptr) return false;
-  std::vector<workloadMeaning> workloads = stageWorkloads(*stage);
+bool renderSemanticWorkloadStage(std::string& out, const Model& model, const Stage& stage) {
+  std::vector<workloadMeaning> workloads = stageWorkloads(stage);
   if (workloads.empty()) return false;
   attachWorkloadClaims(workloads, semanticRealizationFacet(model));
   attachWorkloadPolicies(workloads, semanticPolicies(model));
 
-  out->append("  The Vorn's bounded reflex behavior preserves ")
+  out.append("  The Vorn's bounded reflex behavior preserves ")
       .append(std::to_string(workloads.size()))
       .append(workloads.size() == 1 ? " workload execution surface.\n" : " workload execution surfaces.\n");
-  out->append(
+  out.append(
       "  Each participates in the same authored execution contract while\n"
       "  retaining its own quality, binding, reclaim, and continuity meaning.\n");
-  for (const workloadMeaning& workload : workloads) writeWorkloadMeaning(*out, workload);
-  out->append(
+  for (const workloadMeaning& workload : workloads) writeWorkloadMeaning(out, workload);
+  out.append(
       "\n"
       "  These workload execution surfaces must therefore inhabit only\n"
       "  realizations that preserve their authored quality, binding, reclaim,\n"

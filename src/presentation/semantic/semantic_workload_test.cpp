@@ -43,7 +43,7 @@ std::string renderWorkloads(std::vector<Reference> stageReferences, std::vector<
   const Model model = modelOf({stageOf(TraversalStageKind::WorkloadLifecycle, std::move(stageReferences)),
                                stageOf(TraversalStageKind::PolicyRelationships, std::move(others))});
   std::string out;
-  EXPECT_TRUE(renderSemanticWorkloadStage(&out, &model, &model.Stages[0]));
+  EXPECT_TRUE(renderSemanticWorkloadStage(out, model, model.Stages[0]));
   return out;
 }
 
@@ -99,12 +99,8 @@ TEST(SemanticWorkloadStage, NothingWithoutWorkloads) {
                                        {kindRef("transition"), nodeRef(resourceProposition("reflex", "r")),
                                         kindRef("relationship", resourceProposition("workload", "w"))})});
   std::string out;
-  EXPECT_FALSE(renderSemanticWorkloadStage(&out, &model, &model.Stages[0]));
-  EXPECT_FALSE(renderSemanticWorkloadStage(&out, nullptr, &model.Stages[0]));
-  EXPECT_FALSE(renderSemanticWorkloadStage(&out, &model, nullptr));
+  EXPECT_FALSE(renderSemanticWorkloadStage(out, model, model.Stages[0]));
   EXPECT_EQ(out, "");
-  const Model one = modelOf({stageOf(TraversalStageKind::WorkloadLifecycle, {workload("w")})});
-  EXPECT_FALSE(renderSemanticWorkloadStage(nullptr, &one, &one.Stages[0]));
 }
 
 TEST(SemanticWorkloadStage, WorkloadBlocks) {
@@ -220,7 +216,7 @@ TEST(SemanticWorkloadStage, ExampleContracts) {
     const Stage* stage = stageOfKind(model, TraversalStageKind::WorkloadLifecycle);
     ASSERT_NE(stage, nullptr);
     std::string out;
-    ASSERT_TRUE(renderSemanticWorkloadStage(&out, &model, stage));
+    ASSERT_TRUE(renderSemanticWorkloadStage(out, model, *stage));
     EXPECT_EQ(out, workloadIntro(2) + lines({"", "  vision-server", kParticipatesFallback, "", "  frame-router",
                                              kParticipatesFallback}) +
                        kWorkloadClosing);
@@ -230,7 +226,7 @@ TEST(SemanticWorkloadStage, ExampleContracts) {
     const Stage* stage = stageOfKind(model, TraversalStageKind::WorkloadLifecycle);
     ASSERT_NE(stage, nullptr);
     std::string out;
-    ASSERT_TRUE(renderSemanticWorkloadStage(&out, &model, stage));
+    ASSERT_TRUE(renderSemanticWorkloadStage(out, model, *stage));
     EXPECT_EQ(out, workloadIntro(5) + lines({
                                           "",
                                           "  llm-engine",

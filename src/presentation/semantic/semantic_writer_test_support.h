@@ -75,6 +75,17 @@ inline Proposition resourceProposition(std::string kind, std::string name,
   return p;
 }
 
+/// A workload node reference of the name, as the workload stage holds one per declared workload.
+inline Reference workloadRef(std::string name) {
+  Reference reference;
+  reference.Kind = kReferenceKindNode;
+  reference.CanonicalID = "workload:" + name;
+  reference.Label = std::move(name);
+  reference.Structure = CanonicalStructure{};
+  reference.Structure->Kind = projection::kNodeKindWorkload;
+  return reference;
+}
+
 /// A node reference carrying the realization facet, as the whole-Vorn carrier does.
 inline Reference realizationCarrier(RealizationFacet realization) {
   Proposition p = resourceProposition("vorn", "vorn");

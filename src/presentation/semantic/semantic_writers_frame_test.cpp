@@ -35,27 +35,34 @@ TEST(SemanticWritersInFrame, ExampleSectionsUnderTheirHeadings) {
     base::Result<std::string> text = RenderSemanticText(*input);
     ASSERT_TRUE(text.ok()) << text.error().message();
 
+    // The stage of the kind; an empty one, with a test failure, when the model has none.
+    const auto sectionStage = [&model](TraversalStageKind kind) -> const Stage& {
+      static const Stage none;
+      const Stage* stage = stageOfKind(model, kind);
+      EXPECT_NE(stage, nullptr) << projection::traversalStageKindName(kind);
+      return stage != nullptr ? *stage : none;
+    };
     std::string body;
-    ASSERT_TRUE(renderSemanticReflexStage(&body, stageOfKind(model, TraversalStageKind::ReflexBehavior)));
+    ASSERT_TRUE(renderSemanticReflexStage(body, sectionStage(TraversalStageKind::ReflexBehavior)));
     EXPECT_EQ(sectionBody(*text, "AUTONOMOUS RESPONSE"), body);
     body.clear();
-    ASSERT_TRUE(renderSemanticReflexSafetyStage(&body, stageOfKind(model, TraversalStageKind::ReflexSafety)));
+    ASSERT_TRUE(renderSemanticReflexSafetyStage(body, sectionStage(TraversalStageKind::ReflexSafety)));
     EXPECT_EQ(sectionBody(*text, "REFLEX SAFETY"), body);
     body.clear();
     ASSERT_TRUE(
-        renderSemanticWorkloadStage(&body, &model, stageOfKind(model, TraversalStageKind::WorkloadLifecycle)));
+        renderSemanticWorkloadStage(body, model, sectionStage(TraversalStageKind::WorkloadLifecycle)));
     EXPECT_EQ(sectionBody(*text, "WORKLOAD LIFE"), body);
     body.clear();
-    ASSERT_TRUE(renderSemanticRealizationContractStage(&body, &model));
+    ASSERT_TRUE(renderSemanticRealizationContractStage(body, model));
     EXPECT_EQ(sectionBody(*text, "REALIZATION CONTRACT"), body);
     body.clear();
-    ASSERT_TRUE(renderSemanticNetworkPolicyStage(&body, &model));
+    ASSERT_TRUE(renderSemanticNetworkPolicyStage(body, model));
     EXPECT_EQ(sectionBody(*text, "NETWORK + POLICY CONTRACT"), body);
     body.clear();
-    ASSERT_TRUE(renderSemanticEnvelopeStage(&body, stageOfKind(model, TraversalStageKind::Metadata)));
+    ASSERT_TRUE(renderSemanticEnvelopeStage(body, sectionStage(TraversalStageKind::Metadata)));
     EXPECT_EQ(sectionBody(*text, "SEMANTIC ENVELOPE"), body);
     body.clear();
-    ASSERT_TRUE(renderSemanticOperationalBoundsModel(&body, &model));
+    ASSERT_TRUE(renderSemanticOperationalBoundsModel(body, model));
     EXPECT_EQ(sectionBody(*text, "OPERATIONAL BOUNDS"), body);
     // The operational bounds section closes the text.
     EXPECT_TRUE(text->size() >= body.size() && text->compare(text->size() - body.size(), body.size(), body) == 0);

@@ -79,13 +79,24 @@ void renderAdaptationNativeMap(lifeSVGRenderer& r) {
   }
   const double d = c + 136;
   r.line("spine", 800, c + 76, 800, d - 16);
-  r.node("node node-reflex", 352, d, 430, 86, 18, "REFLEX SAFETY", 567, d + 35);
-  r.text("evidence freshness · timeliness · oscillation · unresolved drift", "micro", kCentred, 567, d + 61);
-  r.node("node node-warn", 818, d, 430, 86, 18, "OPERATIONAL OVERRIDE", 1033, d + 35);
-  r.text("current operational authority bounds whether response may act", "micro", kCentred, 1033, d + 61);
-  const double e = d + 150;
-  r.line("path", 567, d + 86, 800, e);
-  r.line("path", 1033, d + 86, 800, e);
+  // Each caption wraps inside its frame; both frames grow by the longer caption's extra lines.
+  const size_t fit = lifeSVGCharactersThatFit(430, 52);
+  const std::vector<std::string> safety =
+      lifeSVGWrapWords("evidence freshness · timeliness · oscillation · unresolved drift", fit, 0);
+  const std::vector<std::string> operational =
+      lifeSVGWrapWords("current operational authority bounds whether response may act", fit, 0);
+  const double grow = 18 * static_cast<double>(std::max(safety.size(), operational.size()) - 1);
+  r.node("node node-reflex", 352, d, 430, 86 + grow, 18, "REFLEX SAFETY", 567, d + 35);
+  for (size_t k = 0; k < safety.size(); ++k) {
+    r.text(safety[k], "micro", kCentred, 567, d + 61 + 18 * static_cast<double>(k));
+  }
+  r.node("node node-warn", 818, d, 430, 86 + grow, 18, "OPERATIONAL OVERRIDE", 1033, d + 35);
+  for (size_t k = 0; k < operational.size(); ++k) {
+    r.text(operational[k], "micro", kCentred, 1033, d + 61 + 18 * static_cast<double>(k));
+  }
+  const double e = d + 150 + grow;
+  r.line("path", 567, d + 86 + grow, 800, e);
+  r.line("path", 1033, d + 86 + grow, 800, e);
   r.node("node node-reflex", 550, e, 500, 72, 18, "AUTHORIZED RESPONSE", 800, e + 44);
   const double f = e + 132;
   static constexpr Node responses[] = {
@@ -338,7 +349,8 @@ void renderAdaptationRailFacet(lifeSVGRenderer& r, std::string_view title, const
                                std::string_view colourClass, double x, double y, double width, double height) {
   r.rect(lifeSVGNodeClass(colourClass), x, y, width, height, 16);
   r.text(title, "micro", {}, x + 18, y + 32);
-  const int wrap = std::max(static_cast<int>(width / 8.5), 22);
+  // The width less the 18-unit inset on either side.
+  const int wrap = std::max(static_cast<int>(lifeSVGCharactersThatFit(width, 36)), 22);
   double e = y + 66;
   for (const std::string& line : lines) {
     const std::vector<std::string> pieces = lifeSVGWrapAcceptedLine(line, wrap);

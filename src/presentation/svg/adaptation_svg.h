@@ -25,7 +25,8 @@ struct lifeSVGAdaptationStory {
 
 /// Draws the whole adaptation body from the accepted adaptation text.
 void renderAdaptationSVG(lifeSVGRenderer& renderer);
-/// Draws the fixed at-a-glance map of adaptation; advances the cursor by 920.
+/// Draws the fixed at-a-glance map of adaptation; advances the cursor by 920, and 18 more for
+/// each line the longer of its two captions wraps onto.
 void renderAdaptationNativeMap(lifeSVGRenderer& renderer);
 /// Draws one accepted section as the composition its title selects.
 void renderAdaptationComposedSection(lifeSVGRenderer& renderer, std::string_view title,

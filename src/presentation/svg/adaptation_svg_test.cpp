@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "presentation/pipeline_test_support.h"
 #include "presentation/svg/perspective_svg_test_support.h"
 
 namespace vorn::presentation {
@@ -24,14 +25,25 @@ TEST(AdaptationSVG, NativeMapAndResponseDiagramGeometry) {
   EXPECT_NE(r.out.find(rectAt(815, c, 260, 76, 16, "node node-departure") +
                        textAt(945, c + 45, "node-title", "MEANINGFUL DEPARTURE", true)),
             std::string::npos);
-  EXPECT_NE(r.out.find(textAt(1033, c + 136 + 61, "micro",
-                              "current operational authority bounds whether response may act", true)),
-            std::string::npos);
-  const double g = c + 136 + 150 + 132 + 142;
+  // Each caption wraps inside its 430-wide frame (44 characters), and both frames grow by the
+  // one extra line, 18 units, as does everything below them.
+  const double b = c + 136;
+  for (const std::string& want : {
+           rectAt(352, b, 430, 104, 18, "node node-reflex"),
+           textAt(567, b + 61, "micro", "evidence freshness · timeliness ·", true),
+           textAt(567, b + 79, "micro", "oscillation · unresolved drift", true),
+           rectAt(818, b, 430, 104, 18, "node node-warn"),
+           textAt(1033, b + 61, "micro", "current operational authority bounds whether", true),
+           textAt(1033, b + 79, "micro", "response may act", true),
+           lineAt("path", 567, b + 104, 800, b + 168),
+       }) {
+    EXPECT_NE(r.out.find(want), std::string::npos) << want;
+  }
+  const double g = c + 136 + 18 + 150 + 132 + 142;
   EXPECT_NE(r.out.find(textAt(800, g + 35, "node-title", "READINESS → CONTINUITY → ACCEPTANCE", true)),
             std::string::npos);
   EXPECT_NE(r.out.find(rectAt(500, g + 140, 600, 78, 20, "frame-hi")), std::string::npos);
-  EXPECT_DOUBLE_EQ(r.y, 920) << "heading and map advance the cursor by 920 in all";
+  EXPECT_DOUBLE_EQ(r.y, 920 + 18) << "heading and map advance the cursor by 920 and the captions' extra line";
 
   lifeSVGRenderer d(nullptr);
   d.y = 10;
@@ -196,12 +208,38 @@ TEST(AdaptationSVG, RailFacetStopsAtItsHeight) {
   EXPECT_EQ(countOf(r.out, "class=\"axis-detail\""), 5u);
 }
 
+TEST(AdaptationSVG, RailFacetWrapsInsideItsInset) {
+  // Wrapping keeps 18 units clear on either side: (width − 36) / 8.5 characters.
+  struct Case {
+    double width;
+    std::string line;
+    std::vector<std::string> want;
+  };
+  const std::vector<Case> cases = {
+      {286, "gpu_healthy == false · sustained 30s", {"gpu_healthy == false ·", "  sustained 30s"}},  // 29
+      {286, "aaaa bbbb cccc dddd eeee ffff", {"aaaa bbbb cccc dddd eeee ffff"}},                      // 29 fit
+      {262, "gpu_utilization: 55% to 85% sustained", {"gpu_utilization: 55% to", "  85% sustained"}},  // 26
+      {370, "reduction target: scale down to one replica", {"reduction target: scale down to one", "  replica"}},
+  };
+  for (const Case& tc : cases) {
+    lifeSVGRenderer r(nullptr);
+    renderAdaptationRailFacet(r, "T", {tc.line}, "node-good", 0, 0, tc.width, 190);
+    std::vector<std::string> got;
+    for (size_t at = r.out.find("xml:space=\"preserve\">"); at != std::string::npos;
+         at = r.out.find("xml:space=\"preserve\">", at + 1)) {
+      const size_t start = at + std::string_view("xml:space=\"preserve\">").size();
+      got.push_back(r.out.substr(start, r.out.find("</text>", start) - start));
+    }
+    EXPECT_EQ(got, tc.want) << tc.width << " " << tc.line;
+  }
+}
+
 TEST(AdaptationSVG, ExamplesDrawMapAndEverySection) {
   for (const char* name : {"gpu-fabric", "edge-inference"}) {
-    std::unique_ptr<svgtest::PipelineRun> run =
-        svgtest::runExample(std::string("examples/") + name + ".vorn", "adaptation");
-    ASSERT_TRUE(run->input.has_value()) << name;
-    lifeSVGRenderer r(&*run->input);
+    std::unique_ptr<pipeline::LifeResult> run =
+        pipeline_test::expectLifeResult(std::string("examples/") + name + ".vorn", "adaptation");
+    ASSERT_NE(run, nullptr) << name;
+    lifeSVGRenderer r(&run->Render);
     r.y = 354;
     renderAdaptationSVG(r);
     const std::string& svg = r.out;
@@ -218,7 +256,7 @@ TEST(AdaptationSVG, ExamplesDrawMapAndEverySection) {
               std::string(name) == "gpu-fabric")
         << name;
     EXPECT_GT(countOf(svg, ">BOUNDED RESPONSE</text>"), 0u) << name;
-    lifeSVGRenderer again(&*run->input);
+    lifeSVGRenderer again(&run->Render);
     again.y = 354;
     renderAdaptationSVG(again);
     EXPECT_EQ(again.out, svg) << name << ": not deterministic";

@@ -1,6 +1,7 @@
 #include "presentation/svg/life_svg.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "base/format.h"
 #include "base/text.h"
@@ -129,20 +130,37 @@ std::vector<std::string> networkLines(const NetworkPolicyFacet& n) {
 }
 bool isFalseSwitch(std::string_view value) { return base::equalFold(base::trimSpace(value), "false"); }
 
+// The shared height of a row of two 700-wide panels: room for the longer of their two lists, as
+// wrapped, and never less than the row's own minimum.
+double panelRowHeight(const std::vector<std::string>& left, const std::vector<std::string>& right, double minimum) {
+  const size_t slots = std::max(lifeSVGPanelSlots(left, 700), lifeSVGPanelSlots(right, 700));
+  return std::max(minimum, 94 + 28 * static_cast<double>(slots));
+}
+
+// What a row of panels of fixed height grows by: one slot for each continuation of a wrapped line
+// in the panel that wraps most.
+double wrappedSlots(std::initializer_list<const std::vector<std::string>*> panels, double width) {
+  size_t extra = 0;
+  for (const std::vector<std::string>* lines : panels) {
+    extra = std::max(extra, lifeSVGPanelSlots(*lines, width) - lines->size());
+  }
+  return 28 * static_cast<double>(extra);
+}
+
 }  // namespace
 
 base::Result<std::string> RenderLifeSVG(const RenderInput* input) {
   if (input == nullptr) return base::Error("presentation life svg: input is nil");
   if (input->Model == nullptr) return base::Error("presentation life svg: model is nil");
-  const std::string& kind = input->Kind;
-  if (kind == kRenderKindLife) {
+  const RenderKind kind = input->Kind;
+  if (kind == RenderKind::Life) {
     if (input->Life == nullptr || !input->Life->Synthesis.has_value()) {
       return base::Error("presentation life svg: flagship composition is incomplete");
     }
-  } else if (kind == kRenderKindAdaptation) {
+  } else if (kind == RenderKind::Adaptation) {
     if (input->Adaptation == nullptr) return base::Error("presentation life svg: adaptation composition is incomplete");
-  } else if (kind != kRenderKindSemantic && kind != kRenderKindLifecycle && kind != kRenderKindRelationships) {
-    return base::errorf("presentation life svg: render kind %q is not a Release-1 SVG entrance", kind);
+  } else if (kind != RenderKind::Semantic && kind != RenderKind::Lifecycle && kind != RenderKind::Relationships) {
+    return base::errorf("presentation life svg: render kind %q is not a Release-1 SVG entrance", renderKindName(kind));
   }
   lifeSVGRenderer renderer(input);
   renderer.render();
@@ -157,15 +175,15 @@ void lifeSVGRenderer::render() {
   y = 0;
   renderHeader();
   if (input != nullptr) {
-    if (input->Kind == kRenderKindLife && synthesis != nullptr) {
+    if (input->Kind == RenderKind::Life && synthesis != nullptr) {
       renderFlagshipSVG(*this);
-    } else if (input->Kind == kRenderKindSemantic) {
+    } else if (input->Kind == RenderKind::Semantic) {
       renderSemanticSVG(*this);
-    } else if (input->Kind == kRenderKindRelationships) {
+    } else if (input->Kind == RenderKind::Relationships) {
       renderRelationshipsSVG(*this);
-    } else if (input->Kind == kRenderKindLifecycle) {
+    } else if (input->Kind == RenderKind::Lifecycle) {
       renderLifecycleSVG(*this);
-    } else if (input->Kind == kRenderKindAdaptation) {
+    } else if (input->Kind == RenderKind::Adaptation) {
       renderAdaptationSVG(*this);
     }
   }
@@ -304,12 +322,17 @@ void renderPreservation(lifeSVGRenderer& r) {
         "superseded execution decays only after safe continuation",
     };
   }
-  r.renderSVGPanel("AUTHORED EXECUTION", preservationAuthoredLines(will), "node-authored", 88, t, 700, 186);
-  r.renderSVGPanel("OUTCOMES THAT REMAIN INVARIANT", preservationObjectiveLines(objective), "node-good", 812, t, 700,
-                   186);
-  r.renderSVGPanel("EXECUTION LIFE", lifeLines, "node-move", 88, t + 210, 700, 186);
-  r.renderSVGPanel("STABLE EXECUTION IDENTITY", preservationIdentityLines(identity), "node", 812, t + 210, 700, 186);
-  r.y = t + 442;
+  const std::vector<std::string> authored = preservationAuthoredLines(will);
+  const std::vector<std::string> outcomes = preservationObjectiveLines(objective);
+  const std::vector<std::string> identityLines = preservationIdentityLines(identity);
+  const double first = panelRowHeight(authored, outcomes, 186);
+  r.renderSVGPanel("AUTHORED EXECUTION", authored, "node-authored", 88, t, 700, first);
+  r.renderSVGPanel("OUTCOMES THAT REMAIN INVARIANT", outcomes, "node-good", 812, t, 700, first);
+  const double lower = t + first + 24;
+  const double second = panelRowHeight(lifeLines, identityLines, 186);
+  r.renderSVGPanel("EXECUTION LIFE", lifeLines, "node-move", 88, lower, 700, second);
+  r.renderSVGPanel("STABLE EXECUTION IDENTITY", identityLines, "node", 812, lower, 700, second);
+  r.y = lower + second + 46;
 }
 
 void renderExecution(lifeSVGRenderer& r) {
@@ -322,20 +345,22 @@ void renderExecution(lifeSVGRenderer& r) {
                  "Workload life remains inside Vorn life. Workloads inhabit only realization, protection, locality, "
                  "and continuity relationships the authored execution contract permits.");
   const double t = r.y;
-  r.renderSVGPanel("WORKLOAD EXECUTION SURFACES", names, "node-authored", 88, t, 700, 188);
-  r.renderSVGPanel("AUTHORIZED REALIZATION", realizationLines(realization), "node", 812, t, 700, 188);
-  r.y = t + 218;
+  const std::vector<std::string> realized = realizationLines(realization);
+  const double top = panelRowHeight(names, realized, 188);
+  r.renderSVGPanel("WORKLOAD EXECUTION SURFACES", names, "node-authored", 88, t, 700, top);
+  r.renderSVGPanel("AUTHORIZED REALIZATION", realized, "node", 812, t, 700, top);
+  r.y = t + top + 30;
   if (realization != nullptr) {
-    const std::vector<std::string> claims = lifeClaimSummaries(realization);
+    const std::vector<std::string> claims = lifeClaimSummaries(*realization);
     if (!claims.empty()) {
-      const double h = 94 + 28.0 * static_cast<double>(claims.size());
+      const double h = 94 + 28.0 * static_cast<double>(lifeSVGPanelSlots(claims, 1424));
       r.renderSVGPanel("WORKLOAD PROTECTION + BINDING", claims, "node-reflex", 88, r.y, 1424, h);
       r.y += h + 30;
     }
   }
   if (network != nullptr) {
     const std::vector<std::string> lines = networkLines(*network);
-    const double h = 96 + 28.0 * static_cast<double>(lines.size());
+    const double h = 96 + 28.0 * static_cast<double>(lifeSVGPanelSlots(lines, 1424));
     r.renderSVGPanel("NETWORK REALIZATION + POLICY BOUNDS", lines, "node-move", 88, r.y, 1424, h);
     r.y += h + 30;
   }
@@ -376,15 +401,16 @@ void renderAwareness(lifeSVGRenderer& r) {
   std::vector<std::string> awareness;
   if (evidence > 0) awareness.push_back(countText("%d execution evidence surface%s", evidence));
   if (healthy > 0) awareness.push_back(countText("%d healthy expectation%s", healthy));
-  r.renderSVGPanel("EXECUTION AWARENESS", awareness, "node-evidence", 88, p, 699, 164);
   std::vector<std::string> departures;
   if (!drift.Families.empty()) departures.push_back("families: " + joinItems(drift.Families));
   if (!drift.Names.empty()) {
     departures.push_back(countText("%d authored named departure%s", static_cast<int64_t>(drift.Names.size())));
     departures.push_back("named departures feed Reflex evaluation");
   }
-  r.renderSVGPanel("NAMED DEPARTURE FAMILIES", departures, "node-departure", 813, p, 699, 164);
-  const double q = p + 206;
+  const double h = 164 + wrappedSlots({&awareness, &departures}, 699);
+  r.renderSVGPanel("EXECUTION AWARENESS", awareness, "node-evidence", 88, p, 699, h);
+  r.renderSVGPanel("NAMED DEPARTURE FAMILIES", departures, "node-departure", 813, p, 699, h);
+  const double q = p + h + 42;
   titledFrame(r, "node node-reflex", 300, q, 1000, 74, 18,
               "Evidence → healthy expectation → meaningful departure → Reflex evaluation", q + 45);
   r.y = q + 116;
@@ -417,14 +443,17 @@ void renderResponse(lifeSVGRenderer& r) {
       {"MOVEMENT", "node-move", s.MovementResponses.size(), "may prepare or shift", "authorized realization"},
       {"DECAY", "node-decay", s.DecayResponses.size(), "may retire superseded execution", "only after stability"},
   };
+  std::vector<std::string> lines[3];
+  for (int j = 0; j < 3; ++j) {
+    lines[j] = {behaviorCount(panels[j].count), std::string(panels[j].second), std::string(panels[j].third)};
+  }
+  const double h = 158 + wrappedSlots({&lines[0], &lines[1], &lines[2]}, 1376.0 / 3);
   for (int j = 0; j < 3; ++j) {
     const double xj = 88 + j * 1448.0 / 3;
     r.line("path", 800, b - 36, xj + 688.0 / 3, b);
-    r.renderSVGPanel(panels[j].title,
-                     {behaviorCount(panels[j].count), std::string(panels[j].second), std::string(panels[j].third)},
-                     panels[j].tone, xj, b, 1376.0 / 3, 158);
+    r.renderSVGPanel(panels[j].title, lines[j], panels[j].tone, xj, b, 1376.0 / 3, h);
   }
-  r.y = b + 202;
+  r.y = b + h + 44;
 }
 
 void renderTransition(lifeSVGRenderer& r) {
@@ -476,7 +505,9 @@ void renderBounds(lifeSVGRenderer& r) {
   const double p = a + 112;
   r.y = p;
   const std::vector<std::string> summary = lifeSVGOperationSummary(ops);
-  const double h = std::max(28.0 * static_cast<double>(std::max(facts.size(), summary.size())) + 104, 190.0);
+  const double h = std::max(
+      28.0 * static_cast<double>(std::max(lifeSVGPanelSlots(facts, 700), lifeSVGPanelSlots(summary, 700))) + 104,
+      190.0);
   r.line("path", 800, a + 68, 438, p);
   r.line("path", 800, a + 68, 1162, p);
   r.renderSVGPanel("REFLEX SAFETY", facts, "node-reflex", 88, p, 700, h);

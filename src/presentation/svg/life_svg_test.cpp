@@ -89,7 +89,9 @@ TEST(LifeSVGFlagship, PreservationPanels) {
   LifeSynthesis lifecycleOnly;
   lifecycleOnly.Lifecycle = {subjectRef("lifecycle:x", "x")};
   Drawn d = drawSection(lifecycleOnly, renderPreservation);
-  EXPECT_EQ(d.advance, 102 + 442);
+  // The four fixed lines need 94 + 28 × 4 = 206 of the second row; the first keeps its 186.
+  EXPECT_EQ(d.advance, 102 + 186 + 24 + 206 + 46);
+  EXPECT_TRUE(has(d.svg, "<rect x=\"812.0\" y=\"1312.0\" width=\"700.0\" height=\"206.0\""));
   EXPECT_TRUE(has(d.svg, copyLine("current execution may continue in place or prepare candidate execution")));
   EXPECT_TRUE(has(d.svg, copyLine("superseded execution decays only after safe continuation")));
   EXPECT_EQ(countOf(d.svg, "class=\"copy\">•"), 4u);
@@ -189,8 +191,42 @@ TEST(LifeSVGFlagship, ExecutionPanels) {
   EXPECT_TRUE(has(d.svg, copyLine("ingress:  10.0.0.0/8 · b")));
   EXPECT_TRUE(has(d.svg, copyLine("default egress: deny all")));
   EXPECT_TRUE(has(d.svg, copyLine("service paths: backup rail-b")));
-  // One claim line (122 + 30) and five network lines (236 + 30).
-  EXPECT_EQ(d.advance, 102 + 218 + 152 + 266 + 134);
+  // Four realization lines (94 + 28 × 4 + 30), one claim line (122 + 30) and five network lines
+  // (236 + 30).
+  EXPECT_EQ(d.advance, 102 + 236 + 152 + 266 + 134);
+}
+
+TEST(LifeSVGFlagship, PanelsGrowWithTheirWrappedLines) {
+  // A 700-wide panel holds (700 − 52) / 8.5 = 76 characters a line, the bullet's two included.
+  const std::string intent =
+      "serve multi-tenant LLM chat, retrieval-augmented search and embedding inference for every regional "
+      "product team";
+  LifeSynthesis will;
+  will.AuthoredWill = {authoredWillRef("vorn:a", {intent, "z1", "", "lin", ""})};
+  Drawn d = drawSection(will, renderPreservation);
+  EXPECT_TRUE(has(d.svg, "<text x=\"114.0\" y=\"1178.0\" class=\"copy\">• intent: serve multi-tenant LLM chat, "
+                         "retrieval-augmented search and</text>"));
+  // Continuations hang under the text after the bullet, one 28-unit slot each.
+  EXPECT_TRUE(has(d.svg, "<text x=\"128.0\" y=\"1206.0\" class=\"copy\">embedding inference for every regional "
+                         "product team · zone: z1</text>"));
+  EXPECT_TRUE(has(d.svg, "<text x=\"114.0\" y=\"1234.0\" class=\"copy\">• lineage: lin</text>"));
+  // Three slots: 94 + 84 = 178 stays within the row's 186; a long word alone is cut to fit.
+  EXPECT_EQ(d.advance, 102 + 186 + 24 + 186 + 46);
+  will.AuthoredWill = {authoredWillRef("vorn:a", {std::string(200, 'x'), "", "", "lin", "mbb"})};
+  d = drawSection(will, renderPreservation);
+  EXPECT_TRUE(has(d.svg, "class=\"copy\">• intent: " + std::string(66, 'x') + "</text>"));
+  EXPECT_TRUE(has(d.svg, "class=\"copy\">" + std::string(74, 'x') + "</text>"));
+  EXPECT_TRUE(has(d.svg, "class=\"copy\">" + std::string(60, 'x') + "</text>"));
+  // Five slots: 94 + 140 = 234 for both panels of the first row.
+  EXPECT_EQ(countOf(d.svg, "height=\"234.0\""), 2u);
+  EXPECT_EQ(d.advance, 102 + 234 + 24 + 186 + 46);
+
+  // Five workloads take the row to 94 + 28 × 5 = 234, so the fifth sits inside its panel.
+  LifeSynthesis names;
+  for (const char* name : {"a", "b", "c", "d", "e"}) names.Workloads.push_back(workloadRef(name, name));
+  d = drawSection(names, renderExecution);
+  EXPECT_EQ(countOf(d.svg, "height=\"234.0\""), 2u);
+  EXPECT_EQ(d.advance, 102 + 234 + 30 + 134);
 }
 
 TEST(LifeSVGFlagship, Awareness) {
@@ -205,7 +241,8 @@ TEST(LifeSVGFlagship, Awareness) {
   s.Evidence = {observationRef("metric:a", "latency")};
   s.HealthyExpectation = {observationRef("baseline:a", "a"), observationRef("baseline:b", "b")};
   const Drawn d = drawSection(s, renderAwareness);
-  EXPECT_EQ(d.advance, 542);
+  // The heading's subtitle takes two lines: 102 + 22, then 118 + 206 + 116.
+  EXPECT_EQ(d.advance, 564);
   EXPECT_TRUE(has(d.svg, copyLine("1 execution evidence surface")));
   EXPECT_TRUE(has(d.svg, copyLine("2 healthy expectations")));
   EXPECT_FALSE(has(d.svg, "named departure"));
@@ -335,7 +372,7 @@ TEST(LifeSVGFlagship, HostileContractText) {
   s.Policy = {networkRef("policy:x", policy)};
   s.ContinuedLife = {subjectRef("c:x", hostile)};
   RenderInput input;
-  input.Kind = kRenderKindLife;
+  input.Kind = RenderKind::Life;
   input.Model = &model;
   input.Life = life;
   base::Result<std::string> got = RenderLifeSVG(input);

@@ -14,6 +14,10 @@ using base::containsAny;
 
 constexpr std::string_view kCentred = kLifeSVGCentred;
 
+// A workload card is 330 wide; its name is a node title, whose bold characters are taken as 11
+// units each, with 18 units clear on either side.
+constexpr size_t kCardCharacters = (330 - 36) / 11;
+
 // Acceptance, continuation and readiness words win over failure and hold: a line that fails and
 // then continues ends in continued life.
 std::string_view ladderTone(std::string_view line) {
@@ -105,6 +109,20 @@ void renderLifecycleComposedSection(lifeSVGRenderer& r, std::string_view title,
   }
 }
 
+std::vector<std::string> lifeSVGLifecycleWorkloadNames(const std::vector<std::string>& lines, size_t limit) {
+  std::vector<std::string> names;
+  size_t i = 0;
+  while (i < lines.size() && !base::contains(lines[i], "workload execution carried inside Vorn life")) ++i;
+  // The names follow as one run of tree items, the last one closing the tree.
+  for (++i; i < lines.size() && names.size() < limit; ++i) {
+    const std::string_view item = base::trimSpace(lines[i]);
+    if (!base::startsWith(item, "├─ ") && !base::startsWith(item, "└─ ")) break;
+    const std::string_view name = base::trimSpace(item.substr(std::string_view("├─ ").size()));
+    if (!name.empty()) names.emplace_back(name);
+  }
+  return names;
+}
+
 void renderLifecycleWorkloadComposition(lifeSVGRenderer& r, std::string_view title,
                                         const std::vector<std::string>& lines) {
   const std::vector<std::vector<std::string>> groups = headedGroups(r, title, lines);
@@ -112,16 +130,18 @@ void renderLifecycleWorkloadComposition(lifeSVGRenderer& r, std::string_view tit
   const double c = r.y;
   r.rect("section-surface-blue", 168, c, 1264, 700, 24);
   r.text("CURRENT VORN EXECUTION", "node-title", {}, 200, c + 48);
-  // The three cards name the Vorn's usual workload roles, whatever the contract's workloads are.
-  constexpr std::string_view workloads[] = {"inference-engine", "embedding-worker", "checkpoint-manager"};
-  for (int i = 0; i < 3; ++i) {
-    r.node("node node-authored", 226 + 390 * i, c + 92, 330, 72, 16, workloads[i], 391 + 390 * i, c + 136);
+  const std::vector<std::string> workloads = lifeSVGLifecycleWorkloadNames(lines, 3);
+  for (size_t i = 0; i < workloads.size(); ++i) {
+    const double x = 226 + 390 * static_cast<double>(i);
+    r.node("node node-authored", x, c + 92, 330, 72, 16, lifeSVGShortenToFit(workloads[i], kCardCharacters), x + 165,
+           c + 136);
   }
   r.node("node node-reflex", 258, c + 230, 390, 70, 16, "SCOPED CORRECTION", 453, c + 273);
   r.node("node node-move", 952, c + 230, 390, 70, 16, "MOVEMENT REQUIRED", 1147, c + 273);
-  for (int i = 0; i < 3; ++i) {
-    r.line("path-dash", 391 + 390 * i, c + 164, 453, c + 230);
-    r.line("path-dash", 391 + 390 * i, c + 164, 1147, c + 230);
+  for (size_t i = 0; i < workloads.size(); ++i) {
+    const double x = 391 + 390 * static_cast<double>(i);
+    r.line("path-dash", x, c + 164, 453, c + 230);
+    r.line("path-dash", x, c + 164, 1147, c + 230);
   }
   r.node("node node-good", 263, c + 350, 380, 66, 16, "REMAINS IN CURRENT EXECUTION", 453, c + 391);
   r.line("spine", 453, c + 300, 453, c + 342);

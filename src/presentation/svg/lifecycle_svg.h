@@ -19,7 +19,11 @@ void renderLifecycleNativeMap(lifeSVGRenderer& renderer);
 /// Draws one accepted section as the composition its title selects.
 void renderLifecycleComposedSection(lifeSVGRenderer& renderer, std::string_view title,
                                     const std::vector<std::string>& lines);
-/// Draws a section's heading, first paragraph and the fixed workload-life diagram.
+/// The first `limit` workload names the lines of a workload-life section list under "workload
+/// execution carried inside Vorn life", in their order.
+std::vector<std::string> lifeSVGLifecycleWorkloadNames(const std::vector<std::string>& lines, size_t limit);
+/// Draws a section's heading, first paragraph and the workload-life diagram, whose cards name
+/// the first three workloads the section lists.
 void renderLifecycleWorkloadComposition(lifeSVGRenderer& renderer, std::string_view title,
                                         const std::vector<std::string>& lines);
 /// Draws a section's heading, first paragraph and the fixed supersession diagram.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "presentation/pipeline_test_support.h"
 #include "presentation/svg/perspective_svg_test_support.h"
 
 namespace vorn::presentation {
@@ -57,18 +58,18 @@ TEST(LifecycleSVG, SectionTitleChoosesTheComposition) {
     std::string marker;
   };
   const std::vector<Case> cases = {
-      {"WORKLOAD LIFE WITHIN THE VORN", "inference-engine"},
+      {"WORKLOAD LIFE WITHIN THE VORN", "REMAINS IN CURRENT EXECUTION"},
       {"  supersession + decay of old generations ", "SUPERSEDED EXECUTION"},
-      {"SUPERSESSION + DECAY AND WORKLOAD LIFE WITHIN THE VORN", "inference-engine"},
+      {"SUPERSESSION + DECAY AND WORKLOAD LIFE WITHIN THE VORN", "REMAINS IN CURRENT EXECUTION"},
       {"READINESS + CONTINUITY", "section-surface-blue"},
   };
   for (const Case& tc : cases) {
     lifeSVGRenderer r(nullptr);
     renderLifecycleComposedSection(r, tc.title, {"  first line of the section"});
     EXPECT_NE(r.out.find(tc.marker), std::string::npos) << tc.title;
-    const bool workload = tc.marker == "inference-engine";
+    const bool workload = tc.marker == "REMAINS IN CURRENT EXECUTION";
     EXPECT_EQ(r.out.find("SUPERSEDED EXECUTION") != std::string::npos, tc.marker == "SUPERSEDED EXECUTION") << tc.title;
-    EXPECT_EQ(r.out.find("inference-engine") != std::string::npos, workload) << tc.title;
+    EXPECT_EQ(r.out.find("REMAINS IN CURRENT EXECUTION") != std::string::npos, workload) << tc.title;
     // The heading is the trimmed title, without the axis band.
     EXPECT_EQ(r.out.find("axis-section-band"), std::string::npos);
     EXPECT_EQ(r.out.find("<text x=\"88.0\" y=\"24.0\" class=\"section\">" + std::string(base::trimSpace(tc.title)) +
@@ -82,12 +83,9 @@ TEST(LifecycleSVG, DiagramsWithoutLinesSitDirectlyBelowTheirHeading) {
   lifeSVGRenderer workload(nullptr);
   renderLifecycleWorkloadComposition(workload, "WORKLOAD LIFE WITHIN THE VORN", {});
   EXPECT_NE(workload.out.find(rectAt(168, 102, 1264, 700, 24, "section-surface-blue")), std::string::npos);
-  EXPECT_NE(workload.out.find(rectAt(226 + 390 * 2, 194, 330, 72, 16, "node node-authored") +
-                              centredText(391 + 390 * 2, 238, "node-title", "checkpoint-manager")),
-            std::string::npos);
-  // Each workload card's two dashed lines, the one to scoped correction first.
-  EXPECT_NE(workload.out.find(lineAt("path-dash", 781, 266, 453, 332) + lineAt("path-dash", 781, 266, 1147, 332)),
-            std::string::npos);
+  // No workload listed: no workload card and no dashed line from one.
+  EXPECT_EQ(countOf(workload.out, "node node-authored"), 0u);
+  EXPECT_EQ(countOf(workload.out, "path-dash"), 0u);
   // A phase box, its label, then the arrow to the next box.
   EXPECT_NE(workload.out.find(rectAt(480, 570, 200, 58, 14, "node node-good") +
                               centredText(580, 606, "micro", "READINESS") + lineAt("spine", 680, 599, 695, 599)),
@@ -102,6 +100,63 @@ TEST(LifecycleSVG, DiagramsWithoutLinesSitDirectlyBelowTheirHeading) {
   EXPECT_NE(supersession.out.find(centredText(1060, 102 + 445, "micro", "preserve state → corrective re-entry")),
             std::string::npos);
   EXPECT_DOUBLE_EQ(supersession.y, 102 + 538);
+}
+
+// The lines of a workload-life section as the lifecycle text writes them, for the names given.
+std::vector<std::string> workloadLifeLines(const std::vector<std::string>& names) {
+  std::vector<std::string> lines = {"  Workload execution remains nested inside Vorn life.", "",
+                                    "  CURRENT VORN EXECUTION"};
+  if (!names.empty()) {
+    lines.push_back("          │");
+    lines.push_back("          │   workload execution carried inside Vorn life");
+    for (size_t i = 0; i < names.size(); ++i) {
+      lines.push_back(std::string("          ") + (i + 1 == names.size() ? "└─ " : "├─ ") + names[i]);
+    }
+  }
+  for (const char* line : {"          │", "          └── scoped correction",
+                           "                 └─ affected workload remains inside current execution"}) {
+    lines.emplace_back(line);
+  }
+  return lines;
+}
+
+TEST(LifecycleSVG, WorkloadNamesAreTheFirstThreeTheSectionLists) {
+  struct Case {
+    std::vector<std::string> listed;
+    std::vector<std::string> want;
+  };
+  const std::vector<Case> cases = {
+      {{}, {}},  // the scoped correction's own tree item is no workload
+      {{"solo"}, {"solo"}},
+      {{"a", "b"}, {"a", "b"}},
+      {{"a", "b", "c", "d", "e"}, {"a", "b", "c"}},
+  };
+  for (const Case& tc : cases) {
+    EXPECT_EQ(lifeSVGLifecycleWorkloadNames(workloadLifeLines(tc.listed), 3), tc.want) << tc.listed.size();
+  }
+}
+
+TEST(LifecycleSVG, WorkloadCardsNameTheContractsWorkloads) {
+  lifeSVGRenderer r(nullptr);
+  const std::string longName = "multilingual-embedding-reranker-with-long-context";
+  renderLifecycleWorkloadComposition(r, "WORKLOAD LIFE WITHIN THE VORN", workloadLifeLines({longName, "router"}));
+  // The first paragraph's band comes first: 102 + 128 + 28.
+  const double c = 258;
+  // A name wider than its card keeps its first 25 characters and a trailing ellipsis.
+  EXPECT_NE(r.out.find(rectAt(226, c + 92, 330, 72, 16, "node node-authored") +
+                       centredText(391, c + 136, "node-title", "multilingual-embedding-re…")),
+            std::string::npos);
+  EXPECT_NE(r.out.find(rectAt(616, c + 92, 330, 72, 16, "node node-authored") +
+                       centredText(781, c + 136, "node-title", "router")),
+            std::string::npos);
+  EXPECT_EQ(countOf(r.out, "node node-authored"), 2u);
+  // Each card's two dashed lines, the one to scoped correction first; none from the third place.
+  EXPECT_NE(r.out.find(lineAt("path-dash", 781, c + 164, 453, c + 230) +
+                       lineAt("path-dash", 781, c + 164, 1147, c + 230)),
+            std::string::npos);
+  EXPECT_EQ(countOf(r.out, "path-dash"), 4u);
+  EXPECT_EQ(r.out.find(longName), std::string::npos);
+  EXPECT_DOUBLE_EQ(r.y, c + 728);
 }
 
 TEST(LifecycleSVG, DiagramsDrawOnlyTheirFirstParagraph) {
@@ -193,10 +248,10 @@ TEST(LifecycleSVG, FailedTextDrawsOnlyTheErrorPanel) {
 
 TEST(LifecycleSVG, ExamplesDrawMapThenEverySectionButTheAtAGlance) {
   for (const char* name : {"gpu-fabric", "edge-inference"}) {
-    std::unique_ptr<svgtest::PipelineRun> run = svgtest::runExample(std::string("examples/") + name + ".vorn",
-                                                                    "lifecycle");
-    ASSERT_TRUE(run->input.has_value()) << name;
-    lifeSVGRenderer r(&*run->input);
+    std::unique_ptr<pipeline::LifeResult> run =
+        pipeline_test::expectLifeResult(std::string("examples/") + name + ".vorn", "lifecycle");
+    ASSERT_NE(run, nullptr) << name;
+    lifeSVGRenderer r(&run->Render);
     r.y = 354;
     renderLifecycleSVG(r);
     const std::string& svg = r.out;
@@ -211,13 +266,16 @@ TEST(LifecycleSVG, ExamplesDrawMapThenEverySectionButTheAtAGlance) {
                                 "CONTINUED LIFE"}) {
       EXPECT_NE(svg.find("class=\"section\">" + std::string(heading) + "</text>"), std::string::npos) << heading;
     }
-    EXPECT_EQ(countOf(svg, ">inference-engine</text>"), 1u) << name;
+    // The workload cards name the contract's own workloads.
+    EXPECT_EQ(countOf(svg, ">inference-engine</text>"), 0u) << name;
+    const std::string first = std::string(name) == "gpu-fabric" ? "llm-engine" : "vision-server";
+    EXPECT_EQ(countOf(svg, "class=\"node-title\" text-anchor=\"middle\">" + first + "</text>"), 1u) << name;
     EXPECT_EQ(countOf(svg, ">SUPERSEDED EXECUTION</text>"), 1u) << name;
     // Transition lines of the text become ladder boxes, arrows cleaned away.
     EXPECT_NE(svg.find(">relay bootstrap may establish the first current Vorn execution</text>"), std::string::npos);
     EXPECT_NE(svg.find(">uninitialized → current</text>"), std::string::npos);
     EXPECT_NE(svg.find("class=\"node node-good\"/>\n<text x=\"800.0\" y=\"") , std::string::npos);
-    lifeSVGRenderer again(&*run->input);
+    lifeSVGRenderer again(&run->Render);
     again.y = 354;
     renderLifecycleSVG(again);
     EXPECT_EQ(again.out, svg) << name << ": not deterministic";

@@ -1,63 +1,18 @@
 #ifndef VORN_PRESENTATION_SVG_PERSPECTIVE_SVG_TEST_SUPPORT_H_
 #define VORN_PRESENTATION_SVG_PERSPECTIVE_SVG_TEST_SUPPORT_H_
 
-// Runs an example contract through the pipeline for one lens and keeps every stage alive, so a
-// perspective drawing can be called directly on the render input.
+// The elements the drawing primitives write, for the perspective drawing tests.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "dsl/compile.h"
-#include "presentation/model/render_input.h"
 #include "presentation/svg/svg_document.h"
-#include "projection/build.h"
-#include "projection/traversal_plan.h"
 
 namespace vorn::presentation::svgtest {
-
-/// Every stage of one pipeline run, held where the render input can point into it.
-struct PipelineRun {
-  std::optional<dsl::CompileResult> compiled;
-  std::optional<projection::VornExecutionProjection> projected;
-  std::optional<projection::TraversalPlan> plan;
-  std::unique_ptr<Model> model;
-  std::optional<RenderInput> input;
-};
-
-/// The pipeline run of an example contract for a lens; `input` is unset when a stage failed.
-inline std::unique_ptr<PipelineRun> runExample(const std::string& path, std::string_view lens) {
-  auto run = std::make_unique<PipelineRun>();
-  base::Result<dsl::CompileResult> compiled = dsl::CompileFile(path);
-  EXPECT_TRUE(compiled.ok()) << path;
-  if (!compiled.ok()) return run;
-  run->compiled = std::move(*compiled);
-  base::Result<projection::VornExecutionProjection> projected = projection::BuildVornExecutionProjection(
-      &run->compiled->Manifest, &run->compiled->Program, &run->compiled->Vorn);
-  EXPECT_TRUE(projected.ok());
-  if (!projected.ok()) return run;
-  run->projected = std::move(*projected);
-  base::Result<projection::TraversalRequest> request = projection::ParseTraversalRequest(std::string(lens));
-  EXPECT_TRUE(request.ok());
-  if (!request.ok()) return run;
-  base::Result<projection::TraversalPlan> plan = projection::BuildTraversalPlan(&*run->projected, *request);
-  EXPECT_TRUE(plan.ok());
-  if (!plan.ok()) return run;
-  run->plan = std::move(*plan);
-  base::Result<Model> model = BuildModel(&*run->projected, &*run->plan);
-  EXPECT_TRUE(model.ok());
-  if (!model.ok()) return run;
-  run->model = std::make_unique<Model>(std::move(*model));
-  base::Result<RenderInput> input = NewRenderInput(run->model.get());
-  EXPECT_TRUE(input.ok());
-  if (input.ok()) run->input = std::move(*input);
-  return run;
-}
 
 /// The rect element the primitive writes for these values.
 inline std::string rectAt(double x, double y, double w, double h, double rx, std::string_view cls) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "presentation/pipeline_test_support.h"
 #include "presentation/svg/perspective_svg_test_support.h"
 
 namespace vorn::presentation {
@@ -263,10 +264,10 @@ TEST(RelationshipsSVG, LivingVornDrawing) {
 
 TEST(RelationshipsSVG, ExamplesDrawMapLivingVornAndSections) {
   for (const char* name : {"gpu-fabric", "edge-inference"}) {
-    std::unique_ptr<svgtest::PipelineRun> run =
-        svgtest::runExample(std::string("examples/") + name + ".vorn", "relationships");
-    ASSERT_TRUE(run->input.has_value()) << name;
-    lifeSVGRenderer r(&*run->input);
+    std::unique_ptr<pipeline::LifeResult> run =
+        pipeline_test::expectLifeResult(std::string("examples/") + name + ".vorn", "relationships");
+    ASSERT_NE(run, nullptr) << name;
+    lifeSVGRenderer r(&run->Render);
     r.y = 354;
     renderRelationshipsSVG(r);
     const std::string& svg = r.out;
@@ -283,7 +284,7 @@ TEST(RelationshipsSVG, ExamplesDrawMapLivingVornAndSections) {
     }
     EXPECT_NE(svg.find(">RELATIONSHIPS · REFLEX BEHAVIOR</text>"), std::string::npos) << name;
     EXPECT_GT(countOf(svg, "relationship-pill"), 0u) << name;
-    lifeSVGRenderer again(&*run->input);
+    lifeSVGRenderer again(&run->Render);
     again.y = 354;
     renderRelationshipsSVG(again);
     EXPECT_EQ(again.out, svg) << name << ": not deterministic";

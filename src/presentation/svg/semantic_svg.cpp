@@ -244,7 +244,12 @@ void renderSemanticBoundedClosureComposition(lifeSVGRenderer& r, std::string_vie
   Groups others;
   lifeSVGSplitSemanticNarrative(groups, &prose, &others);
   for (const auto& group : prose) renderSemanticStatement(r, group, surface);
-  if (others.empty()) return;
+  // A group of connector lines alone cleans to nothing: it keeps its card slot below, but on its
+  // own it would leave a header and plaque around no cards.
+  if (std::none_of(others.begin(), others.end(),
+                   [](const std::vector<std::string>& group) { return !lifeSVGCleanGroup(group).empty(); })) {
+    return;
+  }
 
   const std::string upper = base::toUpper(trimmed);
   std::string_view header = "ONE SEMANTIC BOUNDARY";

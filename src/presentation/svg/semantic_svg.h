@@ -9,9 +9,11 @@
 
 namespace vorn::presentation {
 
-// The semantic drawing is drawn from the semantic text read back, never from the model: each
-// section's title chooses a fixed composition that re-reads the section's lines by keyword. Every
-// label reaches the document through the renderer's escaping primitives.
+// The semantic drawing is drawn from the semantic text read back: each section's title chooses a
+// fixed composition that re-reads the section's lines by keyword. The model answers one question
+// only, which of the fixed workloads the contract declares, since a declared workload without a
+// claim or policy leaves no line that names it. Every label reaches the document through the
+// renderer's escaping primitives.
 
 /// The semantic body: the accepted text's sections under the fixed native map.
 void renderSemanticSVG(lifeSVGRenderer& r);

@@ -1,6 +1,9 @@
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 
 #include "base/text.h"
+#include "presentation/semantic/semantic_network.h"
 #include "presentation/svg/relationships_svg.h"
 #include "presentation/svg/semantic_svg.h"
 #include "presentation/svg/svg_text_reader.h"
@@ -71,21 +74,34 @@ void profileBand(lifeSVGRenderer& r, const std::vector<std::string>& lines) {
   r.y = y + 96 + h + 24;
 }
 
-void workloadBindings(lifeSVGRenderer& r, const std::vector<std::string>& inference,
-                      const std::vector<std::string>& embedding, const std::vector<std::string>& checkpoint) {
+// The workload columns, one for each fixed workload the contract declares, centred as a row;
+// without any, nothing is drawn and the cursor stays. Answers whether anything was drawn.
+bool workloadBindings(lifeSVGRenderer& r, const std::vector<std::string_view>& declared,
+                      const std::vector<std::string>& inference, const std::vector<std::string>& embedding,
+                      const std::vector<std::string>& checkpoint) {
+  if (declared.empty()) return false;
   const double y = r.y;
   r.rect("node node-reflex", 485, y, 630, 68, 18);
   r.text("WORKLOAD PARTICIPANTS + BINDINGS", "axis-major-label", kCentred, 800, y + 42);
-  const struct {
+  const std::vector<std::string>* listOf[] = {&inference, &embedding, &checkpoint};
+  struct Column {
     std::string_view name;
     const std::vector<std::string>& lines;
-  } columns[] = {{"inference-engine", inference}, {"embedding-worker", embedding}, {"checkpoint-manager", checkpoint}};
+  };
+  std::vector<Column> columns;
+  for (const std::string_view name : declared) {
+    for (size_t i = 0; i < std::size(kSemanticFixedWorkloads); ++i) {
+      if (name == kSemanticFixedWorkloads[i]) columns.push_back({name, *listOf[i]});
+    }
+  }
   size_t largest = 0;
-  for (const auto& column : columns) largest = std::max(largest, wrapAll(column.lines, 34).size());
+  for (const Column& column : columns) largest = std::max(largest, wrapAll(column.lines, 34).size());
   const double h = std::max(154 + 24.0 * static_cast<double>(largest), 300.0);
   const double d = y + 100;
-  for (int j = 0; j < 3; ++j) {
-    const double x = 88 + 482.0 * j;
+  const double k = static_cast<double>(columns.size());
+  const double left = 800 - (482 * k - 22) / 2;
+  for (size_t j = 0; j < columns.size(); ++j) {
+    const double x = left + 482.0 * static_cast<double>(j);
     r.line("path", 800, y + 68, x + 230, d - 10);
     r.rect("section-surface-blue", x, d, 460, h, 20);
     r.rect("node node-authored", x + 22, d + 22, 416, 58, 14);
@@ -115,6 +131,18 @@ void workloadBindings(lifeSVGRenderer& r, const std::vector<std::string>& infere
     }
   }
   r.y = d + h + 24;
+  return true;
+}
+
+// The fixed workloads the contract declares: the drawing gives a column, and its lines, only to
+// a workload that exists, exactly as the text writes a block only for one.
+std::vector<std::string_view> declaredWorkloads(const lifeSVGRenderer& r) {
+  if (r.input == nullptr || r.input->Model == nullptr) return {};
+  return semanticDeclaredFixedWorkloads(*r.input->Model);
+}
+
+bool declares(const std::vector<std::string_view>& declared, std::string_view name) {
+  return std::find(declared.begin(), declared.end(), name) != declared.end();
 }
 
 void twoLaneContract(lifeSVGRenderer& r, std::string_view leftTitle, const std::vector<std::string>& leftLines,
@@ -284,16 +312,22 @@ void renderSemanticRealizationComposition(lifeSVGRenderer& r, std::string_view t
   r.axisSectionTitle(base::trimSpace(title), "SEMANTIC · RESOURCE REALIZATION");
   const std::vector<std::string> cleaned = lifeSVGSemanticCleanLines(lines);
   if (cleaned.empty()) return;
+  const std::vector<std::string_view> declared = declaredWorkloads(r);
+  // A line naming a fixed workload the contract does not declare has no column to stand in, so it
+  // is sorted by the later rules rather than lost.
+  const bool inferenceColumn = declares(declared, kSemanticFixedWorkloads[0]);
+  const bool embeddingColumn = declares(declared, kSemanticFixedWorkloads[1]);
+  const bool checkpointColumn = declares(declared, kSemanticFixedWorkloads[2]);
   std::vector<std::string> closing, inference, embedding, checkpoint, sharing, dataPlane, profiles, envelope, opening;
   for (const std::string& line : cleaned) {
     const std::string l = base::toLower(line);
     if (containsAny(l, {"resource realization remains subordinate", "reflexes may change realization"})) {
       closing.push_back(line);
-    } else if (base::contains(l, "inference-engine")) {
+    } else if (inferenceColumn && base::contains(l, kSemanticFixedWorkloads[0])) {
       inference.push_back(line);
-    } else if (base::contains(l, "embedding-worker")) {
+    } else if (embeddingColumn && base::contains(l, kSemanticFixedWorkloads[1])) {
       embedding.push_back(line);
-    } else if (base::contains(l, "checkpoint-manager")) {
+    } else if (checkpointColumn && base::contains(l, kSemanticFixedWorkloads[2])) {
       checkpoint.push_back(line);
     } else if (containsAny(l, {"weighted fair", "overcommit", "reclaim", "drain", "lineage"})) {
       sharing.push_back(line);
@@ -312,8 +346,7 @@ void renderSemanticRealizationComposition(lifeSVGRenderer& r, std::string_view t
   link(r);
   profileBand(r, profiles);
   link(r);
-  workloadBindings(r, inference, embedding, checkpoint);
-  link(r);
+  if (workloadBindings(r, declared, inference, embedding, checkpoint)) link(r);
   twoLaneContract(r, "SHARING + OVERCOMMIT + RECLAIM", sharing, "GPU DATA PLANE · RDMA · RoCE", dataPlane);
   if (!closing.empty()) renderSemanticProseRail(r, closing, "section-surface-green");
   closingPlaque(r, "REALIZATION MAY CHANGE · AUTHORED EXECUTION REMAINS AUTHORITY");
@@ -324,6 +357,7 @@ void renderSemanticNetworkPolicyComposition(lifeSVGRenderer& r, std::string_view
   r.axisSectionTitle(base::trimSpace(title), "SEMANTIC · EXECUTION BOUNDARY");
   const std::vector<std::string> cleaned = lifeSVGSemanticCleanLines(lines);
   if (cleaned.empty()) return;
+  const std::vector<std::string_view> declared = declaredWorkloads(r);
   enum class Mode { kNone, kLocality, kFabric, kInference, kEmbedding, kCheckpoint, kReach, kPaths, kPolicy };
   Mode mode = Mode::kNone;
   std::vector<std::string> opening, locality, fabric, inference, embedding, checkpoint, reach, paths, policy;
@@ -334,11 +368,11 @@ void renderSemanticNetworkPolicyComposition(lifeSVGRenderer& r, std::string_view
       mode = Mode::kLocality;
     } else if (upper == "GPU + FABRIC PARTICIPATION") {
       mode = Mode::kFabric;
-    } else if (base::equalFold(line, "inference-engine")) {
+    } else if (declares(declared, kSemanticFixedWorkloads[0]) && base::equalFold(line, kSemanticFixedWorkloads[0])) {
       mode = Mode::kInference;
-    } else if (base::equalFold(line, "embedding-worker")) {
+    } else if (declares(declared, kSemanticFixedWorkloads[1]) && base::equalFold(line, kSemanticFixedWorkloads[1])) {
       mode = Mode::kEmbedding;
-    } else if (base::equalFold(line, "checkpoint-manager")) {
+    } else if (declares(declared, kSemanticFixedWorkloads[2]) && base::equalFold(line, kSemanticFixedWorkloads[2])) {
       mode = Mode::kCheckpoint;
     } else if (upper == "NETWORK REACHABILITY") {
       mode = Mode::kReach;
@@ -370,8 +404,7 @@ void renderSemanticNetworkPolicyComposition(lifeSVGRenderer& r, std::string_view
   link(r);
   fabricParticipation(r, fabric);
   link(r);
-  workloadBindings(r, inference, embedding, checkpoint);
-  link(r);
+  if (workloadBindings(r, declared, inference, embedding, checkpoint)) link(r);
   networkReachability(r, reach);
   link(r);
   servicePaths(r, paths);

@@ -174,11 +174,13 @@ void renderSemanticSafetyComposition(lifeSVGRenderer& r, std::string_view title,
     std::string_view colour;
     std::string_view phrase;
   };
+  // The text writes a safety flag only when it holds, so a check without a gate line is not in
+  // force, whether nothing was authored for it or it was authored off.
   Check checks[] = {
-      {"EVIDENCE FRESHNESS", "fresh evidence", "node-evidence", "fresh evidence"},
-      {"EVALUATION TIMELINESS", "evaluation ≤ 5s", "node-good", "evaluation lag"},
-      {"OSCILLATION", "stop on oscillation", "node-reflex", "oscillation"},
-      {"UNRESOLVED DRIFT", "unresolved drift 10m", "node-departure", "unresolved drift"},
+      {"EVIDENCE FRESHNESS", "not in force", "node-evidence", "fresh evidence"},
+      {"EVALUATION TIMELINESS", "not in force", "node-good", "evaluation lag"},
+      {"OSCILLATION", "not in force", "node-reflex", "oscillation"},
+      {"UNRESOLVED DRIFT", "not in force", "node-departure", "unresolved drift"},
   };
   const double c = r.y;
   r.rect("node node-reflex", 540, c, 520, 68, 16);

@@ -4,50 +4,19 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/format.h"
 #include "base/text.h"
-#include "dsl/compile.h"
 #include "presentation/model/model.h"
 #include "presentation/model/render_input.h"
-#include "projection/build.h"
-#include "projection/traversal_plan.h"
+#include "presentation/pipeline_test_support.h"
 
 namespace vorn::presentation {
 namespace {
 
 using Lines = std::vector<std::string>;
-
-// Everything a semantic render input points into, kept alive together.
-struct SemanticRun {
-  base::Result<dsl::CompileResult> compiled = base::Error("unset");
-  base::Result<projection::VornExecutionProjection> projected = base::Error("unset");
-  base::Result<projection::TraversalPlan> plan = base::Error("unset");
-  base::Result<Model> model = base::Error("unset");
-  base::Result<RenderInput> input = base::Error("unset");
-};
-
-std::unique_ptr<SemanticRun> semanticRun(const std::string& path) {
-  auto run = std::make_unique<SemanticRun>();
-  run->compiled = dsl::CompileFile(path);
-  EXPECT_TRUE(run->compiled.ok()) << path;
-  if (!run->compiled.ok()) return run;
-  run->projected = projection::BuildVornExecutionProjection(&run->compiled->Manifest, &run->compiled->Program,
-                                                            &run->compiled->Vorn);
-  EXPECT_TRUE(run->projected.ok());
-  if (!run->projected.ok()) return run;
-  base::Result<projection::TraversalRequest> request = projection::ParseTraversalRequest("semantic");
-  EXPECT_TRUE(request.ok());
-  run->plan = projection::BuildTraversalPlan(&*run->projected, *request);
-  EXPECT_TRUE(run->plan.ok());
-  if (!run->plan.ok()) return run;
-  run->model = BuildModel(&*run->projected, &*run->plan);
-  EXPECT_TRUE(run->model.ok());
-  if (!run->model.ok()) return run;
-  run->input = NewRenderInput(&*run->model);
-  EXPECT_TRUE(run->input.ok());
-  return run;
-}
 
 size_t countOf(const std::string& text, std::string_view part) {
   size_t n = 0;
@@ -65,15 +34,43 @@ std::string drawn(void (*draw)(lifeSVGRenderer&, std::string_view, const Lines&)
   return r.out;
 }
 
+// The body a composition draws, cursor from 0, on a renderer whose model declares the workloads.
+std::string drawnDeclaring(void (*draw)(lifeSVGRenderer&, std::string_view, const Lines&), std::string_view title,
+                           const Lines& lines, const std::vector<std::string>& workloads, double* end = nullptr) {
+  Stage stage;
+  stage.Kind = projection::TraversalStageKind::WorkloadLifecycle;
+  for (const std::string& name : workloads) {
+    Reference reference;
+    reference.Kind = kReferenceKindNode;
+    reference.CanonicalID = "workload:" + name;
+    reference.Label = name;
+    reference.Structure = CanonicalStructure{};
+    reference.Structure->Kind = projection::kNodeKindWorkload;
+    stage.References.push_back(std::move(reference));
+  }
+  Model model;
+  model.Traversal.Kind = projection::TraversalKind::Semantic;
+  model.Stages.push_back(std::move(stage));
+  RenderInput input;
+  input.Kind = RenderKind::Semantic;
+  input.Model = &model;
+  lifeSVGRenderer r(&input);
+  draw(r, title, lines);
+  if (end != nullptr) *end = r.y;
+  return r.out;
+}
+
+const std::vector<std::string> kFixedWorkloads = {"inference-engine", "embedding-worker", "checkpoint-manager"};
+
 TEST(SemanticSVG, DrawsExamplesFromTheirAcceptedText) {
   for (const char* name : {"examples/gpu-fabric.vorn", "examples/edge-inference.vorn"}) {
     SCOPED_TRACE(name);
-    std::unique_ptr<SemanticRun> run = semanticRun(name);
-    ASSERT_TRUE(run->input.ok());
-    lifeSVGRenderer r(&*run->input);
+    std::unique_ptr<pipeline::LifeResult> run = pipeline_test::expectLifeResult(name, "semantic");
+    ASSERT_NE(run, nullptr);
+    lifeSVGRenderer r(&run->Render);
     r.y = 72;
     renderSemanticSVG(r);
-    lifeSVGRenderer again(&*run->input);
+    lifeSVGRenderer again(&run->Render);
     again.y = 72;
     renderSemanticSVG(again);
     EXPECT_EQ(r.out, again.out);
@@ -107,7 +104,7 @@ TEST(SemanticSVG, DrawsExamplesFromTheirAcceptedText) {
 
 TEST(SemanticSVG, TextRendererFailureDrawsOnlyTheErrorPanel) {
   RenderInput input;
-  input.Kind = kRenderKindSemantic;
+  input.Kind = RenderKind::Semantic;
   lifeSVGRenderer r(&input);
   r.y = 72;
   renderSemanticSVG(r);
@@ -268,6 +265,26 @@ TEST(SemanticSVG, BoundedClosureRows) {
   EXPECT_EQ(end, 582 + 166 + 98);
 }
 
+TEST(SemanticSVG, BoundedClosureWithOnlyEmptyGroupsDrawsNoFrame) {
+  auto envelope = [](lifeSVGRenderer& r, std::string_view t, const Lines& l) {
+    renderSemanticBoundedClosureComposition(r, t, l, "SEMANTIC · ENVELOPE", "section-surface-green", "node-authored");
+  };
+  const std::string statement = "  These authored semantics describe what this execution is and what must survive.";
+  double end = 0;
+  // The section connector forms a group of its own that cleans to nothing.
+  std::string out = drawn(envelope, "SEMANTIC ENVELOPE", {statement, "", "        ↓"}, 0, &end);
+  EXPECT_EQ(out.find("THIS IS WHAT THE VORN MUST CONTINUE TO MEAN"), std::string::npos);
+  EXPECT_EQ(out.find("SAME AUTHORED EXECUTION"), std::string::npos);
+  // Heading 108, the statement card 92 + 20.
+  EXPECT_EQ(end, 108 + 112);
+
+  // Beside a card the empty group still keeps its slot: the card stands in the right column.
+  out = drawn(envelope, "SEMANTIC ENVELOPE", {statement, "", "        ↓", "", "  service", "    api"}, 0, &end);
+  EXPECT_NE(out.find(">THIS IS WHAT THE VORN MUST CONTINUE TO MEAN</text>"), std::string::npos);
+  EXPECT_NE(out.find("<rect x=\"811.0\" y=\"350.0\" width=\"625.0\" height=\"142.0\""), std::string::npos);
+  EXPECT_EQ(end, 350 + 166 + 98);
+}
+
 TEST(SemanticSVG, FallbackFacetsAndColourClasses) {
   const std::string prose = "  This is one long line of prose that reads as a sentence about execution today.";
   double end = 0;
@@ -303,7 +320,8 @@ TEST(SemanticSVG, RealizationSortsLinesIntoBlocks) {
       "  Resource realization remains subordinate to the authored execution contract.",
   };
   double end = 0;
-  const std::string out = drawn(&renderSemanticRealizationComposition, "REALIZATION CONTRACT", lines, 0, &end);
+  const std::string out =
+      drawnDeclaring(&renderSemanticRealizationComposition, "REALIZATION CONTRACT", lines, kFixedWorkloads, &end);
   EXPECT_NE(out.find(">inference-engine prefers rdma</text>"), std::string::npos);
   // "nic" is a substring test: "technical" lands in the data plane lane (x 812 + 28).
   EXPECT_NE(out.find("<text x=\"840.0\""), std::string::npos);
@@ -314,8 +332,67 @@ TEST(SemanticSVG, RealizationSortsLinesIntoBlocks) {
   EXPECT_NE(out.find("class=\"micro\" text-anchor=\"middle\">h100 sxm full profile</text>"), std::string::npos);
   EXPECT_NE(out.find(">GPU DATA PLANE · RDMA · RoCE</text>"), std::string::npos);
   EXPECT_EQ(countOf(out, "class=\"section-surface-green\""), 1u);
-  // Three workload columns are always drawn, at least 300 high.
+  // The three declared workloads each have a column, at least 300 high.
   EXPECT_EQ(countOf(out, "height=\"300.0\" rx=\"20.0\" class=\"section-surface-blue\""), 3u);
+}
+
+TEST(SemanticSVG, WorkloadColumnsOnlyForDeclaredWorkloads) {
+  struct Case {
+    std::string name;
+    void (*draw)(lifeSVGRenderer&, std::string_view, const Lines&);
+    Lines lines;
+    std::vector<std::string> workloads;
+    // The left edge of each column drawn, in the fixed order of the workload names.
+    std::vector<std::pair<double, std::string>> columns;
+    double end;
+  };
+  // Realization: heading 108, envelope hub 92, link, profile band 92, link: the bindings at 400.
+  // With them, 100 + 300 + 24 and a link, then the lanes (260 + 24) and the plaque (104).
+  const Lines realization = {"  inference-engine prefers rdma"};
+  // Network + policy, with the workload block the text writes for a declared checkpoint-manager.
+  const Lines network = {"  checkpoint-manager", "    → participates in checkpoint and storage continuity"};
+  const Case cases[] = {
+      {"realization, none declared: the line naming an undeclared workload goes to the data plane",
+       &renderSemanticRealizationComposition, realization, {"api"}, {}, 400 + 284 + 104},
+      {"realization, one column at the centre", &renderSemanticRealizationComposition, realization,
+       {"checkpoint-manager"}, {{570, "checkpoint-manager"}}, 400 + 478 + 284 + 104},
+      {"realization, two columns in the fixed order", &renderSemanticRealizationComposition, realization,
+       {"embedding-worker", "inference-engine"}, {{329, "inference-engine"}, {811, "embedding-worker"}},
+       400 + 478 + 284 + 104},
+      {"realization, all three", &renderSemanticRealizationComposition, realization, kFixedWorkloads,
+       {{88, "inference-engine"}, {570, "embedding-worker"}, {1052, "checkpoint-manager"}}, 400 + 478 + 284 + 104},
+      // Heading 108; the hub holds both lines (96 + 122 + 24), then link, fabric 92, link, reach
+      // 92, link, paths 92, link, policy 92, plaque 104.
+      {"network, not declared: the workload name is no marker", &renderSemanticNetworkPolicyComposition, network,
+       {}, {}, 108 + 242 + 54 + 92 + 54 + 92 + 54 + 92 + 54 + 92 + 104},
+      // Heading 108, hub 92, link, fabric 92, link: the bindings at 400, then 424 and a link.
+      {"network, declared", &renderSemanticNetworkPolicyComposition, network, {"checkpoint-manager"},
+       {{570, "checkpoint-manager"}}, 400 + 478 + 92 + 54 + 92 + 54 + 92 + 104},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double end = 0;
+    const std::string title = c.draw == &renderSemanticRealizationComposition ? "REALIZATION CONTRACT"
+                                                                                : "NETWORK + POLICY CONTRACT";
+    const std::string out = drawnDeclaring(c.draw, title, c.lines, c.workloads, &end);
+    EXPECT_EQ(end, c.end);
+    EXPECT_EQ(countOf(out, ">WORKLOAD PARTICIPANTS + BINDINGS</text>"), c.columns.empty() ? 0u : 1u);
+    EXPECT_EQ(countOf(out, "width=\"460.0\" height=\"300.0\" rx=\"20.0\" class=\"section-surface-blue\""),
+              c.columns.size());
+    for (const auto& [x, name] : c.columns) {
+      const std::string left = base::format("%.1f", x);
+      const std::string centre = base::format("%.1f", x + 230);
+      EXPECT_NE(out.find("<line x1=\"800.0\" y1=\"468.0\" x2=\"" + centre + "\" y2=\"490.0\" class=\"path\"/>"),
+                std::string::npos)
+          << name;
+      EXPECT_NE(out.find("<rect x=\"" + left + "\" y=\"500.0\" width=\"460.0\" height=\"300.0\""), std::string::npos)
+          << name;
+      EXPECT_NE(out.find("<text x=\"" + centre + "\" y=\"559.0\" class=\"axis-major-label\" text-anchor=\"middle\">" +
+                         name + "</text>"),
+                std::string::npos)
+          << name;
+    }
+  }
 }
 
 TEST(SemanticSVG, NetworkPolicyModesAndReachGroups) {
@@ -338,7 +415,8 @@ TEST(SemanticSVG, NetworkPolicyModesAndReachGroups) {
       "    Policy constrains <realization>.",
   };
   double end = 0;
-  const std::string out = drawn(&renderSemanticNetworkPolicyComposition, "NETWORK + POLICY CONTRACT", lines, 0, &end);
+  const std::string out = drawnDeclaring(&renderSemanticNetworkPolicyComposition, "NETWORK + POLICY CONTRACT", lines,
+                                         kFixedWorkloads, &end);
   EXPECT_NE(out.find("xml:space=\"preserve\">and its authorized GPU paths.</text>"), std::string::npos);
   EXPECT_NE(out.find("class=\"relationship-pill\""), std::string::npos);
   EXPECT_NE(out.find(">PARTICIPATES IN</text>"), std::string::npos);
@@ -389,8 +467,15 @@ TEST(SemanticSVG, SafetyGateDefaultsAndGateLines) {
   double end = 0;
   std::string out = drawn(&renderSemanticSafetyComposition, "REFLEX SAFETY",
                           {"  current operational permission holds"}, 0, &end);
-  for (std::string_view value : {"fresh evidence", "evaluation ≤ 5s", "stop on oscillation", "unresolved drift 10m"}) {
-    EXPECT_NE(out.find(">" + std::string(value) + "</text>"), std::string::npos) << value;
+  // No gate line: every check says it is not in force, and nothing claims a value of its own.
+  size_t notInForce = 0;
+  for (size_t at = out.find(">not in force</text>"); at != std::string::npos;
+       at = out.find(">not in force</text>", at + 1)) {
+    ++notInForce;
+  }
+  EXPECT_EQ(notInForce, 4u);
+  for (std::string_view invented : {"fresh evidence<", "≤ 5s", "stop on oscillation", "10m"}) {
+    EXPECT_EQ(out.find(invented), std::string::npos) << invented;
   }
   // Heading 108; gate node to outcomes 126 + 174 + 140 + 126; plaque 98.
   EXPECT_EQ(end, 108 + 566 + 98);
@@ -400,6 +485,11 @@ TEST(SemanticSVG, SafetyGateDefaultsAndGateLines) {
                "    Max evaluation lag   15s", "    Freeze unresolved drift 30m"});
   EXPECT_NE(out.find(">Max evaluation lag 15s</text>"), std::string::npos);
   EXPECT_NE(out.find(">Freeze unresolved drift 30m</text>"), std::string::npos);
+  // The two checks without a gate line (freshness, oscillation) are not in force.
+  EXPECT_EQ(out.find(">not in force</text>", out.find(">not in force</text>") + 1),
+            out.rfind(">not in force</text>"));
+  EXPECT_LT(out.find(">not in force</text>"), out.find(">Max evaluation lag 15s</text>"));
+  EXPECT_GT(out.rfind(">not in force</text>"), out.find(">Max evaluation lag 15s</text>"));
   // The first lead line stands above the gate, the second in the rail below it.
   EXPECT_LT(out.find("never unbounded"), out.find("REFLEX EVALUATION"));
   EXPECT_GT(out.find("Safety constrains autonomous x."), out.find("SAFE TO ACT?"));

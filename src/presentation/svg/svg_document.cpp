@@ -1,6 +1,8 @@
 #include "presentation/svg/svg_document.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "base/text.h"
 #include "presentation/life/life_composition.h"
@@ -176,34 +178,33 @@ lifeSVGRenderer::lifeSVGRenderer(const RenderInput* in) : input(in) {
   }
 }
 
-std::string_view lifeSVGHeaderTitle(std::string_view kind) {
-  if (kind == kRenderKindLife) return "VORN LIFE SURFACE";
-  if (kind == kRenderKindSemantic) return "VORN LIFE · SEMANTIC";
-  if (kind == kRenderKindLifecycle) return "VORN LIFE · LIFECYCLE";
-  if (kind == kRenderKindAdaptation) return "VORN LIFE · ADAPTATION";
-  if (kind == kRenderKindRelationships) return "VORN LIFE · RELATIONSHIPS";
+std::string_view lifeSVGHeaderTitle(RenderKind kind) {
+  if (kind == RenderKind::Life) return "VORN LIFE SURFACE";
+  if (kind == RenderKind::Semantic) return "VORN LIFE · SEMANTIC";
+  if (kind == RenderKind::Lifecycle) return "VORN LIFE · LIFECYCLE";
+  if (kind == RenderKind::Adaptation) return "VORN LIFE · ADAPTATION";
+  if (kind == RenderKind::Relationships) return "VORN LIFE · RELATIONSHIPS";
   return {};
 }
 
-std::string_view lifeSVGHeaderSubtitle(std::string_view kind) {
-  if (kind == kRenderKindLife) return "One authored execution contract · projected before execution";
-  if (kind == kRenderKindSemantic) return "Authored execution meaning · projected before execution";
-  if (kind == kRenderKindLifecycle) return "Continued execution through change · projected before execution";
-  if (kind == kRenderKindAdaptation) return "Evidence → departure → bounded response · projected before execution";
-  if (kind == kRenderKindRelationships) return "Connected living execution · projected before execution";
+std::string_view lifeSVGHeaderSubtitle(RenderKind kind) {
+  if (kind == RenderKind::Life) return "One authored execution contract · projected before execution";
+  if (kind == RenderKind::Semantic) return "Authored execution meaning · projected before execution";
+  if (kind == RenderKind::Lifecycle) return "Continued execution through change · projected before execution";
+  if (kind == RenderKind::Adaptation) return "Evidence → departure → bounded response · projected before execution";
+  if (kind == RenderKind::Relationships) return "Connected living execution · projected before execution";
   return {};
 }
 
 void lifeSVGRenderer::renderHeader() {
   y = 72;
-  const std::string_view kind = input != nullptr ? std::string_view(input->Kind) : std::string_view();
   rect("frame-hi", 88, 72, 1424, 230, 24);
   text("QUORVANE · QVR", "eyebrow", {}, 130, 120);
-  text(lifeSVGHeaderTitle(kind), "title", {}, 130, 174);
+  text(input != nullptr ? lifeSVGHeaderTitle(input->Kind) : std::string_view(), "title", {}, 130, 174);
   std::string_view label;
   if (input != nullptr && input->Model != nullptr) label = base::trimSpace(input->Model->Vorn.Label);
   text(label.empty() ? std::string_view("authored Vorn") : label, "vorn", {}, 130, 218);
-  text(lifeSVGHeaderSubtitle(kind), "copy-hi", {}, 130, 260);
+  text(input != nullptr ? lifeSVGHeaderSubtitle(input->Kind) : std::string_view(), "copy-hi", {}, 130, 260);
   badge("PROJECTED · NOT OBSERVED", 1240, 116, 224);
   y += 282;
 }
@@ -313,6 +314,112 @@ void lifeSVGRenderer::node(std::string_view cls, double x, double top, double wi
   text(title, "node-title", kLifeSVGCentred, titleX, titleY);
 }
 
+namespace {
+
+// The bytes of the first `count` code points of `text`.
+size_t prefixBytes(std::string_view text, size_t count) {
+  size_t cut = 0;
+  for (size_t taken = 0; taken < count && cut < text.size(); ++taken) {
+    const base::DecodedRune rune = base::decodeRune(text, cut);
+    cut += rune.width > 0 ? rune.width : 1;
+  }
+  return cut;
+}
+
+}  // namespace
+
+std::vector<std::string> lifeSVGWrapWords(std::string_view text, size_t width, size_t hang) {
+  width = std::max<size_t>(width, 1);
+  if (base::trimSpace(text).empty()) return {};
+  if (base::runeCount(text) <= width) return {std::string(text)};
+  const size_t rest = width > hang ? width - hang : 1;
+  std::vector<std::string> lines;
+  std::string current;
+  size_t currentLength = 0;
+  size_t limit = width;
+  auto close = [&] {
+    lines.push_back(std::move(current));
+    current.clear();
+    currentLength = 0;
+    limit = rest;
+  };
+  // Only the plain space breaks a line: every other white space or control character stays
+  // inside its word, where the text primitive shows it as a visible escape.
+  for (std::string_view word : base::split(text, " ")) {
+    if (word.empty()) continue;
+    size_t wordLength = base::runeCount(word);
+    if (currentLength > 0 && currentLength + 1 + wordLength > limit) {
+      // A word no line can hold fills what is left of this one before it is cut.
+      if (wordLength > rest && currentLength + 1 < limit) {
+        const size_t room = limit - currentLength - 1;
+        const size_t cut = prefixBytes(word, room);
+        current.push_back(' ');
+        current.append(word.substr(0, cut));
+        word.remove_prefix(cut);
+        wordLength -= room;
+      }
+      close();
+    }
+    while (wordLength > limit) {
+      const size_t cut = prefixBytes(word, limit);
+      current.assign(word.substr(0, cut));
+      word.remove_prefix(cut);
+      wordLength -= limit;
+      close();
+    }
+    if (wordLength == 0) continue;
+    if (currentLength > 0) {
+      current.push_back(' ');
+      ++currentLength;
+    }
+    current.append(word);
+    currentLength += wordLength;
+  }
+  if (currentLength > 0) lines.push_back(std::move(current));
+  return lines;
+}
+
+size_t lifeSVGCharactersThatFit(double width, double inset) {
+  const double fit = std::floor((width - inset) / kLifeSVGCharacterWidth);
+  return fit < 1 ? 1 : static_cast<size_t>(fit);
+}
+
+std::string lifeSVGShortenToFit(std::string_view text, size_t characters) {
+  const std::string_view trimmed = base::trimSpace(text);
+  if (base::runeCount(trimmed) <= characters) return std::string(trimmed);
+  const size_t cut = prefixBytes(trimmed, characters > 0 ? characters - 1 : 0);
+  std::string shortened(base::trimSpace(trimmed.substr(0, cut)));
+  shortened.append("…");
+  return shortened;
+}
+
+namespace {
+
+// A panel's copy keeps 26 units clear on either side.
+constexpr double kPanelInset = 52;
+// A continuation of a panel line starts under the text after the bullet "• ".
+constexpr size_t kPanelHang = 2;
+constexpr double kPanelHangWidth = 14;
+
+// Wrapped as drawn: a control character takes the room of its visible escape (the escape is
+// plain text, so the text primitive writes it unchanged).
+std::vector<std::string> panelLinePieces(std::string_view trimmed, double width) {
+  std::string bullet("• ");
+  appendSafeText(bullet, trimmed);
+  return lifeSVGWrapWords(bullet, lifeSVGCharactersThatFit(width, kPanelInset), kPanelHang);
+}
+
+}  // namespace
+
+size_t lifeSVGPanelSlots(const std::vector<std::string>& lines, double width) {
+  size_t slots = 0;
+  for (const std::string& line : lines) {
+    const std::string_view trimmed = base::trimSpace(line);
+    slots += trimmed.empty() ? 1 : panelLinePieces(trimmed, width).size();
+  }
+  return slots;
+}
+
 void lifeSVGRenderer::renderSectionBridge() {
   const double c = y + 4;
   circle("dot", 800, c, 5);
@@ -322,9 +429,12 @@ void lifeSVGRenderer::renderSectionBridge() {
 
 void lifeSVGRenderer::sectionTitle(std::string_view title, std::string_view subtitle) {
   text(title, "section", {}, 88, y + 24);
-  if (!base::trimSpace(subtitle).empty()) text(subtitle, "copy", {}, 88, y + 52);
-  line("divider", 88, y + 72, 1512, y + 72);
-  y += 102;
+  const std::vector<std::string> lines =
+      lifeSVGWrapWords(subtitle, lifeSVGCharactersThatFit(kLifeSVGContentWidth, 0), 0);
+  for (size_t k = 0; k < lines.size(); ++k) text(lines[k], "copy", {}, 88, y + 52 + 22 * static_cast<double>(k));
+  const double extra = 22 * static_cast<double>(lines.size() > 1 ? lines.size() - 1 : 0);
+  line("divider", 88, y + 72 + extra, 1512, y + 72 + extra);
+  y += 102 + extra;
 }
 
 void lifeSVGRenderer::axisSectionTitle(std::string_view title, std::string_view kicker) {
@@ -344,13 +454,17 @@ void lifeSVGRenderer::renderSVGPanel(std::string_view title, const std::vector<s
                                      std::string_view tone, double x, double top, double width, double height) {
   rect(lifeSVGNodeClass(tone), x, top, width, height, 18);
   text(title, "node-title", {}, x + 26, top + 39);
-  std::string bullet;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view trimmed = base::trimSpace(lines[i]);
-    if (trimmed.empty()) continue;
-    bullet.assign("• ");
-    bullet.append(trimmed);
-    text(bullet, "copy", {}, x + 26, top + 76 + 28 * static_cast<double>(i));
+  double slot = 0;
+  for (const std::string& line : lines) {
+    const std::string_view trimmed = base::trimSpace(line);
+    if (trimmed.empty()) {
+      ++slot;
+      continue;
+    }
+    const std::vector<std::string> pieces = panelLinePieces(trimmed, width);
+    for (size_t k = 0; k < pieces.size(); ++k, ++slot) {
+      text(pieces[k], "copy", {}, k == 0 ? x + 26 : x + 26 + kPanelHangWidth, top + 76 + 28 * slot);
+    }
   }
 }
 

@@ -31,6 +31,26 @@ void appendLifeSVGNumber(std::string& out, double value);
 /// Appends a number with no decimals ("%.0f").
 void appendLifeSVGWhole(std::string& out, double value);
 
+/// The drawings' estimate of the width of one character of copy, in user units: wide enough
+/// for the fallback fonts a viewer without the first font of the stack draws with.
+inline constexpr double kLifeSVGCharacterWidth = 8.5;
+/// The width of the content band, from x 88 to x 1512.
+inline constexpr double kLifeSVGContentWidth = 1424;
+
+/// `text` whole when it has at most `width` code points; otherwise its space-separated words,
+/// single-spaced, in lines of at most `width` code points, every line after the first `hang`
+/// code points narrower (at least one), a word longer than its line cut. Blank text gives no
+/// lines.
+std::vector<std::string> lifeSVGWrapWords(std::string_view text, size_t width, size_t hang);
+/// How many characters of copy fit a span `width` wide less `inset`, at least one.
+size_t lifeSVGCharactersThatFit(double width, double inset);
+/// `text` trimmed, or, when it has more than `characters` code points, its first
+/// `characters` − 1 followed by "…".
+std::string lifeSVGShortenToFit(std::string_view text, size_t characters);
+/// The 28-unit slots a panel `width` wide gives `lines`: one per line, blank or not, and one
+/// more for each continuation of a wrapped line.
+size_t lifeSVGPanelSlots(const std::vector<std::string>& lines, double width);
+
 /// The renderer of one SVG call: its input, the life synthesis when the input carries one, the
 /// document text and the vertical cursor, which only ever grows.
 struct lifeSVGRenderer {
@@ -76,19 +96,21 @@ struct lifeSVGRenderer {
             std::string_view title, double titleX, double titleY);
   /// A dot and a short spine below the cursor; advances it by 68.
   void renderSectionBridge();
-  /// A section heading, optional subtitle and divider; advances the cursor by 102.
+  /// A section heading, optional subtitle wrapped at the content width, and divider; advances
+  /// the cursor by 102 and 22 for each line the subtitle takes beyond its first.
   void sectionTitle(std::string_view title, std::string_view subtitle);
   /// A full-width band with an optional kicker above the title; advances the cursor by 108.
   void axisSectionTitle(std::string_view title, std::string_view kicker);
-  /// A titled panel with one bulleted line per 28-unit slot; blank lines keep their slot.
+  /// A titled panel with one bulleted line per 28-unit slot; blank lines keep their slot, and a
+  /// line wider than the panel wraps into the slots below it, its continuations indented.
   void renderSVGPanel(std::string_view title, const std::vector<std::string>& lines, std::string_view tone, double x,
                       double y, double width, double height);
 };
 
 /// The masthead title of a render kind; empty for a kind without one.
-std::string_view lifeSVGHeaderTitle(std::string_view kind);
+std::string_view lifeSVGHeaderTitle(RenderKind kind);
 /// The masthead subtitle of a render kind; empty for a kind without one.
-std::string_view lifeSVGHeaderSubtitle(std::string_view kind);
+std::string_view lifeSVGHeaderSubtitle(RenderKind kind);
 
 }  // namespace vorn::presentation
 

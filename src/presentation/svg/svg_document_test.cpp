@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "presentation/life/life_composition.h"
 #include "presentation/svg/life_svg.h"
@@ -97,6 +98,77 @@ TEST(LifeSVGPrimitives, PanelKeepsSlotsOfBlankLines) {
   EXPECT_EQ(r.y, 0);
 }
 
+// A subtitle wider than the content band (1424 / 8.5 = 167 characters) wraps, and the divider and
+// the cursor move down 22 for each extra line.
+TEST(LifeSVGPrimitives, SectionSubtitleWrapsAtTheContentWidth) {
+  const std::string words = "word " + std::string(160, 'w') + " tail of the subtitle";
+  lifeSVGRenderer r(nullptr);
+  r.sectionTitle("TITLE", words);
+  EXPECT_EQ(r.String(),
+            "<text x=\"88.0\" y=\"24.0\" class=\"section\">TITLE</text>\n"
+            "<text x=\"88.0\" y=\"52.0\" class=\"copy\">word " + std::string(160, 'w') + "</text>\n"
+            "<text x=\"88.0\" y=\"74.0\" class=\"copy\">tail of the subtitle</text>\n"
+            "<line x1=\"88.0\" y1=\"94.0\" x2=\"1512.0\" y2=\"94.0\" class=\"divider\"/>\n");
+  EXPECT_EQ(r.y, 124);
+
+  lifeSVGRenderer fits(nullptr);
+  fits.sectionTitle("TITLE", std::string(167, 'f'));
+  EXPECT_EQ(fits.y, 102);
+}
+
+// A panel line wider than (width − 52) / 8.5 characters, bullet included, wraps into the slots
+// below it, its continuations indented under the text after the bullet.
+TEST(LifeSVGPrimitives, PanelWrapsLongLinesIntoFurtherSlots) {
+  lifeSVGRenderer r(nullptr);
+  // 200 wide: 17 characters a line, 15 for a continuation.
+  r.renderSVGPanel("P", {"alpha beta gamma delta", "", "z"}, "node", 0, 0, 200, 300);
+  EXPECT_EQ(r.String(),
+            "<rect x=\"0.0\" y=\"0.0\" width=\"200.0\" height=\"300.0\" rx=\"18.0\" class=\"node node\"/>\n"
+            "<text x=\"26.0\" y=\"39.0\" class=\"node-title\">P</text>\n"
+            "<text x=\"26.0\" y=\"76.0\" class=\"copy\">• alpha beta</text>\n"
+            "<text x=\"40.0\" y=\"104.0\" class=\"copy\">gamma delta</text>\n"
+            "<text x=\"26.0\" y=\"160.0\" class=\"copy\">• z</text>\n");
+  EXPECT_EQ(lifeSVGPanelSlots({"alpha beta gamma delta", "", "z"}, 200), 4u);
+  EXPECT_EQ(lifeSVGPanelSlots({"fits"}, 200), 1u);
+  EXPECT_EQ(lifeSVGPanelSlots({}, 200), 0u);
+}
+
+TEST(LifeSVGWrap, WrapsWordsAndCutsWhatNoLineHolds) {
+  struct Case {
+    std::string text;
+    size_t width;
+    size_t hang;
+    std::vector<std::string> want;
+  };
+  const std::vector<Case> cases = {
+      {"", 10, 0, {}},
+      {"   ", 10, 0, {}},
+      {"  fits  as is", 13, 0, {"  fits  as is"}},  // a line that fits is kept byte for byte
+      {"one two three", 7, 0, {"one two", "three"}},
+      {"one  two   three", 9, 0, {"one two", "three"}},
+      {"one two three four", 8, 2, {"one two", "three", "four"}},
+      {"ab " + std::string(12, 'x'), 6, 0, {"ab xxx", "xxxxxx", "xxx"}},
+      {std::string(10, 'y'), 4, 1, {"yyyy", "yyy", "yyy"}},
+      {"é€ 𝄞𝄞𝄞", 4, 0, {"é€", "𝄞𝄞𝄞"}},  // code points, not bytes
+      {"tab\tstays a\u2028b", 9, 0, {"tab\tstays", "a\u2028b"}},  // only spaces break
+      {"a b", 0, 0, {"a", "b"}},
+  };
+  for (const Case& tc : cases) {
+    EXPECT_EQ(lifeSVGWrapWords(tc.text, tc.width, tc.hang), tc.want) << tc.text << " at " << tc.width;
+  }
+  EXPECT_EQ(lifeSVGCharactersThatFit(700, 52), 76u);
+  EXPECT_EQ(lifeSVGCharactersThatFit(1424, 0), 167u);
+  EXPECT_EQ(lifeSVGCharactersThatFit(40, 52), 1u);
+}
+
+TEST(LifeSVGWrap, ShortensToFitWithAnEllipsis) {
+  EXPECT_EQ(lifeSVGShortenToFit("  llm-engine ", 26), "llm-engine");
+  EXPECT_EQ(lifeSVGShortenToFit(std::string(26, 'a'), 26), std::string(26, 'a'));
+  EXPECT_EQ(lifeSVGShortenToFit(std::string(27, 'a'), 26), std::string(25, 'a') + "…");
+  EXPECT_EQ(lifeSVGShortenToFit("ééééé", 3), "éé…");
+  EXPECT_EQ(lifeSVGShortenToFit("ab cd", 4), "ab…");  // no space left before the ellipsis
+}
+
 // Contract text can neither close an element nor an attribute, nor smuggle a control character.
 TEST(LifeSVGEscape, HostileText) {
   struct Case {
@@ -133,7 +205,7 @@ Model labelledModel(const std::string& label) {
 
 RenderInput lifeInput(const Model* model, bool withSynthesis = true) {
   RenderInput input;
-  input.Kind = kRenderKindLife;
+  input.Kind = RenderKind::Life;
   input.Model = model;
   auto life = std::make_shared<LifeComposition>();
   if (withSynthesis) life->Synthesis = LifeSynthesis{};
@@ -154,16 +226,13 @@ TEST(RenderLifeSVG, RejectsIncompleteInputs) {
   RenderInput noLife = lifeInput(&model);
   noLife.Life = nullptr;
   RenderInput adaptation;
-  adaptation.Kind = kRenderKindAdaptation;
+  adaptation.Kind = RenderKind::Adaptation;
   adaptation.Model = &model;
   RenderInput focused;
-  focused.Kind = kRenderKindFocused;
+  focused.Kind = RenderKind::Focused;
   focused.Model = &model;
-  RenderInput upper;
-  upper.Kind = "Life";
-  upper.Model = &model;
   RenderInput semantic;
-  semantic.Kind = kRenderKindSemantic;
+  semantic.Kind = RenderKind::Semantic;
   semantic.Model = &model;
   const Case cases[] = {
       {"no model", noModel, "presentation life svg: model is nil"},
@@ -171,7 +240,6 @@ TEST(RenderLifeSVG, RejectsIncompleteInputs) {
       {"no life", noLife, "presentation life svg: flagship composition is incomplete"},
       {"adaptation", adaptation, "presentation life svg: adaptation composition is incomplete"},
       {"focused", focused, "presentation life svg: render kind \"focused\" is not a Release-1 SVG entrance"},
-      {"case counts", upper, "presentation life svg: render kind \"Life\" is not a Release-1 SVG entrance"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

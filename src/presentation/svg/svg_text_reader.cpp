@@ -256,7 +256,7 @@ void renderAxisSection(lifeSVGRenderer& renderer, std::string_view title, const 
   if (lines.empty()) return;
   renderer.sectionTitle(title, "");
   const double c = renderer.y;
-  const double h = 28.0 * static_cast<double>(lines.size()) + 96;
+  const double h = 28.0 * static_cast<double>(lifeSVGPanelSlots(lines, 1424)) + 96;
   renderer.renderSVGPanel(title, lines, tone, 88, c, 1424, h);
   renderer.y += h + 34;
 }

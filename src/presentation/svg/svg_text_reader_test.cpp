@@ -170,7 +170,7 @@ TEST(LifeSVGReader, AxisSectionAndErrorPanel) {
 TEST(LifeSVGReader, AcceptedAxisComposition) {
   const Model model;
   RenderInput input;
-  input.Kind = kRenderKindLifecycle;
+  input.Kind = RenderKind::Lifecycle;
   input.Model = &model;
 
   struct Case {
@@ -182,7 +182,7 @@ TEST(LifeSVGReader, AcceptedAxisComposition) {
   const Case cases[] = {
       {"text read",
        [](const RenderInput* in) -> base::Result<std::string> {
-         if (in == nullptr || in->Kind != kRenderKindLifecycle) return base::Error("wrong input");
+         if (in == nullptr || in->Kind != RenderKind::Lifecycle) return base::Error("wrong input");
          return std::string("VORN LIFE · LIFECYCLE\nv\n\nEXECUTION LIFE\n  x\n");
        },
        true, nullptr},

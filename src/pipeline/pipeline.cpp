@@ -1,0 +1,84 @@
+#include "pipeline/pipeline.h"
+
+#include <utility>
+
+#include "base/format.h"
+#include "base/text.h"
+#include "projection/build.h"
+#include "projection/traversal_request.h"
+
+namespace vorn::pipeline {
+
+namespace {
+
+using dsl::CompileResult;
+using presentation::Model;
+using presentation::RenderInput;
+using projection::TraversalPlan;
+using projection::VornExecutionProjection;
+
+// The stages in the order a run takes them, each failure in the shell's words.
+
+base::Result<CompileResult> compileContract(const std::string& path) {
+  if (path.empty()) return base::Error("execution contract path is empty");
+  base::Result<CompileResult> compiled = dsl::CompileFile(path);
+  if (!compiled.ok()) return base::errorf("compile %q: %w", path, compiled.error());
+  return compiled;
+}
+
+base::Result<VornExecutionProjection> buildProjection(const CompileResult& compiled) {
+  return projection::BuildVornExecutionProjection(&compiled.Manifest, &compiled.Program, &compiled.Vorn)
+      .wrapError("build accepted Vorn execution projection");
+}
+
+// The planner re-runs the acceptance audit, which rewrites the projection's audit diagnostics.
+base::Result<TraversalPlan> planTraversal(VornExecutionProjection& projected, std::string_view lens) {
+  VORN_TRY(const projection::TraversalRequest request, projection::ParseTraversalRequest(lens));
+  return projection::BuildTraversalPlan(&projected, request).wrapError("build Vorn life traversal");
+}
+
+base::Result<Model> buildModel(const VornExecutionProjection& projected, const TraversalPlan& plan) {
+  return presentation::BuildModel(&projected, &plan).wrapError("build Vorn presentation model");
+}
+
+// The render input and its compositions point into the model, which must not move after.
+base::Result<RenderInput> buildRenderInput(const Model& model) {
+  return presentation::NewRenderInput(&model).wrapError("build Vorn render input");
+}
+
+}  // namespace
+
+base::Result<std::string> RunLife(std::string_view path, std::string_view lens,
+                                  presentation::LifePresentation presentation) {
+  const std::string contract(base::trimSpace(path));
+  VORN_TRY(const CompileResult compiled, compileContract(contract));
+  VORN_TRY(VornExecutionProjection projected, buildProjection(compiled));
+  VORN_TRY(const TraversalPlan plan, planTraversal(projected, lens));
+  VORN_TRY(const Model model, buildModel(projected, plan));
+  VORN_TRY(const RenderInput render, buildRenderInput(model));
+  // The text is written for every presentation, so a broken perspective fails the same way
+  // whatever was asked for; an empty one prints nothing.
+  VORN_TRY(std::string text, presentation::RenderText(render));
+  if (text.empty()) return text;
+  return presentation::RenderPresentation(render, std::move(text), presentation);
+}
+
+base::Result<std::unique_ptr<LifeResult>> BuildLifeResult(std::string_view path, std::string_view lens) {
+  const std::string contract(base::trimSpace(path));
+  VORN_TRY(CompileResult compiled, compileContract(contract));
+  VORN_TRY(std::unique_ptr<LifeResult> life, BuildLifeResult(std::move(compiled), lens));
+  life->VornPath = contract;
+  return life;
+}
+
+base::Result<std::unique_ptr<LifeResult>> BuildLifeResult(CompileResult compiled, std::string_view lens) {
+  auto life = std::make_unique<LifeResult>();
+  life->Compiled = std::move(compiled);
+  VORN_TRY(life->Projection, buildProjection(life->Compiled));
+  VORN_TRY(life->Traversal, planTraversal(life->Projection, lens));
+  VORN_TRY(life->Presentation, buildModel(life->Projection, life->Traversal));
+  VORN_TRY(life->Render, buildRenderInput(life->Presentation));
+  return life;
+}
+
+}  // namespace vorn::pipeline
