@@ -242,39 +242,71 @@ std::string lifecycleRuleClass(const VornLifecycleRule& rule) {
   return lifecycleResponseClass(rule.IntentType, rule.EffectiveVerb);
 }
 
-Json recordToJson(const VornLifecycleObjectives& r) {
-  return JsonObject()
-      .field("Availability", r.Availability)
+template <typename Object>
+void encodeFields(Object& o, const VornLifecycleObjectives& r) {
+  o.field("Availability", r.Availability)
       .field("InferenceLatency", r.InferenceLatency)
       .field("EmbeddingLatency", r.EmbeddingLatency)
       .field("MinimumGPURoi", r.MinimumGPURoi)
       .field("MaximumCostPerRequest", r.MaximumCostPerRequest)
       .field("MinimumGPUUtilization", r.MinimumGPUUtilization)
       .field("ContinuityMode", r.ContinuityMode)
-      .field("CheckpointRestore", r.CheckpointRestore)
-      .done();
+      .field("CheckpointRestore", r.CheckpointRestore);
 }
 
-Json recordToJson(const VornLifecycleBaseline& r) {
-  return JsonObject().field("Signal", r.Signal).field("Expect", r.Expect).done();
+base::Json recordToJson(const VornLifecycleObjectives& r) {
+  base::JsonObject o;
+  encodeFields(o, r);
+  return o.done();
 }
 
-Json recordToJson(const VornLifecycleDrift& r) {
-  return JsonObject().field("Name", r.Name).field("When", r.When).done();
+void encodeRecord(base::RecordWriter& o, const VornLifecycleObjectives& r) { encodeFields(o, r); }
+
+template <typename Object>
+void encodeFields(Object& o, const VornLifecycleBaseline& r) {
+  o.field("Signal", r.Signal).field("Expect", r.Expect);
 }
 
-Json recordToJson(const VornLifecycleAwareness& r) {
-  return JsonObject()
-      .field("Metrics", r.Metrics)
+base::Json recordToJson(const VornLifecycleBaseline& r) {
+  base::JsonObject o;
+  encodeFields(o, r);
+  return o.done();
+}
+
+void encodeRecord(base::RecordWriter& o, const VornLifecycleBaseline& r) { encodeFields(o, r); }
+
+template <typename Object>
+void encodeFields(Object& o, const VornLifecycleDrift& r) {
+  o.field("Name", r.Name).field("When", r.When);
+}
+
+base::Json recordToJson(const VornLifecycleDrift& r) {
+  base::JsonObject o;
+  encodeFields(o, r);
+  return o.done();
+}
+
+void encodeRecord(base::RecordWriter& o, const VornLifecycleDrift& r) { encodeFields(o, r); }
+
+template <typename Object>
+void encodeFields(Object& o, const VornLifecycleAwareness& r) {
+  o.field("Metrics", r.Metrics)
       .field("Signals", r.Signals)
       .field("Baselines", r.Baselines)
-      .field("Drifts", r.Drifts)
-      .done();
+      .field("Drifts", r.Drifts);
 }
 
-Json recordToJson(const VornLifecycleRule& r) {
-  return JsonObject()
-      .field("ID", r.ID)
+base::Json recordToJson(const VornLifecycleAwareness& r) {
+  base::JsonObject o;
+  encodeFields(o, r);
+  return o.done();
+}
+
+void encodeRecord(base::RecordWriter& o, const VornLifecycleAwareness& r) { encodeFields(o, r); }
+
+template <typename Object>
+void encodeFields(Object& o, const VornLifecycleRule& r) {
+  o.field("ID", r.ID)
       .field("AuthoredVerb", r.AuthoredVerb)
       .field("EffectiveVerb", r.EffectiveVerb)
       .field("ExecutionProfile", r.ExecutionProfile)
@@ -287,32 +319,53 @@ Json recordToJson(const VornLifecycleRule& r) {
       .field("IntentScope", r.IntentScope)
       .field("IntentTarget", r.IntentTarget)
       .field("IntentAction", r.IntentAction)
-      .field("Reason", r.Reason)
-      .done();
+      .field("Reason", r.Reason);
 }
 
-Json recordToJson(const VornLifecycleReflexes& r) {
-  return JsonObject()
-      .field("Scoped", r.Scoped)
+base::Json recordToJson(const VornLifecycleRule& r) {
+  base::JsonObject o;
+  encodeFields(o, r);
+  return o.done();
+}
+
+void encodeRecord(base::RecordWriter& o, const VornLifecycleRule& r) { encodeFields(o, r); }
+
+template <typename Object>
+void encodeFields(Object& o, const VornLifecycleReflexes& r) {
+  o.field("Scoped", r.Scoped)
       .field("Movement", r.Movement)
       .field("Decay", r.Decay)
-      .field("Unclassified", r.Unclassified)
-      .done();
+      .field("Unclassified", r.Unclassified);
 }
 
-Json recordToJson(const VornLifecycleSafety& r) {
-  return JsonObject()
-      .field("Present", r.Present)
+base::Json recordToJson(const VornLifecycleReflexes& r) {
+  base::JsonObject o;
+  encodeFields(o, r);
+  return o.done();
+}
+
+void encodeRecord(base::RecordWriter& o, const VornLifecycleReflexes& r) { encodeFields(o, r); }
+
+template <typename Object>
+void encodeFields(Object& o, const VornLifecycleSafety& r) {
+  o.field("Present", r.Present)
       .field("RequireFreshEvidence", r.RequireFreshEvidence)
       .field("MaxEvaluationLag", r.MaxEvaluationLag)
       .field("StopOnOscillation", r.StopOnOscillation)
-      .field("FreezeOnUnresolvedDrift", r.FreezeOnUnresolvedDrift)
-      .done();
+      .field("FreezeOnUnresolvedDrift", r.FreezeOnUnresolvedDrift);
 }
 
-Json recordToJson(const VornLifecycleOperations& r) {
-  return JsonObject()
-      .field("Present", r.Present)
+base::Json recordToJson(const VornLifecycleSafety& r) {
+  base::JsonObject o;
+  encodeFields(o, r);
+  return o.done();
+}
+
+void encodeRecord(base::RecordWriter& o, const VornLifecycleSafety& r) { encodeFields(o, r); }
+
+template <typename Object>
+void encodeFields(Object& o, const VornLifecycleOperations& r) {
+  o.field("Present", r.Present)
       .field("AdaptationEnabled", r.AdaptationEnabled)
       .field("EconomicsEnabled", r.EconomicsEnabled)
       .field("ProfileRebindingEnabled", r.ProfileRebindingEnabled)
@@ -320,67 +373,118 @@ Json recordToJson(const VornLifecycleOperations& r) {
       .field("FreezeProfileRebind", r.FreezeProfileRebind)
       .field("FreezePreemption", r.FreezePreemption)
       .field("FreezeOvercommit", r.FreezeOvercommit)
-      .field("FreezeOnUnresolvedDrift", r.FreezeOnUnresolvedDrift)
-      .done();
+      .field("FreezeOnUnresolvedDrift", r.FreezeOnUnresolvedDrift);
 }
 
-Json recordToJson(const VornLifecycleBounds& r) {
-  return JsonObject().field("Safety", r.Safety).field("Operations", r.Operations).done();
+base::Json recordToJson(const VornLifecycleOperations& r) {
+  base::JsonObject o;
+  encodeFields(o, r);
+  return o.done();
 }
 
-Json recordToJson(const VornLifecycleDecay& r) {
-  return JsonObject()
-      .field("Present", r.Present)
+void encodeRecord(base::RecordWriter& o, const VornLifecycleOperations& r) { encodeFields(o, r); }
+
+template <typename Object>
+void encodeFields(Object& o, const VornLifecycleBounds& r) {
+  o.field("Safety", r.Safety).field("Operations", r.Operations);
+}
+
+base::Json recordToJson(const VornLifecycleBounds& r) {
+  base::JsonObject o;
+  encodeFields(o, r);
+  return o.done();
+}
+
+void encodeRecord(base::RecordWriter& o, const VornLifecycleBounds& r) { encodeFields(o, r); }
+
+template <typename Object>
+void encodeFields(Object& o, const VornLifecycleDecay& r) {
+  o.field("Present", r.Present)
       .field("Enabled", r.Enabled)
       .field("StabilizeBeforeDecay", r.StabilizeBeforeDecay)
       .field("RemoveUnusedClones", r.RemoveUnusedClones)
       .field("PreservePrimary", r.PreservePrimary)
-      .field("RuleIDs", r.RuleIDs)
-      .done();
+      .field("RuleIDs", r.RuleIDs);
 }
 
-Json recordToJson(const VornLifecycleContinuity& r) {
-  return JsonObject()
-      .field("AuthoredMode", r.AuthoredMode)
+base::Json recordToJson(const VornLifecycleDecay& r) {
+  base::JsonObject o;
+  encodeFields(o, r);
+  return o.done();
+}
+
+void encodeRecord(base::RecordWriter& o, const VornLifecycleDecay& r) { encodeFields(o, r); }
+
+template <typename Object>
+void encodeFields(Object& o, const VornLifecycleContinuity& r) {
+  o.field("AuthoredMode", r.AuthoredMode)
       .field("LifecycleMode", r.LifecycleMode)
       .field("RuleContinuities", r.RuleContinuities)
-      .field("Decay", r.Decay)
-      .done();
+      .field("Decay", r.Decay);
 }
 
-Json recordToJson(const VornLifecycleRelationship& r) {
-  return JsonObject()
-      .field("FromKind", r.FromKind)
+base::Json recordToJson(const VornLifecycleContinuity& r) {
+  base::JsonObject o;
+  encodeFields(o, r);
+  return o.done();
+}
+
+void encodeRecord(base::RecordWriter& o, const VornLifecycleContinuity& r) { encodeFields(o, r); }
+
+template <typename Object>
+void encodeFields(Object& o, const VornLifecycleRelationship& r) {
+  o.field("FromKind", r.FromKind)
       .field("From", r.From)
       .field("Relation", r.Relation)
       .field("ToKind", r.ToKind)
-      .field("To", r.To)
-      .done();
+      .field("To", r.To);
 }
 
-Json recordToJson(const VornLifecycleRelationships& r) {
-  return JsonObject()
-      .field("ObjectiveEvidence", r.ObjectiveEvidence)
+base::Json recordToJson(const VornLifecycleRelationship& r) {
+  base::JsonObject o;
+  encodeFields(o, r);
+  return o.done();
+}
+
+void encodeRecord(base::RecordWriter& o, const VornLifecycleRelationship& r) { encodeFields(o, r); }
+
+template <typename Object>
+void encodeFields(Object& o, const VornLifecycleRelationships& r) {
+  o.field("ObjectiveEvidence", r.ObjectiveEvidence)
       .field("EvidenceBaseline", r.EvidenceBaseline)
       .field("EvidenceDrift", r.EvidenceDrift)
       .field("DriftReflex", r.DriftReflex)
       .field("ReflexWorkload", r.ReflexWorkload)
       .field("ReflexContinuity", r.ReflexContinuity)
       .field("DecayClosure", r.DecayClosure)
-      .field("TransitionBounds", r.TransitionBounds)
-      .done();
+      .field("TransitionBounds", r.TransitionBounds);
 }
 
-Json recordToJson(const VornLifecycleSemantics& r) {
-  return JsonObject()
-      .field("Intent", r.Intent)
+base::Json recordToJson(const VornLifecycleRelationships& r) {
+  base::JsonObject o;
+  encodeFields(o, r);
+  return o.done();
+}
+
+void encodeRecord(base::RecordWriter& o, const VornLifecycleRelationships& r) { encodeFields(o, r); }
+
+template <typename Object>
+void encodeFields(Object& o, const VornLifecycleSemantics& r) {
+  o.field("Intent", r.Intent)
       .field("Objectives", r.Objectives)
       .field("Awareness", r.Awareness)
       .field("Reflexes", r.Reflexes)
       .field("Bounds", r.Bounds)
       .field("Continuity", r.Continuity)
-      .field("Relationships", r.Relationships)
-      .done();
+      .field("Relationships", r.Relationships);
 }
+
+base::Json recordToJson(const VornLifecycleSemantics& r) {
+  base::JsonObject o;
+  encodeFields(o, r);
+  return o.done();
+}
+
+void encodeRecord(base::RecordWriter& o, const VornLifecycleSemantics& r) { encodeFields(o, r); }
 
 }  // namespace vorn::dsl

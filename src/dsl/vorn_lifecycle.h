@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "base/record_writer.h"
 #include "base/result.h"
 #include "base/value.h"
 #include "dsl/telemetry_contract.h"
@@ -221,19 +222,47 @@ std::string lifecycleRuleClass(const VornLifecycleRule& rule);
 
 /// JSON trees of the records, every field under its declared name in declaration order.
 base::Json recordToJson(const VornLifecycleObjectives& r);
+/// Its values, written one by one without the tree.
+void encodeRecord(base::RecordWriter& writer, const VornLifecycleObjectives& r);
 base::Json recordToJson(const VornLifecycleBaseline& r);
+/// Its values, written one by one without the tree.
+void encodeRecord(base::RecordWriter& writer, const VornLifecycleBaseline& r);
 base::Json recordToJson(const VornLifecycleDrift& r);
+/// Its values, written one by one without the tree.
+void encodeRecord(base::RecordWriter& writer, const VornLifecycleDrift& r);
 base::Json recordToJson(const VornLifecycleAwareness& r);
+/// Its values, written one by one without the tree.
+void encodeRecord(base::RecordWriter& writer, const VornLifecycleAwareness& r);
 base::Json recordToJson(const VornLifecycleRule& r);
+/// Its values, written one by one without the tree.
+void encodeRecord(base::RecordWriter& writer, const VornLifecycleRule& r);
 base::Json recordToJson(const VornLifecycleReflexes& r);
+/// Its values, written one by one without the tree.
+void encodeRecord(base::RecordWriter& writer, const VornLifecycleReflexes& r);
 base::Json recordToJson(const VornLifecycleSafety& r);
+/// Its values, written one by one without the tree.
+void encodeRecord(base::RecordWriter& writer, const VornLifecycleSafety& r);
 base::Json recordToJson(const VornLifecycleOperations& r);
+/// Its values, written one by one without the tree.
+void encodeRecord(base::RecordWriter& writer, const VornLifecycleOperations& r);
 base::Json recordToJson(const VornLifecycleBounds& r);
+/// Its values, written one by one without the tree.
+void encodeRecord(base::RecordWriter& writer, const VornLifecycleBounds& r);
 base::Json recordToJson(const VornLifecycleDecay& r);
+/// Its values, written one by one without the tree.
+void encodeRecord(base::RecordWriter& writer, const VornLifecycleDecay& r);
 base::Json recordToJson(const VornLifecycleContinuity& r);
+/// Its values, written one by one without the tree.
+void encodeRecord(base::RecordWriter& writer, const VornLifecycleContinuity& r);
 base::Json recordToJson(const VornLifecycleRelationship& r);
+/// Its values, written one by one without the tree.
+void encodeRecord(base::RecordWriter& writer, const VornLifecycleRelationship& r);
 base::Json recordToJson(const VornLifecycleRelationships& r);
+/// Its values, written one by one without the tree.
+void encodeRecord(base::RecordWriter& writer, const VornLifecycleRelationships& r);
 base::Json recordToJson(const VornLifecycleSemantics& r);
+/// Its values, written one by one without the tree.
+void encodeRecord(base::RecordWriter& writer, const VornLifecycleSemantics& r);
 
 }  // namespace vorn::dsl
 

@@ -307,9 +307,9 @@ std::string lifecycleRuleMetaString(const reflexspec::MetaMap& meta, std::string
   return std::string(base::trimSpace(*text));
 }
 
-Json recordToJson(const WorkloadGPUClaim& r) {
-  return JsonObject()
-      .field("Count", r.Count)
+template <typename Object>
+void encodeFields(Object& o, const WorkloadGPUClaim& r) {
+  o.field("Count", r.Count)
       .field("PreferredProfile", r.PreferredProfile)
       .field("AcceptableProfiles", r.AcceptableProfiles)
       .field("Priority", r.Priority)
@@ -318,22 +318,36 @@ Json recordToJson(const WorkloadGPUClaim& r) {
       .field("MaximumCostPerSuccessfulRequest", r.MaximumCostPerSuccessfulRequest)
       .field("MaximumInferenceLatencyP99MS", r.MaximumInferenceLatencyP99MS)
       .field("MaximumEmbeddingLatencyP99MS", r.MaximumEmbeddingLatencyP99MS)
-      .field("Labels", r.Labels)
-      .done();
+      .field("Labels", r.Labels);
 }
 
-Json recordToJson(const WorkloadPolicyRelationship& r) {
-  return JsonObject()
-      .field("Kind", r.Kind)
+base::Json recordToJson(const WorkloadGPUClaim& r) {
+  base::JsonObject o;
+  encodeFields(o, r);
+  return o.done();
+}
+
+void encodeRecord(base::RecordWriter& o, const WorkloadGPUClaim& r) { encodeFields(o, r); }
+
+template <typename Object>
+void encodeFields(Object& o, const WorkloadPolicyRelationship& r) {
+  o.field("Kind", r.Kind)
       .field("Target", r.Target)
       .field("Action", r.Action)
-      .field("Params", r.Params)
-      .done();
+      .field("Params", r.Params);
 }
 
-Json recordToJson(const WorkloadLifecycleRule& r) {
-  return JsonObject()
-      .field("ID", r.ID)
+base::Json recordToJson(const WorkloadPolicyRelationship& r) {
+  base::JsonObject o;
+  encodeFields(o, r);
+  return o.done();
+}
+
+void encodeRecord(base::RecordWriter& o, const WorkloadPolicyRelationship& r) { encodeFields(o, r); }
+
+template <typename Object>
+void encodeFields(Object& o, const WorkloadLifecycleRule& r) {
+  o.field("ID", r.ID)
       .field("AuthoredVerb", r.AuthoredVerb)
       .field("EffectiveVerb", r.EffectiveVerb)
       .field("Condition", r.Condition)
@@ -344,31 +358,61 @@ Json recordToJson(const WorkloadLifecycleRule& r) {
       .field("IntentTarget", r.IntentTarget)
       .field("IntentAction", r.IntentAction)
       .field("Reason", r.Reason)
-      .field("ActionParams", r.ActionParams)
-      .done();
+      .field("ActionParams", r.ActionParams);
 }
 
-Json recordToJson(const WorkloadReflexRelationships& r) {
-  return JsonObject()
-      .field("Scoped", r.Scoped)
+base::Json recordToJson(const WorkloadLifecycleRule& r) {
+  base::JsonObject o;
+  encodeFields(o, r);
+  return o.done();
+}
+
+void encodeRecord(base::RecordWriter& o, const WorkloadLifecycleRule& r) { encodeFields(o, r); }
+
+template <typename Object>
+void encodeFields(Object& o, const WorkloadReflexRelationships& r) {
+  o.field("Scoped", r.Scoped)
       .field("Movement", r.Movement)
       .field("Decay", r.Decay)
-      .field("Unclassified", r.Unclassified)
-      .done();
+      .field("Unclassified", r.Unclassified);
 }
 
-Json recordToJson(const WorkloadLifecycleSemantics& r) {
-  return JsonObject()
-      .field("Name", r.Name)
+base::Json recordToJson(const WorkloadReflexRelationships& r) {
+  base::JsonObject o;
+  encodeFields(o, r);
+  return o.done();
+}
+
+void encodeRecord(base::RecordWriter& o, const WorkloadReflexRelationships& r) { encodeFields(o, r); }
+
+template <typename Object>
+void encodeFields(Object& o, const WorkloadLifecycleSemantics& r) {
+  o.field("Name", r.Name)
       .field("Kind", manifest::recordToJson(r.Kind))
       .field("GPUClaim", r.GPUClaim)
       .field("Policies", r.Policies)
-      .field("Reflexes", r.Reflexes)
-      .done();
+      .field("Reflexes", r.Reflexes);
 }
 
-Json recordToJson(const WorkloadLifecycleSet& r) {
-  return JsonObject().field("Workloads", r.Workloads).done();
+base::Json recordToJson(const WorkloadLifecycleSemantics& r) {
+  base::JsonObject o;
+  encodeFields(o, r);
+  return o.done();
 }
+
+void encodeRecord(base::RecordWriter& o, const WorkloadLifecycleSemantics& r) { encodeFields(o, r); }
+
+template <typename Object>
+void encodeFields(Object& o, const WorkloadLifecycleSet& r) {
+  o.field("Workloads", r.Workloads);
+}
+
+base::Json recordToJson(const WorkloadLifecycleSet& r) {
+  base::JsonObject o;
+  encodeFields(o, r);
+  return o.done();
+}
+
+void encodeRecord(base::RecordWriter& o, const WorkloadLifecycleSet& r) { encodeFields(o, r); }
 
 }  // namespace vorn::dsl

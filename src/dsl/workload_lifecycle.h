@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "base/record_writer.h"
 #include "base/result.h"
 #include "base/value.h"
 #include "dsl/response_class.h"
@@ -122,11 +123,23 @@ std::string lifecycleRuleMetaString(const reflexspec::MetaMap& meta, std::string
 
 /// JSON trees of the records, every field under its declared name in declaration order.
 base::Json recordToJson(const WorkloadGPUClaim& r);
+/// Its values, written one by one without the tree.
+void encodeRecord(base::RecordWriter& writer, const WorkloadGPUClaim& r);
 base::Json recordToJson(const WorkloadPolicyRelationship& r);
+/// Its values, written one by one without the tree.
+void encodeRecord(base::RecordWriter& writer, const WorkloadPolicyRelationship& r);
 base::Json recordToJson(const WorkloadLifecycleRule& r);
+/// Its values, written one by one without the tree.
+void encodeRecord(base::RecordWriter& writer, const WorkloadLifecycleRule& r);
 base::Json recordToJson(const WorkloadReflexRelationships& r);
+/// Its values, written one by one without the tree.
+void encodeRecord(base::RecordWriter& writer, const WorkloadReflexRelationships& r);
 base::Json recordToJson(const WorkloadLifecycleSemantics& r);
+/// Its values, written one by one without the tree.
+void encodeRecord(base::RecordWriter& writer, const WorkloadLifecycleSemantics& r);
 base::Json recordToJson(const WorkloadLifecycleSet& r);
+/// Its values, written one by one without the tree.
+void encodeRecord(base::RecordWriter& writer, const WorkloadLifecycleSet& r);
 
 }  // namespace vorn::dsl
 

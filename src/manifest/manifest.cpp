@@ -2,8 +2,8 @@
 
 namespace vorn::manifest {
 
-base::Json recordToJson(const Manifest& r) {
-  base::JsonObject o;
+template <typename Object>
+void encodeFields(Object& o, const Manifest& r) {
   o.optField("name", r.Name);
   o.field("intent", r.Intent);
   o.field("zone", r.Zone);
@@ -56,7 +56,14 @@ base::Json recordToJson(const Manifest& r) {
   o.field("scheduler_telemetry", r.SchedulerTelemetry);
   o.field("enable_rtt_telemetry", r.EnableRTTTelemetry);
   o.optField("lineage_label", r.LineageLabel);
+}
+
+base::Json recordToJson(const Manifest& r) {
+  base::JsonObject o;
+  encodeFields(o, r);
   return o.done();
 }
+
+void encodeRecord(base::RecordWriter& o, const Manifest& r) { encodeFields(o, r); }
 
 }  // namespace vorn::manifest

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "base/record_writer.h"
 #include "manifest/network.h"
 #include "manifest/policy.h"
 #include "manifest/reflex_section.h"
@@ -79,6 +80,8 @@ struct Manifest {
 
 /// Serialised form of the whole manifest.
 base::Json recordToJson(const Manifest& r);
+/// Its values, written one by one without the tree.
+void encodeRecord(base::RecordWriter& writer, const Manifest& r);
 
 }  // namespace vorn::manifest
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "base/record_writer.h"
 
 namespace vorn::manifest {
 
@@ -35,8 +36,12 @@ struct BindingSpec {
 
 /// Serialised form of a policy rule.
 base::Json recordToJson(const PolicyRule& r);
+/// Its values, written one by one without the tree.
+void encodeRecord(base::RecordWriter& writer, const PolicyRule& r);
 /// Serialised form of the bindings.
 base::Json recordToJson(const BindingSpec& r);
+/// Its values, written one by one without the tree.
+void encodeRecord(base::RecordWriter& writer, const BindingSpec& r);
 
 }  // namespace vorn::manifest
 

@@ -2,18 +2,25 @@
 
 namespace vorn::manifest {
 
-base::Json recordToJson(const ResourceSpec& r) {
-  base::JsonObject o;
+template <typename Object>
+void encodeFields(Object& o, const ResourceSpec& r) {
   o.optField("cpu", r.CPU);
   o.optField("memory", r.Memory);
   o.optField("gpu", r.GPU);
   o.optField("nic_bw", r.NICBW);
   o.optField("storage", r.Storage);
+}
+
+base::Json recordToJson(const ResourceSpec& r) {
+  base::JsonObject o;
+  encodeFields(o, r);
   return o.done();
 }
 
-base::Json recordToJson(const GPUExecutionProfileSpec& r) {
-  base::JsonObject o;
+void encodeRecord(base::RecordWriter& o, const ResourceSpec& r) { encodeFields(o, r); }
+
+template <typename Object>
+void encodeFields(Object& o, const GPUExecutionProfileSpec& r) {
   o.field("name", r.Name);
   o.optField("class", r.Class);
   o.optField("model", r.Model);
@@ -24,11 +31,18 @@ base::Json recordToJson(const GPUExecutionProfileSpec& r) {
   o.optField("relative_cost_index", r.RelativeCostIndex);
   o.optField("minimum_productive_utilization_pct", r.MinimumProductiveUtilizationPct);
   o.optField("labels", r.Labels);
+}
+
+base::Json recordToJson(const GPUExecutionProfileSpec& r) {
+  base::JsonObject o;
+  encodeFields(o, r);
   return o.done();
 }
 
-base::Json recordToJson(const GPUWorkloadClaimSpec& r) {
-  base::JsonObject o;
+void encodeRecord(base::RecordWriter& o, const GPUExecutionProfileSpec& r) { encodeFields(o, r); }
+
+template <typename Object>
+void encodeFields(Object& o, const GPUWorkloadClaimSpec& r) {
   o.field("workload", r.Workload);
   o.optField("count", r.Count);
   o.optField("preferred_profile", r.PreferredProfile);
@@ -40,11 +54,18 @@ base::Json recordToJson(const GPUWorkloadClaimSpec& r) {
   o.optField("maximum_inference_latency_p99_ms", r.MaximumInferenceLatencyP99MS);
   o.optField("maximum_embedding_latency_p99_ms", r.MaximumEmbeddingLatencyP99MS);
   o.optField("labels", r.Labels);
+}
+
+base::Json recordToJson(const GPUWorkloadClaimSpec& r) {
+  base::JsonObject o;
+  encodeFields(o, r);
   return o.done();
 }
 
-base::Json recordToJson(const GPUSharingSpec& r) {
-  base::JsonObject o;
+void encodeRecord(base::RecordWriter& o, const GPUWorkloadClaimSpec& r) { encodeFields(o, r); }
+
+template <typename Object>
+void encodeFields(Object& o, const GPUSharingSpec& r) {
   o.optField("model", r.Model);
   o.optField("guaranteed_share_pct", r.GuaranteedSharePct);
   o.optField("max_claims_per_gpu", r.MaxClaimsPerGPU);
@@ -54,11 +75,18 @@ base::Json recordToJson(const GPUSharingSpec& r) {
   o.optField("burst_ceiling_pct", r.BurstCeilingPct);
   o.optField("abuse_threshold_pct", r.AbuseThresholdPct);
   o.optField("memory_headroom_pct", r.MemoryHeadroomPct);
+}
+
+base::Json recordToJson(const GPUSharingSpec& r) {
+  base::JsonObject o;
+  encodeFields(o, r);
   return o.done();
 }
 
-base::Json recordToJson(const GPUOvercommitSpec& r) {
-  base::JsonObject o;
+void encodeRecord(base::RecordWriter& o, const GPUSharingSpec& r) { encodeFields(o, r); }
+
+template <typename Object>
+void encodeFields(Object& o, const GPUOvercommitSpec& r) {
   o.optField("allowed", r.Allowed);
   o.optField("maximum_ratio", r.MaximumRatio);
   o.optField("reject_when_vram_above_pct", r.RejectWhenVRAMAbovePct);
@@ -68,11 +96,18 @@ base::Json recordToJson(const GPUOvercommitSpec& r) {
   o.optField("drain_before_reclaim", r.DrainBeforeReclaim);
   o.optField("checkpoint_before_reclaim", r.CheckpointBeforeReclaim);
   o.optField("preserve_lineage", r.PreserveLineage);
+}
+
+base::Json recordToJson(const GPUOvercommitSpec& r) {
+  base::JsonObject o;
+  encodeFields(o, r);
   return o.done();
 }
 
-base::Json recordToJson(const GPUEconomicsSpec& r) {
-  base::JsonObject o;
+void encodeRecord(base::RecordWriter& o, const GPUOvercommitSpec& r) { encodeFields(o, r); }
+
+template <typename Object>
+void encodeFields(Object& o, const GPUEconomicsSpec& r) {
   o.optField("objective", r.Objective);
   o.optField("maximum_accelerator_cost_per_hour", r.MaximumAcceleratorCostPerHour);
   o.optField("maximum_cost_per_successful_request", r.MaximumCostPerSuccessfulRequest);
@@ -84,11 +119,18 @@ base::Json recordToJson(const GPUEconomicsSpec& r) {
              r.PreferLowerCostProfileWhenObjectivesMet);
   o.optField("prefer_higher_performance_profile_when_objectives_missed",
              r.PreferHigherPerformanceProfileWhenMissed);
+}
+
+base::Json recordToJson(const GPUEconomicsSpec& r) {
+  base::JsonObject o;
+  encodeFields(o, r);
   return o.done();
 }
 
-base::Json recordToJson(const GPUReclaimSpec& r) {
-  base::JsonObject o;
+void encodeRecord(base::RecordWriter& o, const GPUEconomicsSpec& r) { encodeFields(o, r); }
+
+template <typename Object>
+void encodeFields(Object& o, const GPUReclaimSpec& r) {
   o.optField("mode", r.Mode);
   o.optField("victim_priority_below", r.VictimPriorityBelow);
   o.optField("drain_before_reclaim", r.DrainBeforeReclaim);
@@ -96,11 +138,18 @@ base::Json recordToJson(const GPUReclaimSpec& r) {
   o.optField("preserve_lineage", r.PreserveLineage);
   o.optField("prefer_rebind_over_stop", r.PreferRebindOverStop);
   o.optField("fallback_profile", r.FallbackProfile);
+}
+
+base::Json recordToJson(const GPUReclaimSpec& r) {
+  base::JsonObject o;
+  encodeFields(o, r);
   return o.done();
 }
 
-base::Json recordToJson(const GPUProfile& r) {
-  base::JsonObject o;
+void encodeRecord(base::RecordWriter& o, const GPUReclaimSpec& r) { encodeFields(o, r); }
+
+template <typename Object>
+void encodeFields(Object& o, const GPUProfile& r) {
   o.field("device_ids", r.DeviceIDs);
   o.field("mode", r.Mode);
   o.optField("mig_profile", r.MIGProfile);
@@ -120,11 +169,18 @@ base::Json recordToJson(const GPUProfile& r) {
   o.optField("overcommit", r.Overcommit);
   o.optField("economics", r.Economics);
   o.optField("reclaim", r.Reclaim);
+}
+
+base::Json recordToJson(const GPUProfile& r) {
+  base::JsonObject o;
+  encodeFields(o, r);
   return o.done();
 }
 
-base::Json recordToJson(const NICProfile& r) {
-  base::JsonObject o;
+void encodeRecord(base::RecordWriter& o, const GPUProfile& r) { encodeFields(o, r); }
+
+template <typename Object>
+void encodeFields(Object& o, const NICProfile& r) {
   o.optField("name", r.Name);
   o.optField("class", r.Class);
   o.optField("fabric", r.Fabric);
@@ -133,11 +189,18 @@ base::Json recordToJson(const NICProfile& r) {
   o.optField("binding_policy", r.BindingPolicy);
   o.optField("priority", r.Priority);
   o.optField("labels", r.Labels);
+}
+
+base::Json recordToJson(const NICProfile& r) {
+  base::JsonObject o;
+  encodeFields(o, r);
   return o.done();
 }
 
-base::Json recordToJson(const RoCEProfile& r) {
-  base::JsonObject o;
+void encodeRecord(base::RecordWriter& o, const NICProfile& r) { encodeFields(o, r); }
+
+template <typename Object>
+void encodeFields(Object& o, const RoCEProfile& r) {
   o.field("interface", r.Interface);
   o.field("priority", r.Priority);
   o.field("qp_count", r.QPCount);
@@ -147,7 +210,14 @@ base::Json recordToJson(const RoCEProfile& r) {
   o.optField("mode", r.Mode);
   o.optField("binding_policy", r.BindingPolicy);
   o.optField("preemptible", r.Preemptible);
+}
+
+base::Json recordToJson(const RoCEProfile& r) {
+  base::JsonObject o;
+  encodeFields(o, r);
   return o.done();
 }
+
+void encodeRecord(base::RecordWriter& o, const RoCEProfile& r) { encodeFields(o, r); }
 
 }  // namespace vorn::manifest

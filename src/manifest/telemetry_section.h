@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "base/record_writer.h"
 
 namespace vorn::manifest {
 
@@ -58,14 +59,24 @@ struct TelemetrySpec {
 
 /// Serialised form of a metric.
 base::Json recordToJson(const TelemetryMetric& r);
+/// Its values, written one by one without the tree.
+void encodeRecord(base::RecordWriter& writer, const TelemetryMetric& r);
 /// Serialised form of a signal.
 base::Json recordToJson(const TelemetrySignal& r);
+/// Its values, written one by one without the tree.
+void encodeRecord(base::RecordWriter& writer, const TelemetrySignal& r);
 /// Serialised form of a baseline.
 base::Json recordToJson(const TelemetryBaseline& r);
+/// Its values, written one by one without the tree.
+void encodeRecord(base::RecordWriter& writer, const TelemetryBaseline& r);
 /// Serialised form of a drift.
 base::Json recordToJson(const TelemetryDrift& r);
+/// Its values, written one by one without the tree.
+void encodeRecord(base::RecordWriter& writer, const TelemetryDrift& r);
 /// Serialised form of the telemetry section.
 base::Json recordToJson(const TelemetrySpec& r);
+/// Its values, written one by one without the tree.
+void encodeRecord(base::RecordWriter& writer, const TelemetrySpec& r);
 
 }  // namespace vorn::manifest
 

@@ -1,10 +1,10 @@
-// Carries the accepted products into the graph: each product's JSON tree is flattened into
-// semantic fields and merged onto the element that stands for it.
+// Carries the accepted products into the graph: each product's values are flattened into one
+// field table and merged onto the element that stands for it. An element whose record the Vorn's
+// products hold reads the Vorn's rows for it instead of flattening the record again.
+#include <algorithm>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -33,72 +33,75 @@ std::string indexed(std::string_view text, size_t index) {
   return out;
 }
 
+// The rows of a sorted product whose keys lie below `prefix`: an element's record is held in
+// its Vorn's product under the element's own prefix, so its fields are those rows.
+ProductRows rowsUnder(const FieldTable& table, ProductRows rows, std::string_view prefix) {
+  auto keyOf = [&table](const FieldTable::Row& row) { return table.path(row.path).view(); };
+  const std::vector<FieldTable::Row>& all = table.rows();
+  auto first = all.begin() + rows.begin;
+  auto last = all.begin() + rows.end;
+  std::string below(prefix);
+  below.push_back('.');
+  auto from = std::lower_bound(first, last, below,
+                               [&](const FieldTable::Row& row, const std::string& key) { return keyOf(row) < key; });
+  below.back() = '.' + 1;
+  auto to = std::lower_bound(from, last, below,
+                             [&](const FieldTable::Row& row, const std::string& key) { return keyOf(row) < key; });
+  return ProductRows{static_cast<uint32_t>(from - all.begin()), static_cast<uint32_t>(to - all.begin()), false};
+}
+
+// A record held whole in one of the Vorn's products: its rows there, and its prefix there.
+struct HeldProduct {
+  ProductRows rows;
+  std::string heldPrefix;
+};
+
 // Row by row over the manifest's element records; a record whose node is missing is passed over.
 class SemanticPreservation {
  public:
-  /// Values come from `values`; a record's keys and values that the Vorn's own fields repeat (its
-  /// products hold every record under the same path) share the Vorn's texts.
-  SemanticPreservation(VornExecutionProjection* projection, base::SharedTextPool& values,
-                       base::SharedTextSlab& newKeys, FlattenBudget& budget, const Node& vorn)
-      : projection_(projection), values_(values), newKeys_(newKeys), budget_(budget), vorn_(vorn) {}
+  SemanticPreservation(VornExecutionProjection* projection, FieldListBuilder& lists, FlattenBudget& budget)
+      : projection_(projection), lists_(lists), budget_(budget) {}
 
-  /// Merges `record` onto the node `nodeID` under `prefix`; `describe` names it in an error.
+  /// Merges `record`, which the Vorn's products hold (`held`), onto the node `nodeID` under
+  /// `prefix`; `describe` names it in an error.
   template <typename Record, typename Describe>
   base::Status preserve(const std::string& nodeID, std::string_view prefix, const Record& record, const Proof& proof,
-                        Describe describe) {
+                        const HeldProduct& held, Describe describe) {
     Node* node = projectionNodeMutable(projection_, nodeID);
     if (node == nullptr) return base::Ok();
-    // The Vorn's fields are read while the node's change: never the same list.
-    const FieldTexts texts(values_, node == &vorn_ ? nullptr : &vorn_.Semantics.items(), &newKeys_, &budget_);
-    std::vector<SemanticField>& fields = node->Semantics.edit();
-    const size_t start = fields.size();
-    MergedKeys* merged = mergedKeys(*node, fields);
-    // The first merge onto a node compares its keys with the node's own fields by a scan.
-    size_t comparable = static_cast<size_t>(-1);
-    if (merged != nullptr) comparable = merged->anyBeginsWith(base::trimSpace(prefix)) ? comparable : 0;
-    base::Status status =
-        mergeAcceptedProductFields(fields, prefix, base::JsonObject::toJson(record), proof, texts, comparable);
-    if (!status.ok()) return base::Error(describe(std::move(status).error()));
-    if (merged != nullptr) merged->add(fields, start);
+    base::Result<ProductRows> rows = heldRows(prefix, surveyProduct(recordSource(record)), held);
+    if (!rows.ok()) return base::Error(describe(std::move(rows).error()));
+    lists_.merge(node->Semantics, *rows, SharedProof(proof), prefix);
     return base::Ok();
   }
 
  private:
-  // The trimmed keys of a node's fields, sorted. A product's keys all begin with its prefix, so
-  // they can only meet an earlier key that does too; asking the sorted keys instead of scanning
-  // the list keeps many products merged onto one node (a workload's GPU claims) linear.
-  class MergedKeys {
-   public:
-    bool anyBeginsWith(std::string_view prefix) const {
-      auto it = keys_.lower_bound(prefix);
-      return it != keys_.end() && it->starts_with(prefix);
+  // The record's rows are the held rows, under the record's own prefix: charged to the budget as
+  // flattening the record again would be.
+  base::Result<ProductRows> heldRows(std::string_view prefix, const AcceptedProductSurvey& survey,
+                                     const HeldProduct& held) {
+    const std::string_view key = base::trimSpace(prefix);
+    if (key.empty()) return base::Error("semantic field prefix is empty");
+    if (!budget_.spend(survey.treeBytes, survey.keyBytes + survey.fields * key.size())) {
+      return base::errorf("semantic fields under %q are too large after flattening", key);
     }
-    // Keys view the fields' shared texts, which stay put when the list grows or is merged.
-    void add(const std::vector<SemanticField>& fields, size_t from) {
-      for (size_t i = from; i < fields.size(); ++i) keys_.insert(base::trimSpace(fields[i].Key));
+    FieldTable& table = lists_.table();
+    if (held.heldPrefix == key) return held.rows;
+    // Held under another prefix: the same rows, renamed.
+    const uint32_t begin = static_cast<uint32_t>(table.rows().size());
+    std::string renamed(key);
+    for (uint32_t row = held.rows.begin; row < held.rows.end; ++row) {
+      const FieldTable::Row source = table.rows()[row];
+      renamed.resize(key.size());
+      renamed.append(table.path(source.path).view().substr(held.heldPrefix.size()));
+      table.appendRow(FieldTable::Row{table.internPath(renamed), source.value, source.values});
     }
-
-   private:
-    std::set<std::string_view> keys_;
-  };
-
-  // The sorted keys of a node met before in this step, made on its second merge; null on its first.
-  MergedKeys* mergedKeys(const Node& node, const std::vector<SemanticField>& fields) {
-    auto [it, first] = merged_.try_emplace(&node);
-    if (first) return nullptr;
-    if (!it->second) {
-      it->second = std::make_unique<MergedKeys>();
-      it->second->add(fields, 0);
-    }
-    return it->second.get();
+    return ProductRows{begin, static_cast<uint32_t>(table.rows().size()), false};
   }
 
   VornExecutionProjection* projection_;
-  base::SharedTextPool& values_;
-  base::SharedTextSlab& newKeys_;
+  FieldListBuilder& lists_;
   FlattenBudget& budget_;
-  const Node& vorn_;
-  std::unordered_map<const Node*, std::unique_ptr<MergedKeys>> merged_;  // looked up, never walked
 };
 
 constexpr char kErrorPrefix[] = "projection semantic preservation: ";
@@ -112,12 +115,25 @@ std::string rowError(std::string_view format, const Arg& arg, const base::Error&
   return kErrorPrefix + base::format(format, arg, inner);
 }
 
-base::Status preserveManifestElements(SemanticPreservation& step, const manifest::Manifest& manifest) {
+// The rows of one of the Vorn's products. The product encodes each element record the way the
+// record alone encodes, under the element's own prefix (or, for a reflex, under its place in
+// its class's list), so it holds every element record whole.
+struct HeldIn {
+  const FieldTable& table;
+  ProductRows rows;
+
+  // The record the product holds at `prefix`.
+  HeldProduct at(std::string prefix) const { return HeldProduct{rowsUnder(table, rows, prefix), std::move(prefix)}; }
+};
+
+base::Status preserveManifestElements(SemanticPreservation& step, const manifest::Manifest& manifest,
+                                      const HeldIn& held) {
   for (size_t i = 0; i < manifest.Workloads.size(); ++i) {
     std::string_view name = base::trimSpace(manifest.Workloads[i].Name);
     if (name.empty()) continue;
-    VORN_CHECK(step.preserve(projectionID("workload", {name}), indexed("manifest.workloads", i), manifest.Workloads[i],
-                             manifestProof(indexed("Manifest.Workloads", i)),
+    const std::string prefix = indexed("manifest.workloads", i);
+    VORN_CHECK(step.preserve(projectionID("workload", {name}), prefix, manifest.Workloads[i],
+                             manifestProof(indexed("Manifest.Workloads", i)), held.at(prefix),
                              [&](const base::Error& e) { return rowError("workload %q: %w", name, e); }));
   }
   if (manifest.GPU) {
@@ -125,19 +141,21 @@ base::Status preserveManifestElements(SemanticPreservation& step, const manifest
     for (size_t i = 0; i < gpu.Profiles.size(); ++i) {
       std::string_view name = base::trimSpace(gpu.Profiles[i].Name);
       if (name.empty()) continue;
-      VORN_CHECK(step.preserve(projectionID("gpu-profile", {name}), indexed("manifest.gpu.profiles", i),
-                               gpu.Profiles[i], manifestProof(indexed("Manifest.GPU.Profiles", i)),
+      const std::string prefix = indexed("manifest.gpu.profiles", i);
+      VORN_CHECK(step.preserve(projectionID("gpu-profile", {name}), prefix, gpu.Profiles[i],
+                               manifestProof(indexed("Manifest.GPU.Profiles", i)), held.at(prefix),
                                [&](const base::Error& e) { return rowError("GPU profile %q: %w", name, e); }));
     }
     for (size_t i = 0; i < gpu.Claims.size(); ++i) {
       std::string_view workload = base::trimSpace(gpu.Claims[i].Workload);
       if (workload.empty()) continue;
-      VORN_CHECK(step.preserve(projectionID("gpu-claim", {workload}), indexed("manifest.gpu.claims", i), gpu.Claims[i],
-                               manifestProof(indexed("Manifest.GPU.Claims", i)),
+      const std::string prefix = indexed("manifest.gpu.claims", i);
+      VORN_CHECK(step.preserve(projectionID("gpu-claim", {workload}), prefix, gpu.Claims[i],
+                               manifestProof(indexed("Manifest.GPU.Claims", i)), held.at(prefix),
                                [&](const base::Error& e) { return rowError("GPU claim %q: %w", workload, e); }));
     }
     VORN_CHECK(step.preserve(projectionID("resource", {"gpu-execution"}), "manifest.gpu", gpu,
-                             manifestProof("Manifest.GPU"),
+                             manifestProof("Manifest.GPU"), held.at("manifest.gpu"),
                              [&](const base::Error& e) { return rowError("GPU realization: %w", e); }));
   }
   if (manifest.NICProfile) {
@@ -145,6 +163,7 @@ base::Status preserveManifestElements(SemanticPreservation& step, const manifest
     if (!name.empty()) {
       VORN_CHECK(step.preserve(projectionID("nic", {name}), "manifest.nic_profile", *manifest.NICProfile,
                                manifestProof("Manifest.NICProfile"),
+                               held.at("manifest.nic_profile"),
                                [&](const base::Error& e) { return rowError("NIC: %w", e); }));
     }
   }
@@ -152,13 +171,14 @@ base::Status preserveManifestElements(SemanticPreservation& step, const manifest
     std::string_view interface = base::trimSpace(manifest.RoCE->Interface);
     if (!interface.empty()) {
       VORN_CHECK(step.preserve(projectionID("roce", {interface}), "manifest.roce", *manifest.RoCE,
-                               manifestProof("Manifest.RoCE"),
+                               manifestProof("Manifest.RoCE"), held.at("manifest.roce"),
                                [&](const base::Error& e) { return rowError("RoCE: %w", e); }));
     }
   }
   if (manifest.Network) {
     VORN_CHECK(step.preserve(projectionID("resource", {"network-execution"}), "manifest.network", *manifest.Network,
                              manifestProof("Manifest.Network"),
+                             held.at("manifest.network"),
                              [&](const base::Error& e) { return rowError("network realization: %w", e); }));
   }
   if (manifest.Policies) {
@@ -166,8 +186,10 @@ base::Status preserveManifestElements(SemanticPreservation& step, const manifest
     for (size_t i = 0; i < policies.size(); ++i) {
       const manifest::PolicyRule& policy = policies[i];
       std::string index = std::to_string(i);
-      VORN_CHECK(step.preserve(projectionID("policy", {index, policy.Kind, policy.Target, policy.Action}),
-                               indexed("manifest.policies", i), policy, manifestProof(indexed("Manifest.Policies", i)),
+      const std::string prefix = indexed("manifest.policies", i);
+      VORN_CHECK(step.preserve(projectionID("policy", {index, policy.Kind, policy.Target, policy.Action}), prefix,
+                               policy, manifestProof(indexed("Manifest.Policies", i)),
+                               held.at(prefix),
                                [&](const base::Error& e) { return rowError("policy[%d]: %w", i, e); }));
     }
   }
@@ -175,38 +197,51 @@ base::Status preserveManifestElements(SemanticPreservation& step, const manifest
   for (size_t i = 0; i < telemetry.Metrics.size(); ++i) {
     std::string_view name = base::trimSpace(telemetry.Metrics[i].Name);
     if (name.empty()) continue;
-    VORN_CHECK(step.preserve(projectionID("observable", {name}), indexed("manifest.telemetry.metrics", i),
-                             telemetry.Metrics[i], manifestProof(indexed("Manifest.Telemetry.Metrics", i)),
+    const std::string prefix = indexed("manifest.telemetry.metrics", i);
+    VORN_CHECK(step.preserve(projectionID("observable", {name}), prefix, telemetry.Metrics[i],
+                             manifestProof(indexed("Manifest.Telemetry.Metrics", i)), held.at(prefix),
                              [&](const base::Error& e) { return rowError("metric %q: %w", name, e); }));
   }
   for (size_t i = 0; i < telemetry.Signals.size(); ++i) {
     std::string_view name = base::trimSpace(telemetry.Signals[i].Name);
     if (name.empty()) continue;
-    VORN_CHECK(step.preserve(projectionID("observable", {name}), indexed("manifest.telemetry.signals", i),
-                             telemetry.Signals[i], manifestProof(indexed("Manifest.Telemetry.Signals", i)),
+    const std::string prefix = indexed("manifest.telemetry.signals", i);
+    VORN_CHECK(step.preserve(projectionID("observable", {name}), prefix, telemetry.Signals[i],
+                             manifestProof(indexed("Manifest.Telemetry.Signals", i)), held.at(prefix),
                              [&](const base::Error& e) { return rowError("signal %q: %w", name, e); }));
   }
   for (size_t i = 0; i < telemetry.Baselines.size(); ++i) {
     std::string_view signal = base::trimSpace(telemetry.Baselines[i].Signal);
     if (signal.empty()) continue;
-    VORN_CHECK(step.preserve(projectionID("baseline", {signal}), indexed("manifest.telemetry.baselines", i),
-                             telemetry.Baselines[i], manifestProof(indexed("Manifest.Telemetry.Baselines", i)),
+    const std::string prefix = indexed("manifest.telemetry.baselines", i);
+    VORN_CHECK(step.preserve(projectionID("baseline", {signal}), prefix, telemetry.Baselines[i],
+                             manifestProof(indexed("Manifest.Telemetry.Baselines", i)),
+                             held.at(prefix),
                              [&](const base::Error& e) { return rowError("baseline %q: %w", signal, e); }));
   }
   for (size_t i = 0; i < telemetry.Drift.size(); ++i) {
     std::string_view name = base::trimSpace(telemetry.Drift[i].Name);
     if (name.empty()) continue;
-    VORN_CHECK(step.preserve(projectionID("drift", {name}), indexed("manifest.telemetry.drift", i), telemetry.Drift[i],
-                             manifestProof(indexed("Manifest.Telemetry.Drift", i)),
+    const std::string prefix = indexed("manifest.telemetry.drift", i);
+    VORN_CHECK(step.preserve(projectionID("drift", {name}), prefix, telemetry.Drift[i],
+                             manifestProof(indexed("Manifest.Telemetry.Drift", i)), held.at(prefix),
                              [&](const base::Error& e) { return rowError("drift %q: %w", name, e); }));
   }
   return base::Ok();
 }
 
-base::Status preserveReflexes(SemanticPreservation& step, const dsl::VornLifecycleReflexes& reflexes) {
+base::Status preserveReflexes(SemanticPreservation& step, const dsl::VornLifecycleReflexes& reflexes,
+                              const HeldIn& held) {
   const Proof compiled{kProofLevelCompiled, kAuthorityReflexProgram, ""};
-  for (const auto* list : {&reflexes.Scoped, &reflexes.Movement, &reflexes.Decay, &reflexes.Unclassified}) {
-    for (const dsl::VornLifecycleRule& rule : *list) {
+  struct Class {
+    const std::vector<dsl::VornLifecycleRule>* rules;
+    const char* name;
+  };
+  for (const Class& list : {Class{&reflexes.Scoped, "Scoped"}, Class{&reflexes.Movement, "Movement"},
+                            Class{&reflexes.Decay, "Decay"}, Class{&reflexes.Unclassified, "Unclassified"}}) {
+    const std::string heldAt = std::string("vorn_lifecycle.Reflexes.") + list.name;
+    for (size_t i = 0; i < list.rules->size(); ++i) {
+      const dsl::VornLifecycleRule& rule = (*list.rules)[i];
       std::string_view id = base::trimSpace(rule.ID);
       if (id.empty()) continue;
       // The key carries the identifier as authored (trimmed); the node has its normalised form.
@@ -215,6 +250,7 @@ base::Status preserveReflexes(SemanticPreservation& step, const dsl::VornLifecyc
       Proof proof = compiled;
       proof.SourcePath.append("VornLifecycle.Reflexes[").append(id).push_back(']');
       VORN_CHECK(step.preserve(projectionID("reflex", {id}), prefix, rule, proof,
+                               held.at(indexed(heldAt, i)),
                                [&](const base::Error& e) { return rowError("reflex %q: %w", id, e); }));
     }
   }
@@ -235,18 +271,21 @@ Json boundRecord(const TransitionBound& b) {
   return base::JsonObject().field("Bound", b.Bound).field("SemanticTarget", b.SemanticTarget).done();
 }
 
-base::Status preserveTransitions(VornExecutionProjection* projection, base::SharedTextPool& texts) {
+base::Status preserveTransitions(VornExecutionProjection* projection, FieldListBuilder& lists) {
+  auto flatten = [&lists](std::string_view prefix, const Json& tree) {
+    return flattenProductRows(lists.table(), prefix, tree, surveyAcceptedProduct(tree));
+  };
   for (Transition& transition : projection->Transitions) {
-    base::Status status = mergeAcceptedProductFields(transition.Semantics.edit(), "transition",
-                                                     transitionRecord(transition), transition.Proof, texts);
-    if (!status.ok()) return base::Error(rowError("transition %q: %w", transition.ID, std::move(status).error()));
+    base::Result<ProductRows> rows = flatten("transition", transitionRecord(transition));
+    if (!rows.ok()) return base::Error(rowError("transition %q: %w", transition.ID, std::move(rows).error()));
+    lists.merge(transition.Semantics, *rows, SharedProof(transition.Proof), "transition");
     for (TransitionBound& bound : transition.Bounds) {
-      status = mergeAcceptedProductFields(bound.Semantics.edit(), "transition_bound", boundRecord(bound), bound.Proof,
-                                          texts);
-      if (!status.ok()) {
+      rows = flatten("transition_bound", boundRecord(bound));
+      if (!rows.ok()) {
         return base::Error(kErrorPrefix + base::format("transition %q bound %q: %w", transition.ID, bound.ID,
-                                                       std::move(status).error()));
+                                                       std::move(rows).error()));
       }
+      lists.merge(bound.Semantics, *rows, SharedProof(bound.Proof), "transition_bound");
     }
   }
   return base::Ok();
@@ -268,46 +307,39 @@ base::Status EnrichSemanticPreservation(VornExecutionProjection* projection, con
     return base::errorf("projection semantic preservation: canonical Vorn node %q is missing", vornID);
   }
 
-  // The Vorn node carries the three whole products, each group sorted and in this order. The
-  // trees are encoded first so that the node's fields, by far the largest list of the graph,
-  // are reserved once instead of regrowing under each product. The three prefixes begin with
-  // different letters, so a product's keys can only meet the fields the node carried before.
-  Json manifestTree = recordToJson(*manifest);
-  Json programTree = reflexspec::recordToJson(*program);
-  Json lifecycleTree = dsl::recordToJson(*semantics);
-  // Each tree is walked once for its size; the merges take that survey instead of a second walk.
-  const AcceptedProductSurvey manifestSurvey = surveyAcceptedProduct(manifestTree);
-  const AcceptedProductSurvey programSurvey = surveyAcceptedProduct(programTree);
-  const AcceptedProductSurvey lifecycleSurvey = surveyAcceptedProduct(lifecycleTree);
-  std::vector<SemanticField>& fields = vorn->Semantics.edit();
-  const size_t carried = fields.size();
-  // Every element that carries a record repeats the values the Vorn's products hold: one pool
-  // for the whole graph gives each distinct value one text.
-  base::SharedTextPool texts;
-  // The Vorn's keys are each made once and kept for the whole run: cut from a few chunks.
-  base::SharedTextSlab keys;
+  // One table for the whole graph: every element that carries a record repeats the values the
+  // Vorn's products hold, and takes its rows from there.
+  FieldListBuilder lists(std::make_shared<FieldTable>());
   FlattenBudget budget;
-  const FieldTexts vornTexts(texts, nullptr, &keys, &budget);
-  fields.reserve(carried + manifestSurvey.fields + programSurvey.fields + lifecycleSurvey.fields);
-  base::Status status =
-      mergeSurveyedProductFields(fields, "manifest", manifestTree, manifestSurvey, manifestProof("Manifest"), vornTexts,
-                                 carried);
-  if (!status.ok()) return base::Error(rowError("manifest: %w", std::move(status).error()));
-  manifestTree = Json();  // each tree goes as soon as it is flattened
-  status = mergeSurveyedProductFields(fields, "reflex_program", programTree, programSurvey,
-                                      Proof{kProofLevelCompiled, kAuthorityReflexProgram, "ReflexProgram"}, vornTexts,
-                                      carried);
-  if (!status.ok()) return base::Error(rowError("reflex program: %w", std::move(status).error()));
-  programTree = Json();
-  status = mergeSurveyedProductFields(fields, "vorn_lifecycle", lifecycleTree, lifecycleSurvey,
-                                      manifestProof("VornLifecycle"), vornTexts, carried);
-  if (!status.ok()) return base::Error(rowError("lifecycle semantics: %w", std::move(status).error()));
-  lifecycleTree = Json();
+  // Fields merged before a failure stay where they were merged.
+  auto preserve = [&]() -> base::Status {
+    // The Vorn node carries the three whole products, each group sorted and in this order. The
+    // three prefixes begin with different letters, so a product's keys can only meet the fields
+    // the node carried before.
+    auto flattenVorn = [&](std::string_view prefix, const ProductSource& product, const Proof& proof,
+                           std::string_view describe) -> base::Result<ProductRows> {
+      base::Result<ProductRows> rows = flattenProductRows(lists.table(), prefix, product, &budget);
+      if (!rows.ok()) return base::Error(rowError(describe, std::move(rows).error()));
+      const ProductRows merged = mergeRepeatedRows(lists.table(), *rows);
+      lists.merge(vorn->Semantics, merged, SharedProof(proof), prefix, false);
+      return merged;
+    };
+    VORN_TRY(ProductRows manifestRows,
+             flattenVorn("manifest", recordSource(*manifest), manifestProof("Manifest"), "manifest: %w"));
+    VORN_CHECK(flattenVorn("reflex_program", recordSource(*program),
+                           Proof{kProofLevelCompiled, kAuthorityReflexProgram, "ReflexProgram"}, "reflex program: %w"));
+    VORN_TRY(ProductRows lifecycleRows, flattenVorn("vorn_lifecycle", recordSource(*semantics),
+                                                    manifestProof("VornLifecycle"), "lifecycle semantics: %w"));
 
-  SemanticPreservation step(projection, texts, keys, budget, *vorn);
-  VORN_CHECK(preserveManifestElements(step, *manifest));
-  VORN_CHECK(preserveReflexes(step, semantics->Reflexes));
-  return preserveTransitions(projection, texts);
+    SemanticPreservation step(projection, lists, budget);
+    VORN_CHECK(preserveManifestElements(step, *manifest, HeldIn{lists.table(), manifestRows}));
+    VORN_CHECK(preserveReflexes(step, semantics->Reflexes, HeldIn{lists.table(), lifecycleRows}));
+    VORN_CHECK(preserveTransitions(projection, lists));
+    return base::Ok();
+  };
+  base::Status status = preserve();
+  lists.finish();
+  return status;
 }
 
 }  // namespace vorn::projection

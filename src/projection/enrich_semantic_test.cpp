@@ -165,7 +165,7 @@ TEST(EnrichSemanticPreservationTest, VornNodeCarriesTheThreeProductsInOrderAfter
   f.node("vorn:demo").Semantics = {{"aaa.own", "kept", {}, own}};
   ASSERT_TRUE(EnrichSemanticPreservation(&f.projection, &f.manifest, &f.program, &f.semantics).ok());
 
-  const std::vector<SemanticField>& fields = f.node("vorn:demo").Semantics;
+  const std::vector<SemanticField> fields = f.node("vorn:demo").Semantics.toVector();
   ASSERT_FALSE(fields.empty());
   EXPECT_EQ(fields[0], (SemanticField{"aaa.own", "kept", {}, own}));
 
@@ -262,12 +262,12 @@ TEST(EnrichSemanticPreservationTest, EachElementCarriesItsOwnRecord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.node);
-    expectFields(f.node(c.node).Semantics, c.proof, c.fields);
+    expectFields(f.node(c.node).Semantics.toVector(), c.proof, c.fields);
   }
 
   // The reflex keys carry the identifier trimmed but not normalised; the node is normalised.
   const std::string r = "vorn_lifecycle.reflexes.Scale Out.";
-  expectFields(f.node("reflex:scale-out").Semantics,
+  expectFields(f.node("reflex:scale-out").Semantics.toVector(),
                Proof{"compiled", "reflex_program", "VornLifecycle.Reflexes[Scale Out]"},
                {{r + "AuthoredContinuity", "", {}},
                 {r + "AuthoredVerb", "", {}},
@@ -284,7 +284,7 @@ TEST(EnrichSemanticPreservationTest, EachElementCarriesItsOwnRecord) {
                 {r + "Reason", "load", {}}});
 
   // A metric and a signal of one name share the observable node, the metric's fields first.
-  const std::vector<SemanticField>& observable = f.node("observable:latency").Semantics;
+  const std::vector<SemanticField> observable = f.node("observable:latency").Semantics.toVector();
   ASSERT_EQ(observable.size(), 5u);
   expectFields({observable.begin(), observable.begin() + 3}, manifestProof("Manifest.Telemetry.Metrics[0]"),
                {{"manifest.telemetry.metrics[0].id", "3", {}},
@@ -295,7 +295,7 @@ TEST(EnrichSemanticPreservationTest, EachElementCarriesItsOwnRecord) {
       {{"manifest.telemetry.signals[0].kind", "p99", {}}, {"manifest.telemetry.signals[0].name", "latency", {}}});
 
   // The GPU resource node carries the whole GPU profile, claims and profiles included.
-  const std::vector<SemanticField>& gpu = f.node("resource:gpu-execution").Semantics;
+  const std::vector<SemanticField> gpu = f.node("resource:gpu-execution").Semantics.toVector();
   ASSERT_FALSE(gpu.empty());
   for (const auto& field : gpu) {
     EXPECT_TRUE(startsWith(field.Key, "manifest.gpu.")) << field.Key;
@@ -311,9 +311,9 @@ TEST(EnrichSemanticPreservationTest, WorkloadNodeRepeatsTheVornNodesWorkloadFiel
 
   // The index counts the unnamed workload before it; the nameless one and "ghost" (no node)
   // are passed over.
-  const std::vector<SemanticField>& workload = f.node("workload:api").Semantics;
+  const std::vector<SemanticField> workload = f.node("workload:api").Semantics.toVector();
   std::vector<SemanticField> fromVorn;
-  for (const auto& field : f.node("vorn:demo").Semantics) {
+  for (const auto& field : f.node("vorn:demo").Semantics.toVector()) {
     if (startsWith(field.Key, "manifest.workloads[1].")) fromVorn.push_back(field);
   }
   ASSERT_FALSE(workload.empty());
@@ -325,6 +325,14 @@ TEST(EnrichSemanticPreservationTest, WorkloadNodeRepeatsTheVornNodesWorkloadFiel
     EXPECT_EQ(workload[i].Proof, manifestProof("Manifest.Workloads[1]"));
   }
   EXPECT_EQ(findField(workload, "manifest.workloads[1].name")->Value, "API");
+  // Its fields are the Vorn's rows, read in place: one table, one run, no field of its own.
+  const SemanticFieldList& vornFields = f.node("vorn:demo").Semantics;
+  const SemanticFieldList& workloadFields = f.node("workload:api").Semantics;
+  EXPECT_EQ(workloadFields.table(), vornFields.table());
+  ASSERT_EQ(workloadFields.runs().size(), 1u);
+  EXPECT_TRUE(workloadFields.keysAscending());
+  EXPECT_GE(workloadFields.runs()[0].Begin, vornFields.runs()[0].Begin);
+  EXPECT_LE(workloadFields.runs()[0].End, vornFields.runs()[0].End);
 }
 
 TEST(EnrichSemanticPreservationTest, ExistingFieldsKeepTheirPlaceAndFillOnlyBlanks) {
@@ -334,7 +342,7 @@ TEST(EnrichSemanticPreservationTest, ExistingFieldsKeepTheirPlaceAndFillOnlyBlan
                                       {"manifest.workloads[1].args", "", {"z"}, earlier}};
   ASSERT_TRUE(EnrichSemanticPreservation(&f.projection, &f.manifest, &f.program, &f.semantics).ok());
 
-  const std::vector<SemanticField>& fields = f.node("workload:api").Semantics;
+  const std::vector<SemanticField> fields = f.node("workload:api").Semantics.toVector();
   ASSERT_GE(fields.size(), 3u);
   EXPECT_EQ(fields[0],
             (SemanticField{"manifest.workloads[1].name", "API", {}, manifestProof("Manifest.Workloads[1]")}));
@@ -365,7 +373,7 @@ TEST(EnrichSemanticPreservationTest, AKeyFlattenedTwiceKeepsItsFirstValue) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.node);
-    expectOnceWithValue(f.node(c.node).Semantics, c.key, "nested");
+    expectOnceWithValue(f.node(c.node).Semantics.toVector(), c.key, "nested");
   }
 }
 
@@ -385,7 +393,7 @@ TEST(EnrichSemanticPreservationTest, RecordsSharingANodeMergeByTheirKeys) {
   f.semantics.Reflexes.Movement[0].AuthoredVerb = "migrate";  // " Scale Out ", reason "load"
   ASSERT_TRUE(EnrichSemanticPreservation(&f.projection, &f.manifest, &f.program, &f.semantics).ok());
 
-  const std::vector<SemanticField>& fields = f.node("reflex:scale-out").Semantics;
+  const std::vector<SemanticField> fields = f.node("reflex:scale-out").Semantics.toVector();
   const struct {
     std::string key;
     std::string value;
@@ -411,7 +419,7 @@ TEST(EnrichSemanticPreservationTest, ManyRecordsOnOneNodeStayLinear) {
   auto elapsed = std::chrono::steady_clock::now() - start;
   ASSERT_TRUE(status.ok()) << status.error().message();
 
-  const std::vector<SemanticField>& fields = f.node("gpu-claim:api").Semantics;
+  const std::vector<SemanticField> fields = f.node("gpu-claim:api").Semantics.toVector();
   const SemanticField* last = findField(fields, "manifest.gpu.claims[19999].count");
   ASSERT_NE(last, nullptr);
   EXPECT_EQ(last->Value, "19999");
@@ -448,7 +456,7 @@ TEST(EnrichSemanticPreservationTest, KeysManyTimesTheirTreesAreRefused) {
   EXPECT_EQ(got.error().message(),
             "projection semantic preservation: lifecycle semantics: semantic fields under \"vorn_lifecycle\" are too "
             "large after flattening");
-  EXPECT_EQ(findField(many.node("vorn:demo").Semantics, "vorn_lifecycle.Intent"), nullptr);
+  EXPECT_EQ(findField(many.node("vorn:demo").Semantics.toVector(), "vorn_lifecycle.Intent"), nullptr);
 }
 
 TEST(EnrichSemanticPreservationTest, TransitionsAndBoundsCarryTheirOwnFacts) {
@@ -456,15 +464,15 @@ TEST(EnrichSemanticPreservationTest, TransitionsAndBoundsCarryTheirOwnFacts) {
   ASSERT_TRUE(EnrichSemanticPreservation(&f.projection, &f.manifest, &f.program, &f.semantics).ok());
 
   const Transition& cutover = f.projection.Transitions[0];
-  expectFields(cutover.Semantics, kTransitionProof,
+  expectFields(cutover.Semantics.toVector(), kTransitionProof,
                {{"transition.From", "lifecycle:prepared", {}},
                 {"transition.Kind", "cutover", {}},
                 {"transition.To", "lifecycle:current", {}},
                 {"transition.Triggers", "", {"reflex:scale-out", "reflex:other"}}});
-  expectFields(cutover.Bounds[0].Semantics, kBoundProof,
+  expectFields(cutover.Bounds[0].Semantics.toVector(), kBoundProof,
                {{"transition_bound.Bound", "max_clones", {}}, {"transition_bound.SemanticTarget", "adaptation", {}}});
   // Without triggers there is no Triggers field.
-  expectFields(f.projection.Transitions[1].Semantics, kQuietTransitionProof,
+  expectFields(f.projection.Transitions[1].Semantics.toVector(), kQuietTransitionProof,
                {{"transition.From", "lifecycle:current", {}},
                 {"transition.Kind", "acceptance", {}},
                 {"transition.To", "lifecycle:accepted", {}}});
@@ -519,7 +527,7 @@ TEST(EnrichSemanticPreservationTest, UnencodableProductFailsAndKeepsEarlierField
   EXPECT_EQ(got.error().message(),
             "projection semantic preservation: lifecycle semantics: marshal accepted semantic product: json: "
             "unsupported value: NaN");
-  const std::vector<SemanticField>& vorn = f.node("vorn:demo").Semantics;
+  const std::vector<SemanticField> vorn = f.node("vorn:demo").Semantics.toVector();
   EXPECT_NE(findField(vorn, "manifest.name"), nullptr);
   EXPECT_NE(findField(vorn, "reflex_program.hash"), nullptr);
   EXPECT_EQ(findField(vorn, "vorn_lifecycle.Intent"), nullptr);

@@ -230,8 +230,7 @@ void mergeProjectionNode(Node& existing, const Node& incoming) {
   if (!isBlank(incoming.Summary)) existing.Summary = incoming.Summary;
   if (existing.Proof->Level.empty()) existing.Proof = incoming.Proof;
   if (!incoming.Semantics.empty()) {
-    std::vector<SemanticField>& fields = existing.Semantics.edit();
-    fields = mergeProjectionSemanticFields(std::move(fields), incoming.Semantics);
+    existing.Semantics = mergeProjectionSemanticFields(existing.Semantics.toVector(), incoming.Semantics.toVector());
   }
   // At most one membership per kind; a node holds a handful, so a scan is enough.
   for (const auto& membership : incoming.ObservableAuthoredMemberships) {

@@ -16,6 +16,7 @@
 #include "base/shared_optional.h"
 #include "base/shared_text.h"
 #include "base/shared_text_pool.h"
+#include "projection/field_table.h"
 #include "projection/id_table.h"
 
 namespace vorn::projection {
@@ -34,8 +35,6 @@ using RelationshipKind = base::SharedText;
 using TransitionKind = std::string;
 /// Kind of a named cycle ("continuity").
 using LoopKind = std::string;
-/// How strongly an element is proven ("manifest_projected", "compiled", "runtime_capable", "authored").
-using ProofLevel = std::string;
 /// Which product or mechanism vouches for an element ("manifest", "reflex_program", ...).
 using Authority = std::string;
 /// Severity of a finding that does not stop the run ("info", "warning").
@@ -140,54 +139,6 @@ inline constexpr char kDiagnosticSeverityWarning[] = "warning";
 inline constexpr char kObservableAuthoredKindMetric[] = "metric";
 inline constexpr char kObservableAuthoredKindSignal[] = "signal";
 
-/// Provenance of one projected element: level, authority and a path into the compiled products
-/// (or the runtime mechanism that realises a lifecycle element).
-struct Proof {
-  ProofLevel Level;
-  std::string Authority;  // an `Authority` word
-  std::string SourcePath;
-
-  bool operator==(const Proof&) const = default;
-};
-
-/// An immutable Proof held by reference count: it reads and compares as the Proof it holds.
-///
-/// Every field flattened from one product carries the same proof, and the Vorn's own node holds
-/// a field for every manifest value; sharing one proof per product instead of three strings per
-/// field keeps those lists small. The proof is never changed in place, only replaced whole.
-class SharedProof {
- public:
-  /// The empty proof; holds nothing.
-  SharedProof() = default;
-  /// Holds a copy of `proof`; one handle made per product and copied to each of its fields.
-  SharedProof(Proof proof)  // NOLINT(google-explicit-constructor): reads as the Proof it replaces
-      : proof_(std::move(proof)) {}
-
-  /// The proof held (the empty proof when none is).
-  const Proof& get() const { return proof_.has_value() ? *proof_ : noProof(); }
-  /// The proof held, as a plain Proof.
-  operator const Proof&() const { return get(); }  // NOLINT(google-explicit-constructor)
-  /// Member access to the proof held.
-  const Proof* operator->() const { return &get(); }
-
-  /// Equal proofs, whether shared or not (one shared proof is equal without a look).
-  friend bool operator==(const SharedProof& a, const SharedProof& b) {
-    if (a.proof_.has_value() && b.proof_.has_value()) return a.proof_ == b.proof_;
-    return a.get() == b.get();
-  }
-  /// Equal to a plain proof.
-  friend bool operator==(const SharedProof& a, const Proof& b) { return a.get() == b; }
-
- private:
-  static const Proof& noProof() {
-    static const Proof kEmpty;
-    return kEmpty;
-  }
-
-  // Only ever read through const access, so never copied on write.
-  base::SharedOptional<Proof> proof_;
-};
-
 /// Hands out one shared proof per distinct proof.
 class SharedProofPool {
  public:
@@ -200,20 +151,6 @@ class SharedProofPool {
   };
   std::unordered_set<SharedProof, Hash> proofs_;
 };
-
-/// One accepted value flattened onto an element: a dotted key with either one value or a list.
-struct SemanticField {
-  base::SharedText Key;
-  base::SharedText Value;
-  base::SharedList<base::SharedText> Values;
-  SharedProof Proof;
-
-  bool operator==(const SemanticField&) const = default;
-};
-
-/// The semantic fields of one element. The presentation model holds the Vorn node's list, the
-/// largest of the graph, in many places at once, so copies share one buffer (copy on write).
-using SemanticFieldList = base::SharedList<SemanticField>;
 
 /// One authored role of an observable node, with the proof of the entry that gave it.
 struct ObservableAuthoredMembership {

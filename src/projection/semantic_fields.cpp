@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <utility>
 
 #include "base/format.h"
+#include "base/record_writer.h"
 #include "base/text.h"
 
 namespace vorn::projection {
@@ -38,46 +41,45 @@ void appendValidUTF8(std::string& out, std::string_view s) {
   }
 }
 
-void appendScalarText(std::string& out, const Json& value) {
+using Scalar = base::RecordWriter::Scalar;
+
+Scalar scalarOf(const Json& value) {
+  Scalar scalar;
+  scalar.kind = value.kind();
   switch (value.kind()) {
-    case Json::Kind::String: appendValidUTF8(out, value.asString()); break;
+    case Json::Kind::String: scalar.text = value.asString(); break;
+    case Json::Kind::Int: scalar.integer = value.asInt(); break;
+    case Json::Kind::Uint: scalar.unsignedInteger = value.asUint(); break;
+    case Json::Kind::Float: scalar.number = value.asFloat(); break;
+    case Json::Kind::Bool: scalar.truth = value.asBool(); break;
+    default: break;
+  }
+  return scalar;
+}
+
+void appendScalarText(std::string& out, const Scalar& value) {
+  switch (value.kind) {
+    case Json::Kind::String: appendValidUTF8(out, value.text); break;
     // Integers stay exact: a value above 2^53 keeps every digit.
-    case Json::Kind::Int: base::appendInt(out, value.asInt()); break;
-    case Json::Kind::Uint: base::appendUint(out, value.asUint()); break;
-    case Json::Kind::Float: base::appendFloatPlain(out, value.asFloat()); break;
-    case Json::Kind::Bool: out.append(value.asBool() ? "true" : "false"); break;
+    case Json::Kind::Int: base::appendInt(out, value.integer); break;
+    case Json::Kind::Uint: base::appendUint(out, value.unsignedInteger); break;
+    case Json::Kind::Float: base::appendFloatPlain(out, value.number); break;
+    case Json::Kind::Bool: out.append(value.truth ? "true" : "false"); break;
     case Json::Kind::Null:
     case Json::Kind::Array:
     case Json::Kind::Object: break;
   }
 }
 
-// The text of one scalar for a new field, from the pool. A valid string, the usual scalar, is
-// looked up as it stands without a string in between: a large contract has hundreds of thousands.
-base::SharedText scalarText(const Json& value, base::SharedTextPool& texts) {
-  if (value.kind() == Json::Kind::String) {
-    const std::string& text = value.asString();
-    if (base::isValidUTF8(text)) return texts.get(text);
-  }
-  std::string out;
-  appendScalarText(out, value);
-  return texts.get(out);
-}
-
-bool isScalar(const Json& j) {
-  Json::Kind k = j.kind();
-  return k != Json::Kind::Array && k != Json::Kind::Object;
-}
-
 // About the length of a scalar's text: a number's is short, and its exact length does not matter.
-uint64_t scalarBytes(const Json& j) { return j.kind() == Json::Kind::String ? j.asString().size() : 8; }
+uint64_t scalarBytes(const Scalar& value) { return value.kind == Json::Kind::String ? value.text.size() : 8; }
 
-bool isNonFinite(const Json& j) { return j.kind() == Json::Kind::Float && !std::isfinite(j.asFloat()); }
+bool isNonFinite(const Scalar& value) { return value.kind == Json::Kind::Float && !std::isfinite(value.number); }
 
 // The encoder refuses NaN and the infinities; the product then has no fields at all.
-base::Status checkEncodable(const Json& j) {
-  if (!isNonFinite(j)) return base::Ok();
-  base::Result<std::string> written = base::writeJson(j);
+base::Status checkEncodable(const Scalar& value) {
+  if (!isNonFinite(value)) return base::Ok();
+  base::Result<std::string> written = base::writeJson(Json(value.number));
   if (written.ok()) return base::Ok();
   return std::move(written).error().wrap("marshal accepted semantic product");
 }
@@ -88,52 +90,19 @@ size_t decimalDigits(size_t n) {
   return digits;
 }
 
-// `keyBytes` is the length of the value's key below the product's prefix.
-void survey(const Json& value, uint64_t keyBytes, AcceptedProductSurvey& out) {
-  ++out.treeBytes;
-  switch (value.kind()) {
-    case Json::Kind::Null: return;
-    case Json::Kind::Object:
-      for (const auto& member : value.asObject()) {
-        out.treeBytes += member.first.size();
-        survey(member.second, keyBytes + 1 + member.first.size(), out);
-      }
-      return;
-    case Json::Kind::Array: {
-      const base::JsonArray& list = value.asArray();
-      if (list.empty()) return;
-      if (std::all_of(list.begin(), list.end(), isScalar)) {
-        ++out.fields;
-        out.keyBytes += keyBytes;
-        for (const Json& element : list) out.treeBytes += 1 + scalarBytes(element);
-        out.nonFinite = out.nonFinite || std::any_of(list.begin(), list.end(), isNonFinite);
-        return;
-      }
-      for (size_t i = 0; i < list.size(); ++i) survey(list[i], keyBytes + 2 + decimalDigits(i), out);
-      return;
-    }
-    default:
-      ++out.fields;
-      out.keyBytes += keyBytes;
-      out.treeBytes += scalarBytes(value);
-      out.nonFinite = out.nonFinite || isNonFinite(value);
-      return;
-  }
-}
-
 // Appends the positions below `n` that start with the digits of `position`, then `position`
 // itself: "[10]" sorts before "[1]" because '0' < ']', so a number follows its ten-fold ones.
-void appendPositionSubtree(size_t position, size_t n, std::vector<size_t>& order) {
+void appendPositionSubtree(size_t position, size_t n, std::vector<uint32_t>& order) {
   for (size_t digit = 0; digit < 10; ++digit) {
     size_t longer = position * 10 + digit;
     if (longer >= n) break;
     appendPositionSubtree(longer, n, order);
   }
-  order.push_back(position);
+  order.push_back(static_cast<uint32_t>(position));
 }
 
 // The positions 0..n-1 in the byte order of their "[i]" keys.
-void positionsInKeyOrder(size_t n, std::vector<size_t>& order) {
+void positionsInKeyOrder(size_t n, std::vector<uint32_t>& order) {
   order.clear();
   order.reserve(n);
   if (n == 0) return;
@@ -141,85 +110,142 @@ void positionsInKeyOrder(size_t n, std::vector<size_t>& order) {
   for (size_t first = 1; first < 10 && first < n; ++first) appendPositionSubtree(first, n, order);
 }
 
-// Flattens a tree by appending to one key buffer. Members are visited in byte order of their
-// names and list elements in byte order of their "[i]" keys, so that for ordinary names the
-// fields come out already sorted and the caller's sort is a single check. Visiting elements
-// out of index order cannot reorder equal keys: different elements never share a key.
-class Flattener {
+// Counts what a product's tree holds, from its events: a byte for each value, the names of
+// its members, the texts of its scalars, and the length of each field's key below the prefix.
+class SurveyWriter final : public base::RecordWriter {
  public:
-  Flattener(std::vector<SemanticField>& out, const SharedProof& proof, FieldTexts texts, std::string_view prefix,
-            bool elementsInKeyOrder)
-      : out_(out),
-        proof_(proof),
-        values_(*texts.values),
-        newKeys_(texts.newKeys),
-        elementsInKeyOrder_(elementsInKeyOrder) {
-    if (texts.keys != nullptr) {
-      const std::vector<SemanticField>& keys = *texts.keys;
-      keyAt_ = std::lower_bound(keys.begin(), keys.end(), prefix,
-                                [](const SemanticField& field, std::string_view key) { return field.Key.view() < key; });
-      keyEnd_ = keys.end();
-    }
-  }
+  const AcceptedProductSurvey& survey() const { return survey_; }
 
-  // `key` is the shared path buffer: this call trims it in place and removes whatever it
-  // appends before returning, so every key is built by appending to one prefix.
-  base::Status flatten(std::string& key, const Json& value) {
-    trimKeyEnd(key);
-    if (key.empty() || value.isNull()) return base::Ok();
-    switch (value.kind()) {
-      case Json::Kind::Object: return flattenObject(key, value.asObject());
-      case Json::Kind::Array: return flattenList(key, value.asArray());
-      default: break;
+  void member(std::string_view name) override {
+    survey_.treeBytes += name.size();
+    key_ = keys_.back() + 1 + name.size();
+  }
+  void element(size_t index) override {
+    if (!scalarList_) key_ = keys_.back() + 2 + decimalDigits(index);
+  }
+  void null() override {
+    ++survey_.treeBytes;
+    if (scalarList_) survey_.treeBytes += 8;
+  }
+  void scalar(const Scalar& value) override {
+    survey_.nonFinite = survey_.nonFinite || isNonFinite(value);
+    if (scalarList_) {
+      survey_.treeBytes += 1 + scalarBytes(value);
+      return;
     }
-    VORN_CHECK(checkEncodable(value));
-    const SemanticField* source = sourceField(key);
-    SemanticField& field = out_.emplace_back();
-    field.Key = source != nullptr ? source->Key : newKey(key);
-    field.Value = valueText(value, source);
-    field.Proof = proof_;
-    return base::Ok();
+    ++survey_.treeBytes;
+    ++survey_.fields;
+    survey_.keyBytes += key_;
+    survey_.treeBytes += scalarBytes(value);
+  }
+  void beginObject() override {
+    ++survey_.treeBytes;
+    keys_.push_back(key_);
+  }
+  void endObject() override { key_ = keys_.back(), keys_.pop_back(); }
+  void beginList(size_t size, bool scalars) override {
+    ++survey_.treeBytes;
+    if (size > 0 && scalars) {
+      ++survey_.fields;
+      survey_.keyBytes += key_;
+      scalarList_ = true;
+    }
+    keys_.push_back(key_);
+  }
+  void endList() override {
+    scalarList_ = false;
+    key_ = keys_.back(), keys_.pop_back();
   }
 
  private:
-  // One object member under the name it decodes to.
-  struct Member {
+  AcceptedProductSurvey survey_;
+  // The key length of the value the next event is about, and of each open object or list.
+  uint64_t key_ = 0;
+  std::vector<uint64_t> keys_{0};
+  bool scalarList_ = false;
+};
+
+// Flattens a product's events into rows of a table, by appending to one key buffer. Each member
+// of an object and each element of a list leaves its rows as one run, sorted; when the object or
+// list ends its runs are put in key order: members by name (of a name written twice only the
+// last, as the tree decodes), elements by their "[i]" keys. For ordinary names the runs then
+// follow one another in key order; where a name makes them meet out of order ("a" holding "a.z"
+// beside "a-b", or a name with a "." in it), that object's runs are merged, stably, never the
+// whole product re-sorted.
+class RowWriter final : public base::RecordWriter {
+ public:
+  RowWriter(FieldTable& table, std::string key) : table_(table), key_(std::move(key)) {}
+
+  /// The first failure met, if any; the events after it are not read.
+  const base::Status& status() const { return status_; }
+
+  void member(std::string_view name) override {
+    if (!status_.ok()) return;
+    const Frame& frame = frames_.back();
+    if (!base::isValidUTF8(name)) name = repairedNames_.emplace_back(repaired(name));
+    blocks_.push_back(Block{name, 0, static_cast<uint32_t>(table_.rows().size())});
+    key_.resize(frame.base);
+    key_.push_back('.');
+    key_.append(name);
+    trimKeyEnd(key_);
+  }
+  void element(size_t index) override {
+    if (!status_.ok()) return;
+    const Frame& frame = frames_.back();
+    if (frame.kind == Frame::Kind::Scalars) return;
+    blocks_.push_back(Block{{}, static_cast<uint32_t>(index), static_cast<uint32_t>(table_.rows().size())});
+    key_.resize(frame.base);
+    key_.push_back('[');
+    base::appendUint(key_, index);
+    key_.push_back(']');
+  }
+  void null() override {
+    if (status_.ok() && inScalars()) values_.emplace_back();
+  }
+  void scalar(const Scalar& value) override {
+    if (!status_.ok()) return;
+    status_ = checkEncodable(value);
+    if (!status_.ok()) return;
+    if (inScalars()) {
+      values_.push_back(table_.value(valueID(value)));
+      return;
+    }
+    table_.appendRow(FieldTable::Row{table_.internPath(key_), valueID(value), 0});
+  }
+  void beginObject() override { open(Frame::Kind::Members); }
+  void endObject() override { close(); }
+  void beginList(size_t size, bool scalars) override {
+    open(size == 0 ? Frame::Kind::Empty : scalars ? Frame::Kind::Scalars : Frame::Kind::Elements);
+  }
+  void endList() override {
+    if (status_.ok() && frames_.back().kind == Frame::Kind::Scalars) {
+      std::vector<base::SharedText> values(values_.begin() + static_cast<std::ptrdiff_t>(frames_.back().valuesFrom),
+                                           values_.end());
+      table_.appendRow(FieldTable::Row{table_.internPath(key_), 0, table_.addValues(std::move(values))});
+    }
+    close();
+  }
+
+ private:
+  struct Frame {
+    enum class Kind { Members, Elements, Scalars, Empty };
+    Kind kind;
+    size_t base;        // the length of the container's own key
+    size_t blocksFrom;  // its first run in blocks_
+    size_t valuesFrom;  // its first value in values_
+    uint32_t firstRow;
+  };
+  // One member's or element's run of rows, from `firstRow` to the next run's.
+  struct Block {
     std::string_view name;
-    const Json* value;
+    uint32_t index;
+    uint32_t firstRow;
   };
 
-  base::SharedText newKey(std::string_view key) {
-    return newKeys_ != nullptr ? newKeys_->make(key) : base::SharedText(key);
-  }
-
-  // The key source's field of this key, else nullptr. The new keys come in key order as the
-  // source's do, so one forward pass over the source pairs them up.
-  const SemanticField* sourceField(std::string_view key) {
-    while (keyAt_ != keyEnd_ && keyAt_->Key.view() < key) ++keyAt_;
-    return keyAt_ != keyEnd_ && keyAt_->Key == key ? &*keyAt_ : nullptr;
-  }
-
-  // Whether the scalar's text is exactly `text`: a string of the same bytes. A string the pool
-  // would repair never is.
-  static bool isText(const Json& value, const base::SharedText& text) {
-    return value.kind() == Json::Kind::String && text == value.asString() && base::isValidUTF8(value.asString());
-  }
-
-  // A record's value under a key the source holds is nearly always the source's value too:
-  // its text is shared when the bytes agree, and only other values are looked up in the pool.
-  base::SharedText valueText(const Json& value, const SemanticField* source) {
-    if (source != nullptr && isText(value, source->Value)) return source->Value;
-    return scalarText(value, values_);
-  }
-
-  // Whether the list's values are the source's, so its list can be shared whole.
-  static bool sameValues(const base::JsonArray& list, const SemanticField& source) {
-    const auto& values = source.Values.items();
-    if (values.size() != list.size()) return false;
-    for (size_t i = 0; i < list.size(); ++i) {
-      if (!isText(list[i], values[i])) return false;
-    }
-    return true;
+  static std::string repaired(std::string_view name) {
+    std::string out;
+    appendValidUTF8(out, name);
+    return out;
   }
 
   // The key starts with a trimmed prefix, so only its end can need trimming, and only when
@@ -231,222 +257,318 @@ class Flattener {
     key.resize(base::trimSpace(key).size());
   }
 
-  // Stable by name; an object's members are few, so insertion sort beats a buffered sort.
-  void sortMembers(size_t first, size_t last) {
-    auto begin = members_.begin() + static_cast<std::ptrdiff_t>(first);
-    auto end = members_.begin() + static_cast<std::ptrdiff_t>(last);
-    auto byName = [](const Member& a, const Member& b) { return a.name < b.name; };
-    if (std::is_sorted(begin, end, byName)) return;
-    if (last - first > 32) {
-      std::stable_sort(begin, end, byName);
+  bool inScalars() const { return !frames_.empty() && frames_.back().kind == Frame::Kind::Scalars; }
+
+  uint32_t valueID(const Scalar& value) {
+    if (value.kind == Json::Kind::String && base::isValidUTF8(value.text)) return table_.internValue(value.text);
+    scalar_.clear();
+    appendScalarText(scalar_, value);
+    return table_.internValue(scalar_);
+  }
+
+  void open(Frame::Kind kind) {
+    frames_.push_back(Frame{kind, key_.size(), blocks_.size(), values_.size(),
+                            static_cast<uint32_t>(table_.rows().size())});
+  }
+
+  void close() {
+    const Frame frame = frames_.back();
+    frames_.pop_back();
+    if (status_.ok() && (frame.kind == Frame::Kind::Members || frame.kind == Frame::Kind::Elements)) {
+      orderRuns(frame);
+    }
+    blocks_.resize(frame.blocksFrom);
+    values_.resize(frame.valuesFrom);
+    key_.resize(frame.base);
+  }
+
+  std::string_view keyOf(const FieldTable::Row& row, size_t common) const {
+    return table_.path(row.path).view().substr(common);
+  }
+
+  // Puts the runs of the container that just ended in key order.
+  void orderRuns(const Frame& frame) {
+    std::vector<FieldTable::Row>& rows = table_.rows();
+    const auto first = blocks_.begin() + static_cast<std::ptrdiff_t>(frame.blocksFrom);
+    const size_t count = blocks_.size() - frame.blocksFrom;
+    // The end of each run is where the next one starts.
+    auto runEnd = [&](size_t i) { return i + 1 < count ? first[i + 1].firstRow : rows.size(); };
+    order_.clear();
+    if (frame.kind == Frame::Kind::Members) {
+      for (size_t i = 0; i < count; ++i) order_.push_back(static_cast<uint32_t>(i));
+      std::stable_sort(order_.begin(), order_.end(),
+                       [&](uint32_t a, uint32_t b) { return first[a].name < first[b].name; });
+      // Of a name written twice the tree keeps the last value.
+      size_t kept = 0;
+      for (size_t i = 0; i < order_.size(); ++i) {
+        if (i + 1 < order_.size() && first[order_[i + 1]].name == first[order_[i]].name) continue;
+        order_[kept++] = order_[i];
+      }
+      order_.resize(kept);
+    } else if (count > 10) {
+      positionsInKeyOrder(count, order_);
+    } else {
+      for (size_t i = 0; i < count; ++i) order_.push_back(static_cast<uint32_t>(i));
+    }
+    bool moved = order_.size() != count;
+    for (size_t i = 0; i < order_.size() && !moved; ++i) moved = order_[i] != i;
+    // Where each run starts once they are in order.
+    starts_.clear();
+    if (moved) {
+      scratch_.clear();
+      for (uint32_t run : order_) {
+        starts_.push_back(frame.firstRow + static_cast<uint32_t>(scratch_.size()));
+        scratch_.insert(scratch_.end(), rows.begin() + first[run].firstRow,
+                        rows.begin() + static_cast<std::ptrdiff_t>(runEnd(run)));
+      }
+      rows.resize(frame.firstRow);
+      rows.insert(rows.end(), scratch_.begin(), scratch_.end());
+    } else {
+      for (size_t i = 0; i < count; ++i) starts_.push_back(first[i].firstRow);
+    }
+    // Runs that meet out of order are merged. Within a run the keys ascend already, so only
+    // where one run meets the next can they not; every key begins with the container's own.
+    const size_t common = frame.base;
+    bool ordered = true;
+    for (size_t i = 1; i < starts_.size() && ordered; ++i) {
+      const uint32_t at = starts_[i];
+      if (at > frame.firstRow && at < rows.size()) ordered = !(keyOf(rows[at], common) < keyOf(rows[at - 1], common));
+    }
+    if (ordered) return;
+    std::stable_sort(rows.begin() + frame.firstRow, rows.end(), [&](const FieldTable::Row& a, const FieldTable::Row& b) {
+      return table_.path(a.path).view() < table_.path(b.path).view();
+    });
+  }
+
+  FieldTable& table_;
+  std::string key_;
+  base::Status status_ = base::Ok();
+  std::vector<Frame> frames_;
+  std::vector<Block> blocks_;
+  std::vector<base::SharedText> values_;
+  std::deque<std::string> repairedNames_;  // stable storage for the names blocks_ views
+  std::vector<uint32_t> order_;
+  std::vector<uint32_t> starts_;
+  std::vector<FieldTable::Row> scratch_;
+  std::string scalar_;
+};
+
+// The events of a tree in the order the encoder meets them: members by name (of a name written
+// twice only the last), elements by position. A float the encoder refuses fails at the first
+// met in this order.
+void writeJsonInEncoderOrder(const Json& value, base::RecordWriter& writer) {
+  switch (value.kind()) {
+    case Json::Kind::Null: writer.null(); return;
+    case Json::Kind::Object: {
+      std::vector<std::pair<std::string, const Json*>> members;
+      for (const auto& [name, child] : value.asObject()) {
+        std::string decoded;
+        appendValidUTF8(decoded, name);
+        members.emplace_back(std::move(decoded), &child);
+      }
+      std::stable_sort(members.begin(), members.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      writer.beginObject();
+      for (size_t i = 0; i < members.size(); ++i) {
+        if (i + 1 < members.size() && members[i + 1].first == members[i].first) continue;
+        writer.member(members[i].first);
+        writeJsonInEncoderOrder(*members[i].second, writer);
+      }
+      writer.endObject();
       return;
     }
-    for (auto it = begin + 1; it < end; ++it) {
-      Member moving = *it;
-      auto hole = it;
-      while (hole > begin && moving.name < (hole - 1)->name) {
-        *hole = *(hole - 1);
-        --hole;
+    case Json::Kind::Array: {
+      const base::JsonArray& list = value.asArray();
+      bool scalars = true;
+      for (const Json& element : list) {
+        scalars = scalars && element.kind() != Json::Kind::Array && element.kind() != Json::Kind::Object;
       }
-      *hole = moving;
-    }
-  }
-
-  base::Status flattenObject(std::string& key, const base::JsonMembers& members) {
-    // The members of every object being visited share one stack; this object's sit at
-    // [first, last) and stay there while its children push and pop theirs above.
-    const size_t first = members_.size();
-    for (const auto& [name, child] : members) {
-      if (base::isValidUTF8(name)) {
-        members_.push_back(Member{name, &child});
-      } else {
-        std::string& repaired = repairedNames_.emplace_back();
-        appendValidUTF8(repaired, name);
-        members_.push_back(Member{repaired, &child});
+      writer.beginList(list.size(), scalars);
+      for (size_t i = 0; i < list.size(); ++i) {
+        writer.element(i);
+        writeJsonInEncoderOrder(list[i], writer);
       }
+      writer.endList();
+      return;
     }
-    const size_t last = members_.size();
-    sortMembers(first, last);
-    const size_t base = key.size();
-    base::Status status = base::Ok();
-    for (size_t i = first; i < last && status.ok(); ++i) {
-      const Member member = members_[i];
-      // A name written twice decodes to its last value.
-      if (i + 1 < last && members_[i + 1].name == member.name) continue;
-      key.push_back('.');
-      key.append(member.name);
-      status = flatten(key, *member.value);
-      key.resize(base);
-    }
-    members_.resize(first);
-    return status;
+    default: writer.scalar(scalarOf(value)); return;
   }
-
-  base::Status flattenList(std::string& key, const base::JsonArray& list) {
-    if (list.empty()) return base::Ok();
-    if (std::all_of(list.begin(), list.end(), isScalar)) {
-      for (const Json& element : list) VORN_CHECK(checkEncodable(element));
-      const SemanticField* source = sourceField(key);
-      SemanticField& field = out_.emplace_back();
-      field.Key = source != nullptr ? source->Key : newKey(key);
-      if (source != nullptr && sameValues(list, *source)) {
-        field.Values = source->Values;
-      } else {
-        field.Values.reserve(list.size());
-        for (const Json& element : list) field.Values.push_back(scalarText(element, values_));
-      }
-      field.Proof = proof_;
-      return base::Ok();
-    }
-    const size_t base = key.size();
-    auto visit = [&](size_t i) {
-      key.push_back('[');
-      base::appendUint(key, i);
-      key.push_back(']');
-      base::Status status = flatten(key, list[i]);
-      key.resize(base);
-      return status;
-    };
-    // Up to ten elements their index order is already the key order.
-    if (!elementsInKeyOrder_ || list.size() <= 10) {
-      for (size_t i = 0; i < list.size(); ++i) VORN_CHECK(visit(i));
-      return base::Ok();
-    }
-    std::vector<size_t> order;
-    positionsInKeyOrder(list.size(), order);
-    for (size_t i : order) VORN_CHECK(visit(i));
-    return base::Ok();
-  }
-
-  std::vector<SemanticField>& out_;
-  const SharedProof& proof_;
-  base::SharedTextPool& values_;
-  base::SharedTextSlab* newKeys_;
-  const bool elementsInKeyOrder_;
-  // The key source from the first key that may begin with the prefix; empty without one.
-  std::vector<SemanticField>::const_iterator keyAt_{};
-  std::vector<SemanticField>::const_iterator keyEnd_{};
-  std::vector<Member> members_;
-  std::deque<std::string> repairedNames_;  // stable storage for the names members_ views
-};
-
-// How the keys of fields[start, end) stand: in order, and with a key repeated.
-struct KeyOrder {
-  bool sorted = true;
-  bool repeated = false;
-};
-
-KeyOrder keyOrderFrom(const std::vector<SemanticField>& fields, size_t start) {
-  KeyOrder order;
-  for (size_t i = start + 1; i < fields.size() && order.sorted; ++i) {
-    const int c = fields[i - 1].Key.view().compare(fields[i].Key);
-    order.sorted = c <= 0;
-    order.repeated = order.repeated || c == 0;
-  }
-  return order;
 }
 
-// Stable-sorts fields[start, end) by key.
-void sortFieldsFrom(std::vector<SemanticField>& fields, size_t start) {
-  auto begin = fields.begin() + static_cast<std::ptrdiff_t>(start);
-  // Sorting (key, position) pairs and moving each field once is cheaper than shuffling the
-  // fields themselves; the position keeps equal keys in flattening order.
-  std::vector<std::pair<std::string_view, size_t>> order;
-  order.reserve(fields.size() - start);
-  for (size_t i = start; i < fields.size(); ++i) order.emplace_back(fields[i].Key, i);
-  std::sort(order.begin(), order.end());
-  std::vector<SemanticField> sorted;
-  sorted.reserve(order.size());
-  for (const auto& entry : order) sorted.push_back(std::move(fields[entry.second]));
-  std::move(sorted.begin(), sorted.end(), begin);
-}
-
-// Appends the product's fields to `fields`, sorted among themselves, and tells whether a key
-// repeats among them; on failure appends nothing.
-base::Result<bool> appendProductFields(std::vector<SemanticField>& fields, std::string_view prefix,
-                                       const Json& product, const AcceptedProductSurvey& facts,
-                                       const SharedProof& proof, FieldTexts texts) {
-  std::string key(base::trimSpace(prefix));
-  if (key.empty()) return base::Error("semantic field prefix is empty");
-  if (texts.budget != nullptr && !texts.budget->spend(facts.treeBytes, facts.keyBytes + facts.fields * key.size())) {
-    return base::errorf("semantic fields under %q are too large after flattening", key);
-  }
-  key.reserve(key.size() + 128);
-  const size_t start = fields.size();
-  // At least double when the list must grow: reserving the exact size would move every earlier
-  // field again for each of many products merged onto one element.
-  if (fields.capacity() < start + facts.fields) {
-    fields.reserve(std::max(start + facts.fields, 2 * fields.capacity()));
-  }
-  // A refused float must fail at the first one in index order, as the encoder reports it.
-  Flattener flattener(fields, proof, texts, key, !facts.nonFinite);
-  base::Status status = flattener.flatten(key, product);
-  if (!status.ok()) {
-    fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(start), fields.end());
-    return std::move(status).error();
-  }
-  KeyOrder order = keyOrderFrom(fields, start);
-  if (order.sorted) return order.repeated;
-  sortFieldsFrom(fields, start);
-  return keyOrderFrom(fields, start).repeated;
-}
-
-// Whether a new key (fields[start, end), every one beginning with the trimmed prefix) may equal
-// one of the first `comparable` earlier keys, which only one beginning with the prefix can.
-bool earlierKeyMayRepeat(const std::vector<SemanticField>& fields, size_t start, size_t comparable,
-                         std::string_view prefix) {
-  if (start == fields.size()) return false;
-  for (size_t i = 0; i < std::min(start, comparable); ++i) {
-    if (base::trimSpace(fields[i].Key).starts_with(prefix)) return true;
-  }
-  return false;
-}
+bool isBlank(std::string_view text) { return base::trimSpace(text).empty(); }
 
 }  // namespace
 
 std::string semanticScalarString(const base::Json& value) {
   std::string out;
-  appendScalarText(out, value);
+  appendScalarText(out, scalarOf(value));
   return out;
+}
+
+AcceptedProductSurvey surveyAcceptedProduct(const base::Json& product) {
+  SurveyWriter survey;
+  base::writeJsonEvents(product, survey);
+  return survey.survey();
+}
+
+AcceptedProductSurvey surveyProduct(const ProductSource& product) {
+  SurveyWriter survey;
+  product.write(survey);
+  return survey.survey();
+}
+
+namespace {
+
+// Flattens a product whose survey is known: from its events in their own order, or, when it
+// holds a float the encoder refuses, from its tree in the encoder's order, so the failure names
+// the float the encoder meets first.
+base::Result<ProductRows> flattenSurveyed(FieldTable& table, std::string_view prefix,
+                                          const AcceptedProductSurvey& survey, FlattenBudget* budget,
+                                          const std::function<void(base::RecordWriter&)>& writeEvents,
+                                          const std::function<Json()>& tree) {
+  std::string key(base::trimSpace(prefix));
+  if (key.empty()) return base::Error("semantic field prefix is empty");
+  if (budget != nullptr && !budget->spend(survey.treeBytes, survey.keyBytes + survey.fields * key.size())) {
+    return base::errorf("semantic fields under %q are too large after flattening", key);
+  }
+  key.reserve(key.size() + 128);
+  const size_t start = table.rows().size();
+  table.reserve(survey.fields);
+  RowWriter writer(table, std::move(key));
+  if (survey.nonFinite) {
+    writeJsonInEncoderOrder(tree(), writer);
+  } else {
+    writeEvents(writer);
+  }
+  if (!writer.status().ok()) {
+    table.truncateRows(start);
+    return writer.status().error();
+  }
+  ProductRows rows{static_cast<uint32_t>(start), static_cast<uint32_t>(table.rows().size()), false};
+  const std::vector<FieldTable::Row>& all = table.rows();
+  // Equal keys have one number, and sorted rows hold them side by side.
+  for (size_t i = start + 1; i < all.size() && !rows.repeated; ++i) rows.repeated = all[i].path == all[i - 1].path;
+  return rows;
+}
+
+}  // namespace
+
+base::Result<ProductRows> flattenProductRows(FieldTable& table, std::string_view prefix, const base::Json& product,
+                                             const AcceptedProductSurvey& survey, FlattenBudget* budget) {
+  return flattenSurveyed(
+      table, prefix, survey, budget, [&product](base::RecordWriter& writer) { writeJsonInEncoderOrder(product, writer); },
+      [&product] { return product; });
+}
+
+base::Result<ProductRows> flattenProductRows(FieldTable& table, std::string_view prefix, const ProductSource& product,
+                                             FlattenBudget* budget) {
+  return flattenSurveyed(table, prefix, surveyProduct(product), budget, product.write, product.tree);
+}
+
+ProductRows mergeRepeatedRows(FieldTable& table, ProductRows rows) {
+  if (!rows.repeated) return rows;
+  std::vector<FieldTable::Row>& all = table.rows();
+  uint32_t kept = rows.begin;
+  for (uint32_t i = rows.begin; i < rows.end; ++i) {
+    FieldTable::Row& row = all[i];
+    if (kept > rows.begin && all[kept - 1].path == row.path) {
+      FieldTable::Row& first = all[kept - 1];
+      if (isBlank(table.value(first.value)) && !isBlank(table.value(row.value))) first.value = row.value;
+      if (first.values == 0 && row.values != 0) first.values = row.values;
+      continue;
+    }
+    all[kept++] = row;
+  }
+  return ProductRows{rows.begin, kept, false};
+}
+
+void FieldListBuilder::merge(SemanticFieldList& fields, ProductRows rows, const SharedProof& proof,
+                             std::string_view prefix, bool comparePrevious) {
+  Pending& pending = pendingOf(fields);
+  rows = mergeRepeatedRows(*table_, rows);
+  // Sorted, and each key once: the run's keys ascend.
+  const SemanticFieldList::Run run{rows.begin, rows.end, proof, true};
+  if (rows.begin == rows.end) return;
+  if (!mayRepeat(pending, base::trimSpace(prefix), comparePrevious)) {
+    pending.runs.push_back(run);
+    addKeys(pending, run);
+    return;
+  }
+  // Rare: a product merged twice onto one element takes the general merge.
+  std::vector<SemanticField> merged = mergeProjectionSemanticFields(
+      SemanticFieldList(table_, pending.runs).toVector(), SemanticFieldList(table_, {run}).toVector());
+  pending.runs = appendSemanticFieldRows(*table_, merged);
+  if (pending.keys) {
+    pending.keys->clear();
+    for (const SemanticFieldList::Run& kept : pending.runs) addKeys(pending, kept);
+  }
+}
+
+void FieldListBuilder::finish() {
+  for (Pending& pending : pending_) *pending.fields = SemanticFieldList(table_, std::move(pending.runs));
+  pending_.clear();
+  byList_.clear();
+  table_->dropIndexes();
+  table_->shrink();
+}
+
+FieldListBuilder::Pending& FieldListBuilder::pendingOf(SemanticFieldList& fields) {
+  auto [at, added] = byList_.try_emplace(&fields, pending_.size());
+  if (added) {
+    Pending& pending = pending_.emplace_back();
+    pending.fields = &fields;
+    if (!fields.empty()) {
+      pending.runs = appendSemanticFieldRows(*table_, fields.toVector());
+      pending.carried = fields.size();
+    }
+  }
+  return pending_[at->second];
+}
+
+std::string_view FieldListBuilder::keyOf(uint32_t row) const {
+  return table_->path(table_->rows()[row].path).view();
+}
+
+void FieldListBuilder::addKeys(Pending& pending, const SemanticFieldList::Run& run) {
+  if (!pending.keys) return;
+  for (uint32_t row = run.Begin; row < run.End; ++row) pending.keys->insert(base::trimSpace(keyOf(row)));
+}
+
+// Whether an earlier field's trimmed key begins with the product's trimmed prefix.
+bool FieldListBuilder::mayRepeat(Pending& pending, std::string_view prefix, bool comparePrevious) {
+  ++pending.products;
+  auto beginsWith = [prefix, this](uint32_t row) { return base::trimSpace(keyOf(row)).starts_with(prefix); };
+  if (!comparePrevious) {
+    size_t seen = 0;
+    for (const SemanticFieldList::Run& run : pending.runs) {
+      for (uint32_t row = run.Begin; row < run.End && seen < pending.carried; ++row, ++seen) {
+        if (beginsWith(row)) return true;
+      }
+    }
+    return false;
+  }
+  if (pending.products == 2 && !pending.keys) {
+    pending.keys = std::make_unique<std::set<std::string_view>>();
+    for (const SemanticFieldList::Run& run : pending.runs) addKeys(pending, run);
+  }
+  if (pending.keys) {
+    auto it = pending.keys->lower_bound(prefix);
+    return it != pending.keys->end() && it->starts_with(prefix);
+  }
+  for (const SemanticFieldList::Run& run : pending.runs) {
+    for (uint32_t row = run.Begin; row < run.End; ++row) {
+      if (beginsWith(row)) return true;
+    }
+  }
+  return false;
 }
 
 base::Result<std::vector<SemanticField>> semanticFieldsFromAcceptedProduct(std::string_view prefix,
                                                                            const base::Json& product,
                                                                            const SharedProof& proof) {
-  std::vector<SemanticField> fields;
-  base::SharedTextPool texts;
-  VORN_CHECK(appendProductFields(fields, prefix, product, surveyAcceptedProduct(product), proof, texts));
-  return fields;
-}
-
-AcceptedProductSurvey surveyAcceptedProduct(const base::Json& product) {
-  AcceptedProductSurvey facts;
-  survey(product, 0, facts);
-  return facts;
-}
-
-base::Status mergeAcceptedProductFields(std::vector<SemanticField>& fields, std::string_view prefix,
-                                        const base::Json& product, const SharedProof& proof,
-                                        FieldTexts texts, size_t comparableFields) {
-  return mergeSurveyedProductFields(fields, prefix, product, surveyAcceptedProduct(product), proof, texts,
-                                    comparableFields);
-}
-
-base::Status mergeSurveyedProductFields(std::vector<SemanticField>& fields, std::string_view prefix,
-                                        const base::Json& product, const AcceptedProductSurvey& survey,
-                                        const SharedProof& proof, FieldTexts texts, size_t comparableFields) {
-  const size_t start = fields.size();
-  VORN_TRY(bool repeated, appendProductFields(fields, prefix, product, survey, proof, texts));
-  // Merging changes nothing unless a new key repeats or equals an earlier one.
-  if (!repeated && !earlierKeyMayRepeat(fields, start, comparableFields, base::trimSpace(prefix))) {
-    return base::Ok();
-  }
-  // Rare: a repeated key or a product merged twice onto one element takes the general merge.
-  auto begin = fields.begin() + static_cast<std::ptrdiff_t>(start);
-  std::vector<SemanticField> incoming(std::make_move_iterator(begin), std::make_move_iterator(fields.end()));
-  fields.erase(begin, fields.end());
-  fields = mergeProjectionSemanticFields(std::move(fields), std::move(incoming));
-  return base::Ok();
+  auto table = std::make_shared<FieldTable>();
+  VORN_TRY(ProductRows rows, flattenProductRows(*table, prefix, product, surveyAcceptedProduct(product)));
+  return SemanticFieldList(table, {SemanticFieldList::Run{rows.begin, rows.end, proof}}).toVector();
 }
 
 }  // namespace vorn::projection

@@ -3,13 +3,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/json.h"
+#include "base/record_writer.h"
 #include "base/result.h"
-#include "base/shared_text_pool.h"
 #include "projection/projection.h"
 
 namespace vorn::projection {
@@ -35,43 +39,6 @@ class FlattenBudget {
   uint64_t keys_ = 0;
 };
 
-/// Where flattening takes the texts of new fields from, so that equal texts share one block.
-struct FieldTexts {
-  /// Every value comes from the pool.
-  FieldTexts(base::SharedTextPool& values,  // NOLINT(google-explicit-constructor): a pool alone is the usual source
-             const std::vector<SemanticField>* keys = nullptr, base::SharedTextSlab* newKeys = nullptr,
-             FlattenBudget* budget = nullptr)
-      : values(&values), keys(keys), newKeys(newKeys), budget(budget) {}
-
-  base::SharedTextPool* values;
-  /// Fields in key order whose keys the new ones may repeat, as an element's record repeats the
-  /// Vorn's fields under the same path: a repeated key shares their key text, and an equal
-  /// string value or list of strings under it their value text or list. Null for none; the
-  /// fields must not change while they are read.
-  const std::vector<SemanticField>* keys;
-  /// Where the keys `keys` does not hold are cut from; null to make each on its own.
-  base::SharedTextSlab* newKeys;
-  /// Counts every product flattened with these texts; null for no bound.
-  FlattenBudget* budget;
-};
-
-/// The fields of one accepted product's JSON tree under `prefix`, each sharing `proof`,
-/// stable-sorted by key in byte order. Fails on a blank prefix or a tree the encoder refuses.
-base::Result<std::vector<SemanticField>> semanticFieldsFromAcceptedProduct(std::string_view prefix,
-                                                                           const base::Json& product,
-                                                                           const SharedProof& proof);
-
-/// Flattens one product and merges its fields into `fields` exactly as
-/// mergeProjectionSemanticFields(fields, semanticFieldsFromAcceptedProduct(...)) would, writing
-/// them straight into `fields`; on failure `fields` is left as it was. The fields' texts come
-/// from `texts`, so a value, key or list met before shares that one's text or list. Only the first
-/// `comparableFields` existing fields are compared with the new keys: the caller may exclude
-/// fields it knows cannot share a key with this product (those of a product whose prefix
-/// neither begins nor is begun by this one's).
-base::Status mergeAcceptedProductFields(std::vector<SemanticField>& fields, std::string_view prefix,
-                                        const base::Json& product, const SharedProof& proof,
-                                        FieldTexts texts, size_t comparableFields = static_cast<size_t>(-1));
-
 /// What one walk over a product tree tells before it is flattened.
 struct AcceptedProductSurvey {
   size_t fields = 0;       ///< at least as many as the product flattens to
@@ -80,15 +47,104 @@ struct AcceptedProductSurvey {
   uint64_t keyBytes = 0;   ///< about the bytes of the keys it flattens to, less the prefix's
 };
 
-/// Walks the product once. A caller merging several large products onto one element surveys
-/// each, reserves room once, and hands each survey to its merge instead of walking it again.
+/// Walks the product once, for the flattening budget and to know how to flatten it.
 AcceptedProductSurvey surveyAcceptedProduct(const base::Json& product);
 
-/// mergeAcceptedProductFields for a product whose survey the caller already holds.
-base::Status mergeSurveyedProductFields(std::vector<SemanticField>& fields, std::string_view prefix,
-                                        const base::Json& product, const AcceptedProductSurvey& survey,
-                                        const SharedProof& proof, FieldTexts texts,
-                                        size_t comparableFields = static_cast<size_t>(-1));
+/// The rows [begin, end) of a field table that one flattened product holds.
+struct ProductRows {
+  uint32_t begin = 0;
+  uint32_t end = 0;
+  /// Whether a key repeats among them (they then hold each field as flattened, sorted).
+  bool repeated = false;
+};
+
+/// Flattens one product's tree under the trimmed `prefix` into rows appended to `table`,
+/// stable-sorted by key in byte order as semanticFieldsFromAcceptedProduct sorts them, keys and
+/// values interned. `survey` is the product's; `budget`, when given, is charged before any row
+/// is made. Fails on a blank prefix, a spent budget or a tree the encoder refuses; on failure
+/// no row is added.
+base::Result<ProductRows> flattenProductRows(FieldTable& table, std::string_view prefix, const base::Json& product,
+                                             const AcceptedProductSurvey& survey, FlattenBudget* budget = nullptr);
+
+/// One product to flatten: its events, and its tree, made only for a product holding a float the
+/// encoder refuses (the failure names the float the encoder meets first in the tree's order).
+struct ProductSource {
+  std::function<void(base::RecordWriter&)> write;
+  std::function<base::Json()> tree;
+};
+
+/// The product source of a record: its events from its own encoding, without a tree.
+template <typename Record>
+ProductSource recordSource(const Record& record) {
+  return ProductSource{[&record](base::RecordWriter& writer) { writer.write(record); },
+                       [&record] { return base::JsonObject::toJson(record); }};
+}
+
+/// The survey of a product, from its events.
+AcceptedProductSurvey surveyProduct(const ProductSource& product);
+
+/// flattenProductRows for a product given by its events, surveyed first: the same rows its
+/// tree flattens to, and the same failures.
+base::Result<ProductRows> flattenProductRows(FieldTable& table, std::string_view prefix, const ProductSource& product,
+                                             FlattenBudget* budget = nullptr);
+
+/// Merges the rows of a repeated key into its first, as mergeProjectionSemanticFields merges a
+/// product's fields: the first keeps its place and takes a later value only while its own is
+/// blank, a later list only while it has none. Returns the rows left, [begin, new end).
+ProductRows mergeRepeatedRows(FieldTable& table, ProductRows rows);
+
+/// Gathers the fields one step merges onto the lists of a graph as runs of one field table, and
+/// sets each list once, at the end: a list that receives many products (a workload's GPU
+/// claims) is not remade for each.
+class FieldListBuilder {
+ public:
+  /// Rows are added to `table`.
+  explicit FieldListBuilder(std::shared_ptr<FieldTable> table) : table_(std::move(table)) {}
+  FieldListBuilder(const FieldListBuilder&) = delete;
+  FieldListBuilder& operator=(const FieldListBuilder&) = delete;
+
+  /// The table rows are added to.
+  FieldTable& table() { return *table_; }
+
+  /// Merges a product's rows (flattened under `prefix`) onto `fields` with `proof`, exactly as
+  /// mergeProjectionSemanticFields merges the product's fields: after the fields there, unless a
+  /// key may repeat one of theirs. With `comparePrevious` false only the fields the list held
+  /// before this builder met it are compared (the caller knows the products merged since begin
+  /// with other prefixes). `fields` must stay put until finish().
+  void merge(SemanticFieldList& fields, ProductRows rows, const SharedProof& proof, std::string_view prefix,
+             bool comparePrevious = true);
+
+  /// Sets every list merged onto; the table is done growing.
+  void finish();
+
+ private:
+  struct Pending {
+    SemanticFieldList* fields = nullptr;
+    std::vector<SemanticFieldList::Run> runs;
+    // The fields the list held when the builder first met it.
+    size_t carried = 0;
+    size_t products = 0;
+    // The trimmed keys of a list that received more than one product, sorted: a product's keys
+    // all begin with its prefix, so they can only meet an earlier key that does too, and asking
+    // the sorted keys instead of scanning keeps many products merged onto one list linear.
+    std::unique_ptr<std::set<std::string_view>> keys;
+  };
+
+  Pending& pendingOf(SemanticFieldList& fields);
+  std::string_view keyOf(uint32_t row) const;
+  void addKeys(Pending& pending, const SemanticFieldList::Run& run);
+  bool mayRepeat(Pending& pending, std::string_view prefix, bool comparePrevious);
+
+  std::shared_ptr<FieldTable> table_;
+  std::vector<Pending> pending_;
+  std::unordered_map<const SemanticFieldList*, size_t> byList_;  // looked up, never walked
+};
+
+/// The fields of one accepted product's JSON tree under `prefix`, each sharing `proof`,
+/// stable-sorted by key in byte order. Fails on a blank prefix or a tree the encoder refuses.
+base::Result<std::vector<SemanticField>> semanticFieldsFromAcceptedProduct(std::string_view prefix,
+                                                                           const base::Json& product,
+                                                                           const SharedProof& proof);
 
 /// The text of one scalar: text as it is (invalid UTF-8 bytes as U+FFFD), integers exact in
 /// decimal, floats in the shortest plain decimal form, true/false; empty for null, a list or

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "dsl/compile.h"
 
 namespace vorn::projection {
 namespace {
@@ -224,103 +229,88 @@ TEST(SemanticFieldsTest, RefusedFloatIsReportedAtTheFirstInIndexOrder) {
   EXPECT_EQ(got.error().message(), "marshal accepted semantic product: json: unsupported value: NaN");
 }
 
-TEST(SemanticFieldsTest, SurveyedMergeActsOnItsSurvey) {
-  // One survey serves both the reservation and the merge: the merge must keep honouring the
-  // refused float it recorded, and otherwise give the fields the plain merge gives.
+// The fields of rows of a table, each with `proof`.
+std::vector<SemanticField> fieldsOf(const std::shared_ptr<FieldTable>& table, ProductRows rows,
+                                    const SharedProof& proof = kProof) {
+  return SemanticFieldList(table, {SemanticFieldList::Run{rows.begin, rows.end, proof}}).toVector();
+}
+
+TEST(SemanticFieldsTest, FlatteningFollowsItsSurvey) {
+  // The survey tells the flattening how to walk: a refused float is met first in index order,
+  // and the failure leaves no row behind.
   Json list = arr({});
   for (int i = 0; i < 12; ++i) list.asArray().push_back(obj({{"v", Json(1.0)}}));
   list.asArray()[1] = obj({{"v", Json(std::numeric_limits<double>::quiet_NaN())}});
   list.asArray()[10] = obj({{"v", Json(-std::numeric_limits<double>::infinity())}});
-  const Json refused = obj({{"l", list}});
+  const Json refused = obj({{"a", "kept"}, {"l", list}});
   const AcceptedProductSurvey refusedSurvey = surveyAcceptedProduct(refused);
   EXPECT_TRUE(refusedSurvey.nonFinite);
-  base::SharedTextPool texts;
-  std::vector<SemanticField> fields;
-  base::Status status = mergeSurveyedProductFields(fields, "p", refused, refusedSurvey, kProof, texts);
-  ASSERT_FALSE(status.ok());
-  EXPECT_EQ(status.error().message(), "marshal accepted semantic product: json: unsupported value: NaN");
-  EXPECT_TRUE(fields.empty());
+  auto table = std::make_shared<FieldTable>();
+  base::Result<ProductRows> failed = flattenProductRows(*table, "p", refused, refusedSurvey);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().message(), "marshal accepted semantic product: json: unsupported value: NaN");
+  EXPECT_TRUE(table->rows().empty());
 
   const Json product = obj({{"b", "1"}, {"a", arr({"x", "y"})}, {"c", obj({{"d", Json(int64_t{2})}})}});
   const AcceptedProductSurvey survey = surveyAcceptedProduct(product);
   EXPECT_FALSE(survey.nonFinite);
   EXPECT_GE(survey.fields, 3u);
-  std::vector<SemanticField> surveyed;
-  std::vector<SemanticField> plain;
-  ASSERT_TRUE(mergeSurveyedProductFields(surveyed, "manifest", product, survey, kProof, texts).ok());
-  ASSERT_TRUE(mergeAcceptedProductFields(plain, "manifest", product, kProof, texts).ok());
-  EXPECT_EQ(surveyed, plain);
-  expectFields(surveyed, {{"manifest.a", "", {"x", "y"}}, {"manifest.b", "1", {}}, {"manifest.c.d", "2", {}}});
+  base::Result<ProductRows> rows = flattenProductRows(*table, "manifest", product, survey);
+  ASSERT_TRUE(rows.ok());
+  EXPECT_FALSE(rows->repeated);
+  expectFields(fieldsOf(table, *rows), {{"manifest.a", "", {"x", "y"}}, {"manifest.b", "1", {}}, {"manifest.c.d", "2", {}}});
+  EXPECT_TRUE(SemanticFieldList(table, {SemanticFieldList::Run{rows->begin, rows->end, kProof}}).keysAscending());
+
+  // The budget is charged before any row is made.
+  FlattenBudget budget;
+  const AcceptedProductSurvey huge{1, false, 1, uint64_t{64} << 20};
+  base::Result<ProductRows> spent = flattenProductRows(*table, " big ", product, huge, &budget);
+  ASSERT_FALSE(spent.ok());
+  EXPECT_EQ(spent.error().message(), "semantic fields under \"big\" are too large after flattening");
+  EXPECT_EQ(table->rows().size(), 3u);
 }
 
-TEST(SemanticFieldsTest, ValuesFromOnePoolShareTheirText) {
-  // Two elements carrying the same scalars, as every workload repeats the Vorn's values: each
-  // distinct value is one text, whether it was a string, a number or an element of a list.
-  base::SharedTextPool texts;
-  std::vector<SemanticField> vorn;
-  std::vector<SemanticField> workload;
+TEST(SemanticFieldsTest, KeysAndValuesAreHeldOnce) {
+  // Two products with the same scalars, as every workload repeats the Vorn's values: each
+  // distinct value is one text, whether it was a string, a number or an element of a list, and
+  // a key flattened twice is one key.
+  auto table = std::make_shared<FieldTable>();
   const Json product = obj({{"class", "inference"}, {"replicas", Json(int64_t{2})}, {"zones", arr({"a", "inference"})}});
-  ASSERT_TRUE(mergeAcceptedProductFields(vorn, "manifest", product, kProof, texts).ok());
-  ASSERT_TRUE(mergeAcceptedProductFields(workload, "workload", product, kProof, texts).ok());
-  expectFields(workload, {{"workload.class", "inference", {}}, {"workload.replicas", "2", {}},
-                          {"workload.zones", "", {"a", "inference"}}});
-  ASSERT_EQ(vorn.size(), 3u);
-  EXPECT_EQ(vorn[0].Value.data(), workload[0].Value.data());
-  EXPECT_EQ(vorn[1].Value.data(), workload[1].Value.data());
-  EXPECT_EQ(vorn[2].Values[1].data(), vorn[0].Value.data());
-  EXPECT_EQ(texts.size(), 3u);
+  base::Result<ProductRows> vorn = flattenProductRows(*table, "manifest", product, surveyAcceptedProduct(product));
+  base::Result<ProductRows> workload = flattenProductRows(*table, "workload", product, surveyAcceptedProduct(product));
+  base::Result<ProductRows> again = flattenProductRows(*table, "workload", product, surveyAcceptedProduct(product));
+  ASSERT_TRUE(vorn.ok() && workload.ok() && again.ok());
+  expectFields(fieldsOf(table, *workload), {{"workload.class", "inference", {}}, {"workload.replicas", "2", {}},
+                                            {"workload.zones", "", {"a", "inference"}}});
+  const std::vector<FieldTable::Row>& rows = table->rows();
+  ASSERT_EQ(rows.size(), 9u);
+  EXPECT_EQ(rows[0].value, rows[3].value);
+  EXPECT_EQ(rows[1].value, rows[4].value);
+  EXPECT_EQ(table->values(rows[2].values)[1].data(), table->value(rows[0].value).data());
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(rows[3 + i].path, rows[6 + i].path);
+  EXPECT_EQ(table->pathCount(), 6u);
 }
 
-TEST(SemanticFieldsTest, KeysAndValuesTheSourceHoldsShareItsText) {
-  // The Vorn holds every record under its path; an element holding one of those records repeats
-  // the keys, which then share the Vorn's texts. A key the source lacks gets a text of its own,
-  // and the fields are those a flattening without a source makes.
-  base::SharedTextPool texts;
-  const Json record = obj({{"name", "w1"}, {"gpu", obj({{"count", Json(int64_t{2})}})}, {"tags", arr({"a", "b"})}});
-  const Json manifest = obj({{"workloads", arr({record, obj({{"name", "w2"}})})}});
-  std::vector<SemanticField> vorn;
-  ASSERT_TRUE(mergeAcceptedProductFields(vorn, "manifest", manifest, kProof, texts).ok());
-
-  const Json element = obj({{"name", "w1"}, {"gpu", obj({{"count", Json(int64_t{2})}})}, {"tags", arr({"a", "b"})},
-                            {"zone", "z"}});
-  std::vector<SemanticField> shared;
-  ASSERT_TRUE(mergeAcceptedProductFields(shared, "manifest.workloads[0]", element, kProof, FieldTexts(texts, &vorn)).ok());
-  std::vector<SemanticField> plain;
-  ASSERT_TRUE(mergeAcceptedProductFields(plain, "manifest.workloads[0]", element, kProof, texts).ok());
-  EXPECT_EQ(shared, plain);
-  ASSERT_EQ(shared.size(), 4u);
-  auto vornKey = [&](std::string_view key) -> const char* {
-    for (const SemanticField& field : vorn) {
-      if (field.Key == key) return field.Key.data();
-    }
-    return nullptr;
-  };
-  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(shared[i].Key.data(), vornKey(shared[i].Key)) << shared[i].Key;
-  EXPECT_EQ(shared[3].Key, "manifest.workloads[0].zone");
-  EXPECT_EQ(vornKey(shared[3].Key), nullptr);
-  // A list equal to the source's under the same key is the source's list.
-  ASSERT_EQ(vorn[2].Key, "manifest.workloads[0].tags");
-  EXPECT_TRUE(shared[2].Values.sharesWith(vorn[2].Values));
-
-  // Values that differ from the source's under the same keys are the element's own.
-  const Json changed = obj({{"name", "w9"}, {"gpu", obj({{"count", "2"}})}, {"tags", arr({"a", "c"})}});
-  std::vector<SemanticField> differing;
-  ASSERT_TRUE(
-      mergeAcceptedProductFields(differing, "manifest.workloads[0]", changed, kProof, FieldTexts(texts, &vorn)).ok());
-  expectFields(differing, {{"manifest.workloads[0].gpu.count", "2", {}},
-                           {"manifest.workloads[0].name", "w9", {}},
-                           {"manifest.workloads[0].tags", "", {"a", "c"}}});
-  EXPECT_FALSE(differing[2].Values.sharesWith(vorn[2].Values));
-
-  // A source under other paths shares nothing and changes nothing.
-  std::vector<SemanticField> elsewhere;
-  ASSERT_TRUE(mergeAcceptedProductFields(elsewhere, "workload", element, kProof, FieldTexts(texts, &vorn)).ok());
-  std::vector<SemanticField> alone;
-  ASSERT_TRUE(mergeAcceptedProductFields(alone, "workload", element, kProof, texts).ok());
-  EXPECT_EQ(elsewhere, alone);
+TEST(SemanticFieldsTest, RunsThatMeetOutOfOrderAreMerged) {
+  // Visiting members by name gives key order for ordinary names; "a" before "a-b" and a name
+  // holding a "." do not, and their runs are merged into key order, equal keys in visiting order.
+  const Json product = obj({{"a", obj({{"z", "1"}, {"b", "2"}})},
+                            {"a-b", "3"},
+                            {"a.c", "4"},
+                            {"a.z", "5"},
+                            {"b", arr({obj({{"x", "6"}}), "7"})}});
+  base::Result<std::vector<SemanticField>> got = semanticFieldsFromAcceptedProduct("p", product, kProof);
+  ASSERT_TRUE(got.ok());
+  expectFields(got.value(), {{"p.a-b", "3", {}},
+                             {"p.a.b", "2", {}},
+                             {"p.a.c", "4", {}},
+                             {"p.a.z", "1", {}},
+                             {"p.a.z", "5", {}},
+                             {"p.b[0].x", "6", {}},
+                             {"p.b[1]", "7", {}}});
 }
 
-TEST(SemanticFieldsTest, MergingInPlaceEqualsFlatteningThenMerging) {
+TEST(SemanticFieldsTest, BuilderMergesAsTheFieldMergeDoes) {
   const Proof other{"compiled", "reflex_program", "ReflexProgram"};
   auto field = [&](std::string key, std::string value) {
     return SemanticField{std::move(key), std::move(value), {}, other};
@@ -331,51 +321,117 @@ TEST(SemanticFieldsTest, MergingInPlaceEqualsFlatteningThenMerging) {
     const char* name;
     std::vector<SemanticField> existing;
     std::string prefix;
-    Json product;
+    std::vector<Json> products;
   };
-  base::SharedTextPool texts;
   const std::vector<Case> cases = {
-      {"onto an element without fields", {}, "p", obj({{"b", "2"}, {"a", "1"}, {"l", twelve}})},
-      {"after fields of another product", {field("q.a", "x"), field("pp.a", "y")}, "p", obj({{"a", "1"}})},
+      {"onto an element without fields", {}, "p", {obj({{"b", "2"}, {"a", "1"}, {"l", twelve}})}},
+      {"after fields of another product", {field("q.a", "x"), field("pp.a", "y")}, "p", {obj({{"a", "1"}})}},
       {"an existing blank value is filled, the existing proof kept",
        {field("p.a", " "), field("z", "keep")},
        " p ",
-       obj({{"a", "1"}, {"b", "2"}})},
-      {"an existing key is matched trimmed", {field("  p.a ", "")}, "p", obj({{"a", "1"}})},
-      {"an existing value stays", {field("p.a", "old")}, "p", obj({{"a", "new"}})},
+       {obj({{"a", "1"}, {"b", "2"}})}},
+      {"an existing key is matched trimmed", {field("  p.a ", "")}, "p", {obj({{"a", "1"}})}},
+      {"an existing value stays", {field("p.a", "old")}, "p", {obj({{"a", "new"}})}},
       {"a repeated key within the product keeps its first field",
        {field("q", "x")},
        "m",
-       obj({{"d.e", "flat"}, {"d", obj({{"e", "nested"}})}})},
-      {"a scalar product equal to an existing key", {field("t", "")}, "t", Json("v")},
-      {"an empty product", {field("p.a", "x")}, "p", Json()},
+       {obj({{"d.e", "flat"}, {"d", obj({{"e", "nested"}})}})}},
+      {"a scalar product equal to an existing key", {field("t", "")}, "t", {Json("v")}},
+      {"an empty product", {field("p.a", "x")}, "p", {Json()}},
+      {"the same product twice, then another", {}, "p",
+       {obj({{"a", " "}}), obj({{"a", "1"}, {"b", "2"}}), obj({{"c", "3"}})}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    base::Result<std::vector<SemanticField>> flattened = semanticFieldsFromAcceptedProduct(c.prefix, c.product, kProof);
-    ASSERT_TRUE(flattened.ok());
-    std::vector<SemanticField> want = mergeProjectionSemanticFields(c.existing, flattened.value());
-    std::vector<SemanticField> got = c.existing;
-    ASSERT_TRUE(mergeAcceptedProductFields(got, c.prefix, c.product, kProof, texts).ok());
+    std::vector<SemanticField> want = c.existing;
+    auto table = std::make_shared<FieldTable>();
+    FieldListBuilder builder(table);
+    SemanticFieldList got = c.existing;
+    for (const Json& product : c.products) {
+      base::Result<std::vector<SemanticField>> flattened = semanticFieldsFromAcceptedProduct(c.prefix, product, kProof);
+      ASSERT_TRUE(flattened.ok());
+      want = mergeProjectionSemanticFields(want, flattened.value());
+      base::Result<ProductRows> rows = flattenProductRows(*table, c.prefix, product, surveyAcceptedProduct(product));
+      ASSERT_TRUE(rows.ok());
+      builder.merge(got, *rows, kProof, c.prefix);
+    }
+    builder.finish();
     EXPECT_EQ(got, want);
   }
 
   // Fields the caller vouches for are not compared: another product's, under another prefix.
-  std::vector<SemanticField> vouched = {field("reflex_program.a", "x")};
-  std::vector<SemanticField> compared = vouched;
+  auto table = std::make_shared<FieldTable>();
+  FieldListBuilder builder(table);
+  SemanticFieldList vouched = std::vector<SemanticField>{field("reflex_program.a", "x")};
   const Json product = obj({{"b", "1"}, {"a", "2"}});
-  ASSERT_TRUE(mergeAcceptedProductFields(vouched, "manifest", product, kProof, texts, 0).ok());
-  ASSERT_TRUE(mergeAcceptedProductFields(compared, "manifest", product, kProof, texts).ok());
-  EXPECT_EQ(vouched, compared);
-
-  // A product the encoder refuses leaves the element's fields as they were.
-  std::vector<SemanticField> fields = {field("p.a", "x")};
-  const std::vector<SemanticField> before = fields;
-  base::Status refused = mergeAcceptedProductFields(
-      fields, "p", obj({{"b", "1"}, {"c", Json(std::numeric_limits<double>::infinity())}}), kProof, texts);
-  ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(fields, before);
+  base::Result<ProductRows> rows = flattenProductRows(*table, "manifest", product, surveyAcceptedProduct(product));
+  ASSERT_TRUE(rows.ok());
+  builder.merge(vouched, *rows, kProof, "manifest", false);
+  builder.finish();
+  EXPECT_EQ(vouched, (std::vector<SemanticField>{field("reflex_program.a", "x"), SemanticField{"manifest.a", "2", {}, kProof},
+                                                 SemanticField{"manifest.b", "1", {}, kProof}}));
+  // The product's keys ascend, but not after the field carried before them.
+  EXPECT_FALSE(vouched.keysAscending());
   EXPECT_GE(surveyAcceptedProduct(obj({{"b", "1"}, {"l", twelve}})).fields, 25u);
+}
+
+// A record's events flatten to exactly the fields and survey its tree does.
+template <typename Record>
+void expectFlattensAsItsTree(const Record& record, const std::string& what) {
+  SCOPED_TRACE(what);
+  const Json tree = base::JsonObject::toJson(record);
+  const AcceptedProductSurvey fromTree = surveyAcceptedProduct(tree);
+  const AcceptedProductSurvey fromRecord = surveyProduct(recordSource(record));
+  EXPECT_EQ(fromRecord.fields, fromTree.fields);
+  EXPECT_EQ(fromRecord.treeBytes, fromTree.treeBytes);
+  EXPECT_EQ(fromRecord.keyBytes, fromTree.keyBytes);
+  EXPECT_EQ(fromRecord.nonFinite, fromTree.nonFinite);
+  auto table = std::make_shared<FieldTable>();
+  base::Result<ProductRows> viaTree = flattenProductRows(*table, "p", tree, fromTree);
+  base::Result<ProductRows> viaRecord = flattenProductRows(*table, "p", recordSource(record));
+  ASSERT_EQ(viaTree.ok(), viaRecord.ok());
+  if (!viaTree.ok()) {
+    EXPECT_EQ(viaRecord.error().message(), viaTree.error().message());
+    return;
+  }
+  EXPECT_EQ(viaRecord->repeated, viaTree->repeated);
+  EXPECT_EQ(fieldsOf(table, *viaRecord), fieldsOf(table, *viaTree));
+}
+
+TEST(SemanticFieldsTest, RecordsFlattenAsTheirTrees) {
+  std::vector<std::string> contracts = {"examples/edge-inference.vorn", "examples/gpu-fabric.vorn"};
+  for (const auto& entry : std::filesystem::directory_iterator("tests/golden")) {
+    if (std::filesystem::exists(entry.path() / "contract.vorn")) contracts.push_back(entry.path() / "contract.vorn");
+  }
+  std::sort(contracts.begin(), contracts.end());
+  size_t compiledContracts = 0;
+  for (const std::string& path : contracts) {
+    base::Result<dsl::CompileResult> compiled = dsl::CompileFile(path);
+    if (!compiled.ok()) continue;
+    ++compiledContracts;
+    expectFlattensAsItsTree(compiled->Manifest, path + " manifest");
+    expectFlattensAsItsTree(compiled->Program, path + " program");
+    expectFlattensAsItsTree(compiled->Vorn, path + " lifecycle");
+    for (const manifest::ManifestWorkload& workload : compiled->Manifest.Workloads) {
+      expectFlattensAsItsTree(workload, path + " workload " + workload.Name);
+    }
+    for (const dsl::VornLifecycleRule& rule : compiled->Vorn.Reflexes.Scoped) {
+      expectFlattensAsItsTree(rule, path + " reflex " + rule.ID);
+    }
+  }
+  EXPECT_GE(compiledContracts, 10u);
+
+  // Names a byte order puts between a member's own keys, a name written twice, a value the
+  // encoder refuses and text that is not UTF-8.
+  manifest::Manifest odd;
+  odd.Metadata = std::map<std::string, std::string>{{"a", "1"}, {"a-b", "2"}, {"a.c", "3"}, {"b \xff", "\xfe"}};
+  odd.Placement = std::map<std::string, std::string>{{" ", "blank"}, {"", "empty"}, {"z ", "trailing"}};
+  odd.Workloads.resize(12);
+  odd.Workloads[11].Labels = {{"k", "v"}};
+  expectFlattensAsItsTree(odd, "odd names");
+  manifest::ManifestWorkload twice;
+  twice.Name = "outer";
+  expectFlattensAsItsTree(twice, "workload");
 }
 
 }  // namespace

@@ -191,6 +191,58 @@ class TextObject {
   bool first_ = true;
 };
 
+// Hands the same object to a RecordWriter value by value, so the projection reads the program
+// without a tree.
+class FieldObject {
+ public:
+  explicit FieldObject(base::RecordWriter& writer) : writer_(writer) {}
+  template <typename T>
+  FieldObject& field(std::string_view name, const T& value) {
+    writer_.field(name, value);
+    return *this;
+  }
+  template <typename T>
+  FieldObject& optField(std::string_view name, const T& value) {
+    writer_.optField(name, value);
+    return *this;
+  }
+  FieldObject& text(std::string_view name, std::string_view value) {
+    writer_.member(name);
+    writer_.write(value);
+    return *this;
+  }
+  template <typename Fill>
+  FieldObject& object(std::string_view name, Fill&& fill) {
+    writer_.member(name);
+    writer_.beginObject();
+    fill(*this);
+    writer_.endObject();
+    return *this;
+  }
+  template <typename T, typename Fill>
+  FieldObject& optObjects(std::string_view name, const std::vector<T>& list, Fill&& fill) {
+    if (list.empty()) return *this;
+    writer_.member(name);
+    writer_.beginList(list.size(), false);
+    for (size_t i = 0; i < list.size(); ++i) {
+      writer_.element(i);
+      writer_.beginObject();
+      fill(*this, list[i]);
+      writer_.endObject();
+    }
+    writer_.endList();
+    return *this;
+  }
+  // As the tree holds it: a value that cannot be encoded is a NaN leaf.
+  FieldObject& meta(const MetaMap& meta) {
+    if (!meta.empty()) writer_.field("meta", metaJson(meta, nullptr));
+    return *this;
+  }
+
+ private:
+  base::RecordWriter& writer_;
+};
+
 template <typename O>
 void fill(O& o, const CommandRule& r) {
   o.optField("id", r.ID).field("command", r.Command).optField("do", r.Do).meta(r.Meta);
@@ -322,6 +374,11 @@ base::Json recordToJson(const Program& p) {
   TreeObject o(nullptr);
   fillProgram(o, p, p.Hash);
   return o.done();
+}
+
+void encodeRecord(base::RecordWriter& writer, const Program& p) {
+  FieldObject o(writer);
+  fillProgram(o, p, p.Hash);
 }
 
 }  // namespace vorn::reflexspec

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "base/record_writer.h"
 #include "base/result.h"
 #include "base/value.h"
 
@@ -142,6 +143,8 @@ base::Json recordToJson(const Drift& d);
 base::Json recordToJson(const CompiledWhen& w);
 base::Json recordToJson(const CompiledRule& r);
 base::Json recordToJson(const Program& p);
+/// Its values, written one by one without the tree.
+void encodeRecord(base::RecordWriter& writer, const Program& p);
 
 }  // namespace vorn::reflexspec
 

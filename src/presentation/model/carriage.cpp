@@ -116,7 +116,7 @@ int compareJoinedValues(const std::vector<base::SharedText>& a, const std::vecto
 }
 
 // The order cloneSemanticFields sorts by.
-bool fieldLess(const SemanticField& a, const SemanticField& b) {
+bool fieldLess(SemanticFieldRef a, SemanticFieldRef b) {
   if (a.Key != b.Key) return a.Key < b.Key;
   if (a.Value != b.Value) return a.Value < b.Value;
   return compareJoinedValues(a.Values, b.Values) < 0;
@@ -124,32 +124,32 @@ bool fieldLess(const SemanticField& a, const SemanticField& b) {
 
 }  // namespace
 
-std::vector<SemanticField> cloneSemanticFields(const std::vector<SemanticField>& fields) {
+std::vector<SemanticField> cloneSemanticFields(const SemanticFieldList& fields) {
   struct Keyed {
     std::string joinedValues;
-    const SemanticField* field;
+    SemanticField field;
   };
   std::vector<Keyed> keyed;
   keyed.reserve(fields.size());
-  for (const SemanticField& field : fields) {
-    keyed.push_back(Keyed{base::join(field.Values, std::string_view("\0", 1)), &field});
+  for (SemanticFieldRef field : fields) {
+    keyed.push_back(Keyed{base::join(field.Values, std::string_view("\0", 1)), field});
   }
   std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-    if (a.field->Key != b.field->Key) return a.field->Key < b.field->Key;
-    if (a.field->Value != b.field->Value) return a.field->Value < b.field->Value;
+    if (a.field.Key != b.field.Key) return a.field.Key < b.field.Key;
+    if (a.field.Value != b.field.Value) return a.field.Value < b.field.Value;
     return a.joinedValues < b.joinedValues;
   });
   std::vector<SemanticField> out;
   out.reserve(keyed.size());
-  for (const Keyed& k : keyed) out.push_back(*k.field);
+  for (Keyed& k : keyed) out.push_back(std::move(k.field));
   return out;
 }
 
-base::Result<const std::vector<SemanticField>*> canonicalSemanticsForReference(
+base::Result<const SemanticFieldList*> canonicalSemanticsForReference(
     const projection::VornExecutionProjection* projection, const Reference& reference) {
   if (projection == nullptr) return base::Error("projection is nil");
   VORN_TRY(ResolvedReference found, resolveForCarriage(ReferenceResolver(*projection), reference));
-  return &fieldsOf(found).items();
+  return &fieldsOf(found);
 }
 
 base::Result<CanonicalStructure> canonicalStructureForReference(const projection::VornExecutionProjection* projection,
@@ -160,7 +160,8 @@ base::Result<CanonicalStructure> canonicalStructureForReference(const projection
 }
 
 SemanticFieldList sortedSemanticFields(const SemanticFieldList& fields) {
-  if (std::is_sorted(fields.begin(), fields.end(), fieldLess)) return fields;
+  // A list whose keys ascend is in order already, which its table knew when the list was made.
+  if (fields.keysAscending() || std::is_sorted(fields.begin(), fields.end(), fieldLess)) return fields;
   return cloneSemanticFields(fields);
 }
 

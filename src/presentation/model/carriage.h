@@ -35,10 +35,10 @@ base::Status attachCanonicalSemantics(Stage* stage, const projection::VornExecut
                                       const StageResolutions* resolutions = nullptr,
                                       ElementPresentations* elements = nullptr);
 /// The projection's own semantic fields of the element a reference names.
-base::Result<const std::vector<SemanticField>*> canonicalSemanticsForReference(
+base::Result<const SemanticFieldList*> canonicalSemanticsForReference(
     const projection::VornExecutionProjection* projection, const Reference& reference);
 /// A new list of copies, stably sorted by key, value, then the values joined by a zero byte.
-std::vector<SemanticField> cloneSemanticFields(const std::vector<SemanticField>& fields);
+std::vector<SemanticField> cloneSemanticFields(const SemanticFieldList& fields);
 /// The fields in cloneSemanticFields' order; a list already in that order is shared, not copied.
 SemanticFieldList sortedSemanticFields(const SemanticFieldList& fields);
 /// The kind and endpoints of the element a reference names.

@@ -151,9 +151,9 @@ std::string presentationFactLeaf(std::string_view key) {
 
 // ---- Display ----
 
-std::vector<SemanticField> semanticVisibleFields(const std::vector<SemanticField>& fields) {
+std::vector<SemanticField> semanticVisibleFields(const SemanticFieldList& fields) {
   std::vector<SemanticField> out;
-  for (const SemanticField& field : fields) {
+  for (SemanticFieldRef field : fields) {
     if (trimSpace(field.Key).empty()) continue;
     if (trimSpace(field.Value).empty() && field.Values.empty()) continue;
     out.push_back(field);
@@ -161,7 +161,7 @@ std::vector<SemanticField> semanticVisibleFields(const std::vector<SemanticField
   return out;
 }
 
-std::string semanticFieldLine(const SemanticField& field) {
+std::string semanticFieldLine(SemanticFieldRef field) {
   std::string key = semanticFieldDisplayKey(field.Key);
   if (key.empty()) return "";
   std::string_view value = trimSpace(field.Value);
@@ -258,7 +258,7 @@ base::SharedText trimmedPresentationText(const base::SharedText& text) {
 
 // ---- Fact selection ----
 
-std::optional<PresentationFact> presentationSemanticFact(const SemanticField& field) {
+std::optional<PresentationFact> presentationSemanticFact(SemanticFieldRef field) {
   const std::string_view key = trimSpace(field.Key);
   if (key.empty()) return std::nullopt;
   const std::string_view value = trimSpace(field.Value);
@@ -284,10 +284,10 @@ std::optional<PresentationFact> presentationSemanticFact(const SemanticField& fi
   return fact;
 }
 
-std::vector<PresentationFact> presentationSemanticFacts(const std::vector<SemanticField>& fields) {
+std::vector<PresentationFact> presentationSemanticFacts(const SemanticFieldList& fields) {
   std::vector<PresentationFact> facts;
   facts.reserve(fields.size());
-  for (const SemanticField& field : fields) {
+  for (SemanticFieldRef field : fields) {
     if (std::optional<PresentationFact> fact = presentationSemanticFact(field)) facts.push_back(std::move(*fact));
   }
   return facts;

@@ -34,9 +34,9 @@ std::string presentationFactLeaf(std::string_view key);
 // ---- Display ----
 
 /// The fields with a non-blank key and a non-blank value or at least one value.
-std::vector<SemanticField> semanticVisibleFields(const std::vector<SemanticField>& fields);
+std::vector<SemanticField> semanticVisibleFields(const SemanticFieldList& fields);
 /// "display key: value" of one field; empty when there is nothing to show.
-std::string semanticFieldLine(const SemanticField& field);
+std::string semanticFieldLine(SemanticFieldRef field);
 /// The lines of one transition bound: its visible fields, or its bound text alone.
 std::vector<std::string> semanticBoundLines(const BoundSemantics& bound);
 /// The trimmed value of a fact, else its non-blank values joined with ", ".
@@ -58,9 +58,9 @@ base::SharedText trimmedPresentationText(const base::SharedText& text);
 // ---- Fact selection ----
 
 /// Facts of the fields with a non-blank key and a value or values, all trimmed.
-std::vector<PresentationFact> presentationSemanticFacts(const std::vector<SemanticField>& fields);
+std::vector<PresentationFact> presentationSemanticFacts(const SemanticFieldList& fields);
 /// The fact presentationSemanticFacts makes of one field; none for a field it leaves out.
-std::optional<PresentationFact> presentationSemanticFact(const SemanticField& field);
+std::optional<PresentationFact> presentationSemanticFact(SemanticFieldRef field);
 /// A copy of a fact with its own list of values.
 PresentationFact clonePresentationFact(const PresentationFact& fact);
 /// Whether a key's compact leaf is "name": the facts keyed so are a reference's identity.

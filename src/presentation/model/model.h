@@ -19,6 +19,7 @@
 namespace vorn::presentation {
 
 using projection::SemanticField;
+using projection::SemanticFieldRef;
 
 /// Semantic fields, sorted, shared by every reference to the same projection element (and with
 /// the element itself when its list is already sorted).

@@ -22,7 +22,7 @@ PropositionFactCache::FieldFacts::FieldFacts(const SemanticFieldList& fields) : 
   identityAt.reserve(fields.size());
   // Told while each fact is at hand, rather than by reading the whole list again.
   PresentationFactsCanonicalCheck canonical;
-  for (const SemanticField& field : fields) {
+  for (SemanticFieldRef field : fields) {
     std::optional<PresentationFact> fact = presentationSemanticFact(field);
     if (!fact.has_value()) continue;
     canonical.add(*fact);

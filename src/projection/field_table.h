@@ -1,0 +1,304 @@
+#ifndef VORN_PROJECTION_FIELD_TABLE_H_
+#define VORN_PROJECTION_FIELD_TABLE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/shared_list.h"
+#include "base/shared_optional.h"
+#include "base/shared_text.h"
+#include "projection/id_table.h"
+
+namespace vorn::projection {
+
+/// How strongly an element is proven ("manifest_projected", "compiled", "runtime_capable", "authored").
+using ProofLevel = std::string;
+
+/// Provenance of one projected element: level, authority and a path into the compiled products
+/// (or the runtime mechanism that realises a lifecycle element).
+struct Proof {
+  ProofLevel Level;
+  std::string Authority;  // an `Authority` word
+  std::string SourcePath;
+
+  bool operator==(const Proof&) const = default;
+};
+
+/// An immutable Proof held by reference count: it reads and compares as the Proof it holds.
+///
+/// Every field flattened from one product carries the same proof: the field lists keep one
+/// proof per run of fields instead of three strings per field. The proof is never changed in
+/// place, only replaced whole.
+class SharedProof {
+ public:
+  /// The empty proof; holds nothing.
+  SharedProof() = default;
+  /// Holds a copy of `proof`; one handle made per product and copied to each of its fields.
+  SharedProof(Proof proof)  // NOLINT(google-explicit-constructor): reads as the Proof it replaces
+      : proof_(std::move(proof)) {}
+
+  /// The proof held (the empty proof when none is).
+  const Proof& get() const { return proof_.has_value() ? *proof_ : noProof(); }
+  /// The proof held, as a plain Proof.
+  operator const Proof&() const { return get(); }  // NOLINT(google-explicit-constructor)
+  /// Member access to the proof held.
+  const Proof* operator->() const { return &get(); }
+
+  /// Equal proofs, whether shared or not (one shared proof is equal without a look).
+  friend bool operator==(const SharedProof& a, const SharedProof& b) {
+    if (a.proof_.has_value() && b.proof_.has_value()) return a.proof_ == b.proof_;
+    return a.get() == b.get();
+  }
+  /// Equal to a plain proof.
+  friend bool operator==(const SharedProof& a, const Proof& b) { return a.get() == b; }
+
+ private:
+  static const Proof& noProof() {
+    static const Proof kEmpty;
+    return kEmpty;
+  }
+
+  // Only ever read through const access, so never copied on write.
+  base::SharedOptional<Proof> proof_;
+};
+
+/// One accepted value flattened onto an element: a dotted key with either one value or a list.
+struct SemanticField {
+  base::SharedText Key;
+  base::SharedText Value;
+  base::SharedList<base::SharedText> Values;
+  SharedProof Proof;
+
+  bool operator==(const SemanticField&) const = default;
+};
+
+/// One field as a field list holds it, read in place: it reads as a SemanticField (the same
+/// member names), without copying a handle. Valid while the list it came from lives.
+struct SemanticFieldRef {
+  const base::SharedText& Key;
+  const base::SharedText& Value;
+  const base::SharedList<base::SharedText>& Values;
+  const SharedProof& Proof;
+
+  /// A field of one's own, read in place.
+  SemanticFieldRef(const SemanticField& field)  // NOLINT(google-explicit-constructor): reads as the field
+      : Key(field.Key), Value(field.Value), Values(field.Values), Proof(field.Proof) {}
+  SemanticFieldRef(const base::SharedText& key, const base::SharedText& value,
+                   const base::SharedList<base::SharedText>& values, const SharedProof& proof)
+      : Key(key), Value(value), Values(values), Proof(proof) {}
+
+  /// A copy holding its own handles.
+  operator SemanticField() const { return SemanticField{Key, Value, Values, Proof}; }  // NOLINT(google-explicit-constructor)
+
+  friend bool operator==(const SemanticFieldRef& a, const SemanticFieldRef& b) {
+    return a.Key == b.Key && a.Value == b.Value && a.Values == b.Values && a.Proof == b.Proof;
+  }
+};
+
+/// The semantic fields of a whole projection in one table.
+///
+/// A large contract's Vorn carries hundreds of thousands of fields, and each element that
+/// stands for a record of the manifest carries again the fields the Vorn holds for that
+/// record. The table holds each distinct key and each distinct value once, a row is three
+/// numbers, and a field list is a few runs of rows: an element's list is a slice of the Vorn's
+/// rows. Rows, keys and values are only ever added; what a list reads never changes. A
+/// reference to a key, value or list handed out stays good until the table next grows (the
+/// bytes of a text stay put for as long as the table lives); lists read a table that no longer
+/// grows.
+class FieldTable {
+ public:
+  /// One field: its key, its value (0 for the empty text) and its list of values (0 for none).
+  struct Row {
+    uint32_t path = 0;
+    uint32_t value = 0;
+    uint32_t values = 0;
+  };
+
+  FieldTable();
+  FieldTable(const FieldTable&) = delete;
+  FieldTable& operator=(const FieldTable&) = delete;
+
+  /// The number of the key `key`, made on first use.
+  uint32_t internPath(std::string_view key);
+  /// The number of the value text `text` (0 for the empty text), made on first use.
+  uint32_t internValue(std::string_view text);
+  /// The same, sharing `text`'s bytes when the value is new.
+  uint32_t shareValue(const base::SharedText& text);
+  /// The number of a new list of values (0 for an empty list).
+  uint32_t addValues(base::SharedList<base::SharedText> values);
+
+  /// Makes room for `rows` more rows and as many more keys.
+  void reserve(size_t rows);
+  /// Gives back the room reserved and not used.
+  void shrink();
+  /// Appends a row and returns its number.
+  uint32_t appendRow(Row row) {
+    rows_.push_back(row);
+    return static_cast<uint32_t>(rows_.size() - 1);
+  }
+  /// Drops the rows from `count` on (a failed flattening's rows).
+  void truncateRows(size_t count) { rows_.resize(count); }
+  /// The rows, in the order added.
+  std::vector<Row>& rows() { return rows_; }
+  const std::vector<Row>& rows() const { return rows_; }
+
+  /// The text of key `path`.
+  const base::SharedText& path(uint32_t path) const { return paths_[path]; }
+  /// The text of value `value`.
+  const base::SharedText& value(uint32_t value) const { return values_[value]; }
+  /// The list of values `values`.
+  const base::SharedList<base::SharedText>& values(uint32_t values) const { return lists_[values]; }
+  /// Number of distinct keys.
+  size_t pathCount() const { return paths_.size(); }
+
+  /// Forgets the lookups that interning keeps; they are made again if anything is interned later.
+  void dropIndexes();
+
+ private:
+  struct Slot {
+    static constexpr uint32_t npos = UINT32_MAX;
+    uint32_t hash = 0;
+    uint32_t position = npos;
+  };
+  template <typename Texts, typename Make>
+  uint32_t intern(IDSlots<Slot>& slots, Texts& texts, std::string_view text, const Make& make);
+  void reindex(IDSlots<Slot>& slots, const std::vector<base::SharedText>& texts, size_t from);
+
+  std::vector<base::SharedText> paths_;
+  std::vector<base::SharedText> values_;
+  std::vector<base::SharedList<base::SharedText>> lists_;
+  std::vector<Row> rows_;
+  // Keys are many and kept for the whole run: cut from a few chunks.
+  base::SharedTextSlab keyTexts_;
+  IDSlots<Slot> pathSlots_;
+  IDSlots<Slot> valueSlots_;
+  size_t pathsIndexed_ = 0;
+  size_t valuesIndexed_ = 0;
+};
+
+/// The semantic fields of one element: runs of rows of a field table, each run with one proof.
+///
+/// Reads like a list of SemanticField (size, position, iteration), each field read in place as
+/// a SemanticFieldRef. Copies share one body, so the presentation model holds the Vorn node's
+/// list, the largest of the graph, in many places at once for the price of a pointer. A list
+/// made from SemanticField values (a hand-made projection, a test) has a table of its own.
+class SemanticFieldList {
+ public:
+  /// Rows [Begin, End) of the table, every one with `Proof`.
+  struct Run {
+    uint32_t Begin = 0;
+    uint32_t End = 0;
+    SharedProof Proof;
+    /// Whether the run's keys are known to ascend (a flattened product's); checked when not.
+    bool Ascending = false;
+  };
+
+  /// Walks the fields in order.
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = SemanticField;
+    using difference_type = std::ptrdiff_t;
+    using reference = SemanticFieldRef;
+    using pointer = void;
+
+    const_iterator() = default;
+    SemanticFieldRef operator*() const { return list_->at(run_, row_); }
+    const_iterator& operator++() {
+      if (++row_ == list_->runEnd(run_)) {
+        ++run_;
+        row_ = list_->runBegin(run_);
+      }
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator before = *this;
+      ++*this;
+      return before;
+    }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) {
+      return a.run_ == b.run_ && a.row_ == b.row_;
+    }
+
+   private:
+    friend class SemanticFieldList;
+    const_iterator(const SemanticFieldList* list, size_t run, uint32_t row) : list_(list), run_(run), row_(row) {}
+    const SemanticFieldList* list_ = nullptr;
+    size_t run_ = 0;
+    uint32_t row_ = 0;
+  };
+  using iterator = const_iterator;
+  using value_type = SemanticField;
+  using size_type = size_t;
+
+  /// The empty list.
+  SemanticFieldList() = default;
+  /// A list of these fields, in a table of its own.
+  SemanticFieldList(const std::vector<SemanticField>& fields);  // NOLINT(google-explicit-constructor): reads as the vector it replaces
+  /// A list of these fields, in a table of its own.
+  SemanticFieldList(std::initializer_list<SemanticField> fields);
+  /// The runs of `table`, in order; empty runs are left out.
+  SemanticFieldList(std::shared_ptr<const FieldTable> table, std::vector<Run> runs);
+
+  /// Number of fields.
+  size_t size() const { return body_ ? body_->size : 0; }
+  /// Whether there is no field.
+  bool empty() const { return size() == 0; }
+  /// The field at a position below size().
+  SemanticFieldRef operator[](size_t position) const;
+  /// First field.
+  const_iterator begin() const { return const_iterator(this, 0, runBegin(0)); }
+  /// Past the last field.
+  const_iterator end() const { return const_iterator(this, runCount(), 0); }
+  /// Copies of the fields, each holding its own handles.
+  std::vector<SemanticField> toVector() const;
+
+  /// The table the runs read (null for the empty list).
+  const std::shared_ptr<const FieldTable>& table() const;
+  /// The runs, in order.
+  const std::vector<Run>& runs() const;
+  /// Whether every key is greater, in byte order, than the key before it (no key repeats).
+  bool keysAscending() const { return body_ == nullptr || body_->ascending; }
+
+  /// Whether another handle holds this very body (the lists are then equal without a look).
+  bool sharesWith(const SemanticFieldList& other) const { return body_ == other.body_; }
+  /// The address of the body, the same for every handle sharing it; null for an empty list.
+  /// A key for memos that keep a handle alive beside it, so the address cannot be reused.
+  const void* bufferIdentity() const { return body_.get(); }
+
+  /// The same fields in the same order.
+  friend bool operator==(const SemanticFieldList& a, const SemanticFieldList& b);
+  friend bool operator==(const SemanticFieldList& a, const std::vector<SemanticField>& b);
+
+ private:
+  struct Body {
+    std::shared_ptr<const FieldTable> table;
+    std::vector<Run> runs;
+    // The position of each run's first field; ends with the size.
+    std::vector<size_t> starts;
+    size_t size = 0;
+    bool ascending = true;
+  };
+
+  size_t runCount() const { return body_ ? body_->runs.size() : 0; }
+  uint32_t runBegin(size_t run) const { return run < runCount() ? body_->runs[run].Begin : 0; }
+  uint32_t runEnd(size_t run) const { return body_->runs[run].End; }
+  SemanticFieldRef at(size_t run, uint32_t row) const;
+
+  std::shared_ptr<const Body> body_;
+};
+
+/// Rows of `table` made from the fields, in order: keys and values interned, a run per stretch
+/// of fields with one proof.
+std::vector<SemanticFieldList::Run> appendSemanticFieldRows(FieldTable& table, const std::vector<SemanticField>& fields);
+
+}  // namespace vorn::projection
+
+#endif  // VORN_PROJECTION_FIELD_TABLE_H_
