@@ -358,21 +358,26 @@ for entry in "${pages[@]}"; do
     echo "ok   $name ($(cat "$work/$name/drawn" 2>/dev/null))"
   fi
 done
+# Fails unless each pattern matches a line of what a page broken on purpose was failed for.
+expect_caught() {
+  local name=$1 failures=$2 pattern missed=()
+  shift 2
+  for pattern in "$@"; do
+    grep -Eq "$pattern" "$failures" || missed+=("$pattern")
+  done
+  if [ ${#missed[@]} -gt 0 ]; then
+    echo "FAIL $name, broken on purpose, was not caught as it must be; missing: ${missed[*]}"
+    sed "s/^/     it gave: /" "$failures"
+    failed=1
+  else
+    echo "ok   $name, broken on purpose, fails: $(paste -sd';' "$failures" | cut -c1-160)"
+  fi
+}
 for entry in "${broken[@]}"; do
   IFS='|' read -r -a parts <<<"$entry"
   name="${parts[0]%% *}"
   cat "$work/$name/failures.written" "$work/$name/failures.drawing" >"$work/$name/failures"
-  missed=()
-  for pattern in "${parts[@]:1}"; do
-    grep -Eq "$pattern" "$work/$name/failures" || missed+=("$pattern")
-  done
-  if [ ${#missed[@]} -gt 0 ]; then
-    echo "FAIL $name, broken on purpose, was not caught as it must be; missing: ${missed[*]}"
-    sed "s/^/     it gave: /" "$work/$name/failures"
-    failed=1
-  else
-    echo "ok   $name, broken on purpose, fails: $(paste -sd';' "$work/$name/failures" | cut -c1-160)"
-  fi
+  expect_caught "$name" "$work/$name/failures" "${parts[@]:1}"
 done
 for folder in "${layout_names[@]}"; do
   drawing=$(cat "$work/$folder/drawing")
@@ -384,18 +389,9 @@ for folder in "${layout_names[@]}"; do
   fi
 done
 for folder in "${layout_broken[@]}"; do
-  missed=()
-  for pattern in '^broken/life overlaps "VORN LIFE SURFACE" "VORN LIFE SURFACE": by ' \
-    '^broken/life leaves "a text that runs off the right edge of the canvas": right by '; do
-    grep -Eq "$pattern" "$work/$folder/failures" || missed+=("$pattern")
-  done
-  if [ ${#missed[@]} -gt 0 ]; then
-    echo "FAIL broken/life, broken on purpose, was not caught as it must be; missing: ${missed[*]}"
-    sed "s/^/     it gave: /" "$work/$folder/failures"
-    failed=1
-  else
-    echo "ok   broken/life, broken on purpose, fails: $(paste -sd';' "$work/$folder/failures" | cut -c1-160)"
-  fi
+  expect_caught broken/life "$work/$folder/failures" \
+    '^broken/life overlaps "VORN LIFE SURFACE" "VORN LIFE SURFACE": by ' \
+    '^broken/life leaves "a text that runs off the right edge of the canvas": right by '
 done
 for line in "${layout_allow_bad[@]}"; do
   echo "FAIL layout_allow.txt: an entry needs \"<drawing> <finding> | <reason>\": $line"
