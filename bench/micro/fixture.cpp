@@ -56,10 +56,10 @@ const dsl::CompileResult& compiledFor(int n) {
   });
 }
 
-const pipeline::LifeResult& lifeFor(int n) {
-  static std::map<int, std::unique_ptr<pipeline::LifeResult>> cache;
+const pipeline::LifeStages& lifeFor(int n) {
+  static std::map<int, std::unique_ptr<pipeline::LifeStages>> cache;
   if (auto it = cache.find(n); it != cache.end()) return *it->second;
-  auto life = pipeline::BuildLifeResult(compiledFor(n), "");
+  auto life = pipeline::BuildLifeStages(compiledFor(n), "");
   if (!life.ok()) failStage("pipeline", n, life.error());
   return *cache.emplace(n, std::move(life).value()).first->second;
 }

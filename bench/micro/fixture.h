@@ -28,7 +28,7 @@ const dsl::NormalizeResult& normalizedFor(int n);
 /// The compiled contract.
 const dsl::CompileResult& compiledFor(int n);
 /// The whole life's products, from the compiled contract to the render input.
-const pipeline::LifeResult& lifeFor(int n);
+const pipeline::LifeStages& lifeFor(int n);
 /// The accepted execution projection.
 const projection::VornExecutionProjection& projectionFor(int n);
 

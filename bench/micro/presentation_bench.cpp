@@ -18,8 +18,8 @@ namespace {
 using projection::VornExecutionProjection;
 
 const projection::TraversalPlan& lifePlanFor(int n) { return lifeFor(n).Traversal; }
-const presentation::Model& lifeModelFor(int n) { return lifeFor(n).Presentation; }
-const presentation::RenderInput& lifeInputFor(int n) { return lifeFor(n).Render; }
+const presentation::Model& lifeModelFor(int n) { return lifeFor(n).Life.Presentation; }
+const presentation::RenderInput& lifeInputFor(int n) { return lifeFor(n).Life.Render; }
 
 const std::string& lifeTextFor(int n) {
   static std::map<int, std::unique_ptr<std::string>> cache;

@@ -20,10 +20,18 @@ using base::Result;
 using base::Status;
 
 namespace {
-using Meta = std::map<std::string, std::string>;
-}  // namespace
 
-Result<CompileResult> CompileNormalized(NormalizeResult normalized) {
+using Meta = std::map<std::string, std::string>;
+
+// The products read from the normalised tree. Taking the tree by value lets it go as soon as the
+// last of them is built, before the checks that read only the products.
+struct ReadProducts {
+  TelemetryContract Telemetry;
+  manifest::Manifest Manifest;
+  reflexspec::Program Program;
+};
+
+Result<ReadProducts> readProducts(NormalizeResult normalized) {
   const Mapping& canon = normalized.Canon;
   const Meta& meta = normalized.Meta;
 
@@ -37,6 +45,17 @@ Result<CompileResult> CompileNormalized(NormalizeResult normalized) {
                  .wrapError("verify manifest semantic projection"));
   VORN_TRY(reflexspec::Program program,
            BuildReflexProgram(canon, meta, telemetry).wrapError("build reflex program"));
+  return ReadProducts{std::move(telemetry), std::move(manifest), std::move(program)};
+}
+
+}  // namespace
+
+Result<CompileResult> CompileNormalized(NormalizeResult normalized) {
+  VORN_TRY(ReadProducts read, readProducts(std::move(normalized)));
+  TelemetryContract& telemetry = read.Telemetry;
+  manifest::Manifest& manifest = read.Manifest;
+  reflexspec::Program& program = read.Program;
+
   VORN_CHECK(VerifyManifestProgramTelemetry(&program, telemetry, manifest.Telemetry)
                  .wrapError("verify telemetry projections"));
   const manifest::ReflexSection* manifestReflex =
@@ -51,9 +70,8 @@ Result<CompileResult> CompileNormalized(NormalizeResult normalized) {
            BuildVornLifecycleSemantics(&manifest, &telemetry, &program, &workloads)
                .wrapError("build vorn lifecycle semantics"));
 
-  CompileResult result{std::move(normalized), std::move(telemetry), std::move(manifest),
-                       std::move(program),    std::move(vorn),      std::move(workloads)};
-  return result;
+  return CompileResult{std::move(telemetry), std::move(manifest), std::move(program), std::move(vorn),
+                       std::move(workloads)};
 }
 
 Result<CompileResult> CompileFile(const std::string& path) {

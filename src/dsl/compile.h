@@ -14,8 +14,9 @@
 namespace vorn::dsl {
 
 /// Everything one compilation produces, in the order the steps make it.
+/// The typed products of a contract. The normalised tree they were read from is not kept: nothing
+/// after the compile reads it.
 struct CompileResult {
-  NormalizeResult Normalized;
   TelemetryContract Telemetry;
   manifest::Manifest Manifest;
   reflexspec::Program Program;

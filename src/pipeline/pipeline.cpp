@@ -46,15 +46,40 @@ base::Result<RenderInput> buildRenderInput(const Model& model) {
   return presentation::NewRenderInput(&model).wrapError("build Vorn render input");
 }
 
+// The model of a compiled contract. The model points into none of the products before it, so
+// each of them goes as soon as the next stage has read it, unless `kept` takes it for a test:
+// at the end of the model, the compile products and the projection would otherwise be half of
+// the memory a run holds.
+base::Result<Model> modelOf(CompileResult compiled, std::string_view lens, LifeStages* kept) {
+  VORN_TRY(VornExecutionProjection projected, buildProjection(compiled));
+  if (kept != nullptr) {
+    kept->Compiled = std::move(compiled);
+  } else {
+    compiled = CompileResult{};
+  }
+  VORN_TRY(TraversalPlan plan, planTraversal(projected, lens));
+  VORN_TRY(Model model, buildModel(projected, plan));
+  if (kept != nullptr) {
+    kept->Projection = std::move(projected);
+    kept->Traversal = std::move(plan);
+  }
+  return model;
+}
+
+// Fills `life` in place: its render input points into its model.
+base::Status buildLife(CompileResult compiled, std::string_view lens, LifeResult& life, LifeStages* kept) {
+  VORN_TRY(life.Presentation, modelOf(std::move(compiled), lens, kept));
+  VORN_TRY(life.Render, buildRenderInput(life.Presentation));
+  return base::Ok();
+}
+
 }  // namespace
 
 base::Result<std::string> RunLife(std::string_view path, std::string_view lens,
                                   presentation::LifePresentation presentation) {
   const std::string contract(base::trimSpace(path));
-  VORN_TRY(const CompileResult compiled, compileContract(contract));
-  VORN_TRY(VornExecutionProjection projected, buildProjection(compiled));
-  VORN_TRY(const TraversalPlan plan, planTraversal(projected, lens));
-  VORN_TRY(const Model model, buildModel(projected, plan));
+  VORN_TRY(CompileResult compiled, compileContract(contract));
+  VORN_TRY(const Model model, modelOf(std::move(compiled), lens, nullptr));
   VORN_TRY(const RenderInput render, buildRenderInput(model));
   // The text is written for every presentation, so a broken perspective fails the same way
   // whatever was asked for; an empty one prints nothing.
@@ -73,12 +98,22 @@ base::Result<std::unique_ptr<LifeResult>> BuildLifeResult(std::string_view path,
 
 base::Result<std::unique_ptr<LifeResult>> BuildLifeResult(CompileResult compiled, std::string_view lens) {
   auto life = std::make_unique<LifeResult>();
-  life->Compiled = std::move(compiled);
-  VORN_TRY(life->Projection, buildProjection(life->Compiled));
-  VORN_TRY(life->Traversal, planTraversal(life->Projection, lens));
-  VORN_TRY(life->Presentation, buildModel(life->Projection, life->Traversal));
-  VORN_TRY(life->Render, buildRenderInput(life->Presentation));
+  VORN_CHECK(buildLife(std::move(compiled), lens, *life, nullptr));
   return life;
+}
+
+base::Result<std::unique_ptr<LifeStages>> BuildLifeStages(std::string_view path, std::string_view lens) {
+  const std::string contract(base::trimSpace(path));
+  VORN_TRY(CompileResult compiled, compileContract(contract));
+  VORN_TRY(std::unique_ptr<LifeStages> stages, BuildLifeStages(std::move(compiled), lens));
+  stages->Life.VornPath = contract;
+  return stages;
+}
+
+base::Result<std::unique_ptr<LifeStages>> BuildLifeStages(CompileResult compiled, std::string_view lens) {
+  auto stages = std::make_unique<LifeStages>();
+  VORN_CHECK(buildLife(std::move(compiled), lens, stages->Life, stages.get()));
+  return stages;
 }
 
 }  // namespace vorn::pipeline

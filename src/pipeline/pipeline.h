@@ -21,14 +21,10 @@ namespace vorn::pipeline {
 base::Result<std::string> RunLife(std::string_view path, std::string_view lens,
                                   presentation::LifePresentation presentation);
 
-/// One run's products up to the render input, for the tests and benchmarks that read a
-/// stage's products instead of the output. Each points into those before it, so the whole is
-/// kept in one place.
+/// What a run keeps to write its output: the model and the render input that points into it.
+/// The products before the model are released as soon as the next stage has read them.
 struct LifeResult {
   std::string VornPath;
-  dsl::CompileResult Compiled;
-  projection::VornExecutionProjection Projection;
-  projection::TraversalPlan Traversal;
   presentation::Model Presentation;
   presentation::RenderInput Render;
 };
@@ -37,6 +33,18 @@ struct LifeResult {
 base::Result<std::unique_ptr<LifeResult>> BuildLifeResult(std::string_view path, std::string_view lens);
 /// The same for a contract compiled already (one written in a test, a fuzz input).
 base::Result<std::unique_ptr<LifeResult>> BuildLifeResult(dsl::CompileResult compiled, std::string_view lens);
+
+/// Every stage's products, for the tests and benchmarks that read a stage before the model.
+struct LifeStages {
+  dsl::CompileResult Compiled;
+  projection::VornExecutionProjection Projection;
+  projection::TraversalPlan Traversal;
+  LifeResult Life;
+};
+
+/// BuildLifeResult, keeping the products before the model.
+base::Result<std::unique_ptr<LifeStages>> BuildLifeStages(std::string_view path, std::string_view lens);
+base::Result<std::unique_ptr<LifeStages>> BuildLifeStages(dsl::CompileResult compiled, std::string_view lens);
 
 }  // namespace vorn::pipeline
 

@@ -70,17 +70,21 @@ TEST(RunLife, OutputIsTheProductsRenderedInThePresentation) {
   }
 }
 
-TEST(BuildLifeResult, FromACompiledContract) {
+TEST(BuildLifeStages, FromACompiledContract) {
   base::Result<dsl::NormalizeResult> normalized = dsl::Parse("examples/edge-inference.vorn");
   ASSERT_TRUE(normalized.ok()) << normalized.error().message();
   base::Result<dsl::CompileResult> compiled = dsl::CompileNormalized(std::move(normalized).value());
   ASSERT_TRUE(compiled.ok()) << compiled.error().message();
-  base::Result<std::unique_ptr<LifeResult>> life = BuildLifeResult(std::move(compiled).value(), "lifecycle");
-  ASSERT_TRUE(life.ok()) << life.error().message();
-  EXPECT_EQ((*life)->VornPath, "");
-  EXPECT_EQ((*life)->Traversal.Request.Kind, projection::TraversalKind::Lifecycle);
-  EXPECT_EQ((*life)->Render.Kind, presentation::RenderKind::Lifecycle);
-  base::Result<std::string> text = presentation::RenderText((*life)->Render);
+  base::Result<std::unique_ptr<LifeStages>> stages = BuildLifeStages(std::move(compiled).value(), "lifecycle");
+  ASSERT_TRUE(stages.ok()) << stages.error().message();
+  const LifeResult& life = (*stages)->Life;
+  EXPECT_EQ(life.VornPath, "");
+  EXPECT_EQ((*stages)->Traversal.Request.Kind, projection::TraversalKind::Lifecycle);
+  EXPECT_FALSE((*stages)->Compiled.Manifest.Workloads.empty());
+  EXPECT_FALSE((*stages)->Projection.Nodes.empty());
+  EXPECT_EQ(life.Render.Kind, presentation::RenderKind::Lifecycle);
+  EXPECT_EQ(life.Render.Model, &life.Presentation);
+  base::Result<std::string> text = presentation::RenderText(life.Render);
   ASSERT_TRUE(text.ok()) << text.error().message();
   EXPECT_EQ(text->rfind("VORN LIFE · LIFECYCLE", 0), 0u) << text->substr(0, 80);
 }

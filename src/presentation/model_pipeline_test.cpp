@@ -25,12 +25,12 @@ TEST(BuildModelPipeline, InvariantsForEveryLens) {
   for (const char* path : {"examples/edge-inference.vorn", "examples/gpu-fabric.vorn"}) {
     for (const char* lens : lenses) {
       SCOPED_TRACE(std::string(path) + " --lens=" + lens);
-      std::unique_ptr<pipeline::LifeResult> life = pipeline_test::expectLifeResult(path, lens);
-      ASSERT_NE(life, nullptr);
-      const projection::VornExecutionProjection* projected = &life->Projection;
+      std::unique_ptr<pipeline::LifeStages> stages = pipeline_test::expectLifeStages(path, lens);
+      ASSERT_NE(stages, nullptr);
+      const projection::VornExecutionProjection* projected = &stages->Projection;
 
-      const Model& m = life->Presentation;
-      EXPECT_EQ(m.Stages.size(), life->Traversal.Stages.size());
+      const Model& m = stages->Life.Presentation;
+      EXPECT_EQ(m.Stages.size(), stages->Traversal.Stages.size());
       EXPECT_EQ(m.Composition.MemberIDs.size(), m.Stages.size() + 1);
       EXPECT_FALSE(m.Vorn.Label.empty());
       int64_t sequence = 1;
@@ -77,7 +77,7 @@ TEST(BuildModelPipeline, InvariantsForEveryLens) {
       }
       EXPECT_TRUE(ValidateCanonicalReferences(&m, &*projected).ok());
 
-      const RenderInput& input = life->Render;
+      const RenderInput& input = stages->Life.Render;
       EXPECT_EQ(input.Model, &m);
       EXPECT_EQ(input.Life != nullptr, input.Kind == RenderKind::Life);
       EXPECT_EQ(input.Adaptation != nullptr, input.Kind == RenderKind::Adaptation);

@@ -23,6 +23,14 @@ inline std::unique_ptr<pipeline::LifeResult> expectLifeResult(const std::string&
   return life.ok() ? std::move(*life) : nullptr;
 }
 
+/// Every stage's products of `path` seen through `lens`; null (with a test failure) when a stage
+/// fails.
+inline std::unique_ptr<pipeline::LifeStages> expectLifeStages(const std::string& path, std::string_view lens) {
+  base::Result<std::unique_ptr<pipeline::LifeStages>> stages = pipeline::BuildLifeStages(path, lens);
+  EXPECT_TRUE(stages.ok()) << path << ": " << stages.error().message();
+  return stages.ok() ? std::move(*stages) : nullptr;
+}
+
 /// The model of `path` seen through `lens`; an empty model (with a test failure) when a stage
 /// fails.
 inline Model expectModelThroughPipeline(const std::string& path, std::string_view lens) {

@@ -25,7 +25,7 @@ using Strings = std::vector<std::string>;
 class GpuFabricPropositionTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    life_ = pipeline_test::expectLifeResult("examples/gpu-fabric.vorn", "");
+    life_ = pipeline_test::expectLifeStages("examples/gpu-fabric.vorn", "");
     projection_ = life_ ? &life_->Projection : nullptr;
   }
   static void TearDownTestSuite() {
@@ -61,11 +61,11 @@ class GpuFabricPropositionTest : public ::testing::Test {
   }
 
   static constexpr char kVorn[] = "vorn:gpu-fabric-use2";
-  static std::unique_ptr<pipeline::LifeResult> life_;
+  static std::unique_ptr<pipeline::LifeStages> life_;
   static const projection::VornExecutionProjection* projection_;
 };
 
-std::unique_ptr<pipeline::LifeResult> GpuFabricPropositionTest::life_;
+std::unique_ptr<pipeline::LifeStages> GpuFabricPropositionTest::life_;
 const projection::VornExecutionProjection* GpuFabricPropositionTest::projection_ = nullptr;
 
 TEST_F(GpuFabricPropositionTest, AuthoredWill) {
