@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds an optimised vorn beside the benchmark tools (build/bench) and prints one table per
 # contract shape: wall time and peak memory of `vorn life` on generated contracts of 250, 1,000
-# and 4,000 workloads (plain, rich, SVG), of a bare libyaml parse of the same file, their ratio,
-# and the growth from N to 4N; then the scale targets of each shape. Not a test; ./test.sh does
-# not run it.
+# and 4,000 workloads (plain, rich, SVG, HTML, motion page), of a bare libyaml parse of the same
+# file, their ratio, and the growth from N to 4N; then each target beside its figure. The runs of
+# one contract are paired: one run of each in turn, so a change in the host's load falls on all
+# of them alike. Not a test; ./test.sh does not run it.
 #
 # Usage: bench/run.sh [--runs R] [--sizes "N ..."] [--shapes "S ..."] [--micro [FILTER]]
 #   --runs R     runs per measurement, the median is reported (default 5)
@@ -45,59 +46,77 @@ fi
 vorn=$build/build-main/vorn
 measure=$build/measure
 mkdir -p "$build/contracts"
-err=$build/contracts/stderr.txt
+err=$build/contracts/stderr
 
-# One result line: "<wall ms> <cpu ms> <peak KiB> <exit code> <first stderr line, colours stripped>".
-run_one() {
-  local result
-  result=$("$measure" "$runs" "$err" "$@")
-  local message
-  message=$(sed 's/\x1b\[[0-9;]*m//g' "$err" | head -n 1 | cut -c 1-200)
-  echo "$result $message"
+modes="floor plain rich svg html video"
+# The command of one mode on one contract.
+command_of() {
+  case $1 in
+    floor) echo "$build/yaml_floor $2" ;;
+    plain) echo "$vorn life $2 --plain" ;;
+    rich) echo "$vorn life $2" ;;
+    svg) echo "$vorn life $2 --svg" ;;
+    html) echo "$vorn life $2 --html" ;;
+    video) echo "$vorn life $2 --video" ;;
+    help) echo "$vorn --help" ;;
+    empty) echo "$build/empty_program" ;;
+  esac
+}
+
+# Runs the modes given, paired, and sets their figures under "<key>,<mode>" and "<key>,<mode>,<N>".
+# A mode already stopped at a limit for this key is not run again.
+declare -A wall cpu peak code note limited
+run_paired() {
+  local key=$1 n=$2 contract=$3
+  shift 3
+  local args=() run=() mode
+  for mode in "$@"; do
+    if [ -n "${limited[$key,$mode]:-}" ]; then
+      wall[$key,$mode,$n]=-; cpu[$key,$mode,$n]=-; peak[$key,$mode,$n]=-
+      code[$key,$mode,$n]=skipped; note[$key,$mode,$n]=${limited[$key,$mode]}
+      continue
+    fi
+    [ ${#args[@]} -gt 0 ] && args+=(--)
+    # shellcheck disable=SC2207 # the commands hold no spaces of their own
+    args+=($(command_of "$mode" "$contract"))
+    run+=("$mode")
+  done
+  [ ${#run[@]} -eq 0 ] && return
+  local i=0 w u p c m k
+  while read -r w u p c; do
+    mode=${run[$i]}
+    k=$key,$mode,$n
+    m=$(sed 's/\x1b\[[0-9;]*m//g' "$err.$i" | head -n 1 | cut -c 1-200)
+    wall[$k]=$w; cpu[$k]=$u; peak[$k]=$p; code[$k]=$c; note[$k]=${m:-}
+    if [ "$c" = 124 ]; then
+      note[$k]="stopped after ${MEASURE_TIMEOUT:-120} s"
+      limited[$key,$mode]="not run: over the time limit at N=$n"
+    elif [[ "${m:-}" == *bad_alloc* ]]; then
+      note[$k]="stopped at the ${MEASURE_MAX_MIB:-4096} MiB memory limit"
+      limited[$key,$mode]="not run: over the memory limit at N=$n"
+    fi
+    i=$((i + 1))
+  done < <("$measure" "$runs" "$err" "${args[@]}")
 }
 
 for shape in $shapes; do
   case $shape in full|light) ;; *) echo "bench/run.sh: the shapes are full and light" >&2; exit 2 ;; esac
 done
 
-# Every figure is keyed by "<shape>,<run>,<N>"; a run that hits a limit is not repeated at a
+# Every figure is keyed by "<shape>,<mode>,<N>"; a mode that hits a limit is not repeated at a
 # larger N of the same shape.
-declare -A wall cpu peak code note limited
 for shape in $shapes; do
   for n in $sizes; do
     contract=$build/contracts/bench-$shape-$n.vorn
     "$build/gen_contract" --shape "$shape" "$n" >"$contract"
-    for mode in floor plain rich svg; do
-      k=$shape,$mode,$n
-      if [ -n "${limited[$shape,$mode]:-}" ]; then
-        wall[$k]=-; cpu[$k]=-; peak[$k]=-; code[$k]=skipped; note[$k]=${limited[$shape,$mode]}
-        continue
-      fi
-      case $mode in
-        floor) line=$(run_one "$build/yaml_floor" "$contract") ;;
-        plain) line=$(run_one "$vorn" life "$contract" --plain) ;;
-        rich) line=$(run_one "$vorn" life "$contract") ;;
-        svg) line=$(run_one "$vorn" life "$contract" --svg) ;;
-      esac
-      read -r w u p c m <<<"$line"
-      wall[$k]=$w
-      cpu[$k]=$u
-      peak[$k]=$p
-      code[$k]=$c
-      note[$k]=${m:-}
-      if [ "$c" = 124 ]; then
-        note[$k]="stopped after ${MEASURE_TIMEOUT:-120} s"
-        limited[$shape,$mode]="not run: over the time limit at N=$n"
-      elif [[ "${m:-}" == *bad_alloc* ]]; then
-        note[$k]="stopped at the ${MEASURE_MAX_MIB:-4096} MiB memory limit"
-        limited[$shape,$mode]="not run: over the memory limit at N=$n"
-      fi
-    done
+    # shellcheck disable=SC2086
+    run_paired "$shape" "$n" "$contract" $modes
   done
 done
-# Start-up is short and noisy, so it gets at least 25 runs.
+# Start-up is short and noisy, so it gets at least 25 runs, paired with an empty program linked
+# the same way.
 help_runs=$(( runs > 25 ? runs : 25 ))
-read -r help_wall help_cpu help_peak help_code _ <<<"$(runs=$help_runs run_one "$vorn" --help)"
+runs=$help_runs run_paired start 0 - empty help
 
 label() {
   case $1 in
@@ -105,6 +124,8 @@ label() {
     plain) echo "vorn life --plain" ;;
     rich) echo "vorn life (rich)" ;;
     svg) echo "vorn life --svg" ;;
+    html) echo "vorn life --html" ;;
+    video) echo "vorn life --video" ;;
   esac
 }
 
@@ -156,7 +177,7 @@ for shape in $shapes; do
   prev=""
   for n in $sizes; do
     size_kib=$(( $(stat -c %s "$build/contracts/bench-$shape-$n.vorn") / 1024 ))
-    for mode in floor plain rich svg; do
+    for mode in $modes; do
       k=$shape,$mode,$n
       w=${wall[$k]}
       u=${cpu[$k]}
@@ -179,13 +200,14 @@ for shape in $shapes; do
   done
 done
 echo
-row "vorn --help" "-" "-" "$help_wall" "$help_cpu" "$(mib "$help_peak")" "-" "-" "-" "-" \
-  "$([ "$help_code" = 0 ] && echo ok || echo "exit $help_code")"
+for mode in empty help; do
+  k=start,$mode,0
+  row "$([ $mode = help ] && echo "vorn --help" || echo "empty static program")" "-" "-" "${wall[$k]}" "${cpu[$k]}" \
+    "$(mib "${peak[$k]}")" "-" "-" "-" "-" "$([ "${code[$k]}" = 0 ] && echo ok || echo "exit ${code[$k]}")"
+done
 
 echo
-echo "targets (vorn life --plain; a partial run measures only the stages that exist):"
-# "x" after a ratio, nothing after "-".
-xsuffix() { [ "$1" = - ] || echo x; }
+echo "targets (wall time; CPU time in brackets; a partial run measures only the stages that exist):"
 # check <value> <awk condition on v>: "met", "MISSED", or "not measured" for a skipped run.
 check() {
   [ "$1" = - ] && { echo "not measured"; return; }
@@ -197,25 +219,50 @@ check() {
     echo "MISSED$bound"
   fi
 }
+# A ratio of two figures of the table, ">" when either run was stopped at a limit.
+figure_ratio() {
+  local -n f=$1
+  local r
+  r=$(ratio "${f[$2]:--}" "${f[$3]:--}")
+  if [ "$r" != - ] && { stopped "$2" || stopped "$3"; }; then r=">$r"; fi
+  echo "$r"
+}
+target() { printf '    %-60s %10s  %s\n' "$1" "$2" "$3"; }
 for shape in $shapes; do
   echo "  $shape shape:"
+  for n in $sizes; do
+    k=$shape,plain,$n
+    [ -n "${peak[$k]:-}" ] || continue
+    bytes=$(stat -c %s "$build/contracts/bench-$shape-$n.vorn")
+    bound=$(awk -v b="$bytes" 'BEGIN { printf "%.0f", (24 * b + 16 * 1048576) / 1024 }')
+    p=${peak[$k]}
+    stopped "$k" && p=">$p"
+    target "peak memory at $n at most 24 x bytes + 16 MiB ($(mib "$bound") MiB)" "$(mib "${p#>}") MiB" \
+      "$(check "$p" "v <= $bound")"
+  done
   if [ -n "${wall[$shape,plain,1000]:-}" ]; then
-    x=$(ratio "${wall[$shape,plain,1000]}" "${wall[$shape,floor,1000]}")
-    xc=$(ratio "${cpu[$shape,plain,1000]}" "${cpu[$shape,floor,1000]}")
-    k=${peak[$shape,plain,1000]}
-    if stopped "$shape,plain,1000"; then x=">$x"; xc=">$xc"; k=">$k"; fi
-    printf '    1,000 workloads at most 5x the bare parse:   %9sx     %s (CPU time: %s)\n' "$x" "$(check "$x" 'v <= 5')" "$xc$(xsuffix "$xc")"
-    printf '    peak memory at 1,000 workloads under 64 MiB: %9s MiB  %s\n' "$(mib "${k#>}")" "$(check "$k" 'v < 65536')"
+    x=$(figure_ratio wall "$shape,plain,1000" "$shape,floor,1000")
+    xc=$(figure_ratio cpu "$shape,plain,1000" "$shape,floor,1000")
+    target "1,000 workloads at most 7x the bare parse" "${x}x" "$(check "$x" 'v <= 7') [${xc}x: $(check "$xc" 'v <= 7')]"
+    target "1,000 workloads at most 4x the bare parse" "${x}x" "$(check "$x" 'v <= 4') [${xc}x: $(check "$xc" 'v <= 4')]"
+    for mode in rich svg html video; do
+      r=$(figure_ratio wall "$shape,$mode,1000" "$shape,plain,1000")
+      rc=$(figure_ratio cpu "$shape,$mode,1000" "$shape,plain,1000")
+      target "$(label $mode) at 1,000 at most 1.2x --plain" "${r}x" "$(check "$r" 'v <= 1.2') [${rc}x: $(check "$rc" 'v <= 1.2')]"
+    done
   fi
   if [ -n "${wall[$shape,plain,1000]:-}" ] && [ -n "${wall[$shape,plain,4000]:-}" ]; then
-    g=$(ratio "${wall[$shape,plain,4000]}" "${wall[$shape,plain,1000]}")
-    gc=$(ratio "${cpu[$shape,plain,4000]}" "${cpu[$shape,plain,1000]}")
-    if stopped "$shape,plain,1000" || stopped "$shape,plain,4000"; then g=-; gc=-; fi
-    printf '    4x the workloads at most 4.4x the time:      %9s      %s (CPU time: %s)\n' \
-      "$g$(xsuffix "$g")" "$(check "$g" 'v <= 4.4')" "$gc$(xsuffix "$gc")"
+    g=$(figure_ratio wall "$shape,plain,4000" "$shape,plain,1000")
+    gc=$(figure_ratio cpu "$shape,plain,4000" "$shape,plain,1000")
+    gm=$(figure_ratio peak "$shape,plain,4000" "$shape,plain,1000")
+    target "4x the workloads at most 4.4x the time" "${g}x" "$(check "$g" 'v <= 4.4') [${gc}x: $(check "$gc" 'v <= 4.4')]"
+    target "4x the workloads at most 4.4x the memory" "${gm}x" "$(check "$gm" 'v <= 4.4')"
   fi
 done
-printf '  vorn --help under 2 ms:                        %9s ms   %s (CPU time: %s ms)\n' "$help_wall" "$(check "$help_wall" 'v < 2')" "$help_cpu"
+h=$(figure_ratio wall start,help,0 start,empty,0)
+hc=$(figure_ratio cpu start,help,0 start,empty,0)
+echo "  start-up:"
+target "vorn --help at most 1.3x an empty static program" "${h}x" "$(check "$h" 'v <= 1.3') [${hc}x: $(check "$hc" 'v <= 1.3')]"
 
 if [ $micro = 1 ]; then
   echo
