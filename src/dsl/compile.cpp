@@ -29,21 +29,27 @@ Result<CompileResult> CompileNormalized(NormalizeResult normalized) {
 
   VORN_TRY(TelemetryContract telemetry,
            ExtractTelemetryContract(canon, meta).wrapError("extract telemetry contract"));
+  // Every step below reads the same conditions; each distinct text is made canonical once.
+  TelemetryExpressionCache conditions;
   // The later steps take the telemetry contract extracted here instead of each extracting it
   // again from the same tree.
   VORN_TRY(manifest::Manifest manifest,
-           EmitManifest(canon, meta, telemetry, ToManifestTelemetry).wrapError("emit manifest"));
+           EmitManifest(canon, meta, telemetry,
+                        [&conditions](const TelemetryContract& contract) {
+                          return ToManifestTelemetryCached(contract, conditions);
+                        })
+               .wrapError("emit manifest"));
   VORN_CHECK(VerifyManifestSemanticProjection(&canon, meta, &manifest)
                  .wrapError("verify manifest semantic projection"));
   VORN_TRY(reflexspec::Program program,
-           BuildReflexProgram(canon, meta, telemetry).wrapError("build reflex program"));
-  VORN_CHECK(VerifyManifestProgramTelemetry(&program, telemetry, manifest.Telemetry)
+           BuildReflexProgram(canon, meta, telemetry, &conditions).wrapError("build reflex program"));
+  VORN_CHECK(VerifyManifestProgramTelemetry(&program, telemetry, manifest.Telemetry, &conditions)
                  .wrapError("verify telemetry projections"));
   const manifest::ReflexSection* manifestReflex =
       manifest.Reflex.has_value() ? &*manifest.Reflex : nullptr;
-  VORN_CHECK(VerifyManifestProgramReflex(manifestReflex, &program).wrapError("verify reflex projections"));
+  VORN_CHECK(VerifyManifestProgramReflex(manifestReflex, &program, &conditions).wrapError("verify reflex projections"));
   VORN_CHECK(VerifyManifestCrossReferences(&manifest, &program, telemetry.Metrics, telemetry.Signals,
-                                           telemetry.Baselines, telemetry.Drifts)
+                                           telemetry.Baselines, telemetry.Drifts, &conditions)
                  .wrapError("verify cross-reference integrity"));
   VORN_TRY(WorkloadLifecycleSet workloads,
            BuildWorkloadLifecycleSemantics(&manifest, &program).wrapError("build workload lifecycle semantics"));
