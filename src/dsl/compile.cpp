@@ -31,7 +31,7 @@ struct ReadProducts {
   reflexspec::Program Program;
 };
 
-Result<ReadProducts> readProducts(NormalizeResult normalized) {
+Result<ReadProducts> readProducts(NormalizeResult normalized, TelemetryExpressionCache& conditions) {
   const Mapping& canon = normalized.Canon;
   const Meta& meta = normalized.Meta;
 
@@ -40,29 +40,35 @@ Result<ReadProducts> readProducts(NormalizeResult normalized) {
   // The later steps take the telemetry contract extracted here instead of each extracting it
   // again from the same tree.
   VORN_TRY(manifest::Manifest manifest,
-           EmitManifest(canon, meta, telemetry, ToManifestTelemetry).wrapError("emit manifest"));
+           EmitManifest(canon, meta, telemetry,
+                        [&conditions](const TelemetryContract& contract) {
+                          return ToManifestTelemetryCached(contract, conditions);
+                        })
+               .wrapError("emit manifest"));
   VORN_CHECK(VerifyManifestSemanticProjection(&canon, meta, &manifest)
                  .wrapError("verify manifest semantic projection"));
   VORN_TRY(reflexspec::Program program,
-           BuildReflexProgram(canon, meta, telemetry).wrapError("build reflex program"));
+           BuildReflexProgram(canon, meta, telemetry, &conditions).wrapError("build reflex program"));
   return ReadProducts{std::move(telemetry), std::move(manifest), std::move(program)};
 }
 
 }  // namespace
 
 Result<CompileResult> CompileNormalized(NormalizeResult normalized) {
-  VORN_TRY(ReadProducts read, readProducts(std::move(normalized)));
+  // Every step reads the same conditions; each distinct text is made canonical once.
+  TelemetryExpressionCache conditions;
+  VORN_TRY(ReadProducts read, readProducts(std::move(normalized), conditions));
   TelemetryContract& telemetry = read.Telemetry;
   manifest::Manifest& manifest = read.Manifest;
   reflexspec::Program& program = read.Program;
 
-  VORN_CHECK(VerifyManifestProgramTelemetry(&program, telemetry, manifest.Telemetry)
+  VORN_CHECK(VerifyManifestProgramTelemetry(&program, telemetry, manifest.Telemetry, &conditions)
                  .wrapError("verify telemetry projections"));
   const manifest::ReflexSection* manifestReflex =
       manifest.Reflex.has_value() ? &*manifest.Reflex : nullptr;
-  VORN_CHECK(VerifyManifestProgramReflex(manifestReflex, &program).wrapError("verify reflex projections"));
+  VORN_CHECK(VerifyManifestProgramReflex(manifestReflex, &program, &conditions).wrapError("verify reflex projections"));
   VORN_CHECK(VerifyManifestCrossReferences(&manifest, &program, telemetry.Metrics, telemetry.Signals,
-                                           telemetry.Baselines, telemetry.Drifts)
+                                           telemetry.Baselines, telemetry.Drifts, &conditions)
                  .wrapError("verify cross-reference integrity"));
   VORN_TRY(WorkloadLifecycleSet workloads,
            BuildWorkloadLifecycleSemantics(&manifest, &program).wrapError("build workload lifecycle semantics"));

@@ -143,7 +143,7 @@ base::Status compileDemo(const Mapping& demo, Program& program) {
   return base::Ok();
 }
 
-base::Status compileRules(const base::List& rules, Program& program) {
+base::Status compileRules(const base::List& rules, Program& program, TelemetryExpressionCache* cache) {
   program.Rules = {};
   program.Rules.reserve(rules.size());
   for (size_t i = 0; i < rules.size(); ++i) {
@@ -201,7 +201,7 @@ base::Status compileRules(const base::List& rules, Program& program) {
     }
     weldRuleVerbSemantic(rule.Meta, authored, verb.Verb, verb.Expansion);
     mergeProgramVerbSemantic(program.Meta, authored, verb.Verb, verb.Expansion);
-    CanonicalizeCompiledRuleTelemetry(&rule);
+    CanonicalizeCompiledRuleTelemetry(&rule, cache);
     program.Rules.push_back(std::move(rule));
   }
   return base::Ok();
@@ -238,8 +238,8 @@ void mergeProgramVerbSemantic(MetaMap& programMeta, std::string_view authored, s
   });
 }
 
-Result<Program> finalizeReflexProgram(Program program) {
-  CanonicalizeProgramTelemetryReferences(&program);
+Result<Program> finalizeReflexProgram(Program program, TelemetryExpressionCache* cache) {
+  CanonicalizeProgramTelemetryReferences(&program, cache);
   base::Status valid = program.Validate();
   if (!valid.ok()) return base::errorf("dsl reflex compile: validate program: %w", valid.error());
   base::Status hashed = program.ComputeHash();
@@ -259,10 +259,10 @@ Result<Program> BuildReflexProgram(const Mapping& canon,
 }
 
 Result<Program> BuildReflexProgram(const Mapping& canon, const std::map<std::string, std::string>& meta,
-                                   const TelemetryContract& contract) {
+                                   const TelemetryContract& contract, TelemetryExpressionCache* cache) {
   Program program;
   program.Version = 1;
-  base::Status applied = ApplyToReflexProgram(contract, &program);
+  base::Status applied = ApplyToReflexProgram(contract, &program, cache);
   if (!applied.ok()) {
     return base::errorf("dsl reflex compile: apply telemetry contract: %w", applied.error());
   }
@@ -280,10 +280,10 @@ Result<Program> BuildReflexProgram(const Mapping& canon, const std::map<std::str
       VORN_CHECK(compileDemo(*demo, program));
     }
     if (const base::List* rules = listAt(reflex, "rules"); rules != nullptr && !rules->empty()) {
-      VORN_CHECK(compileRules(*rules, program));
+      VORN_CHECK(compileRules(*rules, program, cache));
     }
   }
-  return finalizeReflexProgram(std::move(program));
+  return finalizeReflexProgram(std::move(program), cache);
 }
 
 }  // namespace vorn::dsl

@@ -10,6 +10,7 @@
 #include "base/result.h"
 #include "base/value.h"
 #include "dsl/telemetry_contract.h"
+#include "dsl/telemetry_expression.h"
 #include "reflexspec/program.h"
 
 namespace vorn::dsl {
@@ -20,10 +21,12 @@ base::Result<reflexspec::Program> BuildReflexProgram(const base::Mapping& canon,
 /// The same, given the telemetry contract already extracted from this tree and meta map.
 base::Result<reflexspec::Program> BuildReflexProgram(const base::Mapping& canon,
                                                      const std::map<std::string, std::string>& meta,
-                                                     const TelemetryContract& contract);
+                                                     const TelemetryContract& contract,
+                                                     TelemetryExpressionCache* cache = nullptr);
 
 /// Canonicalises the program's telemetry references, validates it and computes its hash.
-base::Result<reflexspec::Program> finalizeReflexProgram(reflexspec::Program program);
+base::Result<reflexspec::Program> finalizeReflexProgram(reflexspec::Program program,
+                                                        TelemetryExpressionCache* cache = nullptr);
 
 /// Compiles one rule's when, and and for texts into a condition with its window.
 base::Result<reflexspec::CompiledWhen> compileRuleWhen(std::string_view when, std::string_view andText,

@@ -303,8 +303,21 @@ std::string CanonicalizeTelemetryExpression(std::string_view expression) {
   return out;
 }
 
-std::vector<std::string> telemetryExpressionObservableNames(std::string_view expression) {
-  std::string canonical = CanonicalizeTelemetryExpression(expression);
+const std::string& TelemetryExpressionCache::canonical(std::string_view expression) {
+  auto found = canonical_.find(expression);
+  if (found == canonical_.end()) {
+    found = canonical_.emplace(std::string(expression), CanonicalizeTelemetryExpression(expression)).first;
+  }
+  return found->second;
+}
+
+std::string canonicalTelemetryExpression(std::string_view expression, TelemetryExpressionCache* cache) {
+  return cache != nullptr ? cache->canonical(expression) : CanonicalizeTelemetryExpression(expression);
+}
+
+std::vector<std::string> telemetryExpressionObservableNames(std::string_view expression,
+                                                            TelemetryExpressionCache* cache) {
+  std::string canonical = canonicalTelemetryExpression(expression, cache);
   if (canonical.empty()) return {};
   TelemetryNameSet names;
   std::string scratch;
@@ -340,31 +353,32 @@ std::vector<std::string> sortedTelemetryNameSet(const TelemetryNameSet& names) {
   return out;
 }
 
-std::vector<std::string> RuleReferencedObservableNames(const reflexspec::CompiledRule& rule) {
+std::vector<std::string> RuleReferencedObservableNames(const reflexspec::CompiledRule& rule,
+                                                       TelemetryExpressionCache* cache) {
   TelemetryNameSet names;
   const std::string& kind = rule.When.Kind;
   if (kind == "boolean" || kind == "threshold") {
     std::string name = canonicalObservableName(rule.When.Metric);
     if (!name.empty()) names.insert(std::move(name));
   } else if (kind == "expression") {
-    for (std::string& name : telemetryExpressionObservableNames(rule.When.ExprRaw)) {
+    for (std::string& name : telemetryExpressionObservableNames(rule.When.ExprRaw, cache)) {
       names.insert(std::move(name));
     }
   }
   return sortedTelemetryNameSet(names);
 }
 
-void CanonicalizeCompiledRuleTelemetry(reflexspec::CompiledRule* rule) {
+void CanonicalizeCompiledRuleTelemetry(reflexspec::CompiledRule* rule, TelemetryExpressionCache* cache) {
   if (rule == nullptr) return;
   const std::string& kind = rule->When.Kind;
   if (kind == "expression") {
-    rule->When.ExprRaw = CanonicalizeTelemetryExpression(rule->When.ExprRaw);
+    rule->When.ExprRaw = canonicalTelemetryExpression(rule->When.ExprRaw, cache);
   } else if (kind == "threshold" || kind == "boolean") {
     rule->When.Metric = canonicalObservableName(rule->When.Metric);
   }
 }
 
-void CanonicalizeProgramTelemetryReferences(reflexspec::Program* program) {
+void CanonicalizeProgramTelemetryReferences(reflexspec::Program* program, TelemetryExpressionCache* cache) {
   if (program == nullptr) return;
   for (reflexspec::Signal& s : program->Signals) {
     s.Name = canonicalObservableName(s.Name);
@@ -379,15 +393,16 @@ void CanonicalizeProgramTelemetryReferences(reflexspec::Program* program) {
   }
   for (reflexspec::Drift& d : program->Drifts) {
     d.Name = canonicalObservableName(d.Name);
-    d.When = CanonicalizeTelemetryExpression(d.When);
+    d.When = canonicalTelemetryExpression(d.When, cache);
     d.Severity = std::string(base::trimSpace(d.Severity));
     d.Domain = std::string(base::trimSpace(d.Domain));
   }
-  for (reflexspec::CompiledRule& rule : program->Rules) CanonicalizeCompiledRuleTelemetry(&rule);
+  for (reflexspec::CompiledRule& rule : program->Rules) CanonicalizeCompiledRuleTelemetry(&rule, cache);
 }
 
 std::vector<TelemetryContractIssue> VerifyRuleObservableContract(const reflexspec::Program* program,
-                                                                 const TelemetryContract& contract) {
+                                                                 const TelemetryContract& contract,
+                                                                 TelemetryExpressionCache* cache) {
   std::vector<TelemetryContractIssue> issues;
   if (program == nullptr) {
     issues.push_back(TelemetryContractIssue{"", "", std::string(TelemetryIssueUndeclaredRuleReference),
@@ -396,7 +411,7 @@ std::vector<TelemetryContractIssue> VerifyRuleObservableContract(const reflexspe
   }
   TelemetryNameSet declared = contract.AllObservableNames();
   for (const reflexspec::CompiledRule& rule : program->Rules) {
-    for (std::string& name : RuleReferencedObservableNames(rule)) {
+    for (std::string& name : RuleReferencedObservableNames(rule, cache)) {
       if (declared.count(name) != 0) continue;
       std::string message = base::format(
           "rule references %q but telemetry does not declare it as a metric, signal, or drift output", name);

@@ -1,10 +1,14 @@
 #ifndef VORN_DSL_TELEMETRY_EXPRESSION_H_
 #define VORN_DSL_TELEMETRY_EXPRESSION_H_
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "base/text_hash.h"
 
 #include "dsl/telemetry_contract.h"
 #include "reflexspec/program.h"
@@ -24,6 +28,24 @@ inline constexpr std::string_view TelemetryIssueUndeclaredRuleReference = "undec
 /// One canonical text for a condition: single spaces, ASCII operators, OR/AND/NOT upper case,
 /// other keywords lower case, literals as written, identifiers as canonical observable names.
 std::string CanonicalizeTelemetryExpression(std::string_view expression);
+/// The canonical text of each distinct condition text of one compile, made once: the manifest,
+/// the program and their cross-checks read the same conditions several times over.
+class TelemetryExpressionCache {
+ public:
+  /// `CanonicalizeTelemetryExpression(expression)`; the reference stays valid as long as the cache.
+  const std::string& canonical(std::string_view expression);
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return base::hashText(text); }
+  };
+  std::unordered_map<std::string, std::string, Hash, std::equal_to<>> canonical_;
+};
+
+/// The canonical text of a condition, through `cache` when there is one.
+std::string canonicalTelemetryExpression(std::string_view expression, TelemetryExpressionCache* cache);
+
 /// The canonical text of one token of a condition.
 std::string canonicalizeTelemetryExpressionToken(std::string_view token);
 /// Splits the trimmed token into bracket prefix, core and bracket/comma suffix.
@@ -42,20 +64,23 @@ bool isTelemetryIdentifier(std::string_view text);
 std::optional<double> parseTelemetryFloat(std::string_view text);
 
 /// The distinct canonical observable names an expression reads, in byte order.
-std::vector<std::string> telemetryExpressionObservableNames(std::string_view expression);
+std::vector<std::string> telemetryExpressionObservableNames(std::string_view expression,
+                                                            TelemetryExpressionCache* cache = nullptr);
 /// The members canonicalised again, empty ones dropped, distinct, in byte order.
 std::vector<std::string> sortedTelemetryNameSet(const TelemetryNameSet& names);
 /// The distinct canonical observable names a compiled rule's condition reads, in byte order.
-std::vector<std::string> RuleReferencedObservableNames(const reflexspec::CompiledRule& rule);
+std::vector<std::string> RuleReferencedObservableNames(const reflexspec::CompiledRule& rule,
+                                                       TelemetryExpressionCache* cache = nullptr);
 /// Rewrites a compiled rule's condition references into canonical form; null is ignored.
-void CanonicalizeCompiledRuleTelemetry(reflexspec::CompiledRule* rule);
+void CanonicalizeCompiledRuleTelemetry(reflexspec::CompiledRule* rule, TelemetryExpressionCache* cache = nullptr);
 /// Rewrites a program's signals, baselines, drifts and rule conditions into canonical form;
 /// null is ignored.
-void CanonicalizeProgramTelemetryReferences(reflexspec::Program* program);
+void CanonicalizeProgramTelemetryReferences(reflexspec::Program* program, TelemetryExpressionCache* cache = nullptr);
 /// Every rule reference to an observable the contract does not declare, sorted; a null
 /// program gives the single issue "reflex program is nil".
 std::vector<TelemetryContractIssue> VerifyRuleObservableContract(const reflexspec::Program* program,
-                                                                 const TelemetryContract& contract);
+                                                                 const TelemetryContract& contract,
+                                                                 TelemetryExpressionCache* cache = nullptr);
 /// Stable sort by rule identifier, name, kind, then message, each by bytes.
 void sortTelemetryContractIssues(std::vector<TelemetryContractIssue>& issues);
 

@@ -55,12 +55,23 @@ TEST(CanonicalizeTelemetryExpression, CanonicalTextAndNames) {
       {"a › 1 \xE2\x8C\xAA 2 ❯ 3 ＜ 4 ≤ 5", "a > 1 > 2 > 3 < 4 <= 5", {"a"}},
       {"a ≠ 1 ‹ 2", "a ≠ 1 ‹ 2", {"a"}},
   };
+  // A compile's cache gives the same texts and names, the authored and the canonical text
+  // sharing one cache as they do in a compile.
+  TelemetryExpressionCache cache;
   for (const auto& c : cases) {
     EXPECT_EQ(CanonicalizeTelemetryExpression(c.authored), c.canonical) << c.authored;
     EXPECT_EQ(telemetryExpressionObservableNames(c.authored), c.names) << c.authored;
     // The canonical text is a fixed point.
     EXPECT_EQ(CanonicalizeTelemetryExpression(c.canonical), c.canonical) << c.authored;
+    for (int pass = 0; pass < 2; ++pass) {
+      EXPECT_EQ(cache.canonical(c.authored), c.canonical) << c.authored;
+      EXPECT_EQ(canonicalTelemetryExpression(c.canonical, &cache), c.canonical) << c.authored;
+      EXPECT_EQ(telemetryExpressionObservableNames(c.authored, &cache), c.names) << c.authored;
+    }
   }
+  // A text asked for again is the one made the first time, not a new one.
+  EXPECT_EQ(&cache.canonical(cases[0].authored), &cache.canonical(std::string(cases[0].authored)));
+  EXPECT_EQ(canonicalTelemetryExpression(cases[1].authored, nullptr), cases[1].canonical);
 }
 
 TEST(CanonicalizeTelemetryExpression, SingleTokens) {

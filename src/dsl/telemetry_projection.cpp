@@ -47,7 +47,9 @@ TelemetryObservable cloneTelemetryObservable(const TelemetryObservable& observab
   return out;
 }
 
-manifest::TelemetrySpec ToManifestTelemetry(const TelemetryContract& contract) {
+namespace {
+
+manifest::TelemetrySpec manifestTelemetryOf(const TelemetryContract& contract, TelemetryExpressionCache* cache) {
   manifest::TelemetrySpec record;
   record.Metrics.reserve(contract.Metrics.size());
   for (const TelemetryObservable& metric : contract.Metrics) {
@@ -72,11 +74,21 @@ manifest::TelemetrySpec ToManifestTelemetry(const TelemetryContract& contract) {
   record.Drift.reserve(contract.Drifts.size());
   for (const TelemetryDriftContract& drift : contract.Drifts) {
     std::string name = canonicalObservableName(drift.Name);
-    std::string when = CanonicalizeTelemetryExpression(drift.When);
+    std::string when = canonicalTelemetryExpression(drift.When, cache);
     if (name.empty() || when.empty()) continue;
     record.Drift.push_back({std::move(name), std::move(when)});
   }
   return record;
+}
+
+}  // namespace
+
+manifest::TelemetrySpec ToManifestTelemetry(const TelemetryContract& contract) {
+  return manifestTelemetryOf(contract, nullptr);
+}
+
+manifest::TelemetrySpec ToManifestTelemetryCached(const TelemetryContract& contract, TelemetryExpressionCache& cache) {
+  return manifestTelemetryOf(contract, &cache);
 }
 
 Result<std::string> mergeTelemetryScalar(std::string_view field, std::string_view left,
@@ -190,7 +202,8 @@ Result<std::vector<TelemetryObservable>> ProgramObservables(const TelemetryContr
   return merged;
 }
 
-base::Status ApplyToReflexProgram(const TelemetryContract& contract, reflexspec::Program* program) {
+base::Status ApplyToReflexProgram(const TelemetryContract& contract, reflexspec::Program* program,
+                                  TelemetryExpressionCache* cache) {
   if (program == nullptr) return base::Error("dsl telemetry contract: reflex program is nil");
   // Everything is merged and built before the program is touched, so a failure leaves it as
   // it was.
@@ -226,7 +239,7 @@ base::Status ApplyToReflexProgram(const TelemetryContract& contract, reflexspec:
   for (const TelemetryDriftContract& authored : contract.Drifts) {
     reflexspec::Drift drift;
     drift.Name = canonicalObservableName(authored.Name);
-    drift.When = CanonicalizeTelemetryExpression(authored.When);
+    drift.When = canonicalTelemetryExpression(authored.When, cache);
     if (drift.Name.empty() || drift.When.empty()) continue;
     drift.ForSec = authored.ForSec;
     drift.Severity = trimmed(authored.Severity);

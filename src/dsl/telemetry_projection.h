@@ -9,6 +9,7 @@
 #include "base/result.h"
 #include "base/value.h"
 #include "dsl/telemetry_contract.h"
+#include "dsl/telemetry_expression.h"
 #include "manifest/telemetry_section.h"
 #include "reflexspec/program.h"
 
@@ -17,10 +18,13 @@ namespace vorn::dsl {
 /// The manifest's telemetry section: metrics and signals apart in contract order, names,
 /// identifiers, kinds, baselines and canonical drift conditions only.
 manifest::TelemetrySpec ToManifestTelemetry(const TelemetryContract& contract);
+/// The same, with the conditions made canonical through the compile's `cache`.
+manifest::TelemetrySpec ToManifestTelemetryCached(const TelemetryContract& contract, TelemetryExpressionCache& cache);
 
 /// Fills the program's signals (merged observables), baselines and drifts from the contract;
 /// fails on a missing program or a merge conflict, leaving the program unchanged.
-base::Status ApplyToReflexProgram(const TelemetryContract& contract, reflexspec::Program* program);
+base::Status ApplyToReflexProgram(const TelemetryContract& contract, reflexspec::Program* program,
+                                  TelemetryExpressionCache* cache = nullptr);
 
 /// Every metric and signal merged by canonical name, sorted by name in byte order.
 base::Result<std::vector<TelemetryObservable>> ProgramObservables(const TelemetryContract& contract);

@@ -138,7 +138,8 @@ Status VerifyManifestCrossReferences(const manifest::Manifest* manifest, const r
                                      const std::vector<TelemetryObservable>& metrics,
                                      const std::vector<TelemetryObservable>& signals,
                                      const std::vector<TelemetryBaselineContract>& baselines,
-                                     const std::vector<TelemetryDriftContract>& drifts) {
+                                     const std::vector<TelemetryDriftContract>& drifts,
+                                     TelemetryExpressionCache* cache) {
   constexpr std::string_view kPrefix = "dsl cross-reference verification";
   if (manifest == nullptr) return base::errorf("%s: manifest is nil", kPrefix);
   auto workloads = manifestWorkloadNamespace(*manifest);
@@ -152,7 +153,7 @@ Status VerifyManifestCrossReferences(const manifest::Manifest* manifest, const r
   if (st.ok()) st = verifyReflexActionReferences(*manifest, *workloads, *profiles);
   if (st.ok()) {
     TelemetryContract declared{metrics, signals, baselines, drifts};
-    st = formatRuleObservableIssues(VerifyRuleObservableContract(program, declared));
+    st = formatRuleObservableIssues(VerifyRuleObservableContract(program, declared, cache));
   }
   if (!st.ok()) return base::errorf("%s: %w", kPrefix, st.error());
   return base::Ok();

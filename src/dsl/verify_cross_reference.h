@@ -7,6 +7,7 @@
 
 #include "base/result.h"
 #include "dsl/telemetry_contract.h"
+#include "dsl/telemetry_expression.h"
 #include "manifest/manifest.h"
 #include "reflexspec/program.h"
 
@@ -21,7 +22,8 @@ base::Status VerifyManifestCrossReferences(const manifest::Manifest* manifest, c
                                            const std::vector<TelemetryObservable>& metrics,
                                            const std::vector<TelemetryObservable>& signals,
                                            const std::vector<TelemetryBaselineContract>& baselines,
-                                           const std::vector<TelemetryDriftContract>& drifts);
+                                           const std::vector<TelemetryDriftContract>& drifts,
+                                           TelemetryExpressionCache* cache = nullptr);
 
 /// The trimmed workload names; fails on a blank or repeated name.
 base::Result<ManifestNameSet> manifestWorkloadNamespace(const manifest::Manifest& manifest);

@@ -55,7 +55,7 @@ bool isComparableScalar(const Value& v) {
 
 }  // namespace
 
-std::string canonicalCompiledWhenView(const reflexspec::CompiledWhen& when) {
+std::string canonicalCompiledWhenView(const reflexspec::CompiledWhen& when, TelemetryExpressionCache* cache) {
   std::string out;
   out.append(base::trimSpace(when.Kind)).push_back('|');
   out.append(CanonicalizeToken(when.Metric, &telemetryNameAliases())).push_back('|');
@@ -65,7 +65,11 @@ std::string canonicalCompiledWhenView(const reflexspec::CompiledWhen& when) {
   out.push_back('|');
   if (when.BoolValue.has_value()) out.append(*when.BoolValue ? "true" : "false");
   out.push_back('|');
-  out.append(CanonicalizeTelemetryExpression(when.ExprRaw));
+  if (cache != nullptr) {
+    out.append(cache->canonical(when.ExprRaw));
+  } else {
+    out.append(CanonicalizeTelemetryExpression(when.ExprRaw));
+  }
   return out;
 }
 
@@ -133,7 +137,7 @@ Status verifyManifestRuleScalarMeta(const std::map<std::string, std::string>& ma
 }
 
 Status verifyManifestProgramRule(const manifest::ReflexRuleSpec& manifestRule,
-                                 const reflexspec::CompiledRule& programRule) {
+                                 const reflexspec::CompiledRule& programRule, TelemetryExpressionCache* cache) {
   auto compiled = compileRuleWhen(base::trimSpace(manifestRule.When), base::trimSpace(manifestRule.And),
                                   base::trimSpace(manifestRule.For));
   if (!compiled.ok()) return std::move(compiled).error().wrap("compile manifest condition");
@@ -141,11 +145,13 @@ Status verifyManifestProgramRule(const manifest::ReflexRuleSpec& manifestRule,
   // Both sides are put into canonical form on copies; the program is never changed.
   reflexspec::CompiledRule manifestSide;
   manifestSide.When = std::move(compiled).value();
-  CanonicalizeCompiledRuleTelemetry(&manifestSide);
-  reflexspec::CompiledRule programSide = programRule;
-  CanonicalizeCompiledRuleTelemetry(&programSide);
-  const std::string manifestView = canonicalCompiledWhenView(manifestSide.When);
-  const std::string programView = canonicalCompiledWhenView(programSide.When);
+  CanonicalizeCompiledRuleTelemetry(&manifestSide, cache);
+  // Only the condition is compared here, so only the condition is copied.
+  reflexspec::CompiledRule programSide;
+  programSide.When = programRule.When;
+  CanonicalizeCompiledRuleTelemetry(&programSide, cache);
+  const std::string manifestView = canonicalCompiledWhenView(manifestSide.When, cache);
+  const std::string programView = canonicalCompiledWhenView(programSide.When, cache);
   if (manifestView != programView) {
     return base::errorf("condition mismatch: manifest=%s program=%s", manifestView, programView);
   }
@@ -166,7 +172,8 @@ Status verifyManifestProgramRule(const manifest::ReflexRuleSpec& manifestRule,
   return verifyManifestRuleScalarMeta(manifestRule.Meta, programRule.Meta);
 }
 
-Status VerifyManifestProgramReflex(const manifest::ReflexSection* section, const reflexspec::Program* program) {
+Status VerifyManifestProgramReflex(const manifest::ReflexSection* section, const reflexspec::Program* program,
+                                   TelemetryExpressionCache* cache) {
   if (program == nullptr) return base::errorf("%s: reflex program is nil", kPrefix);
   static const std::vector<manifest::ReflexRuleSpec> kNoRules;
   const std::vector<manifest::ReflexRuleSpec>& manifestRules = section != nullptr ? section->Rules : kNoRules;
@@ -188,7 +195,8 @@ Status VerifyManifestProgramReflex(const manifest::ReflexSection* section, const
     if (match == programIndex.end()) {
       return base::errorf("%s: manifest rule %q is missing from reflex program", kPrefix, *id);
     }
-    Status st = verifyManifestProgramRule(manifestRules[manifestIndex.at(*id)], program->Rules[match->second]);
+    Status st =
+        verifyManifestProgramRule(manifestRules[manifestIndex.at(*id)], program->Rules[match->second], cache);
     if (!st.ok()) return base::errorf("%s: rule %q: %w", kPrefix, *id, st.error());
   }
   return base::Ok();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/result.h"
+#include "dsl/telemetry_expression.h"
 #include "manifest/reflex_section.h"
 #include "reflexspec/program.h"
 
@@ -17,14 +18,17 @@ using CanonicalStringMap = std::optional<std::map<std::string, std::string>>;
 /// Proves that the manifest's reflex rules (none without a section) and the program's
 /// compiled rules are the same rules: count, identifiers, conditions, verbs, parameters and
 /// scalar metadata.
-base::Status VerifyManifestProgramReflex(const manifest::ReflexSection* section, const reflexspec::Program* program);
+base::Status VerifyManifestProgramReflex(const manifest::ReflexSection* section, const reflexspec::Program* program,
+                                         TelemetryExpressionCache* cache = nullptr);
 
 /// Compares one manifest rule with the program rule of the same identifier.
 base::Status verifyManifestProgramRule(const manifest::ReflexRuleSpec& manifestRule,
-                                       const reflexspec::CompiledRule& programRule);
+                                       const reflexspec::CompiledRule& programRule,
+                                       TelemetryExpressionCache* cache = nullptr);
 
 /// "kind|metric|op|value|window|bool|expression" of a condition, names and expression canonical.
-std::string canonicalCompiledWhenView(const reflexspec::CompiledWhen& when);
+std::string canonicalCompiledWhenView(const reflexspec::CompiledWhen& when,
+                                      TelemetryExpressionCache* cache = nullptr);
 /// Keys and values trimmed, blank entries dropped; none when nothing is left.
 CanonicalStringMap canonicalStringMap(const std::map<std::string, std::string>& values);
 /// The program rule's "action_params" as trimmed default texts, blank entries dropped; none

@@ -69,6 +69,25 @@ Status compareViews(const std::string& expected, const std::string& actual) {
   return base::errorf("expected %s; actual %s", expected, actual);
 }
 
+// The fields a program's telemetry view reads, compared in order: equal fields give equal
+// views, so the views (canonical conditions, sorted lines) are built only when these differ.
+bool sameProgramTelemetryFields(const reflexspec::Program& a, const reflexspec::Program& b) {
+  auto sameSignal = [](const reflexspec::Signal& x, const reflexspec::Signal& y) {
+    return x.Name == y.Name && x.ID == y.ID && x.Kind == y.Kind && x.Source == y.Source && x.Scope == y.Scope &&
+           x.Domain == y.Domain;
+  };
+  auto sameBaseline = [](const reflexspec::Baseline& x, const reflexspec::Baseline& y) {
+    return x.Signal == y.Signal && x.Expect == y.Expect;
+  };
+  auto sameDrift = [](const reflexspec::Drift& x, const reflexspec::Drift& y) {
+    return x.Name == y.Name && x.When == y.When && x.ForSec == y.ForSec && x.Severity == y.Severity &&
+           x.Domain == y.Domain;
+  };
+  return std::equal(a.Signals.begin(), a.Signals.end(), b.Signals.begin(), b.Signals.end(), sameSignal) &&
+         std::equal(a.Baselines.begin(), a.Baselines.end(), b.Baselines.begin(), b.Baselines.end(), sameBaseline) &&
+         std::equal(a.Drifts.begin(), a.Drifts.end(), b.Drifts.begin(), b.Drifts.end(), sameDrift);
+}
+
 }  // namespace
 
 std::string canonicalManifestTelemetryView(const manifest::TelemetrySpec& record) {
@@ -126,19 +145,24 @@ std::string canonicalProgramTelemetryView(const reflexspec::Program* program) {
 }
 
 Status compareManifestTelemetry(const manifest::TelemetrySpec& expected, const manifest::TelemetrySpec& actual) {
+  // A section's view reads every field of it, so equal sections need no views.
+  if (expected == actual) return base::Ok();
   return compareViews(canonicalManifestTelemetryView(expected), canonicalManifestTelemetryView(actual));
 }
 
 Status compareProgramTelemetry(const reflexspec::Program& expected, const reflexspec::Program& actual) {
+  if (sameProgramTelemetryFields(expected, actual)) return base::Ok();
   return compareViews(canonicalProgramTelemetryView(&expected), canonicalProgramTelemetryView(&actual));
 }
 
 Status VerifyManifestProgramTelemetry(const reflexspec::Program* program, const TelemetryContract& contract,
-                                      const manifest::TelemetrySpec& manifestTelemetry) {
+                                      const manifest::TelemetrySpec& manifestTelemetry,
+                                      TelemetryExpressionCache* cache) {
   if (program == nullptr) return Error("dsl telemetry E2 verification: reflex program is nil");
-  const manifest::TelemetrySpec expectedManifest = ToManifestTelemetry(contract);
+  const manifest::TelemetrySpec expectedManifest =
+      cache != nullptr ? ToManifestTelemetryCached(contract, *cache) : ToManifestTelemetry(contract);
   reflexspec::Program expectedProgram;
-  if (Status st = ApplyToReflexProgram(contract, &expectedProgram); !st.ok()) {
+  if (Status st = ApplyToReflexProgram(contract, &expectedProgram, cache); !st.ok()) {
     return std::move(st).error().wrap("dsl telemetry E2 verification: project expected program telemetry");
   }
   if (Status st = compareManifestTelemetry(expectedManifest, manifestTelemetry); !st.ok()) {

@@ -5,6 +5,7 @@
 
 #include "base/result.h"
 #include "dsl/telemetry_contract.h"
+#include "dsl/telemetry_expression.h"
 #include "manifest/telemetry_section.h"
 #include "reflexspec/program.h"
 
@@ -13,7 +14,8 @@ namespace vorn::dsl {
 /// Proves that the manifest's telemetry section and the program's signals, baselines and
 /// drifts hold exactly what the telemetry contract projects into them.
 base::Status VerifyManifestProgramTelemetry(const reflexspec::Program* program, const TelemetryContract& contract,
-                                            const manifest::TelemetrySpec& manifestTelemetry);
+                                            const manifest::TelemetrySpec& manifestTelemetry,
+                                            TelemetryExpressionCache* cache = nullptr);
 
 /// Fails with "expected %s; actual %s" when the two sections' canonical views differ.
 base::Status compareManifestTelemetry(const manifest::TelemetrySpec& expected, const manifest::TelemetrySpec& actual);

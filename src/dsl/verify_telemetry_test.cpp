@@ -103,6 +103,29 @@ TEST(VerifyManifestProgramTelemetryTest, DifferencesFailWithBothViews) {
                                "dsl telemetry E2 verification: manifest drift: "));
 }
 
+TEST(VerifyManifestProgramTelemetryTest, CompileCacheGivesTheSameVerdicts) {
+  const TelemetryContract contract = sampleContract();
+  const manifest::TelemetrySpec record = ToManifestTelemetry(contract);
+  const reflexspec::Program program = projectedProgram(contract);
+  TelemetryExpressionCache cache;
+  EXPECT_EQ(ToManifestTelemetryCached(contract, cache), record);
+  EXPECT_EQ(messageOf(VerifyManifestProgramTelemetry(&program, contract, record, &cache)), "");
+
+  // A drift whose condition differs only in spelling reads the same once canonical.
+  manifest::TelemetrySpec respelled = record;
+  ASSERT_EQ(respelled.Drift.size(), 1u);
+  respelled.Drift[0].When = "GPU_Util  >  90";
+  EXPECT_EQ(messageOf(VerifyManifestProgramTelemetry(&program, contract, respelled, &cache)), "");
+  EXPECT_EQ(messageOf(VerifyManifestProgramTelemetry(&program, contract, respelled)), "");
+
+  reflexspec::Program lost = program;
+  lost.Drifts[0].When = "gpu_utilization > 91";
+  EXPECT_EQ(messageOf(VerifyManifestProgramTelemetry(&lost, contract, record, &cache)),
+            messageOf(VerifyManifestProgramTelemetry(&lost, contract, record)));
+  EXPECT_TRUE(base::startsWith(messageOf(VerifyManifestProgramTelemetry(&lost, contract, record, &cache)),
+                               "dsl telemetry E2 verification: reflex program drift: "));
+}
+
 TEST(VerifyManifestProgramTelemetryTest, MissingProgramAndProjectionErrors) {
   const TelemetryContract contract = sampleContract();
   EXPECT_EQ(messageOf(VerifyManifestProgramTelemetry(nullptr, contract, {})),
