@@ -312,14 +312,11 @@ lifeHTMLSurface lifeHTMLSurfaceIdentity(RenderKind kind) {
 
 base::Result<std::string> RenderLifeHTML(const RenderInput* input) {
   if (input == nullptr) return base::Error("presentation life html: input is nil");
-  base::Result<std::string> drawn = RenderLifeSVG(input);
-  if (!drawn.ok()) return base::errorf("presentation life html: render svg: %w", drawn.error());
-  const std::string_view svg = base::trimSpace(*drawn);
-  if (svg.empty()) return base::Error("presentation life html: rendered svg is empty");
   const lifeHTMLSurface surface = lifeHTMLSurfaceIdentity(input->Kind);
 
   std::string out;
-  out.reserve(svg.size() + kStyle.size() + kScript.size() + 4096);
+  // The drawing is written into the page's own buffer; at 64 KiB it grows a few times at most.
+  out.reserve(64 * 1024 + kStyle.size() + kScript.size() + 4096);
   std::string title = "Quorvane · ";
   title.append(surface.Name);
   appendPageHead(out, title, kStyle);
@@ -364,7 +361,7 @@ base::Result<std::string> RenderLifeHTML(const RenderInput* input) {
       "    <div class=\"qvr-stage-wrap\">\n"
       "      <section class=\"qvr-stage\" aria-label=\"Vorn Life Surface\">\n"
       "        <div class=\"qvr-stage-state\">Projected · not occurrence</div>\n");
-  out.append(svg);
+  VORN_CHECK(appendPageDrawing(out, input, "html"));
   out.append(
       "\n"
       "      </section>\n"

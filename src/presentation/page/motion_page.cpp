@@ -365,14 +365,11 @@ base::Result<std::string> RenderLifeVideo(const RenderInput* input) {
     return base::errorf("presentation life video: render kind %q is not a Release-1 motion entrance",
                         renderKindName(input->Kind));
   }
-  base::Result<std::string> drawn = RenderLifeSVG(input);
-  if (!drawn.ok()) return base::errorf("presentation life video: render svg: %w", drawn.error());
-  const std::string_view svg = base::trimSpace(*drawn);
-  if (svg.empty()) return base::Error("presentation life video: rendered svg is empty");
   const lifeVideoSurface surface = lifeVideoSurfaceIdentity(input->Kind);
 
   std::string out;
-  out.reserve(svg.size() + kStyle.size() + kScript.size() + 4096);
+  // The drawing is written into the page's own buffer; at 64 KiB it grows a few times at most.
+  out.reserve(64 * 1024 + kStyle.size() + kScript.size() + 4096);
   std::string title = "Quorvane · ";
   title.append(surface.Title).append(" · Motion");
   appendPageHead(out, title, kStyle);
@@ -381,7 +378,7 @@ base::Result<std::string> RenderLifeVideo(const RenderInput* input) {
       "    <section class=\"video-frame\" id=\"video-frame\" aria-label=\"Quorvane Vorn Life motion traversal\">\n"
       "      <div class=\"video-stage\" id=\"video-stage\">\n"
       "        <div class=\"video-canvas\" id=\"video-canvas\">\n");
-  out.append(svg);
+  VORN_CHECK(appendPageDrawing(out, input, "video"));
   out.append(
       "\n"
       "        </div>\n"

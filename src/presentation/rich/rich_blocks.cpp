@@ -161,11 +161,11 @@ void rtRenderStructuredLines(std::string& out, const std::vector<std::string>& l
     } else if (rtIsLensHint(line)) {
       rtRenderLensHint(out, line);
     } else if (rtFlowOnly(text)) {
-      out.append(rtStyleInternalFlow(line)).append("\n");
+      rtAppendStyledFlow(out, line).append("\n");
     } else if (rtGenericSubheading(lines, i)) {
       rtWriteSubheadingRow(out, line, colour);
     } else {
-      out.append(rtStyleLine(line)).append("\n");
+      rtAppendStyledLine(out, line).append("\n");
     }
   }
 }
@@ -219,7 +219,7 @@ void rtRenderFactRuns(std::string& out, const std::vector<std::string>& lines,
     if (rtGenericSubheading(lines, i)) {
       rtWriteSubheadingRow(out, line, colour);
     } else {
-      out.append(rtStyleLine(line)).append("\n");
+      rtAppendStyledLine(out, line).append("\n");
     }
   }
   flush();

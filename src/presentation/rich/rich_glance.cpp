@@ -39,7 +39,7 @@ void renderChain(std::string& out, const std::vector<std::string>& lines) {
     if (text.empty()) {
       out.append("\n");
     } else if (rtFlowOnly(text)) {
-      out.append(rtStyleInternalFlow(line)).append("\n");
+      rtAppendStyledFlow(out, line).append("\n");
     } else if (rtVisualNodeLine(text)) {
       rtAppendSpaces(out, rtIndentation(line));
       out.append(rtBold).append(rtRoleColor(text)).append(rtRoleGlyph(text)).append(" ");

@@ -41,7 +41,7 @@ void writeFlatList(std::string& out, std::string_view heading, std::string_view 
   out.append("    ").append(rtBold).append(colour).append(heading).append(rtReset).append("\n");
   for (const std::string& line : lines) {
     rtAppendSpaces(out, 6);
-    out.append(rtStyleLine(trimSpace(line))).append("\n");
+    rtAppendStyledLine(out, trimSpace(line)).append("\n");
   }
   out.append("\n");
 }
@@ -51,7 +51,7 @@ void writeOtherGroup(std::string& out, std::string_view name, const std::vector<
   if (!name.empty()) {
     out.append("    ").append(rtBold).append(rtWhite).append(name).append(rtReset).append("\n");
   }
-  for (const std::string& line : lines) out.append(rtStyleLine(line)).append("\n");
+  for (const std::string& line : lines) rtAppendStyledLine(out, line).append("\n");
   out.append("\n");
 }
 
@@ -254,7 +254,7 @@ void rtRenderResponse(std::string& out, std::string_view name, const std::vector
   rtResponseCards(out, counts.scoped, counts.movement, counts.decay);
   out.append("\n");
   for (const std::string& fact : rtResponseFacts(split.rest)) {
-    out.append(rtStyleLine(fact)).append("\n");
+    rtAppendStyledLine(out, fact).append("\n");
   }
   out.append("\n");
 }
@@ -377,7 +377,7 @@ void rtRenderContinuation(std::string& out, std::string_view name,
   for (const std::string& line : split.rest) {
     std::string_view text = trimSpace(line);
     if (text.empty() || base::contains(text, "authored contract →")) continue;
-    out.append(rtStyleLine(line)).append("\n");
+    rtAppendStyledLine(out, line).append("\n");
   }
   out.append("\n");
   rtAppendSpaces(out, 25);

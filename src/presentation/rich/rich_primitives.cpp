@@ -176,12 +176,10 @@ void rtWriteEmphasizedLine(std::string& out, std::string_view line, std::string_
   out.append(trimSpace(line)).append(rtReset).append("\n");
 }
 
-std::string rtStyleLine(std::string_view line) {
+std::string& rtAppendStyledLine(std::string& out, std::string_view line) {
   std::string_view text = trimSpace(line);
-  if (text.empty() || rtFlowOnly(text)) return {};
+  if (text.empty() || rtFlowOnly(text)) return out;
   size_t indent = rtIndentation(line);
-  std::string out;
-  out.reserve(line.size() + 48);
   rtAppendSpaces(out, indent);
   size_t colon = text.find(':');
   if (indent <= 2 && !base::endsWith(text, ".") && colon == std::string_view::npos) {
@@ -198,20 +196,25 @@ std::string rtStyleLine(std::string_view line) {
   return out;
 }
 
+std::string rtStyleLine(std::string_view line) {
+  std::string out;
+  rtAppendStyledLine(out, line);
+  return out;
+}
+
 std::string rtStyleFallback(std::string_view text) {
   std::string out;
   out.reserve(text.size() * 2);
   std::vector<std::string_view> lines = base::split(text, "\n");
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) out.append("\n");
-    out.append(rtStyleLine(lines[i]));
+    rtAppendStyledLine(out, lines[i]);
   }
   return out;
 }
 
-std::string rtStyleInternalFlow(std::string_view line) {
+std::string& rtAppendStyledFlow(std::string& out, std::string_view line) {
   std::string_view text = trimSpace(line);
-  std::string out;
   rtAppendSpaces(out, rtIndentation(line));
   out.append(rtCyan);
   if (text == "↓" || text == "▼") {
@@ -222,6 +225,12 @@ std::string rtStyleInternalFlow(std::string_view line) {
     out.append(text);
   }
   out.append(rtReset);
+  return out;
+}
+
+std::string rtStyleInternalFlow(std::string_view line) {
+  std::string out;
+  rtAppendStyledFlow(out, line);
   return out;
 }
 

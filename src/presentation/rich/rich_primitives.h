@@ -80,10 +80,14 @@ void rtWriteEmphasizedLine(std::string& out, std::string_view line, std::string_
                            bool underline);
 /// The styled form of one line of accepted text, without line end.
 std::string rtStyleLine(std::string_view line);
+/// Appends rtStyleLine of the line to `out`; returns `out`.
+std::string& rtAppendStyledLine(std::string& out, std::string_view line);
 /// The whole text styled line by line; its line ends are kept as they are.
 std::string rtStyleFallback(std::string_view text);
 /// The styled form of a flow-only line, without line end.
 std::string rtStyleInternalFlow(std::string_view line);
+/// Appends rtStyleInternalFlow of the line to `out`; returns `out`.
+std::string& rtAppendStyledFlow(std::string& out, std::string_view line);
 
 /// A section's lead paragraph and the lines after it.
 struct rtLeadSplit {

@@ -102,7 +102,7 @@ void rtRenderNestedVisualGroups(std::string& out, const std::vector<std::string>
       out.append(rtBold).append(rtUnderline).append(rtWhite).append(trimSpace(line)).append(rtReset);
       out.append("\n");
     } else {
-      out.append(rtStyleLine(line)).append("\n");
+      rtAppendStyledLine(out, line).append("\n");
     }
   }
 }

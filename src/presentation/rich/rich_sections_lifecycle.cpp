@@ -189,7 +189,7 @@ void rtRenderLifecycleWorkloadSection(std::string& out, std::string_view name,
     if (rtBlank(line)) {
       out.append("\n");
     } else if (rtFlowOnly(trimSpace(line))) {
-      out.append(rtStyleInternalFlow(line)).append("\n");
+      rtAppendStyledFlow(out, line).append("\n");
     } else {
       out.append(rtStyleLifecycleTreeLine(line)).append("\n");
     }
@@ -216,7 +216,7 @@ void rtRenderLifecycleDetailSection(std::string& out, std::string_view name,
     } else if (rtLifecycleStateTransition(line)) {
       out.append(rtStyleLifecycleStateTransition(line)).append("\n");
     } else {
-      out.append(rtStyleLine(line)).append("\n");
+      rtAppendStyledLine(out, line).append("\n");
     }
   }
   out.append("\n");

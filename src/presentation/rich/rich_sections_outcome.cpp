@@ -116,7 +116,7 @@ void rtRenderWorkloadSection(std::string& out, std::string_view name,
     } else if (rtGenericSubheading(rest, i) && !rtVisualNodeLine(line)) {
       writeWorkloadBar(out, line);
     } else {
-      out.append(rtStyleLine(line)).append("\n");
+      rtAppendStyledLine(out, line).append("\n");
     }
   }
   out.append("\n");
@@ -141,7 +141,7 @@ void rtRenderRealizationSection(std::string& out, std::string_view name,
       out.append("    ").append(rtBold).append(rtBlue).append("◇ ").append(trimmed).append(rtReset);
       out.append("\n");
     } else {
-      out.append(rtStyleLine(line)).append("\n");
+      rtAppendStyledLine(out, line).append("\n");
     }
   }
   out.append("\n");

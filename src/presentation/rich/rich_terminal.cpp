@@ -58,6 +58,15 @@ std::string rtEscapeControls(std::string_view text) {
   out.reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
+    // The longest run of printable ASCII and line feeds at once: nearly all of the text.
+    const size_t start = i;
+    while (i < text.size()) {
+      const auto plain = static_cast<unsigned char>(text[i]);
+      if (plain >= 0x7F || (plain < 0x20 && plain != '\n' && plain != '\t')) break;
+      ++i;
+    }
+    out.append(text.substr(start, i - start));
+    if (i >= text.size()) break;
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 0x80) {
       bool keep = byte >= 0x20 || byte == '\t' || byte == '\n' ||
@@ -86,8 +95,13 @@ std::string rtEscapeControls(std::string_view text) {
 }
 
 rtParsed rtParse(std::string_view text) {
-  std::string normal = base::replaceAll(text, "\r\n", "\n");
-  std::vector<std::string_view> lines = base::split(normal, "\n");
+  // Only a text with a CR LF needs a copy to read its lines.
+  std::string normal;
+  if (text.find("\r\n") != std::string_view::npos) {
+    normal = base::replaceAll(text, "\r\n", "\n");
+    text = normal;
+  }
+  std::vector<std::string_view> lines = base::split(text, "\n");
   rtParsed parsed;
   if (!lines.empty()) parsed.title = std::string(base::trimSpace(lines[0]));
   if (lines.size() > 1) parsed.label = std::string(base::trimSpace(lines[1]));
@@ -131,9 +145,9 @@ void rtRenderCalm(std::string& out, std::string_view name, const std::vector<std
     if (text.empty()) {
       out.append("\n");
     } else if (rtFlowOnly(text)) {
-      out.append(rtStyleInternalFlow(line)).append("\n");
+      rtAppendStyledFlow(out, line).append("\n");
     } else {
-      out.append(rtStyleLine(line)).append("\n");
+      rtAppendStyledLine(out, line).append("\n");
     }
   }
 }

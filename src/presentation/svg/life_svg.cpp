@@ -150,7 +150,7 @@ double wrappedSlots(std::initializer_list<const std::vector<std::string>*> panel
 
 }  // namespace
 
-base::Result<std::string> RenderLifeSVG(const RenderInput* input) {
+base::Status AppendLifeSVG(std::string& out, const RenderInput* input) {
   if (input == nullptr) return base::Error("presentation life svg: input is nil");
   if (input->Model == nullptr) return base::Error("presentation life svg: model is nil");
   const RenderKind kind = input->Kind;
@@ -164,8 +164,15 @@ base::Result<std::string> RenderLifeSVG(const RenderInput* input) {
     return base::errorf("presentation life svg: render kind %q is not a Release-1 SVG entrance", renderKindName(kind));
   }
   lifeSVGRenderer renderer(input);
-  renderer.render();
-  return std::move(renderer.out);
+  renderer.renderAppending(out);
+  return base::Ok();
+}
+
+base::Result<std::string> RenderLifeSVG(const RenderInput* input) {
+  std::string out;
+  out.reserve(64 * 1024);
+  VORN_CHECK(AppendLifeSVG(out, input));
+  return out;
 }
 
 base::Result<std::string> RenderLifeSVG(const RenderInput& input) { return RenderLifeSVG(&input); }
@@ -173,6 +180,16 @@ base::Result<std::string> RenderLifeSVG(const RenderInput& input) { return Rende
 void lifeSVGRenderer::render() {
   out.clear();
   out.reserve(64 * 1024);
+  renderDocument(0);
+}
+
+void lifeSVGRenderer::renderAppending(std::string& page) {
+  out.swap(page);
+  renderDocument(out.size());
+  out.swap(page);
+}
+
+void lifeSVGRenderer::renderDocument(size_t start) {
   y = 0;
   renderHeader();
   if (input != nullptr) {
@@ -189,10 +206,11 @@ void lifeSVGRenderer::render() {
     }
   }
 
-  // The root element carries the final height, so the drawn body moves behind the frame once.
-  std::string body = std::move(out);
-  out = std::string();
-  out.reserve(body.size() + 4096);
+  // The root element carries the final height, known only now: the frame is written aside and
+  // put in front of the drawn body, which moves once within its buffer.
+  std::string page;
+  page.swap(out);
+  out.reserve(8 * 1024);
   const double height = y + 96;
   out.append("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1600\" height=\"");
   appendLifeSVGWhole(out, height);
@@ -205,8 +223,9 @@ void lifeSVGRenderer::render() {
       "presentation is not runtime occurrence.</desc>\n");
   renderDefs();
   out.append("<rect width=\"1600\" height=\"100%\" class=\"bg\"/>\n");
-  out.append(body);
-  out.append("</svg>\n");
+  page.insert(start, out);
+  page.append("</svg>\n");
+  out.swap(page);
 }
 
 void renderFlagshipSVG(lifeSVGRenderer& r) {

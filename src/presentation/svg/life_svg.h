@@ -17,6 +17,8 @@ namespace vorn::presentation {
 base::Result<std::string> RenderLifeSVG(const RenderInput* input);
 /// RenderLifeSVG of an input the caller holds.
 base::Result<std::string> RenderLifeSVG(const RenderInput& input);
+/// Appends the drawing RenderLifeSVG returns to `out`; on an error `out` may hold part of it.
+base::Status AppendLifeSVG(std::string& out, const RenderInput* input);
 
 // The whole-life drawing, drawn from the life synthesis (never from the life text) through the
 // renderer's primitives, which escape every label; each section reads and advances the cursor.

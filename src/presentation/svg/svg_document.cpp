@@ -138,27 +138,49 @@ void appendStyleRule(std::string& out, const StyleRule& rule) {
 }  // namespace
 
 void appendLifeSVGEscaped(std::string& out, std::string_view text) {
-  // Controls first, as visible escapes; the escape's backslash needs no entity.
-  std::string safe;
-  safe.reserve(text.size());
-  appendSafeText(safe, text);
-  std::string_view rest = safe;
-  // U+FFFE and U+FFFF are no XML characters either: EF BF BE and EF BF BF.
-  size_t pos = 0;
-  while (pos < rest.size()) {
-    size_t hit = rest.find("\xEF\xBF", pos);
-    if (hit == std::string_view::npos || hit + 2 >= rest.size()) break;
-    unsigned char last = static_cast<unsigned char>(rest[hit + 2]);
-    if (last != 0xBE && last != 0xBF) {
-      appendHTMLEscaped(out, rest.substr(pos, hit + 3 - pos));
-      pos = hit + 3;
+  // One pass over the text, no copy: runs of printable ASCII without markup are appended at
+  // once; a control character, an invalid byte or an escaped code point takes the visible
+  // escape of appendSafeText; U+FFFE and U+FFFF, no XML characters, are escaped likewise.
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t start = i;
+    while (i < text.size()) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      if (byte >= 0x80 || byte < 0x20 || byte == 0x7f || byte == '&' || byte == '\'' || byte == '<' ||
+          byte == '>' || byte == '"') {
+        break;
+      }
+      ++i;
+    }
+    out.append(text.substr(start, i - start));
+    if (i >= text.size()) break;
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      if (byte < 0x20 || byte == 0x7f) {
+        appendSafeText(out, text.substr(i, 1));
+      } else {
+        appendHTMLEscaped(out, text.substr(i, 1));
+      }
+      ++i;
       continue;
     }
-    appendHTMLEscaped(out, rest.substr(pos, hit - pos));
-    out.append(last == 0xBE ? "\\ufffe" : "\\uffff");
-    pos = hit + 3;
+    const base::DecodedRune rune = base::decodeRune(text, i);
+    if (!base::isValidRuneAt(text, i, rune)) {
+      // Alone, the byte is invalid whatever followed it, so it takes the byte escape.
+      appendSafeText(out, text.substr(i, 1));
+      ++i;
+      continue;
+    }
+    if (rune.rune == 0xFFFE) {
+      out.append("\\ufffe");
+    } else if (rune.rune == 0xFFFF) {
+      out.append("\\uffff");
+    } else {
+      // A code point escaped for the terminal is escaped here too; any other is kept.
+      appendSafeText(out, text.substr(i, rune.width));
+    }
+    i += rune.width;
   }
-  appendHTMLEscaped(out, rest.substr(pos));
 }
 
 std::string lifeSVGEscape(std::string_view text) {

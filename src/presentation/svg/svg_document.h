@@ -68,12 +68,16 @@ struct lifeSVGRenderer {
 
   /// Draws masthead and body, then writes the document frame around them.
   void render();
+  /// Appends the document render() writes to `page`, drawn in place in the page's buffer.
+  void renderAppending(std::string& page);
   /// Draws the masthead of the render kind; leaves the cursor at 354.
   void renderHeader();
   /// Writes the definitions block: gradient, arrow marker and style sheet.
   void renderDefs();
   /// The text written so far.
   const std::string& String() const { return out; }
+  /// The document from `start` of `out` on: masthead and body drawn there, framed in place.
+  void renderDocument(size_t start);
 
   /// One rect element.
   void rect(std::string_view cls, double x, double y, double width, double height, double rx);

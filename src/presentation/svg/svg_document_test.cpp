@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "presentation/life/life_composition.h"
 #include "presentation/svg/life_svg.h"
+#include "presentation/text_safety.h"
 
 namespace vorn::presentation {
 namespace {
@@ -195,6 +197,51 @@ TEST(LifeSVGEscape, HostileText) {
   EXPECT_EQ(r.String(),
             "<text x=\"0.0\" y=\"0.0\" class=\"cls&#34; onload=&#34;x\" text-anchor=\"middle\">x&#34;&lt;&amp;</text>\n"
             "<path d=\"M0 0&#34;/&gt;&lt;script&gt;\" class=\"p\"/>\n");
+}
+
+// The escape is the terminal-safe form of the text with markup as entities and the two
+// non-characters escaped: checked against that composition on text built from the bytes that
+// matter (markup, controls, lead and continuation bytes, the non-characters' bytes).
+std::string composedEscape(std::string_view text) {
+  const std::string safe = safeText(text);
+  std::string out;
+  for (size_t i = 0; i < safe.size(); ++i) {
+    const char c = safe[i];
+    if (c == '\xef' && i + 2 < safe.size() && safe[i + 1] == '\xbf' &&
+        (safe[i + 2] == '\xbe' || safe[i + 2] == '\xbf')) {
+      out.append(safe[i + 2] == '\xbe' ? "\\ufffe" : "\\uffff");
+      i += 2;
+      continue;
+    }
+    switch (c) {
+      case '&': out.append("&amp;"); break;
+      case '\'': out.append("&#39;"); break;
+      case '<': out.append("&lt;"); break;
+      case '>': out.append("&gt;"); break;
+      case '"': out.append("&#34;"); break;
+      default: out.push_back(c);
+    }
+  }
+  return out;
+}
+
+TEST(LifeSVGEscape, IsTheSafeTextWithEntities) {
+  static constexpr unsigned char kBytes[] = {'a', ' ', '&', '\'', '<', '>', '"', '\\', 0x00, 0x07, 0x0a, 0x1b,
+                                             0x7f, 0x80, 0x9b, 0xbe, 0xbf, 0xc2, 0xe2, 0x80, 0xae, 0xef,
+                                             0xbf, 0xf0, 0x9f, 0x98, 0x80, 0xff, 0xd8, 0x8c, 0xed, 0xa0};
+  uint32_t state = 12345;
+  for (int round = 0; round < 4000; ++round) {
+    std::string text;
+    const int length = round % 13;
+    for (int k = 0; k < length; ++k) {
+      state = state * 1103515245u + 12345u;
+      text.push_back(static_cast<char>(kBytes[(state >> 16) % sizeof kBytes]));
+    }
+    ASSERT_EQ(lifeSVGEscape(text), composedEscape(text)) << ::testing::PrintToString(text);
+  }
+  for (const char* text : {"\xef\xbf\xbe", "x\xef\xbf\xbf", "\xef\xbf", "\xe2\x80\xae", "\xc2\x85 \xe2\x80\xa8"}) {
+    EXPECT_EQ(lifeSVGEscape(text), composedEscape(text)) << ::testing::PrintToString(text);
+  }
 }
 
 Model labelledModel(const std::string& label) {
