@@ -156,10 +156,10 @@ bool presentationFactsCanonicalInOrder(const std::vector<const PresentationFact*
 void PresentationFactsCanonicalCheck::add(const PresentationFact& fact) {
   if (!factCanonical(fact)) allCanonical_ = false;
   if (any_) {
-    const int order = lastKey_.compare(fact.Key);
+    const int order = lastKey_.view().compare(fact.Key);
     if (order >= 0) keysAscending_ = false;
   }
-  lastKey_.assign(fact.Key);
+  lastKey_ = fact.Key;
   any_ = true;
 }
 

@@ -34,7 +34,8 @@ class PresentationFactsCanonicalCheck {
   bool allCanonical_ = true;
   bool keysAscending_ = true;
   bool any_ = false;
-  std::string lastKey_;
+  // Held, not copied: a long list passes every key here.
+  base::SharedText lastKey_;
 };
 
 /// The bounds trimmed with their fields sorted; later bounds of the same identity dropped.

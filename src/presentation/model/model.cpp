@@ -177,9 +177,28 @@ DriftDomainTable buildDriftDomainTable(const SemanticFieldList& vornFields) {
     std::string Domain;
   };
   std::map<uint64_t, Drift> drifts;
-  for (const SemanticField& field : vornFields) {
+  // In a list of ascending keys the drifts' keys lie together, from the first key not below the
+  // prefix: the Vorn's list holds every flattened manifest value, and the drifts are a few of them.
+  const bool ascending = vornFields.keysAscending();
+  size_t from = 0;
+  if (ascending) {
+    size_t end = vornFields.size();
+    while (from < end) {
+      const size_t middle = from + (end - from) / 2;
+      if (vornFields[middle].Key.view() < kPrefix) {
+        from = middle + 1;
+      } else {
+        end = middle;
+      }
+    }
+  }
+  for (size_t i = from; i < vornFields.size(); ++i) {
+    const projection::SemanticFieldRef field = vornFields[i];
     std::string_view key = field.Key;
-    if (!key.starts_with(kPrefix)) continue;
+    if (!key.starts_with(kPrefix)) {
+      if (ascending) break;
+      continue;
+    }
     key.remove_prefix(kPrefix.size());
     uint64_t position = 0;
     const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), position);

@@ -254,6 +254,17 @@ TEST(BuildDriftDomainTable, ReadsTheReflexProgramsDrifts) {
         field("reflex_program.drifts[x].domain", "bad"), field("manifest.telemetry.drift[0].domain", "manifest"),
         field("reflex_program.drifts[0].domainx", "near")},
        {}},
+      // Keys in byte order are searched for the drifts' range rather than read one by one.
+      {"keys in byte order around the drifts",
+       {field("manifest.a", "x"), field("reflex_program.drifts", "x"),
+        field("reflex_program.drifts[0].domain", "serving"), field("reflex_program.drifts[0].name", "latency"),
+        field("reflex_program.drifts[1].domain", "cooling"), field("reflex_program.drifts[1].name", "hot"),
+        field("reflex_program.drifts]", "x"), field("reflex_program.zz.drifts[2].name", "after")},
+       {{"hot", "cooling"}, {"latency", "serving"}}},
+      {"keys in byte order ending with a drift",
+       {field("a", "x"), field("reflex_program.drifts[0].domain", "d"), field("reflex_program.drifts[0].name", "n")},
+       {{"n", "d"}}},
+      {"keys in byte order without a drift", {field("a", "x"), field("z", "y")}, {}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(buildDriftDomainTable(c.fields).Entries, c.want) << c.name;
