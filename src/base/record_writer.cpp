@@ -44,4 +44,49 @@ void writeJsonEvents(const Json& value, RecordWriter& writer) {
   writer.scalar(scalar);
 }
 
+void JsonTreeWriter::scalar(const Scalar& value) {
+  switch (value.kind) {
+    case Json::Kind::String: put(Json(value.text)); return;
+    case Json::Kind::Int: put(Json(value.integer)); return;
+    case Json::Kind::Uint: put(Json(value.unsignedInteger)); return;
+    case Json::Kind::Float: put(Json(value.number)); return;
+    case Json::Kind::Bool: put(Json(value.truth)); return;
+    case Json::Kind::Null:
+    case Json::Kind::Array:
+    case Json::Kind::Object: put(Json()); return;
+  }
+}
+
+void JsonTreeWriter::beginList(size_t size, bool) {
+  JsonArray list;
+  list.reserve(size);
+  open(Json(std::move(list)));
+}
+
+void JsonTreeWriter::put(Json value) {
+  if (open_.empty()) {
+    root_ = std::move(value);
+    return;
+  }
+  Json& container = open_.back().value;
+  if (container.kind() == Json::Kind::Object) {
+    container.asObject().emplace_back(std::move(name_), std::move(value));
+    name_.clear();
+  } else {
+    container.asArray().push_back(std::move(value));
+  }
+}
+
+void JsonTreeWriter::open(Json value) {
+  open_.push_back(Open{std::move(value), std::move(name_)});
+  name_.clear();
+}
+
+void JsonTreeWriter::close() {
+  Open done = std::move(open_.back());
+  open_.pop_back();
+  name_ = std::move(done.name);
+  put(std::move(done.value));
+}
+
 }  // namespace vorn::base

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "base/json.h"
@@ -16,12 +17,12 @@ namespace vorn::base {
 
 /// Walks a record the way its JSON encoding reads, value by value, without building the tree.
 ///
-/// A record's encoding is written once, against the builder interface of JsonObject (`field`,
-/// `optField`): JsonObject builds the tree, a RecordWriter hands each value to its events
-/// instead. The events say exactly what the tree would hold, in the order the encoding writes
-/// it: every member (a null one too), every list element, every scalar. A record is written by
-/// the `encodeRecord(RecordWriter&, const Record&)` found beside it; a type without one is
-/// written through its `recordToJson` tree.
+/// A record's encoding is written once, as `encodeRecord(RecordWriter&, const Record&)` beside
+/// the record, against `field` and `optField`. Every reader takes its events: the flattening
+/// into rows, and JsonTreeWriter, which builds the record's JSON tree (`recordToJson`). The
+/// events say exactly what the tree holds, in the order the encoding writes it: every member (a
+/// null one too), every list element, every scalar. A type without an encoding of its own (a
+/// word of an enumeration) is written through its `recordToJson` tree.
 class RecordWriter {
  public:
   /// One scalar as the tree holds it.
@@ -169,6 +170,44 @@ class RecordWriter {
 
 /// Hands the events of a tree to `writer`, members and elements in the tree's own order.
 void writeJsonEvents(const Json& value, RecordWriter& writer);
+
+/// Builds the tree the events describe: members in the order written, as JsonObject does.
+class JsonTreeWriter final : public RecordWriter {
+ public:
+  /// The value written, once its last container has ended.
+  Json done() { return std::move(root_); }
+
+  void member(std::string_view name) override { name_.assign(name); }
+  void element(size_t) override {}
+  void null() override { put(Json()); }
+  void scalar(const Scalar& value) override;
+  void beginObject() override { open(Json(JsonMembers{})); }
+  void endObject() override { close(); }
+  void beginList(size_t size, bool scalars) override;
+  void endList() override { close(); }
+
+ private:
+  struct Open {
+    Json value;
+    std::string name;  // its member name in the container around it
+  };
+  void put(Json value);
+  void open(Json value);
+  void close();
+
+  std::vector<Open> open_;
+  std::string name_;
+  Json root_;
+};
+
+/// The JSON tree of any record with an encoding of its own.
+template <typename T>
+  requires requires(RecordWriter& writer, const T& record) { encodeRecord(writer, record); }
+Json recordToJson(const T& record) {
+  JsonTreeWriter tree;
+  tree.write(record);
+  return tree.done();
+}
 
 }  // namespace vorn::base
 

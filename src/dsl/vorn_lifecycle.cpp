@@ -17,7 +17,6 @@ namespace vorn::dsl {
 namespace {
 
 using base::Json;
-using base::JsonObject;
 
 std::string trimmed(std::string_view s) { return std::string(base::trimSpace(s)); }
 
@@ -242,8 +241,7 @@ std::string lifecycleRuleClass(const VornLifecycleRule& rule) {
   return lifecycleResponseClass(rule.IntentType, rule.EffectiveVerb);
 }
 
-template <typename Object>
-void encodeFields(Object& o, const VornLifecycleObjectives& r) {
+void encodeRecord(base::RecordWriter& o, const VornLifecycleObjectives& r) {
   o.field("Availability", r.Availability)
       .field("InferenceLatency", r.InferenceLatency)
       .field("EmbeddingLatency", r.EmbeddingLatency)
@@ -254,58 +252,22 @@ void encodeFields(Object& o, const VornLifecycleObjectives& r) {
       .field("CheckpointRestore", r.CheckpointRestore);
 }
 
-base::Json recordToJson(const VornLifecycleObjectives& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const VornLifecycleObjectives& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const VornLifecycleBaseline& r) {
+void encodeRecord(base::RecordWriter& o, const VornLifecycleBaseline& r) {
   o.field("Signal", r.Signal).field("Expect", r.Expect);
 }
 
-base::Json recordToJson(const VornLifecycleBaseline& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const VornLifecycleBaseline& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const VornLifecycleDrift& r) {
+void encodeRecord(base::RecordWriter& o, const VornLifecycleDrift& r) {
   o.field("Name", r.Name).field("When", r.When);
 }
 
-base::Json recordToJson(const VornLifecycleDrift& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const VornLifecycleDrift& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const VornLifecycleAwareness& r) {
+void encodeRecord(base::RecordWriter& o, const VornLifecycleAwareness& r) {
   o.field("Metrics", r.Metrics)
       .field("Signals", r.Signals)
       .field("Baselines", r.Baselines)
       .field("Drifts", r.Drifts);
 }
 
-base::Json recordToJson(const VornLifecycleAwareness& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const VornLifecycleAwareness& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const VornLifecycleRule& r) {
+void encodeRecord(base::RecordWriter& o, const VornLifecycleRule& r) {
   o.field("ID", r.ID)
       .field("AuthoredVerb", r.AuthoredVerb)
       .field("EffectiveVerb", r.EffectiveVerb)
@@ -322,32 +284,14 @@ void encodeFields(Object& o, const VornLifecycleRule& r) {
       .field("Reason", r.Reason);
 }
 
-base::Json recordToJson(const VornLifecycleRule& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const VornLifecycleRule& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const VornLifecycleReflexes& r) {
+void encodeRecord(base::RecordWriter& o, const VornLifecycleReflexes& r) {
   o.field("Scoped", r.Scoped)
       .field("Movement", r.Movement)
       .field("Decay", r.Decay)
       .field("Unclassified", r.Unclassified);
 }
 
-base::Json recordToJson(const VornLifecycleReflexes& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const VornLifecycleReflexes& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const VornLifecycleSafety& r) {
+void encodeRecord(base::RecordWriter& o, const VornLifecycleSafety& r) {
   o.field("Present", r.Present)
       .field("RequireFreshEvidence", r.RequireFreshEvidence)
       .field("MaxEvaluationLag", r.MaxEvaluationLag)
@@ -355,16 +299,7 @@ void encodeFields(Object& o, const VornLifecycleSafety& r) {
       .field("FreezeOnUnresolvedDrift", r.FreezeOnUnresolvedDrift);
 }
 
-base::Json recordToJson(const VornLifecycleSafety& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const VornLifecycleSafety& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const VornLifecycleOperations& r) {
+void encodeRecord(base::RecordWriter& o, const VornLifecycleOperations& r) {
   o.field("Present", r.Present)
       .field("AdaptationEnabled", r.AdaptationEnabled)
       .field("EconomicsEnabled", r.EconomicsEnabled)
@@ -376,29 +311,11 @@ void encodeFields(Object& o, const VornLifecycleOperations& r) {
       .field("FreezeOnUnresolvedDrift", r.FreezeOnUnresolvedDrift);
 }
 
-base::Json recordToJson(const VornLifecycleOperations& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const VornLifecycleOperations& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const VornLifecycleBounds& r) {
+void encodeRecord(base::RecordWriter& o, const VornLifecycleBounds& r) {
   o.field("Safety", r.Safety).field("Operations", r.Operations);
 }
 
-base::Json recordToJson(const VornLifecycleBounds& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const VornLifecycleBounds& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const VornLifecycleDecay& r) {
+void encodeRecord(base::RecordWriter& o, const VornLifecycleDecay& r) {
   o.field("Present", r.Present)
       .field("Enabled", r.Enabled)
       .field("StabilizeBeforeDecay", r.StabilizeBeforeDecay)
@@ -407,32 +324,14 @@ void encodeFields(Object& o, const VornLifecycleDecay& r) {
       .field("RuleIDs", r.RuleIDs);
 }
 
-base::Json recordToJson(const VornLifecycleDecay& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const VornLifecycleDecay& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const VornLifecycleContinuity& r) {
+void encodeRecord(base::RecordWriter& o, const VornLifecycleContinuity& r) {
   o.field("AuthoredMode", r.AuthoredMode)
       .field("LifecycleMode", r.LifecycleMode)
       .field("RuleContinuities", r.RuleContinuities)
       .field("Decay", r.Decay);
 }
 
-base::Json recordToJson(const VornLifecycleContinuity& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const VornLifecycleContinuity& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const VornLifecycleRelationship& r) {
+void encodeRecord(base::RecordWriter& o, const VornLifecycleRelationship& r) {
   o.field("FromKind", r.FromKind)
       .field("From", r.From)
       .field("Relation", r.Relation)
@@ -440,16 +339,7 @@ void encodeFields(Object& o, const VornLifecycleRelationship& r) {
       .field("To", r.To);
 }
 
-base::Json recordToJson(const VornLifecycleRelationship& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const VornLifecycleRelationship& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const VornLifecycleRelationships& r) {
+void encodeRecord(base::RecordWriter& o, const VornLifecycleRelationships& r) {
   o.field("ObjectiveEvidence", r.ObjectiveEvidence)
       .field("EvidenceBaseline", r.EvidenceBaseline)
       .field("EvidenceDrift", r.EvidenceDrift)
@@ -460,16 +350,7 @@ void encodeFields(Object& o, const VornLifecycleRelationships& r) {
       .field("TransitionBounds", r.TransitionBounds);
 }
 
-base::Json recordToJson(const VornLifecycleRelationships& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const VornLifecycleRelationships& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const VornLifecycleSemantics& r) {
+void encodeRecord(base::RecordWriter& o, const VornLifecycleSemantics& r) {
   o.field("Intent", r.Intent)
       .field("Objectives", r.Objectives)
       .field("Awareness", r.Awareness)
@@ -478,13 +359,5 @@ void encodeFields(Object& o, const VornLifecycleSemantics& r) {
       .field("Continuity", r.Continuity)
       .field("Relationships", r.Relationships);
 }
-
-base::Json recordToJson(const VornLifecycleSemantics& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const VornLifecycleSemantics& r) { encodeFields(o, r); }
 
 }  // namespace vorn::dsl

@@ -220,48 +220,22 @@ std::optional<std::vector<std::string>> sortedStringSet(const std::vector<std::s
 /// The response class of a Vorn rule: "scoped", "movement", "decay" or blank.
 std::string lifecycleRuleClass(const VornLifecycleRule& rule);
 
-/// JSON trees of the records, every field under its declared name in declaration order.
-base::Json recordToJson(const VornLifecycleObjectives& r);
-/// Its values, written one by one without the tree.
+/// Every record below has its tree as well: `recordToJson` runs its encoding into one.
+using base::recordToJson;
+/// The records' encodings, every field under its declared name in declaration order.
 void encodeRecord(base::RecordWriter& writer, const VornLifecycleObjectives& r);
-base::Json recordToJson(const VornLifecycleBaseline& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const VornLifecycleBaseline& r);
-base::Json recordToJson(const VornLifecycleDrift& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const VornLifecycleDrift& r);
-base::Json recordToJson(const VornLifecycleAwareness& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const VornLifecycleAwareness& r);
-base::Json recordToJson(const VornLifecycleRule& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const VornLifecycleRule& r);
-base::Json recordToJson(const VornLifecycleReflexes& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const VornLifecycleReflexes& r);
-base::Json recordToJson(const VornLifecycleSafety& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const VornLifecycleSafety& r);
-base::Json recordToJson(const VornLifecycleOperations& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const VornLifecycleOperations& r);
-base::Json recordToJson(const VornLifecycleBounds& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const VornLifecycleBounds& r);
-base::Json recordToJson(const VornLifecycleDecay& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const VornLifecycleDecay& r);
-base::Json recordToJson(const VornLifecycleContinuity& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const VornLifecycleContinuity& r);
-base::Json recordToJson(const VornLifecycleRelationship& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const VornLifecycleRelationship& r);
-base::Json recordToJson(const VornLifecycleRelationships& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const VornLifecycleRelationships& r);
-base::Json recordToJson(const VornLifecycleSemantics& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const VornLifecycleSemantics& r);
 
 }  // namespace vorn::dsl

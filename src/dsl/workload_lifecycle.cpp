@@ -14,7 +14,6 @@ namespace vorn::dsl {
 namespace {
 
 using base::Json;
-using base::JsonObject;
 
 WorkloadGPUClaim copyWorkloadGPUClaim(const manifest::GPUWorkloadClaimSpec& claim) {
   WorkloadGPUClaim out;
@@ -307,8 +306,7 @@ std::string lifecycleRuleMetaString(const reflexspec::MetaMap& meta, std::string
   return std::string(base::trimSpace(*text));
 }
 
-template <typename Object>
-void encodeFields(Object& o, const WorkloadGPUClaim& r) {
+void encodeRecord(base::RecordWriter& o, const WorkloadGPUClaim& r) {
   o.field("Count", r.Count)
       .field("PreferredProfile", r.PreferredProfile)
       .field("AcceptableProfiles", r.AcceptableProfiles)
@@ -321,32 +319,14 @@ void encodeFields(Object& o, const WorkloadGPUClaim& r) {
       .field("Labels", r.Labels);
 }
 
-base::Json recordToJson(const WorkloadGPUClaim& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const WorkloadGPUClaim& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const WorkloadPolicyRelationship& r) {
+void encodeRecord(base::RecordWriter& o, const WorkloadPolicyRelationship& r) {
   o.field("Kind", r.Kind)
       .field("Target", r.Target)
       .field("Action", r.Action)
       .field("Params", r.Params);
 }
 
-base::Json recordToJson(const WorkloadPolicyRelationship& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const WorkloadPolicyRelationship& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const WorkloadLifecycleRule& r) {
+void encodeRecord(base::RecordWriter& o, const WorkloadLifecycleRule& r) {
   o.field("ID", r.ID)
       .field("AuthoredVerb", r.AuthoredVerb)
       .field("EffectiveVerb", r.EffectiveVerb)
@@ -361,32 +341,14 @@ void encodeFields(Object& o, const WorkloadLifecycleRule& r) {
       .field("ActionParams", r.ActionParams);
 }
 
-base::Json recordToJson(const WorkloadLifecycleRule& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const WorkloadLifecycleRule& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const WorkloadReflexRelationships& r) {
+void encodeRecord(base::RecordWriter& o, const WorkloadReflexRelationships& r) {
   o.field("Scoped", r.Scoped)
       .field("Movement", r.Movement)
       .field("Decay", r.Decay)
       .field("Unclassified", r.Unclassified);
 }
 
-base::Json recordToJson(const WorkloadReflexRelationships& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const WorkloadReflexRelationships& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const WorkloadLifecycleSemantics& r) {
+void encodeRecord(base::RecordWriter& o, const WorkloadLifecycleSemantics& r) {
   o.field("Name", r.Name)
       .field("Kind", manifest::recordToJson(r.Kind))
       .field("GPUClaim", r.GPUClaim)
@@ -394,25 +356,8 @@ void encodeFields(Object& o, const WorkloadLifecycleSemantics& r) {
       .field("Reflexes", r.Reflexes);
 }
 
-base::Json recordToJson(const WorkloadLifecycleSemantics& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const WorkloadLifecycleSemantics& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const WorkloadLifecycleSet& r) {
+void encodeRecord(base::RecordWriter& o, const WorkloadLifecycleSet& r) {
   o.field("Workloads", r.Workloads);
 }
-
-base::Json recordToJson(const WorkloadLifecycleSet& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const WorkloadLifecycleSet& r) { encodeFields(o, r); }
 
 }  // namespace vorn::dsl

@@ -121,24 +121,14 @@ std::string lifecycleRuleCondition(const reflexspec::CompiledRule& rule);
 /// The trimmed text under `key` of a rule's meta map; blank when absent or not text.
 std::string lifecycleRuleMetaString(const reflexspec::MetaMap& meta, std::string_view key);
 
-/// JSON trees of the records, every field under its declared name in declaration order.
-base::Json recordToJson(const WorkloadGPUClaim& r);
-/// Its values, written one by one without the tree.
+/// Every record below has its tree as well: `recordToJson` runs its encoding into one.
+using base::recordToJson;
+/// The records' encodings, every field under its declared name in declaration order.
 void encodeRecord(base::RecordWriter& writer, const WorkloadGPUClaim& r);
-base::Json recordToJson(const WorkloadPolicyRelationship& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const WorkloadPolicyRelationship& r);
-base::Json recordToJson(const WorkloadLifecycleRule& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const WorkloadLifecycleRule& r);
-base::Json recordToJson(const WorkloadReflexRelationships& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const WorkloadReflexRelationships& r);
-base::Json recordToJson(const WorkloadLifecycleSemantics& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const WorkloadLifecycleSemantics& r);
-base::Json recordToJson(const WorkloadLifecycleSet& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const WorkloadLifecycleSet& r);
 
 }  // namespace vorn::dsl

@@ -2,8 +2,7 @@
 
 namespace vorn::manifest {
 
-template <typename Object>
-void encodeFields(Object& o, const Manifest& r) {
+void encodeRecord(base::RecordWriter& o, const Manifest& r) {
   o.optField("name", r.Name);
   o.field("intent", r.Intent);
   o.field("zone", r.Zone);
@@ -57,13 +56,5 @@ void encodeFields(Object& o, const Manifest& r) {
   o.field("enable_rtt_telemetry", r.EnableRTTTelemetry);
   o.optField("lineage_label", r.LineageLabel);
 }
-
-base::Json recordToJson(const Manifest& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const Manifest& r) { encodeFields(o, r); }
 
 }  // namespace vorn::manifest

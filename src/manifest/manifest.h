@@ -78,9 +78,9 @@ struct Manifest {
   bool operator==(const Manifest&) const = default;
 };
 
+/// Every record below has its tree as well: `recordToJson` runs its encoding into one.
+using base::recordToJson;
 /// Serialised form of the whole manifest.
-base::Json recordToJson(const Manifest& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const Manifest& r);
 
 }  // namespace vorn::manifest

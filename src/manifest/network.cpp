@@ -2,22 +2,12 @@
 
 namespace vorn::manifest {
 
-template <typename Object>
-void encodeFields(Object& o, const PortRange& r) {
+void encodeRecord(base::RecordWriter& o, const PortRange& r) {
   o.field("start", r.Start);
   o.field("end", r.End);
 }
 
-base::Json recordToJson(const PortRange& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const PortRange& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const ACLSpec& r) {
+void encodeRecord(base::RecordWriter& o, const ACLSpec& r) {
   o.field("to_cidrs", r.ToCIDRs);
   o.optField("from_cidrs", r.FromCIDRs);
   o.optField("except_to_cidrs", r.ExceptToCIDRs);
@@ -36,31 +26,13 @@ void encodeFields(Object& o, const ACLSpec& r) {
   o.optField("policy_id", r.PolicyID);
 }
 
-base::Json recordToJson(const ACLSpec& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const ACLSpec& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const ExposureSpec& r) {
+void encodeRecord(base::RecordWriter& o, const ExposureSpec& r) {
   o.field("nat_required", r.NATRequired);
   o.field("gossip_scope", r.GossipScope);
   o.field("allowed_peers", r.AllowedPeers);
 }
 
-base::Json recordToJson(const ExposureSpec& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const ExposureSpec& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const NATRule& r) {
+void encodeRecord(base::RecordWriter& o, const NATRule& r) {
   o.field("type", r.Type);
   o.field("src_ip4", r.SrcIP4);
   o.field("dst_ip4", r.DstIP4);
@@ -70,16 +42,7 @@ void encodeFields(Object& o, const NATRule& r) {
   o.field("ttl_seconds", r.TTLSeconds);
 }
 
-base::Json recordToJson(const NATRule& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const NATRule& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const NetworkTopologySpec& r) {
+void encodeRecord(base::RecordWriter& o, const NetworkTopologySpec& r) {
   o.optField("locality", r.Locality);
   o.optField("vcn", r.VCN);
   o.optField("vpc", r.VPC);
@@ -87,61 +50,25 @@ void encodeFields(Object& o, const NetworkTopologySpec& r) {
   o.optField("subnets", r.Subnets);
 }
 
-base::Json recordToJson(const NetworkTopologySpec& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const NetworkTopologySpec& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const CIDRPolicySpec& r) {
+void encodeRecord(base::RecordWriter& o, const CIDRPolicySpec& r) {
   o.optField("ingress_allow", r.IngressAllow);
   o.optField("egress_allow", r.EgressAllow);
   o.optField("deny", r.Deny);
   o.optField("default_egress", r.DefaultEgress);
 }
 
-base::Json recordToJson(const CIDRPolicySpec& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const CIDRPolicySpec& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const NetworkACLSection& r) {
+void encodeRecord(base::RecordWriter& o, const NetworkACLSection& r) {
   o.optField("allow", r.Allow);
   o.optField("deny", r.Deny);
 }
 
-base::Json recordToJson(const NetworkACLSection& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const NetworkACLSection& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const NetworkL7Spec& r) {
+void encodeRecord(base::RecordWriter& o, const NetworkL7Spec& r) {
   o.optField("sni_allow", r.SNIAllow);
   o.optField("http_path_allow", r.HTTPPathAllow);
   o.optField("dns_allow", r.DNSAllow);
 }
 
-base::Json recordToJson(const NetworkL7Spec& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const NetworkL7Spec& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const RouteIntentSpec& r) {
+void encodeRecord(base::RecordWriter& o, const RouteIntentSpec& r) {
   o.optField("destination", r.Destination);
   o.optField("mode", r.Mode);
   o.optField("expected_next_hops", r.ExpectedNextHops);
@@ -151,16 +78,7 @@ void encodeFields(Object& o, const RouteIntentSpec& r) {
   o.optField("asymmetry_tolerance_pct", r.AsymmetryTolerancePct);
 }
 
-base::Json recordToJson(const RouteIntentSpec& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const RouteIntentSpec& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const BGPExpectationSpec& r) {
+void encodeRecord(base::RecordWriter& o, const BGPExpectationSpec& r) {
   o.optField("local_asn", r.LocalASN);
   o.optField("peer_asn", r.PeerASN);
   o.optField("accepted_communities", r.AcceptedCommunities);
@@ -169,16 +87,7 @@ void encodeFields(Object& o, const BGPExpectationSpec& r) {
   o.optField("max_route_change_rate_per_min", r.MaxRouteChangeRatePerMin);
 }
 
-base::Json recordToJson(const BGPExpectationSpec& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const BGPExpectationSpec& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const NetworkSpec& r) {
+void encodeRecord(base::RecordWriter& o, const NetworkSpec& r) {
   o.optField("topology", r.Topology);
   o.optField("cidr_policy", r.CIDRPolicy);
   o.optField("acl", r.ACL);
@@ -186,13 +95,5 @@ void encodeFields(Object& o, const NetworkSpec& r) {
   o.optField("route_intent", r.RouteIntent);
   o.optField("bgp_expectation", r.BGPExpectation);
 }
-
-base::Json recordToJson(const NetworkSpec& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const NetworkSpec& r) { encodeFields(o, r); }
 
 }  // namespace vorn::manifest

@@ -140,49 +140,29 @@ struct NetworkSpec {
   bool operator==(const NetworkSpec&) const = default;
 };
 
+/// Every record below has its tree as well: `recordToJson` runs its encoding into one.
+using base::recordToJson;
 /// Serialised form of a port range.
-base::Json recordToJson(const PortRange& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const PortRange& r);
 /// Serialised form of an access-control rule.
-base::Json recordToJson(const ACLSpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const ACLSpec& r);
 /// Serialised form of the exposure.
-base::Json recordToJson(const ExposureSpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const ExposureSpec& r);
 /// Serialised form of an address translation rule.
-base::Json recordToJson(const NATRule& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const NATRule& r);
 /// Serialised form of the network topology.
-base::Json recordToJson(const NetworkTopologySpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const NetworkTopologySpec& r);
 /// Serialised form of the CIDR policy.
-base::Json recordToJson(const CIDRPolicySpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const CIDRPolicySpec& r);
 /// Serialised form of the network's access-control section.
-base::Json recordToJson(const NetworkACLSection& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const NetworkACLSection& r);
 /// Serialised form of the layer-7 allowances.
-base::Json recordToJson(const NetworkL7Spec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const NetworkL7Spec& r);
 /// Serialised form of the route intent.
-base::Json recordToJson(const RouteIntentSpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const RouteIntentSpec& r);
 /// Serialised form of the BGP expectation.
-base::Json recordToJson(const BGPExpectationSpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const BGPExpectationSpec& r);
 /// Serialised form of the network intent.
-base::Json recordToJson(const NetworkSpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const NetworkSpec& r);
 
 }  // namespace vorn::manifest

@@ -34,13 +34,11 @@ struct BindingSpec {
   bool operator==(const BindingSpec&) const = default;
 };
 
+/// Every record below has its tree as well: `recordToJson` runs its encoding into one.
+using base::recordToJson;
 /// Serialised form of a policy rule.
-base::Json recordToJson(const PolicyRule& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const PolicyRule& r);
 /// Serialised form of the bindings.
-base::Json recordToJson(const BindingSpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const BindingSpec& r);
 
 }  // namespace vorn::manifest

@@ -2,50 +2,22 @@
 
 namespace vorn::manifest {
 
-template <typename Object>
-void encodeFields(Object& o, const ReflexTimerOp& r) {
+void encodeRecord(base::RecordWriter& o, const ReflexTimerOp& r) {
   o.field("every", r.Every);
   o.field("do", r.Do);
 }
 
-base::Json recordToJson(const ReflexTimerOp& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const ReflexTimerOp& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const ReflexDemoSpec& r) {
+void encodeRecord(base::RecordWriter& o, const ReflexDemoSpec& r) {
   o.optField("on_command", r.OnCommand);
   o.optField("on_timer", r.OnTimer);
 }
 
-base::Json recordToJson(const ReflexDemoSpec& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const ReflexDemoSpec& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const ReflexActionSpec& r) {
+void encodeRecord(base::RecordWriter& o, const ReflexActionSpec& r) {
   o.field("action", r.Action);
   o.optField("params", r.Params);
 }
 
-base::Json recordToJson(const ReflexActionSpec& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const ReflexActionSpec& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const ReflexRuleSpec& r) {
+void encodeRecord(base::RecordWriter& o, const ReflexRuleSpec& r) {
   o.field("id", r.ID);
   o.field("when", r.When);
   o.optField("for", r.For);
@@ -54,32 +26,14 @@ void encodeFields(Object& o, const ReflexRuleSpec& r) {
   o.optField("meta", r.Meta);
 }
 
-base::Json recordToJson(const ReflexRuleSpec& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const ReflexRuleSpec& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const ReflexSafetySpec& r) {
+void encodeRecord(base::RecordWriter& o, const ReflexSafetySpec& r) {
   o.optField("require_fresh_evidence", r.RequireFreshEvidence);
   o.optField("max_evaluation_lag", r.MaxEvaluationLag);
   o.optField("stop_on_oscillation", r.StopOnOscillation);
   o.optField("freeze_on_unresolved_drift", r.FreezeOnUnresolvedDrift);
 }
 
-base::Json recordToJson(const ReflexSafetySpec& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const ReflexSafetySpec& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const ReflexSection& r) {
+void encodeRecord(base::RecordWriter& o, const ReflexSection& r) {
   o.optField("telemetry_hooks", r.TelemetryHooks);
   o.optField("reflex_conditions", r.ReflexConditions);
   o.optField("enable_reroute", r.EnableReroute);
@@ -95,13 +49,5 @@ void encodeFields(Object& o, const ReflexSection& r) {
   o.optField("labels", r.Labels);
   o.optField("safety", r.Safety);
 }
-
-base::Json recordToJson(const ReflexSection& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const ReflexSection& r) { encodeFields(o, r); }
 
 }  // namespace vorn::manifest

@@ -78,29 +78,19 @@ struct ReflexSection {
   bool operator==(const ReflexSection&) const = default;
 };
 
+/// Every record below has its tree as well: `recordToJson` runs its encoding into one.
+using base::recordToJson;
 /// Serialised form of a timer operation.
-base::Json recordToJson(const ReflexTimerOp& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const ReflexTimerOp& r);
 /// Serialised form of the demonstration commands and timers.
-base::Json recordToJson(const ReflexDemoSpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const ReflexDemoSpec& r);
 /// Serialised form of a rule's action.
-base::Json recordToJson(const ReflexActionSpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const ReflexActionSpec& r);
 /// Serialised form of a reflex rule.
-base::Json recordToJson(const ReflexRuleSpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const ReflexRuleSpec& r);
 /// Serialised form of the reflex safety guards.
-base::Json recordToJson(const ReflexSafetySpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const ReflexSafetySpec& r);
 /// Serialised form of the reflex section.
-base::Json recordToJson(const ReflexSection& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const ReflexSection& r);
 
 }  // namespace vorn::manifest

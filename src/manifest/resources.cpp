@@ -2,8 +2,7 @@
 
 namespace vorn::manifest {
 
-template <typename Object>
-void encodeFields(Object& o, const ResourceSpec& r) {
+void encodeRecord(base::RecordWriter& o, const ResourceSpec& r) {
   o.optField("cpu", r.CPU);
   o.optField("memory", r.Memory);
   o.optField("gpu", r.GPU);
@@ -11,16 +10,7 @@ void encodeFields(Object& o, const ResourceSpec& r) {
   o.optField("storage", r.Storage);
 }
 
-base::Json recordToJson(const ResourceSpec& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const ResourceSpec& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const GPUExecutionProfileSpec& r) {
+void encodeRecord(base::RecordWriter& o, const GPUExecutionProfileSpec& r) {
   o.field("name", r.Name);
   o.optField("class", r.Class);
   o.optField("model", r.Model);
@@ -33,16 +23,7 @@ void encodeFields(Object& o, const GPUExecutionProfileSpec& r) {
   o.optField("labels", r.Labels);
 }
 
-base::Json recordToJson(const GPUExecutionProfileSpec& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const GPUExecutionProfileSpec& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const GPUWorkloadClaimSpec& r) {
+void encodeRecord(base::RecordWriter& o, const GPUWorkloadClaimSpec& r) {
   o.field("workload", r.Workload);
   o.optField("count", r.Count);
   o.optField("preferred_profile", r.PreferredProfile);
@@ -56,16 +37,7 @@ void encodeFields(Object& o, const GPUWorkloadClaimSpec& r) {
   o.optField("labels", r.Labels);
 }
 
-base::Json recordToJson(const GPUWorkloadClaimSpec& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const GPUWorkloadClaimSpec& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const GPUSharingSpec& r) {
+void encodeRecord(base::RecordWriter& o, const GPUSharingSpec& r) {
   o.optField("model", r.Model);
   o.optField("guaranteed_share_pct", r.GuaranteedSharePct);
   o.optField("max_claims_per_gpu", r.MaxClaimsPerGPU);
@@ -77,16 +49,7 @@ void encodeFields(Object& o, const GPUSharingSpec& r) {
   o.optField("memory_headroom_pct", r.MemoryHeadroomPct);
 }
 
-base::Json recordToJson(const GPUSharingSpec& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const GPUSharingSpec& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const GPUOvercommitSpec& r) {
+void encodeRecord(base::RecordWriter& o, const GPUOvercommitSpec& r) {
   o.optField("allowed", r.Allowed);
   o.optField("maximum_ratio", r.MaximumRatio);
   o.optField("reject_when_vram_above_pct", r.RejectWhenVRAMAbovePct);
@@ -98,16 +61,7 @@ void encodeFields(Object& o, const GPUOvercommitSpec& r) {
   o.optField("preserve_lineage", r.PreserveLineage);
 }
 
-base::Json recordToJson(const GPUOvercommitSpec& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const GPUOvercommitSpec& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const GPUEconomicsSpec& r) {
+void encodeRecord(base::RecordWriter& o, const GPUEconomicsSpec& r) {
   o.optField("objective", r.Objective);
   o.optField("maximum_accelerator_cost_per_hour", r.MaximumAcceleratorCostPerHour);
   o.optField("maximum_cost_per_successful_request", r.MaximumCostPerSuccessfulRequest);
@@ -121,16 +75,7 @@ void encodeFields(Object& o, const GPUEconomicsSpec& r) {
              r.PreferHigherPerformanceProfileWhenMissed);
 }
 
-base::Json recordToJson(const GPUEconomicsSpec& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const GPUEconomicsSpec& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const GPUReclaimSpec& r) {
+void encodeRecord(base::RecordWriter& o, const GPUReclaimSpec& r) {
   o.optField("mode", r.Mode);
   o.optField("victim_priority_below", r.VictimPriorityBelow);
   o.optField("drain_before_reclaim", r.DrainBeforeReclaim);
@@ -140,16 +85,7 @@ void encodeFields(Object& o, const GPUReclaimSpec& r) {
   o.optField("fallback_profile", r.FallbackProfile);
 }
 
-base::Json recordToJson(const GPUReclaimSpec& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const GPUReclaimSpec& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const GPUProfile& r) {
+void encodeRecord(base::RecordWriter& o, const GPUProfile& r) {
   o.field("device_ids", r.DeviceIDs);
   o.field("mode", r.Mode);
   o.optField("mig_profile", r.MIGProfile);
@@ -171,16 +107,7 @@ void encodeFields(Object& o, const GPUProfile& r) {
   o.optField("reclaim", r.Reclaim);
 }
 
-base::Json recordToJson(const GPUProfile& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const GPUProfile& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const NICProfile& r) {
+void encodeRecord(base::RecordWriter& o, const NICProfile& r) {
   o.optField("name", r.Name);
   o.optField("class", r.Class);
   o.optField("fabric", r.Fabric);
@@ -191,16 +118,7 @@ void encodeFields(Object& o, const NICProfile& r) {
   o.optField("labels", r.Labels);
 }
 
-base::Json recordToJson(const NICProfile& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const NICProfile& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const RoCEProfile& r) {
+void encodeRecord(base::RecordWriter& o, const RoCEProfile& r) {
   o.field("interface", r.Interface);
   o.field("priority", r.Priority);
   o.field("qp_count", r.QPCount);
@@ -211,13 +129,5 @@ void encodeFields(Object& o, const RoCEProfile& r) {
   o.optField("binding_policy", r.BindingPolicy);
   o.optField("preemptible", r.Preemptible);
 }
-
-base::Json recordToJson(const RoCEProfile& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const RoCEProfile& r) { encodeFields(o, r); }
 
 }  // namespace vorn::manifest

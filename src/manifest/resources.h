@@ -169,45 +169,27 @@ struct RoCEProfile {
   bool operator==(const RoCEProfile&) const = default;
 };
 
+/// Every record below has its tree as well: `recordToJson` runs its encoding into one.
+using base::recordToJson;
 /// Serialised form of the Vorn's resources.
-base::Json recordToJson(const ResourceSpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const ResourceSpec& r);
 /// Serialised form of a GPU execution profile.
-base::Json recordToJson(const GPUExecutionProfileSpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const GPUExecutionProfileSpec& r);
 /// Serialised form of a workload's GPU claim.
-base::Json recordToJson(const GPUWorkloadClaimSpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const GPUWorkloadClaimSpec& r);
 /// Serialised form of GPU sharing.
-base::Json recordToJson(const GPUSharingSpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const GPUSharingSpec& r);
 /// Serialised form of GPU overcommit.
-base::Json recordToJson(const GPUOvercommitSpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const GPUOvercommitSpec& r);
 /// Serialised form of GPU economics.
-base::Json recordToJson(const GPUEconomicsSpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const GPUEconomicsSpec& r);
 /// Serialised form of GPU reclaim.
-base::Json recordToJson(const GPUReclaimSpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const GPUReclaimSpec& r);
 /// Serialised form of the GPU profile.
-base::Json recordToJson(const GPUProfile& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const GPUProfile& r);
 /// Serialised form of the NIC profile.
-base::Json recordToJson(const NICProfile& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const NICProfile& r);
 /// Serialised form of the RoCE profile.
-base::Json recordToJson(const RoCEProfile& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const RoCEProfile& r);
 
 }  // namespace vorn::manifest

@@ -111,53 +111,31 @@ struct OperationsSpec {
   bool operator==(const OperationsSpec&) const = default;
 };
 
+/// Every record below has its tree as well: `recordToJson` runs its encoding into one.
+using base::recordToJson;
 /// Serialised form of the availability objective.
-base::Json recordToJson(const ObjectiveAvailabilitySpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const ObjectiveAvailabilitySpec& r);
 /// Serialised form of the latency objectives.
-base::Json recordToJson(const ObjectiveLatencySpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const ObjectiveLatencySpec& r);
 /// Serialised form of the economic objectives.
-base::Json recordToJson(const ObjectiveEconomicsSpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const ObjectiveEconomicsSpec& r);
 /// Serialised form of the utilisation objective.
-base::Json recordToJson(const ObjectiveUtilizationSpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const ObjectiveUtilizationSpec& r);
 /// Serialised form of the continuity objective.
-base::Json recordToJson(const ObjectiveContinuitySpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const ObjectiveContinuitySpec& r);
 /// Serialised form of the recovery objective.
-base::Json recordToJson(const ObjectiveRecoverySpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const ObjectiveRecoverySpec& r);
 /// Serialised form of the objectives.
-base::Json recordToJson(const ObjectiveSpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const ObjectiveSpec& r);
 /// Serialised form of the lifecycle's continuity.
-base::Json recordToJson(const LifecycleContinuitySpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const LifecycleContinuitySpec& r);
 /// Serialised form of the lifecycle's decay.
-base::Json recordToJson(const LifecycleDecaySpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const LifecycleDecaySpec& r);
 /// Serialised form of the lifecycle.
-base::Json recordToJson(const LifecycleSpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const LifecycleSpec& r);
 /// Serialised form of the operations control switches.
-base::Json recordToJson(const OperationsControlSpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const OperationsControlSpec& r);
 /// Serialised form of the operations section.
-base::Json recordToJson(const OperationsSpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const OperationsSpec& r);
 
 }  // namespace vorn::manifest

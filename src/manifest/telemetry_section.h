@@ -57,25 +57,17 @@ struct TelemetrySpec {
   bool operator==(const TelemetrySpec&) const = default;
 };
 
+/// Every record below has its tree as well: `recordToJson` runs its encoding into one.
+using base::recordToJson;
 /// Serialised form of a metric.
-base::Json recordToJson(const TelemetryMetric& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const TelemetryMetric& r);
 /// Serialised form of a signal.
-base::Json recordToJson(const TelemetrySignal& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const TelemetrySignal& r);
 /// Serialised form of a baseline.
-base::Json recordToJson(const TelemetryBaseline& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const TelemetryBaseline& r);
 /// Serialised form of a drift.
-base::Json recordToJson(const TelemetryDrift& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const TelemetryDrift& r);
 /// Serialised form of the telemetry section.
-base::Json recordToJson(const TelemetrySpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const TelemetrySpec& r);
 
 }  // namespace vorn::manifest

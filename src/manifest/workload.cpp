@@ -43,54 +43,26 @@ bool operator==(const Port& a, const Port& b) {
   return a.Name == b.Name && a.Port == b.Port && a.Protocol == b.Protocol;
 }
 
-template <typename Object>
-void encodeFields(Object& o, const Port& r) {
+void encodeRecord(base::RecordWriter& o, const Port& r) {
   o.optField("name", r.Name);
   o.field("port", r.Port);
   o.optField("protocol", r.Protocol);
 }
 
-base::Json recordToJson(const Port& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const Port& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const WorkloadResourceSpec& r) {
+void encodeRecord(base::RecordWriter& o, const WorkloadResourceSpec& r) {
   o.optField("cpu", r.CPU);
   o.optField("memory", r.Memory);
   o.optField("gpu", r.GPU);
   o.optField("disk", r.Disk);
 }
 
-base::Json recordToJson(const WorkloadResourceSpec& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const WorkloadResourceSpec& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const Volume& r) {
+void encodeRecord(base::RecordWriter& o, const Volume& r) {
   o.field("name", r.Name);
   o.field("path", r.Path);
   o.field("type", r.Type);
 }
 
-base::Json recordToJson(const Volume& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const Volume& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const HealthCheck& r) {
+void encodeRecord(base::RecordWriter& o, const HealthCheck& r) {
   o.field("type", r.Type);
   o.optField("endpoint", r.Endpoint);
   o.optField("command", r.Command);
@@ -98,16 +70,7 @@ void encodeFields(Object& o, const HealthCheck& r) {
   o.optField("timeout", r.Timeout);
 }
 
-base::Json recordToJson(const HealthCheck& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const HealthCheck& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const Workload& r) {
+void encodeRecord(base::RecordWriter& o, const Workload& r) {
   o.field("name", r.Name);
   o.field("kind", r.Kind);
   o.optField("type", r.Type);
@@ -122,16 +85,7 @@ void encodeFields(Object& o, const Workload& r) {
   o.optField("health", r.Health);
 }
 
-base::Json recordToJson(const Workload& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const Workload& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const WorkloadLifecycleSpec& r) {
+void encodeRecord(base::RecordWriter& o, const WorkloadLifecycleSpec& r) {
   o.optField("prepare", r.Prepare);
   o.optField("start", r.Start);
   o.optField("ready", r.Ready);
@@ -144,32 +98,14 @@ void encodeFields(Object& o, const WorkloadLifecycleSpec& r) {
   o.optField("decay", r.Decay);
 }
 
-base::Json recordToJson(const WorkloadLifecycleSpec& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const WorkloadLifecycleSpec& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const WorkloadDependencySpec& r) {
+void encodeRecord(base::RecordWriter& o, const WorkloadDependencySpec& r) {
   o.optField("kind", r.Kind);
   o.optField("target", r.Target);
   o.optField("required", r.Required);
   o.optField("reason", r.Reason);
 }
 
-base::Json recordToJson(const WorkloadDependencySpec& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const WorkloadDependencySpec& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const WorkloadContinuitySpec& r) {
+void encodeRecord(base::RecordWriter& o, const WorkloadContinuitySpec& r) {
   o.optField("mode", r.Mode);
   o.optField("preserve_identity", r.PreserveIdentity);
   o.optField("preserve_lineage", r.PreserveLineage);
@@ -180,32 +116,14 @@ void encodeFields(Object& o, const WorkloadContinuitySpec& r) {
   o.optField("restore_before_cutover", r.RestoreBeforeCutover);
 }
 
-base::Json recordToJson(const WorkloadContinuitySpec& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const WorkloadContinuitySpec& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const WorkloadReadinessSpec& r) {
+void encodeRecord(base::RecordWriter& o, const WorkloadReadinessSpec& r) {
   o.optField("required", r.Required);
   o.optField("evidence", r.Evidence);
   o.optField("dependencies", r.Dependencies);
 }
 
-base::Json recordToJson(const WorkloadReadinessSpec& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const WorkloadReadinessSpec& r) { encodeFields(o, r); }
-
-template <typename Object>
-void encodeFields(Object& o, const ManifestWorkload& r) {
-  encodeFields(o, static_cast<const Workload&>(r));
+void encodeRecord(base::RecordWriter& o, const ManifestWorkload& r) {
+  encodeRecord(o, static_cast<const Workload&>(r));
   o.optField("purpose", r.Purpose);
   o.optField("objectives", r.Objectives);
   o.optField("lifecycle", r.Lifecycle);
@@ -213,13 +131,5 @@ void encodeFields(Object& o, const ManifestWorkload& r) {
   o.optField("continuity", r.Continuity);
   o.optField("readiness", r.Readiness);
 }
-
-base::Json recordToJson(const ManifestWorkload& r) {
-  base::JsonObject o;
-  encodeFields(o, r);
-  return o.done();
-}
-
-void encodeRecord(base::RecordWriter& o, const ManifestWorkload& r) { encodeFields(o, r); }
 
 }  // namespace vorn::manifest

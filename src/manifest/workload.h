@@ -156,45 +156,27 @@ struct ManifestWorkload : Workload {
   bool operator==(const ManifestWorkload&) const = default;
 };
 
+/// Every record below has its tree as well: `recordToJson` runs its encoding into one.
+using base::recordToJson;
 /// Serialised form of a port.
-base::Json recordToJson(const Port& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const Port& r);
 /// Serialised form of a workload's resources.
-base::Json recordToJson(const WorkloadResourceSpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const WorkloadResourceSpec& r);
 /// Serialised form of a volume.
-base::Json recordToJson(const Volume& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const Volume& r);
 /// Serialised form of a health check.
-base::Json recordToJson(const HealthCheck& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const HealthCheck& r);
 /// Serialised form of an authored workload.
-base::Json recordToJson(const Workload& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const Workload& r);
 /// Serialised form of a workload's lifecycle phases.
-base::Json recordToJson(const WorkloadLifecycleSpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const WorkloadLifecycleSpec& r);
 /// Serialised form of a workload dependency.
-base::Json recordToJson(const WorkloadDependencySpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const WorkloadDependencySpec& r);
 /// Serialised form of a workload's continuity.
-base::Json recordToJson(const WorkloadContinuitySpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const WorkloadContinuitySpec& r);
 /// Serialised form of a workload's readiness.
-base::Json recordToJson(const WorkloadReadinessSpec& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const WorkloadReadinessSpec& r);
 /// Serialised form of a manifest workload: the workload's keys first, then its own.
-base::Json recordToJson(const ManifestWorkload& r);
-/// Its values, written one by one without the tree.
 void encodeRecord(base::RecordWriter& writer, const ManifestWorkload& r);
 
 }  // namespace vorn::manifest

@@ -40,58 +40,10 @@ Json metaJson(const MetaMap& meta, MetaErrors* errors) {
 }
 
 // The records' fields are listed once, in the `fill` functions below, and reach two writers
-// with one interface: `TreeObject` builds the JSON tree other stages read, `TextObject` writes
-// the same object straight to compact text, so the hash input of a large program is written
-// without building a tree only to write it out again.
-
-class TreeObject {
- public:
-  explicit TreeObject(MetaErrors* errors) : errors_(errors) {}
-  template <typename T>
-  TreeObject& field(std::string_view name, const T& value) {
-    object_.field(name, value);
-    return *this;
-  }
-  template <typename T>
-  TreeObject& optField(std::string_view name, const T& value) {
-    object_.optField(name, value);
-    return *this;
-  }
-  TreeObject& text(std::string_view name, std::string_view value) {
-    object_.field(name, Json(value));
-    return *this;
-  }
-  template <typename Fill>
-  TreeObject& object(std::string_view name, Fill&& fill) {
-    TreeObject child(errors_);
-    fill(child);
-    object_.field(name, child.done());
-    return *this;
-  }
-  // A list of records, left out when empty.
-  template <typename T, typename Fill>
-  TreeObject& optObjects(std::string_view name, const std::vector<T>& list, Fill&& fill) {
-    if (list.empty()) return *this;
-    base::JsonArray array;
-    array.reserve(list.size());
-    for (const T& element : list) {
-      TreeObject child(errors_);
-      fill(child, element);
-      array.push_back(child.done());
-    }
-    object_.field(name, Json(std::move(array)));
-    return *this;
-  }
-  TreeObject& meta(const MetaMap& meta) {
-    if (!meta.empty()) object_.field("meta", metaJson(meta, errors_));
-    return *this;
-  }
-  Json done() { return object_.done(); }
-
- private:
-  JsonObject object_;
-  MetaErrors* errors_;
-};
+// with one interface: `FieldObject` hands them to a base::RecordWriter (the projection's rows,
+// the JSON tree other stages read), `TextObject` writes the same object straight to compact
+// text, so the hash input of a large program is written without building a tree only to write
+// it out again.
 
 class TextObject {
  public:
@@ -191,8 +143,7 @@ class TextObject {
   bool first_ = true;
 };
 
-// Hands the same object to a RecordWriter value by value, so the projection reads the program
-// without a tree.
+// Hands the object to a RecordWriter value by value.
 class FieldObject {
  public:
   explicit FieldObject(base::RecordWriter& writer) : writer_(writer) {}
@@ -327,10 +278,9 @@ void fillProgram(O& o, const Program& p, std::string_view hash) {
 }
 
 template <typename T>
-Json encode(const T& record) {
-  TreeObject o(nullptr);
+void fillRecord(base::RecordWriter& writer, const T& record) {
+  FieldObject o(writer);
   fill(o, record);
-  return o.done();
 }
 
 }  // namespace
@@ -362,20 +312,14 @@ base::Status Program::ComputeHash() {
   return base::Ok();
 }
 
-base::Json recordToJson(const CommandRule& r) { return encode(r); }
-base::Json recordToJson(const TimerRule& r) { return encode(r); }
-base::Json recordToJson(const DemoProgram& d) { return encode(d); }
-base::Json recordToJson(const Signal& s) { return encode(s); }
-base::Json recordToJson(const Baseline& b) { return encode(b); }
-base::Json recordToJson(const Drift& d) { return encode(d); }
-base::Json recordToJson(const CompiledWhen& w) { return encode(w); }
-base::Json recordToJson(const CompiledRule& r) { return encode(r); }
-base::Json recordToJson(const Program& p) {
-  TreeObject o(nullptr);
-  fillProgram(o, p, p.Hash);
-  return o.done();
-}
-
+void encodeRecord(base::RecordWriter& writer, const CommandRule& r) { fillRecord(writer, r); }
+void encodeRecord(base::RecordWriter& writer, const TimerRule& r) { fillRecord(writer, r); }
+void encodeRecord(base::RecordWriter& writer, const DemoProgram& d) { fillRecord(writer, d); }
+void encodeRecord(base::RecordWriter& writer, const Signal& s) { fillRecord(writer, s); }
+void encodeRecord(base::RecordWriter& writer, const Baseline& b) { fillRecord(writer, b); }
+void encodeRecord(base::RecordWriter& writer, const Drift& d) { fillRecord(writer, d); }
+void encodeRecord(base::RecordWriter& writer, const CompiledWhen& w) { fillRecord(writer, w); }
+void encodeRecord(base::RecordWriter& writer, const CompiledRule& r) { fillRecord(writer, r); }
 void encodeRecord(base::RecordWriter& writer, const Program& p) {
   FieldObject o(writer);
   fillProgram(o, p, p.Hash);

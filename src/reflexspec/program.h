@@ -132,18 +132,18 @@ struct Program {
   base::Status ComputeHash();
 };
 
-/// JSON trees of the records, fields in declaration order under their serialised names.
-/// A metadata value that cannot be encoded becomes a NaN leaf, so writing the tree fails.
-base::Json recordToJson(const CommandRule& r);
-base::Json recordToJson(const TimerRule& r);
-base::Json recordToJson(const DemoProgram& d);
-base::Json recordToJson(const Signal& s);
-base::Json recordToJson(const Baseline& b);
-base::Json recordToJson(const Drift& d);
-base::Json recordToJson(const CompiledWhen& w);
-base::Json recordToJson(const CompiledRule& r);
-base::Json recordToJson(const Program& p);
-/// Its values, written one by one without the tree.
+/// The records' encodings, fields in declaration order under their serialised names; each has
+/// its tree as well (`recordToJson`). A metadata value that cannot be encoded becomes a NaN
+/// leaf, so writing the tree fails.
+using base::recordToJson;
+void encodeRecord(base::RecordWriter& writer, const CommandRule& r);
+void encodeRecord(base::RecordWriter& writer, const TimerRule& r);
+void encodeRecord(base::RecordWriter& writer, const DemoProgram& d);
+void encodeRecord(base::RecordWriter& writer, const Signal& s);
+void encodeRecord(base::RecordWriter& writer, const Baseline& b);
+void encodeRecord(base::RecordWriter& writer, const Drift& d);
+void encodeRecord(base::RecordWriter& writer, const CompiledWhen& w);
+void encodeRecord(base::RecordWriter& writer, const CompiledRule& r);
 void encodeRecord(base::RecordWriter& writer, const Program& p);
 
 }  // namespace vorn::reflexspec
