@@ -187,14 +187,13 @@ class PerspectiveClosure {
 
 }  // namespace
 
-base::Result<std::vector<std::string>> perspectiveSeedNodes(const VornExecutionProjection* projection,
+base::Result<std::vector<std::string>> perspectiveSeedNodes(const VornExecutionProjection& projection,
                                                             std::string_view kind) {
-  if (projection == nullptr) return base::Error("projection cross-perspective integrity: projection is nil");
   if (!isPerspectiveKind(kind)) {
     return base::errorf("projection cross-perspective integrity: unsupported perspective %q", kind);
   }
   std::vector<std::string> seeds;
-  for (const auto& node : projection->Nodes) {
+  for (const auto& node : projection.Nodes) {
     if (seedQualifies(kind, node)) seeds.push_back(node.ID.str());
   }
   std::sort(seeds.begin(), seeds.end());
@@ -204,7 +203,7 @@ base::Result<std::vector<std::string>> perspectiveSeedNodes(const VornExecutionP
 base::Result<ProjectionPerspective> BuildProjectionPerspective(const VornExecutionProjection* projection,
                                                                std::string_view kind) {
   VORN_CHECK(ValidateCrossPerspectiveIntegrity(projection));
-  VORN_TRY(auto seeds, perspectiveSeedNodes(projection, kind));
+  VORN_TRY(auto seeds, perspectiveSeedNodes(*projection, kind));
   ProjectionPerspective perspective;
   perspective.Kind = PerspectiveKind(kind);
   perspective.SeedNodeIDs = seeds;

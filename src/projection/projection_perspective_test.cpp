@@ -66,10 +66,6 @@ TEST(ProjectionPerspectiveTest, RejectsMissingProjectionsAndUnknownKinds) {
     ASSERT_FALSE(result.ok()) << c.kind;
     EXPECT_EQ(result.error().message(), c.want);
   }
-  auto seeds = perspectiveSeedNodes(nullptr, "policy");
-  ASSERT_FALSE(seeds.ok());
-  EXPECT_EQ(seeds.error().message(), "projection cross-perspective integrity: projection is nil");
-
   VornExecutionProjection broken = p;
   relate(broken, "r", "policy:p", "policy:missing");
   auto integrity = BuildProjectionPerspective(&broken, "policy");
@@ -247,7 +243,7 @@ TEST(ProjectionPerspectiveTest, IndexedClosureAgreesWithRepeatedPasses) {
       p.Loops.push_back(std::move(loop));
     }
     for (const char* kind : {"workload", "reflex", "policy", "lifecycle"}) {
-      auto seeds = perspectiveSeedNodes(&p, kind);
+      auto seeds = perspectiveSeedNodes(p, kind);
       ASSERT_TRUE(seeds.ok());
       EXPECT_EQ(build(p, kind), referenceClosure(p, *seeds, kind)) << "round " << round << " kind " << kind;
     }

@@ -378,7 +378,7 @@ TEST(BuildTraversalPlanTest, PlanningTwiceIsStableAndKeepsDiagnostics) {
 TEST(BuildTraversalPlanTest, FocusedRecipeRefusesKindsWithoutAPerspective) {
   VornExecutionProjection p = fabric();
   for (TraversalKind kind : {TraversalKind::Life, TraversalKind::Semantic, TraversalKind::Proof}) {
-    auto result = buildFocusedTraversalPlan(&p, TraversalRequest{kind, ""});
+    auto result = buildFocusedTraversalPlan(p, TraversalRequest{kind, ""});
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().message(), "projection traversal plan: traversal \"" +
                                             std::string(traversalKindName(kind)) +
