@@ -162,7 +162,7 @@ class PerspectiveClosure {
     const Loop& loop = projection_.Loops[i];
     loops_.insert(loop.ID);
     for (const auto& member : loop.Members) {
-      if (projectionHasNode(&projection_, member)) {
+      if (projectionHasNode(projection_, member)) {
         addNode(member);
       } else if (const Transition* transition = transitionByTrimmedID(projection_, member)) {
         addTransitionText(member);

@@ -23,12 +23,12 @@ class Graph {
     n.Kind = std::move(kind);
     n.Name = std::move(name);
     n.Proof = kProof;
-    appendProjectionNode(&p, std::move(n));
+    appendProjectionNode(p, std::move(n));
     return *this;
   }
   Graph& relate(std::string id, std::string from, std::string kind, std::string to, std::string cls = "structural") {
-    appendProjectionRelationship(&p, Relationship{std::move(id), std::move(cls), std::move(kind), std::move(from),
-                                                  std::move(to), "", kProof});
+    appendProjectionRelationship(p, Relationship{std::move(id), std::move(cls), std::move(kind), std::move(from),
+                                                 std::move(to), "", kProof});
     return *this;
   }
   Graph& transit(std::string id, std::string from, std::string to, std::string kind, IDs triggers = {}) {
