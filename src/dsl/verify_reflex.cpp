@@ -141,9 +141,9 @@ Status verifyManifestProgramRule(const manifest::ReflexRuleSpec& manifestRule,
   // Both sides are put into canonical form on copies; the program is never changed.
   reflexspec::CompiledRule manifestSide;
   manifestSide.When = std::move(compiled).value();
-  CanonicalizeCompiledRuleTelemetry(&manifestSide);
+  CanonicalizeCompiledRuleTelemetry(manifestSide);
   reflexspec::CompiledRule programSide = programRule;
-  CanonicalizeCompiledRuleTelemetry(&programSide);
+  CanonicalizeCompiledRuleTelemetry(programSide);
   const std::string manifestView = canonicalCompiledWhenView(manifestSide.When);
   const std::string programView = canonicalCompiledWhenView(programSide.When);
   if (manifestView != programView) {

@@ -96,11 +96,10 @@ std::string canonicalManifestTelemetryView(const manifest::TelemetrySpec& record
   return joinView(std::move(lines));
 }
 
-std::string canonicalProgramTelemetryView(const reflexspec::Program* program) {
-  if (program == nullptr) return "[]";
+std::string canonicalProgramTelemetryView(const reflexspec::Program& program) {
   std::vector<std::string> lines;
-  lines.reserve(program->Signals.size() + program->Baselines.size() + program->Drifts.size());
-  for (const reflexspec::Signal& s : program->Signals) {
+  lines.reserve(program.Signals.size() + program.Baselines.size() + program.Drifts.size());
+  for (const reflexspec::Signal& s : program.Signals) {
     lines.push_back(ViewLine("O|")
                         .name(s.Name)
                         .number(s.ID)
@@ -110,10 +109,10 @@ std::string canonicalProgramTelemetryView(const reflexspec::Program* program) {
                         .trimmed(s.Domain)
                         .done());
   }
-  for (const reflexspec::Baseline& b : program->Baselines) {
+  for (const reflexspec::Baseline& b : program.Baselines) {
     lines.push_back(ViewLine("B|").name(b.Signal).trimmed(b.Expect).done());
   }
-  for (const reflexspec::Drift& d : program->Drifts) {
+  for (const reflexspec::Drift& d : program.Drifts) {
     lines.push_back(ViewLine("D|")
                         .name(d.Name)
                         .condition(d.When)
@@ -130,7 +129,7 @@ Status compareManifestTelemetry(const manifest::TelemetrySpec& expected, const m
 }
 
 Status compareProgramTelemetry(const reflexspec::Program& expected, const reflexspec::Program& actual) {
-  return compareViews(canonicalProgramTelemetryView(&expected), canonicalProgramTelemetryView(&actual));
+  return compareViews(canonicalProgramTelemetryView(expected), canonicalProgramTelemetryView(actual));
 }
 
 Status VerifyManifestProgramTelemetry(const reflexspec::Program* program, const TelemetryContract& contract,
