@@ -270,11 +270,10 @@ void assignStructuredIdentity(Manifest& manifest, const base::Mapping* identity)
   if (!out.empty()) manifest.Identity = std::move(out);
 }
 
-void preserveTelemetryContractMetadata(Manifest& manifest, const TelemetryContract* contract) {
-  if (contract == nullptr) return;
+void preserveTelemetryContractMetadata(Manifest& manifest, const TelemetryContract& contract) {
   if (!manifest.Metadata) manifest.Metadata.emplace();
-  preserveObservables(*manifest.Metadata, contract->Metrics, "metric", "metrics");
-  preserveObservables(*manifest.Metadata, contract->Signals, "signal", "signals");
+  preserveObservables(*manifest.Metadata, contract.Metrics, "metric", "metrics");
+  preserveObservables(*manifest.Metadata, contract.Signals, "signal", "signals");
 }
 
 base::Result<Manifest> EmitManifest(const base::Mapping& canon, const StringMap& meta,
@@ -386,7 +385,7 @@ base::Result<Manifest> EmitManifest(const base::Mapping& canon, const StringMap&
   out.ACLs = dedupACLSpecs(std::move(acls));
   out.Policies = dedupPolicyRules(std::move(policies));
 
-  preserveTelemetryContractMetadata(out, &telemetry);
+  preserveTelemetryContractMetadata(out, telemetry);
   return out;
 }
 

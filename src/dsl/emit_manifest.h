@@ -37,7 +37,7 @@ std::string stableJSONMap(const base::Mapping& mapping);
 std::string stableJSONValue(const base::Value& value);
 
 /// Adds the telemetry contract's metric and signal names and identifiers to the metadata.
-void preserveTelemetryContractMetadata(manifest::Manifest& manifest, const TelemetryContract* contract);
+void preserveTelemetryContractMetadata(manifest::Manifest& manifest, const TelemetryContract& contract);
 
 }  // namespace vorn::dsl
 

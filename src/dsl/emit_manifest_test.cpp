@@ -297,9 +297,7 @@ TEST(PreserveTelemetryContractMetadataTest, SortsStablyAndKeepsRepeats) {
     contract.Metrics.push_back(o);
   }
   Manifest m;
-  preserveTelemetryContractMetadata(m, nullptr);
-  EXPECT_FALSE(m.Metadata.has_value());
-  preserveTelemetryContractMetadata(m, &contract);
+  preserveTelemetryContractMetadata(m, contract);
   EXPECT_EQ(m.Metadata, (std::map<std::string, std::string>{{"dsl.telemetry.metric.b.id", "5"},
                                                             {"dsl.telemetry.metrics", "a,b,b"}}));
 }

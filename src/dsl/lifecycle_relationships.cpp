@@ -296,50 +296,42 @@ bool lifecycleEndpointResolves(const LifecycleIdentitySets& sets, const std::str
 
 }  // namespace
 
-void projectLifecycleRelationships(VornLifecycleRelationships* relationships, const manifest::Manifest* manifest,
-                                   const TelemetryContract* telemetry, const reflexspec::Program* program,
-                                   const WorkloadLifecycleSet* workloads, const VornLifecycleReflexes* reflexes,
-                                   const VornLifecycleBounds* bounds, const VornLifecycleContinuity* continuity) {
-  if (relationships == nullptr || manifest == nullptr || telemetry == nullptr || program == nullptr ||
-      workloads == nullptr || reflexes == nullptr || bounds == nullptr || continuity == nullptr) {
-    return;
-  }
-  ManifestTelemetryNames names = manifestTelemetryNames(manifest->Telemetry);
-  TelemetryNameSet direct = telemetry->DirectObservableNames();
-  TelemetryNameSet derived = telemetry->DerivedObservableNames();
-  projectEvidenceBaselineRelationships(relationships->EvidenceBaseline, *manifest, names);
-  projectEvidenceDriftRelationships(relationships->EvidenceDrift, *telemetry, direct, derived, names);
-  projectObservableReflexRelationships(relationships->DriftReflex, *program, direct, derived, names);
-  projectReflexWorkloadRelationships(relationships->ReflexWorkload, *workloads);
-  projectReflexContinuityRelationships(relationships->ReflexContinuity, *reflexes);
-  projectDecayClosureRelationships(relationships->DecayClosure, *reflexes, *continuity);
-  projectTransitionBoundRelationships(relationships->TransitionBounds, *bounds);
+void projectLifecycleRelationships(VornLifecycleRelationships& relationships, const manifest::Manifest& manifest,
+                                   const TelemetryContract& telemetry, const reflexspec::Program& program,
+                                   const WorkloadLifecycleSet& workloads, const VornLifecycleReflexes& reflexes,
+                                   const VornLifecycleBounds& bounds, const VornLifecycleContinuity& continuity) {
+  ManifestTelemetryNames names = manifestTelemetryNames(manifest.Telemetry);
+  TelemetryNameSet direct = telemetry.DirectObservableNames();
+  TelemetryNameSet derived = telemetry.DerivedObservableNames();
+  projectEvidenceBaselineRelationships(relationships.EvidenceBaseline, manifest, names);
+  projectEvidenceDriftRelationships(relationships.EvidenceDrift, telemetry, direct, derived, names);
+  projectObservableReflexRelationships(relationships.DriftReflex, program, direct, derived, names);
+  projectReflexWorkloadRelationships(relationships.ReflexWorkload, workloads);
+  projectReflexContinuityRelationships(relationships.ReflexContinuity, reflexes);
+  projectDecayClosureRelationships(relationships.DecayClosure, reflexes, continuity);
+  projectTransitionBoundRelationships(relationships.TransitionBounds, bounds);
   sortLifecycleRelationships(relationships);
 }
 
-void sortLifecycleRelationships(VornLifecycleRelationships* relationships) {
-  if (relationships == nullptr) return;
-  VornLifecycleRelationships& r = *relationships;
+void sortLifecycleRelationships(VornLifecycleRelationships& r) {
   for (Relationships* list : {&r.ObjectiveEvidence, &r.EvidenceBaseline, &r.EvidenceDrift, &r.DriftReflex,
                               &r.ReflexWorkload, &r.ReflexContinuity, &r.DecayClosure, &r.TransitionBounds}) {
     sortRelationshipList(*list);
   }
 }
 
-std::set<std::string> lifecycleBoundIdentitySet(const VornLifecycleBounds* bounds) {
+std::set<std::string> lifecycleBoundIdentitySet(const VornLifecycleBounds& bounds) {
   std::set<std::string> out;
-  if (bounds == nullptr) return out;
-  forEachLifecycleBound(*bounds, [&out](std::string_view key, std::string_view) {
+  forEachLifecycleBound(bounds, [&out](std::string_view key, std::string_view) {
     std::string k = trimmed(key);
     if (!k.empty()) out.insert(std::move(k));
   });
   return out;
 }
 
-std::set<std::string> lifecycleTransitionIdentitySet(const VornLifecycleBounds* bounds) {
+std::set<std::string> lifecycleTransitionIdentitySet(const VornLifecycleBounds& bounds) {
   std::set<std::string> out;
-  if (bounds == nullptr) return out;
-  forEachLifecycleBound(*bounds, [&out](std::string_view, std::string_view transition) {
+  forEachLifecycleBound(bounds, [&out](std::string_view, std::string_view transition) {
     std::string t = trimmed(transition);
     if (!t.empty()) out.insert(std::move(t));
   });

@@ -15,19 +15,19 @@
 namespace vorn::dsl {
 
 /// Fills the eight relationship families from the compiled products and the parts of the Vorn
-/// lifecycle built so far, then sorts each family; does nothing when any input is null.
-void projectLifecycleRelationships(VornLifecycleRelationships* relationships, const manifest::Manifest* manifest,
-                                   const TelemetryContract* telemetry, const reflexspec::Program* program,
-                                   const WorkloadLifecycleSet* workloads, const VornLifecycleReflexes* reflexes,
-                                   const VornLifecycleBounds* bounds, const VornLifecycleContinuity* continuity);
+/// lifecycle built so far, then sorts each family.
+void projectLifecycleRelationships(VornLifecycleRelationships& relationships, const manifest::Manifest& manifest,
+                                   const TelemetryContract& telemetry, const reflexspec::Program& program,
+                                   const WorkloadLifecycleSet& workloads, const VornLifecycleReflexes& reflexes,
+                                   const VornLifecycleBounds& bounds, const VornLifecycleContinuity& continuity);
 
 /// Sorts each family stably by FromKind, From, Relation, ToKind, To joined with zero bytes.
-void sortLifecycleRelationships(VornLifecycleRelationships* relationships);
+void sortLifecycleRelationships(VornLifecycleRelationships& relationships);
 
-/// The keys of the authored switches that bound adaptation (null bounds: none).
-std::set<std::string> lifecycleBoundIdentitySet(const VornLifecycleBounds* bounds);
-/// The transitions those switches bound (null bounds: none).
-std::set<std::string> lifecycleTransitionIdentitySet(const VornLifecycleBounds* bounds);
+/// The keys of the authored switches that bound adaptation.
+std::set<std::string> lifecycleBoundIdentitySet(const VornLifecycleBounds& bounds);
+/// The transitions those switches bound.
+std::set<std::string> lifecycleTransitionIdentitySet(const VornLifecycleBounds& bounds);
 
 /// Checks that every relationship's endpoints name something the compiled contract knows and
 /// that it has a relation; the first violation is the error.

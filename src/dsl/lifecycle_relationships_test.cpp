@@ -25,22 +25,12 @@ using Rels = std::vector<VornLifecycleRelationship>;
 VornLifecycleRelationships relationshipsOf(LifecycleInputs& in) {
   in.rebuildWorkloads();
   VornLifecycleSemantics s;
-  projectLifecycleBounds(&s.Bounds, &in.manifest);
-  projectLifecycleContinuity(&s.Continuity, &in.manifest);
-  projectLifecycleRules(&s.Reflexes, &s.Continuity, &in.program);
-  projectLifecycleRelationships(&s.Relationships, &in.manifest, &in.telemetry, &in.program, &in.workloads,
-                                &s.Reflexes, &s.Bounds, &s.Continuity);
+  projectLifecycleBounds(s.Bounds, in.manifest);
+  projectLifecycleContinuity(s.Continuity, in.manifest);
+  projectLifecycleRules(s.Reflexes, s.Continuity, in.program);
+  projectLifecycleRelationships(s.Relationships, in.manifest, in.telemetry, in.program, in.workloads, s.Reflexes,
+                                s.Bounds, s.Continuity);
   return s.Relationships;
-}
-
-TEST(ProjectLifecycleRelationships, DoesNothingWithoutAnInput) {
-  LifecycleInputs in = edgeCell();
-  VornLifecycleSemantics s;
-  projectLifecycleRelationships(&s.Relationships, &in.manifest, nullptr, &in.program, &in.workloads, &s.Reflexes,
-                                &s.Bounds, &s.Continuity);
-  EXPECT_EQ(s.Relationships, VornLifecycleRelationships{});
-  projectLifecycleRelationships(nullptr, &in.manifest, &in.telemetry, &in.program, &in.workloads, &s.Reflexes,
-                                &s.Bounds, &s.Continuity);  // must not crash
 }
 
 TEST(ProjectLifecycleRelationships, BaselinesNameTheirEvidenceKind) {
@@ -165,11 +155,9 @@ TEST(ProjectLifecycleRelationships, AuthoredSwitchesBoundTheirTransitions) {
                   rel("bound", "reflex.safety.stop_on_oscillation", "bounds", "transition", "adaptation")}));
 
   VornLifecycleBounds bounds;
-  projectLifecycleBounds(&bounds, &in.manifest);
-  EXPECT_EQ(lifecycleTransitionIdentitySet(&bounds), (std::set<std::string>{"adaptation", "preemption"}));
-  EXPECT_EQ(lifecycleBoundIdentitySet(&bounds).size(), 4u);
-  EXPECT_TRUE(lifecycleBoundIdentitySet(nullptr).empty());
-  EXPECT_TRUE(lifecycleTransitionIdentitySet(nullptr).empty());
+  projectLifecycleBounds(bounds, in.manifest);
+  EXPECT_EQ(lifecycleTransitionIdentitySet(bounds), (std::set<std::string>{"adaptation", "preemption"}));
+  EXPECT_EQ(lifecycleBoundIdentitySet(bounds).size(), 4u);
 }
 
 TEST(ProjectLifecycleRelationships, EveryBoundRowMapsToItsTransition) {
@@ -180,8 +168,7 @@ TEST(ProjectLifecycleRelationships, EveryBoundRowMapsToItsTransition) {
   LifecycleInputs in = edgeCell();
   VornLifecycleReflexes reflexes;
   VornLifecycleContinuity continuity;
-  projectLifecycleRelationships(&r, &in.manifest, &in.telemetry, &in.program, &in.workloads, &reflexes, &b,
-                                &continuity);
+  projectLifecycleRelationships(r, in.manifest, in.telemetry, in.program, in.workloads, reflexes, b, continuity);
   EXPECT_EQ(r.TransitionBounds,
             (Rels{
                 rel("bound", "operations.control.adaptation_enabled", "bounds", "transition", "adaptation"),
@@ -201,7 +188,7 @@ TEST(ProjectLifecycleRelationships, EveryBoundRowMapsToItsTransition) {
   // Switches count only where their record is present.
   b.Safety.Present = false;
   b.Operations.Present = false;
-  EXPECT_TRUE(lifecycleBoundIdentitySet(&b).empty());
+  EXPECT_TRUE(lifecycleBoundIdentitySet(b).empty());
 }
 
 TEST(SortLifecycleRelationships, JoinsFieldsWithAZeroByte) {
@@ -214,7 +201,7 @@ TEST(SortLifecycleRelationships, JoinsFieldsWithAZeroByte) {
   r.ReflexWorkload = {rel("reflex", "b", "targets", "workload", "w"), first, rel("reflex", "B", "targets", "workload", "w"),
                       second};
   r.ObjectiveEvidence = {rel("b", "", "", "", ""), rel("a", "", "", "", "")};
-  sortLifecycleRelationships(&r);
+  sortLifecycleRelationships(r);
   EXPECT_EQ(r.TransitionBounds[0].From, "x");
   EXPECT_EQ(r.TransitionBounds[1].From, "x-y");
   EXPECT_EQ(r.ReflexWorkload, (Rels{rel("reflex", "B", "targets", "workload", "w"), first, second,

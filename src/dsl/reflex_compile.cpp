@@ -201,7 +201,7 @@ base::Status compileRules(const base::List& rules, Program& program, TelemetryEx
     }
     weldRuleVerbSemantic(rule.Meta, authored, verb.Verb, verb.Expansion);
     mergeProgramVerbSemantic(program.Meta, authored, verb.Verb, verb.Expansion);
-    CanonicalizeCompiledRuleTelemetry(&rule, cache);
+    CanonicalizeCompiledRuleTelemetry(rule, cache);
     program.Rules.push_back(std::move(rule));
   }
   return base::Ok();
@@ -239,7 +239,7 @@ void mergeProgramVerbSemantic(MetaMap& programMeta, std::string_view authored, s
 }
 
 Result<Program> finalizeReflexProgram(Program program, TelemetryExpressionCache* cache) {
-  CanonicalizeProgramTelemetryReferences(&program, cache);
+  CanonicalizeProgramTelemetryReferences(program, cache);
   base::Status valid = program.Validate();
   if (!valid.ok()) return base::errorf("dsl reflex compile: validate program: %w", valid.error());
   base::Status hashed = program.ComputeHash();

@@ -368,36 +368,34 @@ std::vector<std::string> RuleReferencedObservableNames(const reflexspec::Compile
   return sortedTelemetryNameSet(names);
 }
 
-void CanonicalizeCompiledRuleTelemetry(reflexspec::CompiledRule* rule, TelemetryExpressionCache* cache) {
-  if (rule == nullptr) return;
-  const std::string& kind = rule->When.Kind;
+void CanonicalizeCompiledRuleTelemetry(reflexspec::CompiledRule& rule, TelemetryExpressionCache* cache) {
+  const std::string& kind = rule.When.Kind;
   if (kind == "expression") {
-    rule->When.ExprRaw = canonicalTelemetryExpression(rule->When.ExprRaw, cache);
+    rule.When.ExprRaw = canonicalTelemetryExpression(rule.When.ExprRaw, cache);
   } else if (kind == "threshold" || kind == "boolean") {
-    rule->When.Metric = canonicalObservableName(rule->When.Metric);
+    rule.When.Metric = canonicalObservableName(rule.When.Metric);
   }
 }
 
-void CanonicalizeProgramTelemetryReferences(reflexspec::Program* program, TelemetryExpressionCache* cache) {
-  if (program == nullptr) return;
-  for (reflexspec::Signal& s : program->Signals) {
+void CanonicalizeProgramTelemetryReferences(reflexspec::Program& program, TelemetryExpressionCache* cache) {
+  for (reflexspec::Signal& s : program.Signals) {
     s.Name = canonicalObservableName(s.Name);
     s.Kind = normalizeTelemetryKind(s.Kind);
     s.Source = std::string(base::trimSpace(s.Source));
     s.Scope = std::string(base::trimSpace(s.Scope));
     s.Domain = std::string(base::trimSpace(s.Domain));
   }
-  for (reflexspec::Baseline& b : program->Baselines) {
+  for (reflexspec::Baseline& b : program.Baselines) {
     b.Signal = canonicalObservableName(b.Signal);
     b.Expect = std::string(base::trimSpace(b.Expect));
   }
-  for (reflexspec::Drift& d : program->Drifts) {
+  for (reflexspec::Drift& d : program.Drifts) {
     d.Name = canonicalObservableName(d.Name);
     d.When = canonicalTelemetryExpression(d.When, cache);
     d.Severity = std::string(base::trimSpace(d.Severity));
     d.Domain = std::string(base::trimSpace(d.Domain));
   }
-  for (reflexspec::CompiledRule& rule : program->Rules) CanonicalizeCompiledRuleTelemetry(&rule, cache);
+  for (reflexspec::CompiledRule& rule : program.Rules) CanonicalizeCompiledRuleTelemetry(rule, cache);
 }
 
 std::vector<TelemetryContractIssue> VerifyRuleObservableContract(const reflexspec::Program* program,

@@ -71,11 +71,10 @@ std::vector<std::string> sortedTelemetryNameSet(const TelemetryNameSet& names);
 /// The distinct canonical observable names a compiled rule's condition reads, in byte order.
 std::vector<std::string> RuleReferencedObservableNames(const reflexspec::CompiledRule& rule,
                                                        TelemetryExpressionCache* cache = nullptr);
-/// Rewrites a compiled rule's condition references into canonical form; null is ignored.
-void CanonicalizeCompiledRuleTelemetry(reflexspec::CompiledRule* rule, TelemetryExpressionCache* cache = nullptr);
-/// Rewrites a program's signals, baselines, drifts and rule conditions into canonical form;
-/// null is ignored.
-void CanonicalizeProgramTelemetryReferences(reflexspec::Program* program, TelemetryExpressionCache* cache = nullptr);
+/// Rewrites a compiled rule's condition references into canonical form.
+void CanonicalizeCompiledRuleTelemetry(reflexspec::CompiledRule& rule, TelemetryExpressionCache* cache = nullptr);
+/// Rewrites a program's signals, baselines, drifts and rule conditions into canonical form.
+void CanonicalizeProgramTelemetryReferences(reflexspec::Program& program, TelemetryExpressionCache* cache = nullptr);
 /// Every rule reference to an observable the contract does not declare, sorted; a null
 /// program gives the single issue "reflex program is nil".
 std::vector<TelemetryContractIssue> VerifyRuleObservableContract(const reflexspec::Program* program,

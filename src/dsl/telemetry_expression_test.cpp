@@ -220,7 +220,7 @@ TEST(CanonicalizeProgramTelemetryReferences, RewritesInPlace) {
   p.Rules.push_back(rule("r1", "expression", "", "(GPU > 1)"));
   p.Rules.push_back(rule("r2", "threshold", "Loss", "Loss > 1"));
   p.Rules.push_back(rule("r3", "other", "Loss", "Loss > 1"));
-  CanonicalizeProgramTelemetryReferences(&p);
+  CanonicalizeProgramTelemetryReferences(p);
   EXPECT_EQ(p.Signals[0].Name, "gpu_utilization");
   EXPECT_EQ(p.Signals[0].ID, 3u);
   EXPECT_EQ(p.Signals[0].Kind, "gauge");
@@ -239,8 +239,6 @@ TEST(CanonicalizeProgramTelemetryReferences, RewritesInPlace) {
   EXPECT_EQ(p.Rules[1].When.ExprRaw, "Loss > 1");
   EXPECT_EQ(p.Rules[2].When.Metric, "Loss");
   EXPECT_EQ(p.Rules[2].When.ExprRaw, "Loss > 1");
-  CanonicalizeProgramTelemetryReferences(nullptr);
-  CanonicalizeCompiledRuleTelemetry(nullptr);
 }
 
 TelemetryContract declaredContract() {

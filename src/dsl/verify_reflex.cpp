@@ -145,11 +145,11 @@ Status verifyManifestProgramRule(const manifest::ReflexRuleSpec& manifestRule,
   // Both sides are put into canonical form on copies; the program is never changed.
   reflexspec::CompiledRule manifestSide;
   manifestSide.When = std::move(compiled).value();
-  CanonicalizeCompiledRuleTelemetry(&manifestSide, cache);
+  CanonicalizeCompiledRuleTelemetry(manifestSide, cache);
   // Only the condition is compared here, so only the condition is copied.
   reflexspec::CompiledRule programSide;
   programSide.When = programRule.When;
-  CanonicalizeCompiledRuleTelemetry(&programSide, cache);
+  CanonicalizeCompiledRuleTelemetry(programSide, cache);
   const std::string manifestView = canonicalCompiledWhenView(manifestSide.When, cache);
   const std::string programView = canonicalCompiledWhenView(programSide.When, cache);
   if (manifestView != programView) {

@@ -115,11 +115,10 @@ std::string canonicalManifestTelemetryView(const manifest::TelemetrySpec& record
   return joinView(std::move(lines));
 }
 
-std::string canonicalProgramTelemetryView(const reflexspec::Program* program) {
-  if (program == nullptr) return "[]";
+std::string canonicalProgramTelemetryView(const reflexspec::Program& program) {
   std::vector<std::string> lines;
-  lines.reserve(program->Signals.size() + program->Baselines.size() + program->Drifts.size());
-  for (const reflexspec::Signal& s : program->Signals) {
+  lines.reserve(program.Signals.size() + program.Baselines.size() + program.Drifts.size());
+  for (const reflexspec::Signal& s : program.Signals) {
     lines.push_back(ViewLine("O|")
                         .name(s.Name)
                         .number(s.ID)
@@ -129,10 +128,10 @@ std::string canonicalProgramTelemetryView(const reflexspec::Program* program) {
                         .trimmed(s.Domain)
                         .done());
   }
-  for (const reflexspec::Baseline& b : program->Baselines) {
+  for (const reflexspec::Baseline& b : program.Baselines) {
     lines.push_back(ViewLine("B|").name(b.Signal).trimmed(b.Expect).done());
   }
-  for (const reflexspec::Drift& d : program->Drifts) {
+  for (const reflexspec::Drift& d : program.Drifts) {
     lines.push_back(ViewLine("D|")
                         .name(d.Name)
                         .condition(d.When)
@@ -152,7 +151,7 @@ Status compareManifestTelemetry(const manifest::TelemetrySpec& expected, const m
 
 Status compareProgramTelemetry(const reflexspec::Program& expected, const reflexspec::Program& actual) {
   if (sameProgramTelemetryFields(expected, actual)) return base::Ok();
-  return compareViews(canonicalProgramTelemetryView(&expected), canonicalProgramTelemetryView(&actual));
+  return compareViews(canonicalProgramTelemetryView(expected), canonicalProgramTelemetryView(actual));
 }
 
 Status VerifyManifestProgramTelemetry(const reflexspec::Program* program, const TelemetryContract& contract,

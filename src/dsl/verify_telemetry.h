@@ -24,8 +24,8 @@ base::Status compareProgramTelemetry(const reflexspec::Program& expected, const 
 
 /// Sorted "M|", "S|", "B|" and "D|" lines of a telemetry section, as "[a;b]".
 std::string canonicalManifestTelemetryView(const manifest::TelemetrySpec& record);
-/// Sorted "O|", "B|" and "D|" lines of a program's telemetry, as "[a;b]"; no program gives "[]".
-std::string canonicalProgramTelemetryView(const reflexspec::Program* program);
+/// Sorted "O|", "B|" and "D|" lines of a program's telemetry, as "[a;b]".
+std::string canonicalProgramTelemetryView(const reflexspec::Program& program);
 
 }  // namespace vorn::dsl
 

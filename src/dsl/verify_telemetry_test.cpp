@@ -44,8 +44,8 @@ TEST(TelemetryViewTest, LinesAreCanonicalAndSorted) {
 
   reflexspec::Program program;
   program.Drifts.push_back({"hot", "gpu_utilization > 90", 0, "", "", {}});
-  EXPECT_EQ(canonicalProgramTelemetryView(&program), "[D|hot|gpu_utilization > 90|0||]");
-  EXPECT_EQ(canonicalProgramTelemetryView(nullptr), "[]");
+  EXPECT_EQ(canonicalProgramTelemetryView(program), "[D|hot|gpu_utilization > 90|0||]");
+  EXPECT_EQ(canonicalProgramTelemetryView(reflexspec::Program{}), "[]");
   EXPECT_EQ(canonicalManifestTelemetryView({}), "[]");
 
   // Duplicate entries stay as two lines.

@@ -82,65 +82,62 @@ base::Result<VornLifecycleSemantics> BuildVornLifecycleSemantics(const manifest:
 
   VornLifecycleSemantics semantics;
   semantics.Intent = trimmed(manifest->Intent);
-  projectLifecycleObjectives(&semantics.Objectives, manifest->Objectives ? &*manifest->Objectives : nullptr);
-  projectLifecycleAwareness(&semantics.Awareness, manifest);
-  projectLifecycleBounds(&semantics.Bounds, manifest);
+  if (manifest->Objectives) projectLifecycleObjectives(semantics.Objectives, *manifest->Objectives);
+  projectLifecycleAwareness(semantics.Awareness, *manifest);
+  projectLifecycleBounds(semantics.Bounds, *manifest);
   // Continuity comes before the rules: the rules step extends it with their continuities and
   // decay rules, and the relationships read all three.
-  projectLifecycleContinuity(&semantics.Continuity, manifest);
-  projectLifecycleRules(&semantics.Reflexes, &semantics.Continuity, program);
-  projectLifecycleRelationships(&semantics.Relationships, manifest, telemetry, program, workloads,
-                                &semantics.Reflexes, &semantics.Bounds, &semantics.Continuity);
+  projectLifecycleContinuity(semantics.Continuity, *manifest);
+  projectLifecycleRules(semantics.Reflexes, semantics.Continuity, *program);
+  projectLifecycleRelationships(semantics.Relationships, *manifest, *telemetry, *program, *workloads,
+                                semantics.Reflexes, semantics.Bounds, semantics.Continuity);
   VORN_CHECK(validateVornLifecycleSemanticClosure(&semantics, telemetry, program, workloads));
   return semantics;
 }
 
-void projectLifecycleObjectives(VornLifecycleObjectives* objectives, const manifest::ObjectiveSpec* source) {
-  if (objectives == nullptr || source == nullptr) return;
-  objectives->Availability = trimmed(source->Availability.Minimum);
-  objectives->InferenceLatency = trimmed(source->Latency.InferenceP99);
-  objectives->EmbeddingLatency = trimmed(source->Latency.EmbeddingP99);
-  objectives->MinimumGPURoi = trimmed(source->Economics.MinimumGPURoi);
-  objectives->MaximumCostPerRequest = trimmed(source->Economics.MaximumCostPerRequest);
-  objectives->MinimumGPUUtilization = trimmed(source->Utilization.MinimumGPUUtilization);
-  objectives->ContinuityMode = trimmed(source->Continuity.Mode);
-  objectives->CheckpointRestore = trimmed(source->Recovery.CheckpointRestore);
+void projectLifecycleObjectives(VornLifecycleObjectives& objectives, const manifest::ObjectiveSpec& source) {
+  objectives.Availability = trimmed(source.Availability.Minimum);
+  objectives.InferenceLatency = trimmed(source.Latency.InferenceP99);
+  objectives.EmbeddingLatency = trimmed(source.Latency.EmbeddingP99);
+  objectives.MinimumGPURoi = trimmed(source.Economics.MinimumGPURoi);
+  objectives.MaximumCostPerRequest = trimmed(source.Economics.MaximumCostPerRequest);
+  objectives.MinimumGPUUtilization = trimmed(source.Utilization.MinimumGPUUtilization);
+  objectives.ContinuityMode = trimmed(source.Continuity.Mode);
+  objectives.CheckpointRestore = trimmed(source.Recovery.CheckpointRestore);
 }
 
-void projectLifecycleAwareness(VornLifecycleAwareness* awareness, const manifest::Manifest* manifest) {
-  if (awareness == nullptr || manifest == nullptr) return;
-  const manifest::TelemetrySpec& telemetry = manifest->Telemetry;
+void projectLifecycleAwareness(VornLifecycleAwareness& awareness, const manifest::Manifest& manifest) {
+  const manifest::TelemetrySpec& telemetry = manifest.Telemetry;
   for (const manifest::TelemetryMetric& metric : telemetry.Metrics) {
     std::string name = trimmed(metric.Name);
-    if (!name.empty()) awareness->Metrics.push_back(std::move(name));
+    if (!name.empty()) awareness.Metrics.push_back(std::move(name));
   }
   for (const manifest::TelemetrySignal& signal : telemetry.Signals) {
     std::string name = trimmed(signal.Name);
-    if (!name.empty()) awareness->Signals.push_back(std::move(name));
+    if (!name.empty()) awareness.Signals.push_back(std::move(name));
   }
-  awareness->Baselines.reserve(telemetry.Baselines.size());
+  awareness.Baselines.reserve(telemetry.Baselines.size());
   for (const manifest::TelemetryBaseline& baseline : telemetry.Baselines) {
-    awareness->Baselines.push_back(VornLifecycleBaseline{trimmed(baseline.Signal), trimmed(baseline.Expect)});
+    awareness.Baselines.push_back(VornLifecycleBaseline{trimmed(baseline.Signal), trimmed(baseline.Expect)});
   }
-  awareness->Drifts.reserve(telemetry.Drift.size());
+  awareness.Drifts.reserve(telemetry.Drift.size());
   for (const manifest::TelemetryDrift& drift : telemetry.Drift) {
-    awareness->Drifts.push_back(VornLifecycleDrift{trimmed(drift.Name), trimmed(drift.When)});
+    awareness.Drifts.push_back(VornLifecycleDrift{trimmed(drift.Name), trimmed(drift.When)});
   }
 }
 
-void projectLifecycleBounds(VornLifecycleBounds* bounds, const manifest::Manifest* manifest) {
-  if (bounds == nullptr || manifest == nullptr) return;
-  if (manifest->Reflex && manifest->Reflex->Safety) {
-    const manifest::ReflexSafetySpec& safety = *manifest->Reflex->Safety;
-    bounds->Safety.Present = true;
-    bounds->Safety.RequireFreshEvidence = safety.RequireFreshEvidence;
-    bounds->Safety.MaxEvaluationLag = trimmed(safety.MaxEvaluationLag);
-    bounds->Safety.StopOnOscillation = safety.StopOnOscillation;
-    bounds->Safety.FreezeOnUnresolvedDrift = trimmed(safety.FreezeOnUnresolvedDrift);
+void projectLifecycleBounds(VornLifecycleBounds& bounds, const manifest::Manifest& manifest) {
+  if (manifest.Reflex && manifest.Reflex->Safety) {
+    const manifest::ReflexSafetySpec& safety = *manifest.Reflex->Safety;
+    bounds.Safety.Present = true;
+    bounds.Safety.RequireFreshEvidence = safety.RequireFreshEvidence;
+    bounds.Safety.MaxEvaluationLag = trimmed(safety.MaxEvaluationLag);
+    bounds.Safety.StopOnOscillation = safety.StopOnOscillation;
+    bounds.Safety.FreezeOnUnresolvedDrift = trimmed(safety.FreezeOnUnresolvedDrift);
   }
-  if (manifest->Operations) {
-    const manifest::OperationsControlSpec& control = manifest->Operations->Control;
-    VornLifecycleOperations& ops = bounds->Operations;
+  if (manifest.Operations) {
+    const manifest::OperationsControlSpec& control = manifest.Operations->Control;
+    VornLifecycleOperations& ops = bounds.Operations;
     ops.Present = true;
     ops.AdaptationEnabled = control.AdaptationEnabled;
     ops.EconomicsEnabled = control.EconomicsEnabled;
@@ -153,13 +150,12 @@ void projectLifecycleBounds(VornLifecycleBounds* bounds, const manifest::Manifes
   }
 }
 
-void projectLifecycleContinuity(VornLifecycleContinuity* continuity, const manifest::Manifest* manifest) {
-  if (continuity == nullptr || manifest == nullptr) return;
-  continuity->AuthoredMode = trimmed(manifest->Continuity);
-  if (!manifest->Lifecycle) return;
-  const manifest::LifecycleSpec& lifecycle = *manifest->Lifecycle;
-  continuity->LifecycleMode = trimmed(lifecycle.Continuity.Mode);
-  VornLifecycleDecay& decay = continuity->Decay;
+void projectLifecycleContinuity(VornLifecycleContinuity& continuity, const manifest::Manifest& manifest) {
+  continuity.AuthoredMode = trimmed(manifest.Continuity);
+  if (!manifest.Lifecycle) return;
+  const manifest::LifecycleSpec& lifecycle = *manifest.Lifecycle;
+  continuity.LifecycleMode = trimmed(lifecycle.Continuity.Mode);
+  VornLifecycleDecay& decay = continuity.Decay;
   decay.Present = true;
   decay.Enabled = lifecycle.Decay.Enabled;
   decay.StabilizeBeforeDecay = trimmed(lifecycle.Decay.StabilizeBeforeDecay);
@@ -168,26 +164,25 @@ void projectLifecycleContinuity(VornLifecycleContinuity* continuity, const manif
   decay.RuleIDs.clear();
 }
 
-void projectLifecycleRules(VornLifecycleReflexes* reflexes, VornLifecycleContinuity* continuity,
-                           const reflexspec::Program* program) {
-  if (reflexes == nullptr || continuity == nullptr || program == nullptr) return;
+void projectLifecycleRules(VornLifecycleReflexes& reflexes, VornLifecycleContinuity& continuity,
+                           const reflexspec::Program& program) {
   std::vector<std::string> continuities;
-  for (const reflexspec::CompiledRule& compiled : program->Rules) {
+  for (const reflexspec::CompiledRule& compiled : program.Rules) {
     VornLifecycleRule rule = vornLifecycleRule(compiled);
     if (!rule.EffectiveContinuity.empty()) continuities.push_back(rule.EffectiveContinuity);
     std::string cls = lifecycleRuleClass(rule);
     if (cls == LifecycleResponseClassScoped) {
-      reflexes->Scoped.push_back(std::move(rule));
+      reflexes.Scoped.push_back(std::move(rule));
     } else if (cls == LifecycleResponseClassMovement) {
-      reflexes->Movement.push_back(std::move(rule));
+      reflexes.Movement.push_back(std::move(rule));
     } else if (cls == LifecycleResponseClassDecay) {
-      continuity->Decay.RuleIDs.push_back(rule.ID);
-      reflexes->Decay.push_back(std::move(rule));
+      continuity.Decay.RuleIDs.push_back(rule.ID);
+      reflexes.Decay.push_back(std::move(rule));
     } else {
-      reflexes->Unclassified.push_back(std::move(rule));
+      reflexes.Unclassified.push_back(std::move(rule));
     }
   }
-  continuity->RuleContinuities = sortedStringSet(continuities);
+  continuity.RuleContinuities = sortedStringSet(continuities);
 }
 
 std::string lifecycleCompiledSemanticVerb(const reflexspec::CompiledRule& rule) {

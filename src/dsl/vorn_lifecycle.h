@@ -191,17 +191,17 @@ base::Result<VornLifecycleSemantics> BuildVornLifecycleSemantics(const manifest:
                                                                  const reflexspec::Program* program,
                                                                  const WorkloadLifecycleSet* workloads);
 
-/// Fills the objectives from the manifest's objectives (null: nothing).
-void projectLifecycleObjectives(VornLifecycleObjectives* objectives, const manifest::ObjectiveSpec* source);
+/// Fills the objectives from the manifest's objectives.
+void projectLifecycleObjectives(VornLifecycleObjectives& objectives, const manifest::ObjectiveSpec& source);
 /// Fills metrics, signals, baselines and drifts from the manifest's telemetry section.
-void projectLifecycleAwareness(VornLifecycleAwareness* awareness, const manifest::Manifest* manifest);
+void projectLifecycleAwareness(VornLifecycleAwareness& awareness, const manifest::Manifest& manifest);
 /// Fills the safety and operations bounds from the manifest.
-void projectLifecycleBounds(VornLifecycleBounds* bounds, const manifest::Manifest* manifest);
+void projectLifecycleBounds(VornLifecycleBounds& bounds, const manifest::Manifest& manifest);
 /// Fills the authored continuity modes and the authored decay from the manifest.
-void projectLifecycleContinuity(VornLifecycleContinuity* continuity, const manifest::Manifest* manifest);
+void projectLifecycleContinuity(VornLifecycleContinuity& continuity, const manifest::Manifest& manifest);
 /// Classifies every program rule into `reflexes` and records rule continuities and decay rules.
-void projectLifecycleRules(VornLifecycleReflexes* reflexes, VornLifecycleContinuity* continuity,
-                           const reflexspec::Program* program);
+void projectLifecycleRules(VornLifecycleReflexes& reflexes, VornLifecycleContinuity& continuity,
+                           const reflexspec::Program& program);
 
 /// The rule's semantic verb: meta "semantic_verb", else its action verb, lower-cased.
 std::string lifecycleCompiledSemanticVerb(const reflexspec::CompiledRule& rule);

@@ -124,7 +124,7 @@ TEST(BuildVornLifecycleSemantics, ReturnsTheClosureFailureUnchanged) {
 
 TEST(ProjectLifecycleObjectives, CopiesTrimmedObjectivesOrLeavesThemBlank) {
   VornLifecycleObjectives none;
-  projectLifecycleObjectives(&none, nullptr);
+  projectLifecycleObjectives(none, manifest::ObjectiveSpec{});
   EXPECT_EQ(none, VornLifecycleObjectives{});
 
   manifest::ObjectiveSpec objectives;
@@ -137,7 +137,7 @@ TEST(ProjectLifecycleObjectives, CopiesTrimmedObjectivesOrLeavesThemBlank) {
   objectives.Continuity.Mode = " mbb ";
   objectives.Recovery.CheckpointRestore = " required ";
   VornLifecycleObjectives got;
-  projectLifecycleObjectives(&got, &objectives);
+  projectLifecycleObjectives(got, objectives);
   EXPECT_EQ(got, (VornLifecycleObjectives{"99.9%", "80ms", "20ms", "1.5", "0.01", "40%", "mbb", "required"}));
 }
 
@@ -148,7 +148,7 @@ TEST(ProjectLifecycleAwareness, SkipsBlankNamesButKeepsEveryBaselineAndDrift) {
   m.Telemetry.Baselines = {{" link ", "  "}, {"", "> 1"}};
   m.Telemetry.Drift = {{" hot ", " gpu > 90 "}, {"", ""}};
   VornLifecycleAwareness got;
-  projectLifecycleAwareness(&got, &m);
+  projectLifecycleAwareness(got, m);
   EXPECT_EQ(got.Metrics, (Strings{"gpu", "mem"}));
   EXPECT_EQ(got.Signals, Strings{"link"});
   EXPECT_EQ(got.Baselines, (std::vector<VornLifecycleBaseline>{{"link", ""}, {"", "> 1"}}));
@@ -158,14 +158,14 @@ TEST(ProjectLifecycleAwareness, SkipsBlankNamesButKeepsEveryBaselineAndDrift) {
 TEST(ProjectLifecycleBounds, CopiesSafetyAndOperationsWhenAuthored) {
   manifest::Manifest none;
   VornLifecycleBounds empty;
-  projectLifecycleBounds(&empty, &none);
+  projectLifecycleBounds(empty, none);
   EXPECT_EQ(empty, VornLifecycleBounds{});
 
   // A reflex section without a safety record leaves safety absent.
   manifest::Manifest noSafety;
   noSafety.Reflex = manifest::ReflexSection{};
   VornLifecycleBounds got;
-  projectLifecycleBounds(&got, &noSafety);
+  projectLifecycleBounds(got, noSafety);
   EXPECT_FALSE(got.Safety.Present);
 
   manifest::Manifest m;
@@ -177,7 +177,7 @@ TEST(ProjectLifecycleBounds, CopiesSafetyAndOperationsWhenAuthored) {
   m.Operations->Control.FreezePreemption = false;
   m.Operations->Control.AdaptationEnabled = true;
   got = VornLifecycleBounds{};
-  projectLifecycleBounds(&got, &m);
+  projectLifecycleBounds(got, m);
   VornLifecycleSafety wantSafety;
   wantSafety.Present = true;
   wantSafety.MaxEvaluationLag = "30s";
@@ -194,14 +194,14 @@ TEST(ProjectLifecycleContinuity, ALifecycleRecordMakesDecayPresent) {
   manifest::Manifest m;
   m.Continuity = " disruptive ";
   VornLifecycleContinuity without;
-  projectLifecycleContinuity(&without, &m);
+  projectLifecycleContinuity(without, m);
   EXPECT_EQ(without.AuthoredMode, "disruptive");
   EXPECT_FALSE(without.Decay.Present);
 
   m.Lifecycle = manifest::LifecycleSpec{};
   m.Lifecycle->Continuity.Mode = " mbb ";
   VornLifecycleContinuity onlyMode;
-  projectLifecycleContinuity(&onlyMode, &m);
+  projectLifecycleContinuity(onlyMode, m);
   EXPECT_EQ(onlyMode.LifecycleMode, "mbb");
   EXPECT_TRUE(onlyMode.Decay.Present);
   EXPECT_FALSE(onlyMode.Decay.Enabled.has_value());
@@ -210,7 +210,7 @@ TEST(ProjectLifecycleContinuity, ALifecycleRecordMakesDecayPresent) {
   m.Lifecycle->Decay.StabilizeBeforeDecay = " 10m ";
   m.Lifecycle->Decay.PreservePrimary = true;
   VornLifecycleContinuity full;
-  projectLifecycleContinuity(&full, &m);
+  projectLifecycleContinuity(full, m);
   EXPECT_EQ(full.Decay.Enabled, std::optional<bool>(false));
   EXPECT_EQ(full.Decay.StabilizeBeforeDecay, "10m");
   EXPECT_FALSE(full.Decay.RemoveUnusedClones.has_value());
@@ -252,7 +252,7 @@ TEST(LifecycleCompiledContinuity, SpellsOutMbbAndLowerCasesTheRest) {
     p.Rules = {compiledRule("r", "reroute", "", thresholdWhen("gpu", ">", "1"), {{"continuity", c.meta}})};
     VornLifecycleReflexes reflexes;
     VornLifecycleContinuity continuity;
-    projectLifecycleRules(&reflexes, &continuity, &p);
+    projectLifecycleRules(reflexes, continuity, p);
     ASSERT_EQ(reflexes.Movement.size(), 1u);
     EXPECT_EQ(reflexes.Movement[0].AuthoredContinuity, c.wantAuthored);
     EXPECT_EQ(reflexes.Movement[0].EffectiveContinuity, c.wantEffective);
@@ -279,7 +279,7 @@ TEST(ProjectLifecycleRules, ClassifiesEveryRuleOnceAndCollectsContinuities) {
   };
   VornLifecycleReflexes reflexes;
   VornLifecycleContinuity continuity;
-  projectLifecycleRules(&reflexes, &continuity, &p);
+  projectLifecycleRules(reflexes, continuity, p);
   EXPECT_EQ(ids(reflexes.Scoped), Strings{"scoped-migrate"});
   EXPECT_EQ(ids(reflexes.Movement), (Strings{"plain-migrate", "throttle", "semantic-upper"}));
   EXPECT_EQ(ids(reflexes.Decay), (Strings{"decay-a", "decay-b"}));
@@ -300,7 +300,7 @@ TEST(ProjectLifecycleRules, ClassifiesEveryRuleOnceAndCollectsContinuities) {
   quiet.Rules = {compiledRule("n", "notify", "", when)};
   VornLifecycleReflexes r2;
   VornLifecycleContinuity c2;
-  projectLifecycleRules(&r2, &c2, &quiet);
+  projectLifecycleRules(r2, c2, quiet);
   EXPECT_FALSE(c2.RuleContinuities.has_value());
 }
 
@@ -323,7 +323,7 @@ TEST(LifecycleRuleMetaMap, CopiesOnlyMappings) {
   p.Rules = {compiledRule("r", "reroute", "", thresholdWhen("gpu", ">", "1"), {{"action_params", meta["nested"]}})};
   VornLifecycleReflexes reflexes;
   VornLifecycleContinuity continuity;
-  projectLifecycleRules(&reflexes, &continuity, &p);
+  projectLifecycleRules(reflexes, continuity, p);
   const base::Value before = Value(*reflexes.Movement[0].ActionParams);
   p.Rules[0].Meta["action_params"].mapIf()->find("inner")->mapIf()->set("zones", Value("changed"));
   EXPECT_EQ(Value(*reflexes.Movement[0].ActionParams), before);

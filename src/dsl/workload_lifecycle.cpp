@@ -201,11 +201,10 @@ bool workloadNameInPolicy(std::string_view workloadName, const std::vector<std::
 }
 
 WorkloadReflexRelationships projectWorkloadReflexes(std::string_view workloadName,
-                                                    const reflexspec::Program* program) {
+                                                    const reflexspec::Program& program) {
   WorkloadReflexRelationships out;
-  if (program == nullptr) return out;
   std::string_view name = base::trimSpace(workloadName);
-  for (const reflexspec::CompiledRule& rule : program->Rules) {
+  for (const reflexspec::CompiledRule& rule : program.Rules) {
     auto params = workloadRuleActionParams(rule.Meta);
     if (!params) continue;
     auto it = params->find("workload");

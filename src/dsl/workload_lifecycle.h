@@ -102,9 +102,9 @@ std::vector<WorkloadPolicyRelationship> projectWorkloadPolicies(std::string_view
                                                                 const std::vector<manifest::PolicyRule>* policies);
 /// Whether any trimmed entry of `names` equals the trimmed, non-blank workload name.
 bool workloadNameInPolicy(std::string_view workloadName, const std::vector<std::string>& names);
-/// The rules of `program` (null: none) whose "workload" action parameter names the workload.
+/// The rules of `program` whose "workload" action parameter names the workload.
 WorkloadReflexRelationships projectWorkloadReflexes(std::string_view workloadName,
-                                                    const reflexspec::Program* program);
+                                                    const reflexspec::Program& program);
 
 /// A rule's scalar action parameters as trimmed text; none when there are none.
 std::optional<std::map<std::string, std::string>> workloadRuleActionParams(const reflexspec::MetaMap& meta);

@@ -290,7 +290,7 @@ TEST(BuildWorkloadLifecycleSemantics, AgreesWithThePerWorkloadProjections) {
     const WorkloadLifecycleSemantics& w = got->Workloads[i];
     EXPECT_EQ(w.GPUClaim, projectWorkloadGPUClaim(m.Workloads[i].Name, &*m.GPU)) << i;
     EXPECT_EQ(w.Policies, projectWorkloadPolicies(m.Workloads[i].Name, &*m.Policies)) << i;
-    EXPECT_EQ(w.Reflexes, projectWorkloadReflexes(m.Workloads[i].Name, &p)) << i;
+    EXPECT_EQ(w.Reflexes, projectWorkloadReflexes(m.Workloads[i].Name, p)) << i;
   }
   EXPECT_EQ(got->Workloads[0].GPUClaim->Count, 1);
   EXPECT_EQ(got->Workloads[0].Reflexes.Decay.size(), 1u);

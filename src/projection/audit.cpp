@@ -22,14 +22,14 @@ bool isBlank(std::string_view s) { return base::trimSpace(s).empty(); }
 /// The audit's diagnostics, appended once per code and message.
 class AcceptanceDiagnostics {
  public:
-  explicit AcceptanceDiagnostics(VornExecutionProjection* projection) : projection_(projection) {
-    for (const auto& diagnostic : projection->Diagnostics) seen_.insert(identity(diagnostic.Code, diagnostic.Message));
+  explicit AcceptanceDiagnostics(VornExecutionProjection& projection) : projection_(projection) {
+    for (const auto& diagnostic : projection.Diagnostics) seen_.insert(identity(diagnostic.Code, diagnostic.Message));
   }
 
   void append(std::string_view severity, std::string_view code, std::string message, const Proof& proof) {
     if (code.empty()) return;
     if (!seen_.insert(identity(code, message)).second) return;
-    projection_->Diagnostics.push_back(Diagnostic{std::string(severity), std::string(code), std::move(message), proof});
+    projection_.Diagnostics.push_back(Diagnostic{std::string(severity), std::string(code), std::move(message), proof});
   }
 
  private:
@@ -41,15 +41,15 @@ class AcceptanceDiagnostics {
     return key;
   }
 
-  VornExecutionProjection* projection_;
+  VornExecutionProjection& projection_;
   std::unordered_set<std::string> seen_;
 };
 
 // The closure walks read nodes, relationships and transitions and append only to the
 // diagnostics, so the views into the graph's identifiers stay valid throughout.
 
-void auditObjectiveSemanticClosure(VornExecutionProjection* projection, AcceptanceDiagnostics& out) {
-  const std::vector<Node>& nodes = projection->Nodes;
+void auditObjectiveSemanticClosure(VornExecutionProjection& projection, AcceptanceDiagnostics& out) {
+  const std::vector<Node>& nodes = projection.Nodes;
   // Only objectives can lack closure, and a graph holds few of them: an endpoint is hashed
   // only when its length and first byte could belong to an objective's identifier.
   IDTable objectives;
@@ -78,7 +78,7 @@ void auditObjectiveSemanticClosure(VornExecutionProjection* projection, Acceptan
   };
   // An objective is closed when some relationship joins it to a node other than the Vorn's.
   IDTable closed;
-  for (const auto& relationship : projection->Relationships) {
+  for (const auto& relationship : projection.Relationships) {
     if (mayBeObjective(relationship.From) && isNonVornNode(relationship.To)) closed.insert(relationship.From, 0);
     if (mayBeObjective(relationship.To) && isNonVornNode(relationship.From)) closed.insert(relationship.To, 0);
   }
@@ -93,18 +93,18 @@ void auditObjectiveSemanticClosure(VornExecutionProjection* projection, Acceptan
   }
 }
 
-void auditAdaptiveCausalClosure(VornExecutionProjection* projection, AcceptanceDiagnostics& out) {
+void auditAdaptiveCausalClosure(VornExecutionProjection& projection, AcceptanceDiagnostics& out) {
   IDTable derived;
   IDTable triggering;
   IDTable compared;
-  for (const auto& relationship : projection->Relationships) {
+  for (const auto& relationship : projection.Relationships) {
     if (relationship.Kind == kRelationshipKindDerives || relationship.Kind == kRelationshipKindIndicatesDrift) {
       derived.insert(relationship.To, 0);
     }
     if (relationship.Kind == kRelationshipKindTriggers) triggering.insert(relationship.From, 0);
     if (relationship.Kind == kRelationshipKindComparedAgainst) compared.insert(relationship.To, 0);
   }
-  for (const auto& node : projection->Nodes) {
+  for (const auto& node : projection.Nodes) {
     if (node.Kind == kNodeKindDrift) {
       if (!derived.contains(node.ID)) {
         out.append(kDiagnosticSeverityWarning, "phase3_drift_without_evidence_cause",
@@ -122,16 +122,16 @@ void auditAdaptiveCausalClosure(VornExecutionProjection* projection, AcceptanceD
   }
 }
 
-void auditReflexExecutionClosure(VornExecutionProjection* projection, AcceptanceDiagnostics& out) {
+void auditReflexExecutionClosure(VornExecutionProjection& projection, AcceptanceDiagnostics& out) {
   IDTable triggers;
-  for (const auto& transition : projection->Transitions) {
+  for (const auto& transition : projection.Transitions) {
     for (const auto& trigger : transition.Triggers) triggers.insert(trigger, 0);
   }
   IDTable closing;
-  for (const auto& relationship : projection->Relationships) {
+  for (const auto& relationship : projection.Relationships) {
     if (relationship.Kind == kRelationshipKindClosesWith) closing.insert(relationship.From, 0);
   }
-  for (const auto& node : projection->Nodes) {
+  for (const auto& node : projection.Nodes) {
     if (node.Kind != kNodeKindReflex || triggers.contains(node.ID)) continue;
     // A decay reflex that closes through the authored decay lifecycle says so in its own words.
     if (closing.contains(node.ID)) {
@@ -150,9 +150,9 @@ void auditReflexExecutionClosure(VornExecutionProjection* projection, Acceptance
   }
 }
 
-void auditTransitionBoundClosure(VornExecutionProjection* projection, AcceptanceDiagnostics& out) {
+void auditTransitionBoundClosure(VornExecutionProjection& projection, AcceptanceDiagnostics& out) {
   // A copy, so that the warnings added here are not visited.
-  const std::vector<Diagnostic> diagnostics = projection->Diagnostics;
+  const std::vector<Diagnostic> diagnostics = projection.Diagnostics;
   for (const auto& diagnostic : diagnostics) {
     if (diagnostic.Code != "adaptive_execution_transition_bound_unmapped") continue;
     out.append(kDiagnosticSeverityWarning, "phase3_transition_bound_semantic_closure_unavailable",
@@ -174,13 +174,12 @@ base::Status requireProjectionProof(std::string_view elementWord, std::string_vi
   return base::Ok();
 }
 
-base::Status auditProjectionProofLedger(const VornExecutionProjection* projection) {
-  if (projection == nullptr) return base::Error("projection phase-3 acceptance: projection is nil");
+base::Status auditProjectionProofLedger(const VornExecutionProjection& projection) {
   auto proofOf = [](std::string_view word, std::string_view id, const Proof& proof) {
     return requireProjectionProof(word, id, proof.Level, proof.Authority, proof.SourcePath);
   };
-  for (const auto& node : projection->Nodes) VORN_CHECK(proofOf("node", node.ID, node.Proof));
-  for (const auto& relationship : projection->Relationships) {
+  for (const auto& node : projection.Nodes) VORN_CHECK(proofOf("node", node.ID, node.Proof));
+  for (const auto& relationship : projection.Relationships) {
     if (isBlank(relationship.Class)) {
       return base::errorf("projection phase-3 acceptance: relationship %q has empty relationship class",
                           relationship.ID);
@@ -191,14 +190,14 @@ base::Status auditProjectionProofLedger(const VornExecutionProjection* projectio
     }
     VORN_CHECK(proofOf("relationship", relationship.ID, relationship.Proof));
   }
-  for (const auto& transition : projection->Transitions) {
+  for (const auto& transition : projection.Transitions) {
     if (isBlank(transition.Kind)) {
       return base::errorf("projection phase-3 acceptance: transition %q has empty transition kind", transition.ID);
     }
     VORN_CHECK(proofOf("transition", transition.ID, transition.Proof));
     for (const auto& bound : transition.Bounds) VORN_CHECK(proofOf("transition-bound", bound.ID, bound.Proof));
   }
-  for (const auto& loop : projection->Loops) {
+  for (const auto& loop : projection.Loops) {
     if (isBlank(loop.Kind)) return base::errorf("projection phase-3 acceptance: loop %q has empty loop kind", loop.ID);
     VORN_CHECK(proofOf("loop", loop.ID, loop.Proof));
   }
@@ -209,17 +208,16 @@ base::Status AuditPhase3Acceptance(VornExecutionProjection* projection) {
   if (projection == nullptr) return base::Error("projection phase-3 acceptance: projection is nil");
   VORN_CHECK(
       ValidateCrossPerspectiveIntegrity(projection).wrapError("projection phase-3 acceptance: cross-perspective integrity"));
-  return auditPhase3AcceptanceOfIntact(projection);
+  return auditPhase3AcceptanceOfIntact(*projection);
 }
 
-base::Status auditPhase3AcceptanceOfIntact(VornExecutionProjection* projection) {
-  if (projection == nullptr) return base::Error("projection phase-3 acceptance: projection is nil");
+base::Status auditPhase3AcceptanceOfIntact(VornExecutionProjection& projection) {
   std::vector<Diagnostic> kept;
-  kept.reserve(projection->Diagnostics.size());
-  for (auto& diagnostic : projection->Diagnostics) {
+  kept.reserve(projection.Diagnostics.size());
+  for (auto& diagnostic : projection.Diagnostics) {
     if (!base::startsWith(diagnostic.Code, kAcceptanceCodePrefix)) kept.push_back(std::move(diagnostic));
   }
-  projection->Diagnostics = std::move(kept);
+  projection.Diagnostics = std::move(kept);
 
   VORN_CHECK(auditProjectionProofLedger(projection));
 

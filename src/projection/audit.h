@@ -13,10 +13,10 @@ namespace vorn::projection {
 base::Status AuditPhase3Acceptance(VornExecutionProjection* projection);
 
 /// The same audit of a projection whose integrity the caller has just checked.
-base::Status auditPhase3AcceptanceOfIntact(VornExecutionProjection* projection);
+base::Status auditPhase3AcceptanceOfIntact(VornExecutionProjection& projection);
 
 /// Structural and proof checks of every relationship, transition, bound and loop.
-base::Status auditProjectionProofLedger(const VornExecutionProjection* projection);
+base::Status auditProjectionProofLedger(const VornExecutionProjection& projection);
 
 /// Fails when the level, authority or source path of an element's proof is blank.
 base::Status requireProjectionProof(std::string_view elementWord, std::string_view id, std::string_view level,

@@ -35,26 +35,26 @@ Node node(std::string id, std::string kind, std::string name, Proof proof = kMan
 
 void relate(VornExecutionProjection& p, const std::string& from, const std::string& kind, const std::string& to,
             std::string relationshipClass = "evidence") {
-  appendProjectionRelationship(&p, Relationship{projectionID("relationship", {from, kind, to}),
-                                                std::move(relationshipClass), kind, from, to, "", kManifest});
+  appendProjectionRelationship(p, Relationship{projectionID("relationship", {from, kind, to}),
+                                               std::move(relationshipClass), kind, from, to, "", kManifest});
 }
 
 // The graph a build leaves for the audit: objectives, evidence, reflexes and a lifecycle with
 // the build steps' own diagnostics.
 VornExecutionProjection builtProjection() {
   VornExecutionProjection p;
-  appendProjectionNode(&p, node("vorn:v", "vorn", "v"));
-  appendProjectionNode(&p, node("objective:availability.minimum", "objective", "availability"));
-  appendProjectionNode(&p, node("objective:continuity.mode", "objective", "continuity"));
-  appendProjectionNode(&p, node("workload:api", "workload", "api"));
-  appendProjectionNode(&p, node("observable:gpu_util", "observable", "gpu_util"));
-  appendProjectionNode(&p, node("baseline:gpu_util", "baseline", "gpu_util"));
-  appendProjectionNode(&p, node("baseline:lonely", "baseline", "lonely"));
-  appendProjectionNode(&p, node("drift:hot", "drift", "hot"));
-  appendProjectionNode(&p, node("drift:cold", "drift", "cold"));
-  appendProjectionNode(&p, node("reflex:scale", "reflex", "scale", kCompiled));
-  appendProjectionNode(&p, node("reflex:odd", "reflex", "odd", kCompiled));
-  appendProjectionNode(&p, node("lifecycle:current", "lifecycle_state", "current", kRuntime));
+  appendProjectionNode(p, node("vorn:v", "vorn", "v"));
+  appendProjectionNode(p, node("objective:availability.minimum", "objective", "availability"));
+  appendProjectionNode(p, node("objective:continuity.mode", "objective", "continuity"));
+  appendProjectionNode(p, node("workload:api", "workload", "api"));
+  appendProjectionNode(p, node("observable:gpu_util", "observable", "gpu_util"));
+  appendProjectionNode(p, node("baseline:gpu_util", "baseline", "gpu_util"));
+  appendProjectionNode(p, node("baseline:lonely", "baseline", "lonely"));
+  appendProjectionNode(p, node("drift:hot", "drift", "hot"));
+  appendProjectionNode(p, node("drift:cold", "drift", "cold"));
+  appendProjectionNode(p, node("reflex:scale", "reflex", "scale", kCompiled));
+  appendProjectionNode(p, node("reflex:odd", "reflex", "odd", kCompiled));
+  appendProjectionNode(p, node("lifecycle:current", "lifecycle_state", "current", kRuntime));
   relate(p, "vorn:v", "preserves", "objective:availability.minimum", "structural");
   relate(p, "vorn:v", "preserves", "objective:continuity.mode", "structural");
   relate(p, "objective:continuity.mode", "depends_on", "workload:api", "structural");
@@ -136,7 +136,7 @@ TEST(AcceptanceAuditTest, EqualFindingsAreAddedOnce) {
   VornExecutionProjection p = builtProjection();
   // Two unmapped-bound diagnostics with one message give one warning; two drifts with one name too.
   p.Diagnostics.push_back(p.Diagnostics[0]);
-  appendProjectionNode(&p, node("drift:cold-2", "drift", "cold"));
+  appendProjectionNode(p, node("drift:cold-2", "drift", "cold"));
   ASSERT_TRUE(AuditPhase3Acceptance(&p).ok());
   size_t bounds = 0;
   size_t cold = 0;
@@ -150,10 +150,10 @@ TEST(AcceptanceAuditTest, EqualFindingsAreAddedOnce) {
 
 TEST(AcceptanceAuditTest, ObjectiveClosureNeedsANonVornEndpoint) {
   VornExecutionProjection p;
-  appendProjectionNode(&p, node("vorn:v", "vorn", "v"));
-  appendProjectionNode(&p, node("objective:a", "objective", "a"));
-  appendProjectionNode(&p, node("objective:b", "objective", "b"));
-  appendProjectionNode(&p, node("drift:d", "drift", "d"));
+  appendProjectionNode(p, node("vorn:v", "vorn", "v"));
+  appendProjectionNode(p, node("objective:a", "objective", "a"));
+  appendProjectionNode(p, node("objective:b", "objective", "b"));
+  appendProjectionNode(p, node("drift:d", "drift", "d"));
   relate(p, "objective:a", "preserves", "vorn:v");
   relate(p, "drift:d", "indicates_drift", "objective:b");
   ASSERT_TRUE(AuditPhase3Acceptance(&p).ok());
@@ -165,8 +165,8 @@ TEST(AcceptanceAuditTest, ObjectiveClosureNeedsANonVornEndpoint) {
 
 TEST(AcceptanceAuditTest, UntriggeredDecayReflexWithClosureSaysSo) {
   VornExecutionProjection p;
-  appendProjectionNode(&p, node("reflex:drain", "reflex", "drain", kCompiled));
-  appendProjectionNode(&p, node("lifecycle:decay", "lifecycle_state", "decay"));
+  appendProjectionNode(p, node("reflex:drain", "reflex", "drain", kCompiled));
+  appendProjectionNode(p, node("lifecycle:decay", "lifecycle_state", "decay"));
   relate(p, "reflex:drain", "closes_with", "lifecycle:decay", "lifecycle");
   ASSERT_TRUE(AuditPhase3Acceptance(&p).ok());
   ASSERT_EQ(p.Diagnostics.size(), 1u);

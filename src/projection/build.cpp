@@ -44,12 +44,11 @@ Relationship spineRelationship(std::string_view from, std::string_view word, std
 
 }  // namespace
 
-void reserveProjectionGrowth(VornExecutionProjection* projection, size_t nodes, size_t relationships) {
-  if (projection == nullptr) return;
+void reserveProjectionGrowth(VornExecutionProjection& projection, size_t nodes, size_t relationships) {
   constexpr size_t kHeadroom = 64;
-  projection->Nodes.reserve(projection->Nodes.size() + nodes + kHeadroom);
-  projection->SemanticOrder.reserve(projection->SemanticOrder.size() + nodes + kHeadroom);
-  projection->Relationships.reserve(projection->Relationships.size() + relationships + kHeadroom);
+  projection.Nodes.reserve(projection.Nodes.size() + nodes + kHeadroom);
+  projection.SemanticOrder.reserve(projection.SemanticOrder.size() + nodes + kHeadroom);
+  projection.Relationships.reserve(projection.Relationships.size() + relationships + kHeadroom);
 }
 
 base::Result<VornExecutionProjection> BuildVornExecutionProjection(const manifest::Manifest* manifest,
@@ -71,7 +70,7 @@ base::Result<VornExecutionProjection> BuildVornExecutionProjection(const manifes
                  .wrapError("projection build: semantic preservation"));
   VORN_CHECK(ValidateCrossPerspectiveIntegrity(&projection).wrapError("projection build: cross-perspective integrity"));
   // The integrity the audit starts from was checked just above.
-  VORN_CHECK(auditPhase3AcceptanceOfIntact(&projection).wrapError("projection build: Phase-3 acceptance"));
+  VORN_CHECK(auditPhase3AcceptanceOfIntact(projection).wrapError("projection build: Phase-3 acceptance"));
   return projection;
 }
 
@@ -95,26 +94,26 @@ base::Result<VornExecutionProjection> BuildVornSemanticSpine(const manifest::Man
   projection.Relationships.reserve(manifest->Workloads.size() + 16);
 
   std::string vornID = projectionID("vorn", {vorn.Name});
-  appendProjectionNode(&projection, spineNode(vornID, kNodeKindVorn, vorn.Name, vorn.Role, "Manifest.Name"));
+  appendProjectionNode(projection, spineNode(vornID, kNodeKindVorn, vorn.Name, vorn.Role, "Manifest.Name"));
 
   if (!vorn.Intent.empty()) {
     std::string intentID = projectionID("intent", {vorn.Intent});
-    appendProjectionNode(&projection, spineNode(intentID, kNodeKindIntent, vorn.Intent,
-                                                "authored Vorn execution intent", "Manifest.Intent"));
+    appendProjectionNode(projection, spineNode(intentID, kNodeKindIntent, vorn.Intent,
+                                               "authored Vorn execution intent", "Manifest.Intent"));
     appendProjectionRelationship(
-        &projection, spineRelationship(vornID, "preserves", intentID, kRelationshipClassStructural,
-                                       kRelationshipKindPreserves, "Vorn execution preserves its authored intent",
-                                       "Manifest.Intent"));
+        projection, spineRelationship(vornID, "preserves", intentID, kRelationshipClassStructural,
+                                      kRelationshipKindPreserves, "Vorn execution preserves its authored intent",
+                                      "Manifest.Intent"));
   }
 
-  appendManifestObjectiveNodes(&projection, vornID, manifest->Objectives ? &*manifest->Objectives : nullptr);
+  if (manifest->Objectives) appendManifestObjectiveNodes(projection, vornID, *manifest->Objectives);
 
   if (!vorn.Lineage.empty()) {
     std::string lineageID = projectionID("lineage", {vorn.Lineage});
-    appendProjectionNode(&projection, spineNode(lineageID, kNodeKindLineage, vorn.Lineage, "Vorn continuity lineage",
-                                                "Manifest.Lineage"));
+    appendProjectionNode(projection, spineNode(lineageID, kNodeKindLineage, vorn.Lineage, "Vorn continuity lineage",
+                                               "Manifest.Lineage"));
     appendProjectionRelationship(
-        &projection,
+        projection,
         spineRelationship(vornID, "preserves-lineage", lineageID, kRelationshipClassContinuity,
                           kRelationshipKindPreservesLineage, "Vorn execution remains attached to authored lineage",
                           "Manifest.Lineage"));
@@ -122,10 +121,10 @@ base::Result<VornExecutionProjection> BuildVornSemanticSpine(const manifest::Man
 
   if (!vorn.Continuity.empty()) {
     std::string continuityID = projectionID("continuity", {vorn.Continuity});
-    appendProjectionNode(&projection, spineNode(continuityID, kNodeKindContinuityState, vorn.Continuity,
-                                                "authored Vorn continuity mode", "Manifest.Continuity"));
+    appendProjectionNode(projection, spineNode(continuityID, kNodeKindContinuityState, vorn.Continuity,
+                                               "authored Vorn continuity mode", "Manifest.Continuity"));
     appendProjectionRelationship(
-        &projection,
+        projection,
         spineRelationship(vornID, "constrained-by", continuityID, kRelationshipClassContinuity,
                           kRelationshipKindConstrainedBy, "Vorn adaptation is bounded by authored continuity",
                           "Manifest.Continuity"));
@@ -137,20 +136,19 @@ base::Result<VornExecutionProjection> BuildVornSemanticSpine(const manifest::Man
     if (workloadName.empty()) continue;
     std::string sourcePath = base::format("Manifest.Workloads[%d]", i);
     std::string workloadID = projectionID("workload", {workloadName});
-    appendProjectionNode(&projection,
+    appendProjectionNode(projection,
                          spineNode(workloadID, kNodeKindWorkload, workloadName,
                                    base::trimSpace(manifest::workloadKindText(workload.Kind)), sourcePath));
     appendProjectionRelationship(
-        &projection, spineRelationship(workloadID, "participates-in", vornID, kRelationshipClassStructural,
-                                       kRelationshipKindParticipatesIn, "workload participates in the authored Vorn",
-                                       std::move(sourcePath)));
+        projection, spineRelationship(workloadID, "participates-in", vornID, kRelationshipClassStructural,
+                                      kRelationshipKindParticipatesIn, "workload participates in the authored Vorn",
+                                      std::move(sourcePath)));
   }
   return projection;
 }
 
-void appendManifestObjectiveNodes(VornExecutionProjection* projection, std::string_view vornID,
-                                  const manifest::ObjectiveSpec* objectives) {
-  if (projection == nullptr || objectives == nullptr) return;
+void appendManifestObjectiveNodes(VornExecutionProjection& projection, std::string_view vornID,
+                                  const manifest::ObjectiveSpec& objectives) {
   struct Objective {
     std::string_view key;
     std::string_view label;
@@ -158,20 +156,20 @@ void appendManifestObjectiveNodes(VornExecutionProjection* projection, std::stri
     std::string_view sourcePath;
   };
   const Objective authored[] = {
-      {"availability.minimum", "availability", objectives->Availability.Minimum,
+      {"availability.minimum", "availability", objectives.Availability.Minimum,
        "Manifest.Objectives.Availability.Minimum"},
-      {"latency.inference-p99", "inference latency p99", objectives->Latency.InferenceP99,
+      {"latency.inference-p99", "inference latency p99", objectives.Latency.InferenceP99,
        "Manifest.Objectives.Latency.InferenceP99"},
-      {"latency.embedding-p99", "embedding latency p99", objectives->Latency.EmbeddingP99,
+      {"latency.embedding-p99", "embedding latency p99", objectives.Latency.EmbeddingP99,
        "Manifest.Objectives.Latency.EmbeddingP99"},
-      {"economics.minimum-gpu-roi", "minimum GPU ROI", objectives->Economics.MinimumGPURoi,
+      {"economics.minimum-gpu-roi", "minimum GPU ROI", objectives.Economics.MinimumGPURoi,
        "Manifest.Objectives.Economics.MinimumGPURoi"},
-      {"economics.maximum-cost-per-request", "maximum cost per request", objectives->Economics.MaximumCostPerRequest,
+      {"economics.maximum-cost-per-request", "maximum cost per request", objectives.Economics.MaximumCostPerRequest,
        "Manifest.Objectives.Economics.MaximumCostPerRequest"},
       {"utilization.minimum-gpu-utilization", "minimum GPU utilization",
-       objectives->Utilization.MinimumGPUUtilization, "Manifest.Objectives.Utilization.MinimumGPUUtilization"},
-      {"continuity.mode", "continuity", objectives->Continuity.Mode, "Manifest.Objectives.Continuity.Mode"},
-      {"recovery.checkpoint-restore", "checkpoint restore", objectives->Recovery.CheckpointRestore,
+       objectives.Utilization.MinimumGPUUtilization, "Manifest.Objectives.Utilization.MinimumGPUUtilization"},
+      {"continuity.mode", "continuity", objectives.Continuity.Mode, "Manifest.Objectives.Continuity.Mode"},
+      {"recovery.checkpoint-restore", "checkpoint restore", objectives.Recovery.CheckpointRestore,
        "Manifest.Objectives.Recovery.CheckpointRestore"},
   };
   for (const auto& objective : authored) {

@@ -20,8 +20,8 @@ base::Result<VornExecutionProjection> BuildVornExecutionProjection(const manifes
 base::Result<VornExecutionProjection> BuildVornSemanticSpine(const manifest::Manifest* manifest);
 
 /// Adds one objective node per authored objective, each preserved by the Vorn node.
-void appendManifestObjectiveNodes(VornExecutionProjection* projection, std::string_view vornID,
-                                  const manifest::ObjectiveSpec* objectives);
+void appendManifestObjectiveNodes(VornExecutionProjection& projection, std::string_view vornID,
+                                  const manifest::ObjectiveSpec& objectives);
 
 }  // namespace vorn::projection
 

@@ -116,12 +116,12 @@ TEST(BuildPipelineTest, BuildsTheWholeGraphInStepOrder) {
   EXPECT_EQ(p.SemanticOrder.size(), p.Nodes.size());
 
   // The spine's continuity node keeps its proof; the adaptation step's summary replaces its own.
-  const Node* continuity = projectionNodeByID(&p, "continuity:make_before_break");
+  const Node* continuity = projectionNodeByID(p, "continuity:make_before_break");
   ASSERT_NE(continuity, nullptr);
   EXPECT_EQ(continuity->Proof, (Proof{"manifest_projected", "manifest", "Manifest.Continuity"}));
   EXPECT_EQ(continuity->Summary, "Vorn continuity semantic");
 
-  const Node* observable = projectionNodeByID(&p, "observable:gpu_util");
+  const Node* observable = projectionNodeByID(p, "observable:gpu_util");
   ASSERT_NE(observable, nullptr);
   ASSERT_EQ(observable->ObservableAuthoredMemberships.size(), 2u);
   EXPECT_EQ(observable->ObservableAuthoredMemberships[0].Kind, "metric");
@@ -138,7 +138,7 @@ TEST(BuildPipelineTest, BuildsTheWholeGraphInStepOrder) {
   EXPECT_EQ(groups, (std::vector<std::string>{"manifest", "reflex_program", "vorn_lifecycle"}));
 
   // Every element of the accepted graph carries a complete proof.
-  EXPECT_TRUE(auditProjectionProofLedger(&p).ok());
+  EXPECT_TRUE(auditProjectionProofLedger(p).ok());
   EXPECT_EQ(p.Diagnostics[4].Message,
             "Phase-2 bound \"operations.control.economics_enabled\" targets semantic transition "
             "\"economic_adaptation\"; no direct Phase-3 transition mapping was inferred; Phase 4 must not infer a "

@@ -175,14 +175,13 @@ TEST(SemanticSpineTest, RejectsMissingManifestOrName) {
   EXPECT_EQ(blank.error().message(), "projection: manifest vorn name is empty");
 }
 
-TEST(ObjectiveNodesTest, AbsentSectionOrProjectionAddsNothing) {
+TEST(ObjectiveNodesTest, OnlyAuthoredObjectivesBecomeNodes) {
   VornExecutionProjection p;
-  appendManifestObjectiveNodes(&p, "vorn:v", nullptr);
-  EXPECT_EQ(p, VornExecutionProjection{});
   manifest::ObjectiveSpec objectives;
+  appendManifestObjectiveNodes(p, "vorn:v", objectives);
+  EXPECT_EQ(p, VornExecutionProjection{});
   objectives.Recovery.CheckpointRestore = "yes";
-  appendManifestObjectiveNodes(nullptr, "vorn:v", &objectives);
-  appendManifestObjectiveNodes(&p, "vorn:v", &objectives);
+  appendManifestObjectiveNodes(p, "vorn:v", objectives);
   EXPECT_EQ(projectionListing(p),
             "node objective:recovery.checkpoint-restore objective\n"
             "relationship relationship:vorn-v:preserves:objective-recovery.checkpoint-restore\n");

@@ -17,7 +17,7 @@ namespace vorn::projection {
 /// Makes room for `nodes` more nodes and `relationships` more relationships, with headroom for
 /// the few the later steps add: the lists of a large graph then grow once per step instead of
 /// doubling (and copying every element) several times.
-void reserveProjectionGrowth(VornExecutionProjection* projection, size_t nodes, size_t relationships);
+void reserveProjectionGrowth(VornExecutionProjection& projection, size_t nodes, size_t relationships);
 
 /// Step 2: GPU profiles and claims, policies, realization resources and workload-acting reflexes.
 base::Status EnrichWorkloadExecutionTopology(VornExecutionProjection* projection, const manifest::Manifest* manifest,

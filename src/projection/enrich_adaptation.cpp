@@ -28,7 +28,7 @@ Proof manifestProof(std::string sourcePath) {
   return Proof{kProofLevelManifestProjected, kAuthorityManifest, std::move(sourcePath)};
 }
 
-void appendObservables(VornExecutionProjection* projection, const std::vector<std::string>& names,
+void appendObservables(VornExecutionProjection& projection, const std::vector<std::string>& names,
                        std::string_view membershipKind, std::string_view listPath) {
   for (size_t i = 0; i < names.size(); ++i) {
     std::string name = trimmed(names[i]);
@@ -41,7 +41,7 @@ void appendObservables(VornExecutionProjection* projection, const std::vector<st
   }
 }
 
-void appendReflexNodes(VornExecutionProjection* projection, const std::vector<dsl::VornLifecycleRule>& rules) {
+void appendReflexNodes(VornExecutionProjection& projection, const std::vector<dsl::VornLifecycleRule>& rules) {
   for (const auto& rule : rules) {
     std::string id = trimmed(rule.ID);
     if (id.empty()) continue;
@@ -52,7 +52,7 @@ void appendReflexNodes(VornExecutionProjection* projection, const std::vector<ds
   }
 }
 
-void appendContinuityNode(VornExecutionProjection* projection, std::string_view value) {
+void appendContinuityNode(VornExecutionProjection& projection, std::string_view value) {
   std::string v = trimmed(value);
   if (v.empty()) return;
   appendProjectionNodeIfMissing(projection,
@@ -73,7 +73,7 @@ struct AdaptationRelationshipFamily {
   std::string_view sourcePath;
 };
 
-base::Status appendRelationshipFamily(VornExecutionProjection* projection, const AdaptationRelationshipFamily& f) {
+base::Status appendRelationshipFamily(VornExecutionProjection& projection, const AdaptationRelationshipFamily& f) {
   for (const auto& entry : f.entries) {
     auto source = adaptationLifecycleEndpointID(entry.FromKind, entry.From);
     if (!source.ok()) {
@@ -126,7 +126,7 @@ base::Result<std::string> adaptationLifecycleEndpointID(std::string_view kind, s
   return projectionID(word, {n});
 }
 
-base::Status requireAdaptationProjectionEndpoints(const VornExecutionProjection* projection, std::string_view source,
+base::Status requireAdaptationProjectionEndpoints(const VornExecutionProjection& projection, std::string_view source,
                                                   std::string_view target, std::string_view family) {
   if (!projectionHasNode(projection, source)) {
     return base::errorf("projection adaptation topology: %s relationship source node %q is missing", family, source);
@@ -137,10 +137,10 @@ base::Status requireAdaptationProjectionEndpoints(const VornExecutionProjection*
   return base::Ok();
 }
 
-void appendProjectionObservableMembership(VornExecutionProjection* projection, std::string_view kind,
+void appendProjectionObservableMembership(VornExecutionProjection& projection, std::string_view kind,
                                           std::string_view level, std::string_view authority,
                                           std::string_view sourcePath, Node node) {
-  if (projection == nullptr || base::trimSpace(node.ID).empty() || node.Kind != kNodeKindObservable) return;
+  if (base::trimSpace(node.ID).empty() || node.Kind != kNodeKindObservable) return;
   ObservableAuthoredMembership membership{std::string(kind),
                                           Proof{std::string(level), std::string(authority), std::string(sourcePath)}};
   if (Node* existing = projectionNodeByID(projection, node.ID)) {
@@ -163,21 +163,21 @@ base::Status EnrichAdaptationTopology(VornExecutionProjection* projection,
   const dsl::VornLifecycleAwareness& awareness = semantics->Awareness;
   const dsl::VornLifecycleReflexes& reflexes = semantics->Reflexes;
   const dsl::VornLifecycleRelationships& r = semantics->Relationships;
-  reserveProjectionGrowth(projection,
+  reserveProjectionGrowth(*projection,
                           awareness.Metrics.size() + awareness.Signals.size() + awareness.Baselines.size() +
                               awareness.Drifts.size() + reflexes.Scoped.size() + reflexes.Movement.size() +
                               reflexes.Decay.size() + reflexes.Unclassified.size(),
                           r.EvidenceBaseline.size() + r.EvidenceDrift.size() + r.DriftReflex.size() +
                               r.ReflexWorkload.size() + r.ReflexContinuity.size() + r.DecayClosure.size());
-  appendObservables(projection, awareness.Metrics, kObservableAuthoredKindMetric, "VornLifecycle.Awareness.Metrics");
-  appendObservables(projection, awareness.Signals, kObservableAuthoredKindSignal, "VornLifecycle.Awareness.Signals");
+  appendObservables(*projection, awareness.Metrics, kObservableAuthoredKindMetric, "VornLifecycle.Awareness.Metrics");
+  appendObservables(*projection, awareness.Signals, kObservableAuthoredKindSignal, "VornLifecycle.Awareness.Signals");
 
   for (size_t i = 0; i < awareness.Baselines.size(); ++i) {
     const dsl::VornLifecycleBaseline& baseline = awareness.Baselines[i];
     std::string signal = trimmed(baseline.Signal);
     if (signal.empty()) continue;
     appendProjectionNodeIfMissing(
-        projection,
+        *projection,
         adaptationNode(projectionID("baseline", {signal}), kNodeKindBaseline, signal, trimmed(baseline.Expect),
                        manifestProof(base::format("VornLifecycle.Awareness.Baselines[%d]", i))));
   }
@@ -186,25 +186,25 @@ base::Status EnrichAdaptationTopology(VornExecutionProjection* projection,
     std::string name = trimmed(drift.Name);
     if (name.empty()) continue;
     appendProjectionNodeIfMissing(
-        projection, adaptationNode(projectionID("drift", {name}), kNodeKindDrift, name, trimmed(drift.When),
-                                   manifestProof(base::format("VornLifecycle.Awareness.Drifts[%d]", i))));
+        *projection, adaptationNode(projectionID("drift", {name}), kNodeKindDrift, name, trimmed(drift.When),
+                                    manifestProof(base::format("VornLifecycle.Awareness.Drifts[%d]", i))));
   }
 
-  appendReflexNodes(projection, reflexes.Scoped);
-  appendReflexNodes(projection, reflexes.Movement);
-  appendReflexNodes(projection, reflexes.Decay);
-  appendReflexNodes(projection, reflexes.Unclassified);
+  appendReflexNodes(*projection, reflexes.Scoped);
+  appendReflexNodes(*projection, reflexes.Movement);
+  appendReflexNodes(*projection, reflexes.Decay);
+  appendReflexNodes(*projection, reflexes.Unclassified);
 
   const dsl::VornLifecycleContinuity& continuity = semantics->Continuity;
-  appendContinuityNode(projection, continuity.AuthoredMode);
-  appendContinuityNode(projection, continuity.LifecycleMode);
+  appendContinuityNode(*projection, continuity.AuthoredMode);
+  appendContinuityNode(*projection, continuity.LifecycleMode);
   if (continuity.RuleContinuities) {
-    for (const auto& value : *continuity.RuleContinuities) appendContinuityNode(projection, value);
+    for (const auto& value : *continuity.RuleContinuities) appendContinuityNode(*projection, value);
   }
   if (continuity.Decay.Present) {
     appendProjectionNodeIfMissing(
-        projection, adaptationNode(projectionID("lifecycle", {"decay"}), kNodeKindLifecycleState, "decay",
-                                   "authored Vorn decay closure", manifestProof("VornLifecycle.Continuity.Decay")));
+        *projection, adaptationNode(projectionID("lifecycle", {"decay"}), kNodeKindLifecycleState, "decay",
+                                    "authored Vorn decay closure", manifestProof("VornLifecycle.Continuity.Decay")));
   }
 
   const AdaptationRelationshipFamily families[] = {
@@ -227,7 +227,7 @@ base::Status EnrichAdaptationTopology(VornExecutionProjection* projection,
        "decay reflex closes through authored Vorn decay lifecycle", kProofLevelManifestProjected, kAuthorityManifest,
        "VornLifecycle.Relationships.DecayClosure"},
   };
-  for (const auto& family : families) VORN_CHECK(appendRelationshipFamily(projection, family));
+  for (const auto& family : families) VORN_CHECK(appendRelationshipFamily(*projection, family));
   return base::Ok();
 }
 

@@ -19,12 +19,12 @@ std::string adaptationReflexSummary(const dsl::VornLifecycleRule& rule);
 base::Result<std::string> adaptationLifecycleEndpointID(std::string_view kind, std::string_view name);
 
 /// Fails unless both endpoint nodes exist, naming the relationship family in the message.
-base::Status requireAdaptationProjectionEndpoints(const VornExecutionProjection* projection, std::string_view source,
+base::Status requireAdaptationProjectionEndpoints(const VornExecutionProjection& projection, std::string_view source,
                                                   std::string_view target, std::string_view family);
 
 /// Adds an observable node holding one authored membership, or adds that membership to the
 /// observable node already holding the identifier (at most one membership per kind).
-void appendProjectionObservableMembership(VornExecutionProjection* projection, std::string_view kind,
+void appendProjectionObservableMembership(VornExecutionProjection& projection, std::string_view kind,
                                           std::string_view level, std::string_view authority,
                                           std::string_view sourcePath, Node node);
 

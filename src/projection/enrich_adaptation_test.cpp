@@ -64,12 +64,12 @@ dsl::VornLifecycleRelationship rel(std::string fromKind, std::string from, std::
 // its authored continuity and one reflex already acting on the workload.
 VornExecutionProjection earlierSteps() {
   VornExecutionProjection p;
-  appendProjectionNode(&p, node("vorn:edge", "vorn", "edge", "", {kMP, kM, "Manifest.Name"}));
-  appendProjectionNode(&p, node("continuity:make_before_break", "continuity_state", "make_before_break",
-                                "authored Vorn continuity mode", {kMP, kM, "Manifest.Continuity"}));
-  appendProjectionNode(&p, node("workload:api", "workload", "api", "container", {kMP, kM, "Manifest.Workloads[0]"}));
-  appendProjectionNode(&p, node("reflex:migrate-b", "reflex", "migrate-b", "workload topology summary",
-                                {kC, kR, "ReflexProgram.Rules[migrate-b]"}));
+  appendProjectionNode(p, node("vorn:edge", "vorn", "edge", "", {kMP, kM, "Manifest.Name"}));
+  appendProjectionNode(p, node("continuity:make_before_break", "continuity_state", "make_before_break",
+                               "authored Vorn continuity mode", {kMP, kM, "Manifest.Continuity"}));
+  appendProjectionNode(p, node("workload:api", "workload", "api", "container", {kMP, kM, "Manifest.Workloads[0]"}));
+  appendProjectionNode(p, node("reflex:migrate-b", "reflex", "migrate-b", "workload topology summary",
+                               {kC, kR, "ReflexProgram.Rules[migrate-b]"}));
   Relationship actsOn;
   actsOn.ID = "relationship:reflex-migrate-b:acts-on:workload-api";
   actsOn.Class = "adaptive";
@@ -78,7 +78,7 @@ VornExecutionProjection earlierSteps() {
   actsOn.To = "workload:api";
   actsOn.Summary = "compiled reflex acts on workload api";
   actsOn.Proof = Proof{kC, kR, "ReflexProgram.Rules[migrate-b].Meta.action_params.workload"};
-  appendProjectionRelationship(&p, actsOn);
+  appendProjectionRelationship(p, actsOn);
   return p;
 }
 
@@ -226,22 +226,22 @@ TEST(AppendProjectionObservableMembershipTest, AddsOnlyToObservableNodes) {
   VornExecutionProjection p;
   const Proof proof{kMP, kM, "x"};
   // Not an observable: nothing is added.
-  appendProjectionObservableMembership(&p, "metric", kMP, kM, "x", node("observable:a", "drift", "a", "", proof));
+  appendProjectionObservableMembership(p, "metric", kMP, kM, "x", node("observable:a", "drift", "a", "", proof));
   // Blank identifier: nothing.
-  appendProjectionObservableMembership(&p, "metric", kMP, kM, "x", node("  ", "observable", "a", "", proof));
+  appendProjectionObservableMembership(p, "metric", kMP, kM, "x", node("  ", "observable", "a", "", proof));
   EXPECT_TRUE(p.Nodes.empty());
 
   // An existing node of another kind under the same identifier is left alone.
-  appendProjectionNode(&p, node("observable:b", "baseline", "b", "kept", proof));
-  appendProjectionObservableMembership(&p, "metric", kMP, kM, "y",
+  appendProjectionNode(p, node("observable:b", "baseline", "b", "kept", proof));
+  appendProjectionObservableMembership(p, "metric", kMP, kM, "y",
                                        node("observable:b", "observable", "b", "new", proof));
   ASSERT_EQ(p.Nodes.size(), 1u);
   EXPECT_TRUE(p.Nodes[0].ObservableAuthoredMemberships.empty());
   EXPECT_EQ(p.Nodes[0].Summary, "kept");
 
   // An existing observable only gains a membership; its name, summary and proof stay.
-  appendProjectionNode(&p, node("observable:c", "observable", "c", "first", proof));
-  appendProjectionObservableMembership(&p, "signal", "compiled", "reflex_program", "z",
+  appendProjectionNode(p, node("observable:c", "observable", "c", "first", proof));
+  appendProjectionObservableMembership(p, "signal", "compiled", "reflex_program", "z",
                                        node("observable:c", "observable", "C2", "second", {"compiled", "r", "q"}));
   ASSERT_EQ(p.Nodes.size(), 2u);
   EXPECT_EQ(p.Nodes[1].Name, "c");
@@ -249,9 +249,6 @@ TEST(AppendProjectionObservableMembershipTest, AddsOnlyToObservableNodes) {
   EXPECT_EQ(p.Nodes[1].Proof, proof);
   EXPECT_EQ(p.Nodes[1].ObservableAuthoredMemberships,
             (std::vector<ObservableAuthoredMembership>{{"signal", {"compiled", "reflex_program", "z"}}}));
-
-  appendProjectionObservableMembership(nullptr, "metric", kMP, kM, "x",
-                                       node("observable:d", "observable", "d", "", proof));
 }
 
 TEST(AdaptationReflexSummaryTest, JoinsTheNonBlankParts) {

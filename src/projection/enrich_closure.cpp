@@ -24,7 +24,7 @@ Proof applySMProof(std::string_view source) {
   return Proof{kProofLevelRuntimeCapable, kAuthorityApplySM, std::string(source)};
 }
 
-void addLifecycleNode(VornExecutionProjection* projection, std::string_view part, std::string_view name,
+void addLifecycleNode(VornExecutionProjection& projection, std::string_view part, std::string_view name,
                       std::string_view summary, std::string_view source) {
   Node node;
   node.ID = projectionID("lifecycle", {part});
@@ -35,19 +35,19 @@ void addLifecycleNode(VornExecutionProjection* projection, std::string_view part
   appendProjectionNodeIfMissing(projection, std::move(node));
 }
 
-void addUninitializedNode(VornExecutionProjection* projection) {
+void addUninitializedNode(VornExecutionProjection& projection) {
   addLifecycleNode(projection, "uninitialized", "uninitialized",
                    "Vorn execution has not yet established a current execution locus",
                    "ProposalEngine first_launch / ApplySM bootstrap path");
 }
 
-void addDegradedHoldNode(VornExecutionProjection* projection) {
+void addDegradedHoldNode(VornExecutionProjection& projection) {
   addLifecycleNode(projection, "degraded_hold", "degraded hold",
                    "execution remains conservatively held because restoration is not yet proven",
                    "ApplySM RollbackDegradedHold");
 }
 
-void addTransition(VornExecutionProjection* projection, std::string_view part, std::string_view from,
+void addTransition(VornExecutionProjection& projection, std::string_view part, std::string_view from,
                    std::string_view to, std::string_view kind, std::string_view summary, std::string_view source) {
   Transition transition;
   transition.ID = projectionID("transition", {part});
@@ -68,7 +68,7 @@ struct ReflexClassEntry {
 
 }  // namespace
 
-base::Status attachAdaptiveReflexTriggers(VornExecutionProjection* projection,
+base::Status attachAdaptiveReflexTriggers(VornExecutionProjection& projection,
                                           const dsl::VornLifecycleSemantics& semantics) {
   const ReflexClassEntry classes[] = {
       {"movement", semantics.Reflexes.Movement, "prepare-candidate"},
@@ -96,7 +96,7 @@ base::Status attachAdaptiveReflexTriggers(VornExecutionProjection* projection,
   return base::Ok();
 }
 
-base::Status enrichMovementRecoveryTopology(VornExecutionProjection* projection) {
+base::Status enrichMovementRecoveryTopology(VornExecutionProjection& projection) {
   for (std::string_view endpoint : {kCurrentID, kCandidateID, kCutoverID}) {
     if (!projectionHasNode(projection, endpoint)) {
       return base::errorf("projection adaptive execution: movement recovery endpoint %q is missing", endpoint);
@@ -116,7 +116,7 @@ base::Status enrichMovementRecoveryTopology(VornExecutionProjection* projection)
   return base::Ok();
 }
 
-base::Status enrichDecayRecoveryTopology(VornExecutionProjection* projection) {
+base::Status enrichDecayRecoveryTopology(VornExecutionProjection& projection) {
   if (!projectionHasNode(projection, kDecayID)) {
     return base::errorf("projection adaptive execution: decay lifecycle node %q is missing", kDecayID);
   }
@@ -130,9 +130,8 @@ base::Status enrichDecayRecoveryTopology(VornExecutionProjection* projection) {
   return base::Ok();
 }
 
-void attachPhase2TransitionBounds(VornExecutionProjection* projection,
+void attachPhase2TransitionBounds(VornExecutionProjection& projection,
                                   const std::vector<dsl::VornLifecycleRelationship>& relationships) {
-  if (projection == nullptr) return;
   const std::string adaptiveEntries[] = {projectionID("transition", {"prepare-candidate"}),
                                          projectionID("transition", {"scoped-adaptation"})};
   for (const auto& relationship : relationships) {
@@ -143,7 +142,7 @@ void attachPhase2TransitionBounds(VornExecutionProjection* projection,
     std::string target(base::trimSpace(relationship.To));
     if (key.empty() || target.empty()) continue;
     if (target != "adaptation") {
-      projection->Diagnostics.push_back(Diagnostic{
+      projection.Diagnostics.push_back(Diagnostic{
           kDiagnosticSeverityInfo, "adaptive_execution_transition_bound_unmapped",
           base::format("Phase-2 bound %q targets semantic transition %q; no direct Phase-3 transition mapping was "
                        "inferred",
@@ -168,33 +167,33 @@ base::Status EnrichAdaptiveExecutionClosure(VornExecutionProjection* projection,
                                             const dsl::VornLifecycleSemantics* semantics) {
   if (projection == nullptr) return base::Error("projection adaptive execution: projection is nil");
   if (semantics == nullptr) return base::Error("projection adaptive execution: vorn lifecycle semantics is nil");
-  if (!projectionHasNode(projection, kCurrentID)) {
+  if (!projectionHasNode(*projection, kCurrentID)) {
     return base::errorf(
         "projection adaptive execution: lifecycle current node %q is missing; run EnrichLifecycleTopology first",
         kCurrentID);
   }
 
-  addUninitializedNode(projection);
-  addTransition(projection, "relay-ignition", kUninitializedID, kCurrentID, kTransitionKindIgnition,
+  addUninitializedNode(*projection);
+  addTransition(*projection, "relay-ignition", kUninitializedID, kCurrentID, kTransitionKindIgnition,
                 "relay bootstrap may establish the first current Vorn execution",
                 "ProposalEngine first_launch bootstrap gate");
-  addTransition(projection, "vorn-ignition", kUninitializedID, kCurrentID, kTransitionKindIgnition,
+  addTransition(*projection, "vorn-ignition", kUninitializedID, kCurrentID, kTransitionKindIgnition,
                 "another Vorn may establish execution through an ignition handoff",
                 "ProposalEngine ignition_handoff gate");
 
-  VORN_CHECK(attachAdaptiveReflexTriggers(projection, *semantics));
+  VORN_CHECK(attachAdaptiveReflexTriggers(*projection, *semantics));
   const dsl::VornLifecycleReflexes& reflexes = semantics->Reflexes;
-  if (!reflexes.Movement.empty()) VORN_CHECK(enrichMovementRecoveryTopology(projection));
+  if (!reflexes.Movement.empty()) VORN_CHECK(enrichMovementRecoveryTopology(*projection));
   if (!reflexes.Scoped.empty()) {
-    addTransition(projection, "scoped-rollback", kCurrentID, kCurrentID, kTransitionKindRollback,
+    addTransition(*projection, "scoped-rollback", kCurrentID, kCurrentID, kTransitionKindRollback,
                   "failed scoped adaptation rolls back while preserving the current execution locus",
                   "ApplySM scoped rollback path");
   }
   if (semantics->Continuity.Decay.Present || !reflexes.Decay.empty()) {
-    VORN_CHECK(enrichDecayRecoveryTopology(projection));
+    VORN_CHECK(enrichDecayRecoveryTopology(*projection));
   }
 
-  attachPhase2TransitionBounds(projection, semantics->Relationships.TransitionBounds);
+  attachPhase2TransitionBounds(*projection, semantics->Relationships.TransitionBounds);
 
   for (const auto& rule : reflexes.Unclassified) {
     std::string_view id = base::trimSpace(rule.ID);

@@ -13,18 +13,18 @@ namespace vorn::projection {
 // declared in enrich.h.
 
 /// Makes every movement, scoped and decay reflex a trigger of its class's entry transition.
-base::Status attachAdaptiveReflexTriggers(VornExecutionProjection* projection,
+base::Status attachAdaptiveReflexTriggers(VornExecutionProjection& projection,
                                           const dsl::VornLifecycleSemantics& semantics);
 
 /// Adds the degraded-hold state and the rollback, hold and corrective transitions of movement.
-base::Status enrichMovementRecoveryTopology(VornExecutionProjection* projection);
+base::Status enrichMovementRecoveryTopology(VornExecutionProjection& projection);
 
 /// Adds the rollback and degraded-hold transitions out of decay.
-base::Status enrichDecayRecoveryTopology(VornExecutionProjection* projection);
+base::Status enrichDecayRecoveryTopology(VornExecutionProjection& projection);
 
 /// Hangs each authored adaptation bound on the adaptive entry transitions; any other target
 /// becomes an info diagnostic.
-void attachPhase2TransitionBounds(VornExecutionProjection* projection,
+void attachPhase2TransitionBounds(VornExecutionProjection& projection,
                                   const std::vector<dsl::VornLifecycleRelationship>& relationships);
 
 }  // namespace vorn::projection

@@ -357,15 +357,15 @@ TEST(EnrichAdaptiveExecutionClosureTest, FailsWhenEarlierStepsAreMissing) {
        "projection adaptive execution: movement recovery endpoint \"lifecycle:cutover\" is missing"},
       {"no decay node for authored decay",
        [](VornExecutionProjection& p, dsl::VornLifecycleSemantics& s) {
-         appendProjectionNode(&p, lifecycleNode("lifecycle:current"));
+         appendProjectionNode(p, lifecycleNode("lifecycle:current"));
          s.Continuity.Decay.Present = true;
        },
        "projection adaptive execution: decay lifecycle node \"lifecycle:decay\" is missing"},
       {"no decay node for decay rules",
        [](VornExecutionProjection& p, dsl::VornLifecycleSemantics& s) {
-         appendProjectionNode(&p, lifecycleNode("lifecycle:current"));
-         appendProjectionNode(&p, lifecycleNode("reflex:d"));
-         appendProjectionTransitionIfMissing(&p, transition("transition:current-decay", "lifecycle:current", "x"));
+         appendProjectionNode(p, lifecycleNode("lifecycle:current"));
+         appendProjectionNode(p, lifecycleNode("reflex:d"));
+         appendProjectionTransitionIfMissing(p, transition("transition:current-decay", "lifecycle:current", "x"));
          s.Reflexes.Decay = {rule("d")};
        },
        "projection adaptive execution: decay lifecycle node \"lifecycle:decay\" is missing"},
@@ -390,7 +390,6 @@ TEST(EnrichAdaptiveExecutionClosureTest, FailsOnAbsentArguments) {
   auto noSemantics = EnrichAdaptiveExecutionClosure(&p, nullptr);
   ASSERT_FALSE(noSemantics.ok());
   EXPECT_EQ(noSemantics.error().message(), "projection adaptive execution: vorn lifecycle semantics is nil");
-  attachPhase2TransitionBounds(nullptr, {bound("bound", "k", "transition", "preemption")});
 }
 
 // Thousands of rules of every class, observables and bounds go through the adaptation, lifecycle
@@ -457,7 +456,7 @@ TEST(EnrichAdaptiveExecutionClosureTest, CompiledEdgeCellClosesThroughEveryStep)
            "relationship:observable-gpu_utilization:triggers:reflex-decay-idle-server",
            "relationship:reflex-reroute-on-latency-drift:preserves:continuity-make_before_break",
        }) {
-    EXPECT_TRUE(projectionHasRelationship(&p, id)) << id;
+    EXPECT_TRUE(projectionHasRelationship(p, id)) << id;
   }
   EXPECT_EQ(transitionNamed(p, "transition:prepare-candidate").Triggers,
             (std::vector<std::string>{"reflex:reroute-on-latency-drift"}));

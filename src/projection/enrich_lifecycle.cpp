@@ -90,7 +90,7 @@ constexpr LifecycleTransitionSpec kDecayTransitions[] = {
      "decay drains and retires local execution artifacts", kAuthorityMembrane, "Membrane workload drain/retire path"},
 };
 
-void addNode(VornExecutionProjection* projection, const LifecycleNodeSpec& shape) {
+void addNode(VornExecutionProjection& projection, const LifecycleNodeSpec& shape) {
   Node node;
   node.ID = projectionID(shape.kindWord, {shape.part});
   node.Kind = shape.kind;
@@ -100,7 +100,7 @@ void addNode(VornExecutionProjection* projection, const LifecycleNodeSpec& shape
   appendProjectionNodeIfMissing(projection, std::move(node));
 }
 
-void addTransition(VornExecutionProjection* projection, const LifecycleTransitionSpec& shape) {
+void addTransition(VornExecutionProjection& projection, const LifecycleTransitionSpec& shape) {
   Transition transition;
   transition.ID = projectionID("transition", {shape.part});
   transition.From = shape.from;
@@ -118,28 +118,28 @@ base::Status EnrichLifecycleTopology(VornExecutionProjection* projection,
   if (projection == nullptr) return base::Error("projection lifecycle topology: projection is nil");
   if (semantics == nullptr) return base::Error("projection lifecycle topology: vorn lifecycle semantics is nil");
 
-  addNode(projection, kCurrent);
+  addNode(*projection, kCurrent);
   if (!semantics->Reflexes.Movement.empty()) {
-    for (const auto& shape : kMovementNodes) addNode(projection, shape);
-    for (const auto& shape : kMovementTransitions) addTransition(projection, shape);
+    for (const auto& shape : kMovementNodes) addNode(*projection, shape);
+    for (const auto& shape : kMovementTransitions) addTransition(*projection, shape);
   }
-  if (!semantics->Reflexes.Scoped.empty()) addTransition(projection, kScopedAdaptation);
+  if (!semantics->Reflexes.Scoped.empty()) addTransition(*projection, kScopedAdaptation);
   if (semantics->Continuity.Decay.Present || !semantics->Reflexes.Decay.empty()) {
-    for (const auto& shape : kDecayNodes) addNode(projection, shape);
-    for (const auto& shape : kDecayTransitions) addTransition(projection, shape);
+    for (const auto& shape : kDecayNodes) addNode(*projection, shape);
+    for (const auto& shape : kDecayTransitions) addTransition(*projection, shape);
   }
 
   std::vector<std::string> ladder;
   ladder.reserve(std::size(kMovementTransitions));
   for (const auto& shape : kMovementTransitions) ladder.push_back(projectionID("transition", {shape.part}));
-  if (projectionHasAllTransitions(projection, ladder)) {
+  if (projectionHasAllTransitions(*projection, ladder)) {
     Loop loop;
     loop.ID = projectionID("loop", {"execution-continuity"});
     loop.Kind = kLoopKindContinuity;
     loop.Members = std::move(ladder);
     loop.Summary = "Vorn execution may move through candidate readiness, cutover, acceptance, and continued execution";
     loop.Proof = Proof{kProofLevelRuntimeCapable, kAuthorityApplySM, "ApplySM movement lifecycle"};
-    appendProjectionLoopIfMissing(projection, std::move(loop));
+    appendProjectionLoopIfMissing(*projection, std::move(loop));
   }
   return base::Ok();
 }

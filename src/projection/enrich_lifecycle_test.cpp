@@ -170,7 +170,7 @@ TEST(EnrichLifecycleTopologyTest, AuthoredDecayNodeKeepsItsProofAndTakesTheLadde
   decay.Name = "decay";
   decay.Summary = "authored Vorn decay closure";
   decay.Proof = Proof{"manifest_projected", "manifest", "VornLifecycle.Continuity.Decay"};
-  appendProjectionNode(&p, decay);
+  appendProjectionNode(p, decay);
 
   dsl::VornLifecycleSemantics s = semantics(false, false, false, true);
   ASSERT_TRUE(EnrichLifecycleTopology(&p, &s).ok());

@@ -15,7 +15,7 @@ Proof manifestProof(std::string sourcePath) {
 }
 
 // Every realization element is authored in the manifest and structural.
-void addRealizationNode(VornExecutionProjection* projection, std::string id, std::string_view kind,
+void addRealizationNode(VornExecutionProjection& projection, std::string id, std::string_view kind,
                         std::string_view name, std::string summary, std::string sourcePath) {
   Node node;
   node.ID = std::move(id);
@@ -26,7 +26,7 @@ void addRealizationNode(VornExecutionProjection* projection, std::string id, std
   appendProjectionNodeIfMissing(projection, std::move(node));
 }
 
-void addRealizationRelationship(VornExecutionProjection* projection, std::string_view from, std::string_view word,
+void addRealizationRelationship(VornExecutionProjection& projection, std::string_view from, std::string_view word,
                                 std::string_view to, std::string_view kind, std::string summary,
                                 std::string sourcePath) {
   Relationship relationship;
@@ -40,7 +40,7 @@ void addRealizationRelationship(VornExecutionProjection* projection, std::string
   appendProjectionRelationshipIfMissing(projection, std::move(relationship));
 }
 
-void addGPURealization(VornExecutionProjection* projection, const manifest::Manifest& manifest,
+void addGPURealization(VornExecutionProjection& projection, const manifest::Manifest& manifest,
                        std::string_view vornID) {
   std::string gpuID = projectionID("resource", {"gpu-execution"});
   addRealizationNode(projection, gpuID, kNodeKindResource, "GPU execution", "authored accelerator realization envelope",
@@ -91,19 +91,19 @@ void addGPURealization(VornExecutionProjection* projection, const manifest::Mani
   }
 }
 
-void addNetworkRealization(VornExecutionProjection* projection, const manifest::NetworkSpec& network,
+void addNetworkRealization(VornExecutionProjection& projection, const manifest::NetworkSpec& network,
                            std::string_view vornID) {
   std::string networkID = projectionID("resource", {"network-execution"});
   addRealizationNode(projection, networkID, kNodeKindResource, "Network execution",
                      "authored network continuity and reachability envelope", "Manifest.Network");
   addRealizationRelationship(projection, vornID, "participates-in", networkID, kRelationshipKindParticipatesIn,
                              "Vorn execution participates in authored network realization", "Manifest.Network");
-  appendNetworkTopologyRelationships(projection, networkID, &network);
-  appendNetworkPathRelationships(projection, networkID, &network);
-  appendNetworkSecurityRelationships(projection, networkID, &network);
+  appendNetworkTopologyRelationships(projection, networkID, network);
+  appendNetworkPathRelationships(projection, networkID, network);
+  appendNetworkSecurityRelationships(projection, networkID, network);
 }
 
-void addTopologyBound(VornExecutionProjection* projection, std::string_view networkID, std::string_view label,
+void addTopologyBound(VornExecutionProjection& projection, std::string_view networkID, std::string_view label,
                       std::string_view value, const std::string& sourcePath) {
   std::string v(base::trimSpace(value));
   if (v.empty()) return;
@@ -113,7 +113,7 @@ void addTopologyBound(VornExecutionProjection* projection, std::string_view netw
                              base::format("network execution remains inside authored %s", label), sourcePath);
 }
 
-void addServicePath(VornExecutionProjection* projection, std::string_view networkID, std::string_view label,
+void addServicePath(VornExecutionProjection& projection, std::string_view networkID, std::string_view label,
                     std::string_view value, std::string_view kind, const std::string& sourcePath) {
   std::string v(base::trimSpace(value));
   if (v.empty()) return;
@@ -132,15 +132,15 @@ base::Status enrichAuthoredRealizationRelationships(VornExecutionProjection* pro
   if (manifest == nullptr) return base::Error("projection realization relationships: manifest is nil");
 
   std::string vornID = projectionID("vorn", {manifest->Name});
-  if (manifest->GPU) addGPURealization(projection, *manifest, vornID);
-  if (manifest->Network) addNetworkRealization(projection, *manifest->Network, vornID);
+  if (manifest->GPU) addGPURealization(*projection, *manifest, vornID);
+  if (manifest->Network) addNetworkRealization(*projection, *manifest->Network, vornID);
   return base::Ok();
 }
 
-void appendNetworkTopologyRelationships(VornExecutionProjection* projection, std::string_view networkID,
-                                        const manifest::NetworkSpec* network) {
-  if (projection == nullptr || network == nullptr || !network->Topology) return;
-  const manifest::NetworkTopologySpec& topology = *network->Topology;
+void appendNetworkTopologyRelationships(VornExecutionProjection& projection, std::string_view networkID,
+                                        const manifest::NetworkSpec& network) {
+  if (!network.Topology) return;
+  const manifest::NetworkTopologySpec& topology = *network.Topology;
   addTopologyBound(projection, networkID, "locality", topology.Locality, "Manifest.Network.Topology.Locality");
   addTopologyBound(projection, networkID, "VCN", topology.VCN, "Manifest.Network.Topology.VCN");
   addTopologyBound(projection, networkID, "VPC", topology.VPC, "Manifest.Network.Topology.VPC");
@@ -150,20 +150,20 @@ void appendNetworkTopologyRelationships(VornExecutionProjection* projection, std
   }
 }
 
-void appendNetworkPathRelationships(VornExecutionProjection* projection, std::string_view networkID,
-                                    const manifest::NetworkSpec* network) {
-  if (projection == nullptr || network == nullptr || !network->RouteIntent) return;
-  const manifest::RouteIntentSpec& route = *network->RouteIntent;
+void appendNetworkPathRelationships(VornExecutionProjection& projection, std::string_view networkID,
+                                    const manifest::NetworkSpec& network) {
+  if (!network.RouteIntent) return;
+  const manifest::RouteIntentSpec& route = *network.RouteIntent;
   addServicePath(projection, networkID, "preferred", route.PreferredPathSet, kRelationshipKindBinds,
                  "Manifest.Network.RouteIntent.PreferredPathSet");
   addServicePath(projection, networkID, "backup", route.BackupPathSet, kRelationshipKindAccepts,
                  "Manifest.Network.RouteIntent.BackupPathSet");
 }
 
-void appendNetworkSecurityRelationships(VornExecutionProjection* projection, std::string_view networkID,
-                                        const manifest::NetworkSpec* network) {
-  if (projection == nullptr || network == nullptr || !network->CIDRPolicy) return;
-  std::string egress(base::trimSpace(network->CIDRPolicy->DefaultEgress));
+void appendNetworkSecurityRelationships(VornExecutionProjection& projection, std::string_view networkID,
+                                        const manifest::NetworkSpec& network) {
+  if (!network.CIDRPolicy) return;
+  std::string egress(base::trimSpace(network.CIDRPolicy->DefaultEgress));
   if (egress.empty()) return;
   std::string boundaryID = projectionID("security-boundary", {"default-egress", egress});
   addRealizationNode(projection, boundaryID, kNodeKindSecurityBoundary, "default egress " + egress,

@@ -78,12 +78,12 @@ TEST(EnrichAuthoredRealizationRelationshipsTest, GPUEnvelopeWithItsFabricAndWork
       {" Preemption ", "", " Graceful-Reclaim ", {}, {}},     // reclaim through preemption
   };
   VornExecutionProjection p;
-  appendProjectionNode(&p, policyNode("policy:0:economics:gpu:bind", "gpu", "economics bind gpu", 0));
-  appendProjectionNode(&p, policyNode("policy:1:placement:gpu.memory:bind", "GPU.Memory", "placement bind GPU.Memory", 1));
-  appendProjectionNode(&p, policyNode("policy:2:fair-share:bind", "", "fair-share bind", 2));
-  appendProjectionNode(&p, policyNode("policy:3:economics:avoid", "kept", "economics avoid", 3));
-  appendProjectionNode(&p, policyNode("policy:5:storage:disk:bind", "disk", "storage bind disk", 5));
-  appendProjectionNode(&p, policyNode("policy:6:preemption:graceful-reclaim", "", "Preemption Graceful-Reclaim", 6));
+  appendProjectionNode(p, policyNode("policy:0:economics:gpu:bind", "gpu", "economics bind gpu", 0));
+  appendProjectionNode(p, policyNode("policy:1:placement:gpu.memory:bind", "GPU.Memory", "placement bind GPU.Memory", 1));
+  appendProjectionNode(p, policyNode("policy:2:fair-share:bind", "", "fair-share bind", 2));
+  appendProjectionNode(p, policyNode("policy:3:economics:avoid", "kept", "economics avoid", 3));
+  appendProjectionNode(p, policyNode("policy:5:storage:disk:bind", "disk", "storage bind disk", 5));
+  appendProjectionNode(p, policyNode("policy:6:preemption:graceful-reclaim", "", "Preemption Graceful-Reclaim", 6));
 
   auto status = enrichAuthoredRealizationRelationships(&p, &m);
   ASSERT_TRUE(status.ok()) << status.error().message();
@@ -282,12 +282,6 @@ TEST(EnrichAuthoredRealizationRelationshipsTest, PreferredPathAloneAndAbsentSect
   ASSERT_TRUE(status.ok());
   EXPECT_TRUE(empty.Nodes.empty());
   EXPECT_TRUE(empty.Relationships.empty());
-
-  // The helpers leave an absent projection or network alone.
-  appendNetworkTopologyRelationships(nullptr, "resource:network-execution", &network);
-  appendNetworkPathRelationships(&empty, "resource:network-execution", nullptr);
-  appendNetworkSecurityRelationships(&empty, "resource:network-execution", nullptr);
-  EXPECT_TRUE(empty.Nodes.empty());
 }
 
 TEST(EnrichAuthoredRealizationRelationshipsTest, ReportsAbsentArguments) {

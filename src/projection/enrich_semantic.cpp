@@ -59,7 +59,7 @@ struct HeldProduct {
 // Row by row over the manifest's element records; a record whose node is missing is passed over.
 class SemanticPreservation {
  public:
-  SemanticPreservation(VornExecutionProjection* projection, FieldListBuilder& lists, FlattenBudget& budget)
+  SemanticPreservation(VornExecutionProjection& projection, FieldListBuilder& lists, FlattenBudget& budget)
       : projection_(projection), lists_(lists), budget_(budget) {}
 
   /// Merges `record`, which the Vorn's products hold (`held`), onto the node `nodeID` under
@@ -99,7 +99,7 @@ class SemanticPreservation {
     return ProductRows{begin, static_cast<uint32_t>(table.rows().size()), false};
   }
 
-  VornExecutionProjection* projection_;
+  VornExecutionProjection& projection_;
   FieldListBuilder& lists_;
   FlattenBudget& budget_;
 };
@@ -271,11 +271,11 @@ Json boundRecord(const TransitionBound& b) {
   return base::JsonObject().field("Bound", b.Bound).field("SemanticTarget", b.SemanticTarget).done();
 }
 
-base::Status preserveTransitions(VornExecutionProjection* projection, FieldListBuilder& lists) {
+base::Status preserveTransitions(VornExecutionProjection& projection, FieldListBuilder& lists) {
   auto flatten = [&lists](std::string_view prefix, const Json& tree) {
     return flattenProductRows(lists.table(), prefix, tree, surveyAcceptedProduct(tree));
   };
-  for (Transition& transition : projection->Transitions) {
+  for (Transition& transition : projection.Transitions) {
     base::Result<ProductRows> rows = flatten("transition", transitionRecord(transition));
     if (!rows.ok()) return base::Error(rowError("transition %q: %w", transition.ID, std::move(rows).error()));
     lists.merge(transition.Semantics, *rows, SharedProof(transition.Proof), "transition");
@@ -302,7 +302,7 @@ base::Status EnrichSemanticPreservation(VornExecutionProjection* projection, con
   if (semantics == nullptr) return base::Error("projection semantic preservation: vorn lifecycle semantics is nil");
 
   std::string vornID = projectionID("vorn", {base::trimSpace(manifest->Name)});
-  Node* vorn = projectionNodeMutable(projection, vornID);
+  Node* vorn = projectionNodeMutable(*projection, vornID);
   if (vorn == nullptr) {
     return base::errorf("projection semantic preservation: canonical Vorn node %q is missing", vornID);
   }
@@ -331,10 +331,10 @@ base::Status EnrichSemanticPreservation(VornExecutionProjection* projection, con
     VORN_TRY(ProductRows lifecycleRows, flattenVorn("vorn_lifecycle", recordSource(*semantics),
                                                     manifestProof("VornLifecycle"), "lifecycle semantics: %w"));
 
-    SemanticPreservation step(projection, lists, budget);
+    SemanticPreservation step(*projection, lists, budget);
     VORN_CHECK(preserveManifestElements(step, *manifest, HeldIn{lists.table(), manifestRows}));
     VORN_CHECK(preserveReflexes(step, semantics->Reflexes, HeldIn{lists.table(), lifecycleRows}));
-    VORN_CHECK(preserveTransitions(projection, lists));
+    VORN_CHECK(preserveTransitions(*projection, lists));
     return base::Ok();
   };
   base::Status status = preserve();

@@ -131,7 +131,7 @@ struct Fixture {
       node.Kind = kind;
       node.Name = id;
       node.Proof = manifestProof("Manifest");
-      appendProjectionNode(&projection, node);
+      appendProjectionNode(projection, node);
     }
     Transition cutover;
     cutover.ID = "transition:cutover";
@@ -156,7 +156,7 @@ struct Fixture {
     projection.Transitions.push_back(acceptance);
   }
 
-  Node& node(std::string_view id) { return *projectionNodeByID(&projection, id); }
+  Node& node(std::string_view id) { return *projectionNodeByID(projection, id); }
 };
 
 TEST(EnrichSemanticPreservationTest, VornNodeCarriesTheThreeProductsInOrderAfterItsOwnFields) {

@@ -61,7 +61,7 @@ void appendPart(std::vector<std::string>& parts, std::string_view prefix, std::s
   parts.push_back(std::move(part));
 }
 
-base::Status addGPUProfiles(VornExecutionProjection* projection, const manifest::GPUProfile& gpu) {
+base::Status addGPUProfiles(VornExecutionProjection& projection, const manifest::GPUProfile& gpu) {
   for (size_t i = 0; i < gpu.Profiles.size(); ++i) {
     const manifest::GPUExecutionProfileSpec& profile = gpu.Profiles[i];
     std::string name = trimmed(profile.Name);
@@ -73,7 +73,7 @@ base::Status addGPUProfiles(VornExecutionProjection* projection, const manifest:
   return base::Ok();
 }
 
-base::Status addGPUClaims(VornExecutionProjection* projection, const manifest::Manifest& manifest) {
+base::Status addGPUClaims(VornExecutionProjection& projection, const manifest::Manifest& manifest) {
   const manifest::GPUProfile& gpu = *manifest.GPU;
   std::string continuity = trimmed(manifest.Continuity);
   std::string continuityID = projectionID("continuity", {continuity});
@@ -119,7 +119,7 @@ base::Status addGPUClaims(VornExecutionProjection* projection, const manifest::M
   return base::Ok();
 }
 
-base::Status addProfilePreferences(VornExecutionProjection* projection, const dsl::WorkloadLifecycleSet& set) {
+base::Status addProfilePreferences(VornExecutionProjection& projection, const dsl::WorkloadLifecycleSet& set) {
   for (const dsl::WorkloadLifecycleSemantics& entry : set.Workloads) {
     const std::string& name = entry.Name;
     std::string workloadID = projectionID("workload", {name});
@@ -161,7 +161,7 @@ base::Status addProfilePreferences(VornExecutionProjection* projection, const ds
   return base::Ok();
 }
 
-base::Status addPolicies(VornExecutionProjection* projection, const std::vector<manifest::PolicyRule>& policies) {
+base::Status addPolicies(VornExecutionProjection& projection, const std::vector<manifest::PolicyRule>& policies) {
   for (size_t i = 0; i < policies.size(); ++i) {
     const manifest::PolicyRule& policy = policies[i];
     std::string index = std::to_string(i);
@@ -200,7 +200,7 @@ base::Status addPolicies(VornExecutionProjection* projection, const std::vector<
   return base::Ok();
 }
 
-void addWorkloadReflexes(VornExecutionProjection* projection, const dsl::WorkloadLifecycleSemantics& entry) {
+void addWorkloadReflexes(VornExecutionProjection& projection, const dsl::WorkloadLifecycleSemantics& entry) {
   std::string workloadID = projectionID("workload", {entry.Name});
   const dsl::WorkloadReflexRelationships& reflexes = entry.Reflexes;
   for (const auto* rules : {&reflexes.Scoped, &reflexes.Movement, &reflexes.Decay, &reflexes.Unclassified}) {
@@ -250,16 +250,16 @@ base::Status EnrichWorkloadExecutionTopology(VornExecutionProjection* projection
     for (const manifest::PolicyRule& policy : *manifest->Policies) relationships += policy.Workloads.size();
     nodes += manifest->Policies->size();
   }
-  reserveProjectionGrowth(projection, nodes, relationships);
+  reserveProjectionGrowth(*projection, nodes, relationships);
 
   if (manifest->GPU) {
-    VORN_CHECK(addGPUProfiles(projection, *manifest->GPU));
-    VORN_CHECK(addGPUClaims(projection, *manifest));
+    VORN_CHECK(addGPUProfiles(*projection, *manifest->GPU));
+    VORN_CHECK(addGPUClaims(*projection, *manifest));
   }
-  VORN_CHECK(addProfilePreferences(projection, workloads));
-  if (manifest->Policies) VORN_CHECK(addPolicies(projection, *manifest->Policies));
+  VORN_CHECK(addProfilePreferences(*projection, workloads));
+  if (manifest->Policies) VORN_CHECK(addPolicies(*projection, *manifest->Policies));
   VORN_CHECK(enrichAuthoredRealizationRelationships(projection, manifest));
-  for (const dsl::WorkloadLifecycleSemantics& entry : workloads.Workloads) addWorkloadReflexes(projection, entry);
+  for (const dsl::WorkloadLifecycleSemantics& entry : workloads.Workloads) addWorkloadReflexes(*projection, entry);
   return base::Ok();
 }
 

@@ -37,14 +37,14 @@ std::string policyParticipantName(std::string_view target, std::string_view acti
 std::string reflexSummary(const dsl::WorkloadLifecycleRule& rule);
 
 /// Adds the authored locality, cloud networks and subnets that bound the network execution node.
-void appendNetworkTopologyRelationships(VornExecutionProjection* projection, std::string_view networkID,
-                                        const manifest::NetworkSpec* network);
+void appendNetworkTopologyRelationships(VornExecutionProjection& projection, std::string_view networkID,
+                                        const manifest::NetworkSpec& network);
 /// Adds the preferred and backup service paths the network execution node carries.
-void appendNetworkPathRelationships(VornExecutionProjection* projection, std::string_view networkID,
-                                    const manifest::NetworkSpec* network);
+void appendNetworkPathRelationships(VornExecutionProjection& projection, std::string_view networkID,
+                                    const manifest::NetworkSpec& network);
 /// Adds the default-egress boundary that protects the network execution node.
-void appendNetworkSecurityRelationships(VornExecutionProjection* projection, std::string_view networkID,
-                                        const manifest::NetworkSpec* network);
+void appendNetworkSecurityRelationships(VornExecutionProjection& projection, std::string_view networkID,
+                                        const manifest::NetworkSpec& network);
 /// Whether a policy that names no workload takes part in GPU realization.
 bool policyParticipatesInGPURealization(std::string_view kind, std::string_view target);
 /// The relationship by which GPU realization takes part in a workload-free policy.

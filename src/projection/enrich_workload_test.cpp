@@ -340,12 +340,12 @@ TEST(EnrichWorkloadExecutionTopologyTest, FirstMakerFixesClaimAndReflexProofs) {
   earlier.Kind = "reflex";
   earlier.Name = "earlier";
   earlier.Proof = Proof{"authored", "telemetry_contract", "Elsewhere"};
-  appendProjectionNode(&p, earlier);
+  appendProjectionNode(p, earlier);
 
   auto status = EnrichWorkloadExecutionTopology(&p, &m, &program);
   ASSERT_TRUE(status.ok()) << status.error().message();
 
-  const Node* claim = projectionNodeByID(&p, "gpu-claim:api");
+  const Node* claim = projectionNodeByID(p, "gpu-claim:api");
   ASSERT_NE(claim, nullptr);
   EXPECT_EQ(claim->Summary, "priority=2");
   EXPECT_EQ(claim->Proof->SourcePath, "Manifest.GPU.Claims[0]");
@@ -353,7 +353,7 @@ TEST(EnrichWorkloadExecutionTopologyTest, FirstMakerFixesClaimAndReflexProofs) {
   for (const Relationship& r : p.Relationships) claims += r.Kind == "claims";
   EXPECT_EQ(claims, 1u);
 
-  const Node* reflex = projectionNodeByID(&p, "reflex:r1");
+  const Node* reflex = projectionNodeByID(p, "reflex:r1");
   ASSERT_NE(reflex, nullptr);
   EXPECT_EQ(reflex->Name, "earlier");
   EXPECT_EQ(reflex->Summary, "migrate");

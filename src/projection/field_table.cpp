@@ -93,10 +93,10 @@ std::vector<SemanticFieldList::Run> appendSemanticFieldRows(FieldTable& table, c
 namespace {
 
 std::shared_ptr<const FieldTable> tableOf(const std::vector<SemanticField>& fields,
-                                          std::vector<SemanticFieldList::Run>* runs) {
+                                          std::vector<SemanticFieldList::Run>& runs) {
   if (fields.empty()) return nullptr;
   auto table = std::make_shared<FieldTable>();
-  *runs = appendSemanticFieldRows(*table, fields);
+  runs = appendSemanticFieldRows(*table, fields);
   table->dropIndexes();
   return table;
 }
@@ -105,7 +105,7 @@ std::shared_ptr<const FieldTable> tableOf(const std::vector<SemanticField>& fiel
 
 SemanticFieldList::SemanticFieldList(const std::vector<SemanticField>& fields) {
   std::vector<Run> runs;
-  std::shared_ptr<const FieldTable> table = tableOf(fields, &runs);
+  std::shared_ptr<const FieldTable> table = tableOf(fields, runs);
   if (table != nullptr) *this = SemanticFieldList(std::move(table), std::move(runs));
 }
 

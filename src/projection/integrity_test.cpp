@@ -23,12 +23,12 @@ Node node(std::string id, std::string kind) {
 // and a bound, and a loop over a node and the transition.
 VornExecutionProjection validProjection() {
   VornExecutionProjection p;
-  appendProjectionNode(&p, node("vorn:v", "vorn"));
-  appendProjectionNode(&p, node("workload:api", "workload"));
-  appendProjectionNode(&p, node("reflex:scale", "reflex"));
-  appendProjectionNode(&p, node("lifecycle:current", "lifecycle_state"));
-  appendProjectionRelationship(&p, Relationship{"relationship:workload-api:participates-in:vorn-v", "structural",
-                                                "participates_in", "workload:api", "vorn:v", "", proof()});
+  appendProjectionNode(p, node("vorn:v", "vorn"));
+  appendProjectionNode(p, node("workload:api", "workload"));
+  appendProjectionNode(p, node("reflex:scale", "reflex"));
+  appendProjectionNode(p, node("lifecycle:current", "lifecycle_state"));
+  appendProjectionRelationship(p, Relationship{"relationship:workload-api:participates-in:vorn-v", "structural",
+                                               "participates_in", "workload:api", "vorn:v", "", proof()});
   Transition t;
   t.ID = "transition:scoped-adaptation";
   t.From = "lifecycle:current";

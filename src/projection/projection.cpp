@@ -140,58 +140,54 @@ size_t SharedProofPool::Hash::operator()(const SharedProof& proof) const {
   return h;
 }
 
-void appendProjectionNode(VornExecutionProjection* projection, Node node) {
-  if (projection == nullptr || isBlank(node.ID)) return;
+void appendProjectionNode(VornExecutionProjection& projection, Node node) {
+  if (isBlank(node.ID)) return;
   // A relationship added later shares the node's identifier as its endpoint.
-  node.ID = projection->Lookup.ElementTexts.share(node.ID);
-  node.Kind = projection->Lookup.ElementTexts.share(node.Kind);
-  node.Summary = projection->Lookup.ElementTexts.share(node.Summary);
-  projection->SemanticOrder.push_back(node.ID);
-  projection->Nodes.push_back(std::move(node));
+  node.ID = projection.Lookup.ElementTexts.share(node.ID);
+  node.Kind = projection.Lookup.ElementTexts.share(node.Kind);
+  node.Summary = projection.Lookup.ElementTexts.share(node.Summary);
+  projection.SemanticOrder.push_back(node.ID);
+  projection.Nodes.push_back(std::move(node));
 }
 
-void appendProjectionRelationship(VornExecutionProjection* projection, Relationship relationship) {
-  if (projection == nullptr || isBlank(relationship.ID) || isBlank(relationship.From) || isBlank(relationship.To)) {
+void appendProjectionRelationship(VornExecutionProjection& projection, Relationship relationship) {
+  if (isBlank(relationship.ID) || isBlank(relationship.From) || isBlank(relationship.To)) {
     return;
   }
-  base::SharedTextPool& texts = projection->Lookup.ElementTexts;
+  base::SharedTextPool& texts = projection.Lookup.ElementTexts;
   for (base::SharedText* text : {&relationship.Class, &relationship.Kind, &relationship.From, &relationship.To,
                                   &relationship.Summary}) {
     *text = texts.share(*text);
   }
-  relationship.Proof = projection->Lookup.RelationshipProofs.share(relationship.Proof);
-  projection->Relationships.push_back(std::move(relationship));
+  relationship.Proof = projection.Lookup.RelationshipProofs.share(relationship.Proof);
+  projection.Relationships.push_back(std::move(relationship));
 }
 
-bool projectionHasNode(const VornExecutionProjection* projection, std::string_view id) {
-  if (projection == nullptr) return false;
+bool projectionHasNode(const VornExecutionProjection& projection, std::string_view id) {
   std::string_view trimmed = base::trimSpace(id);
   if (trimmed.empty()) return false;
-  return projection->Lookup.Nodes.find(projection->Nodes, trimmed) != ProjectionIDIndex::npos;
+  return projection.Lookup.Nodes.find(projection.Nodes, trimmed) != ProjectionIDIndex::npos;
 }
 
-bool projectionHasRelationship(const VornExecutionProjection* projection, std::string_view id) {
-  if (projection == nullptr) return false;
+bool projectionHasRelationship(const VornExecutionProjection& projection, std::string_view id) {
   std::string_view trimmed = base::trimSpace(id);
   if (trimmed.empty()) return false;
-  return projection->Lookup.Relationships.find(projection->Relationships, trimmed) != ProjectionIDIndex::npos;
+  return projection.Lookup.Relationships.find(projection.Relationships, trimmed) != ProjectionIDIndex::npos;
 }
 
-bool projectionHasTransition(const VornExecutionProjection* projection, std::string_view id) {
-  if (projection == nullptr) return false;
+bool projectionHasTransition(const VornExecutionProjection& projection, std::string_view id) {
   std::string_view trimmed = base::trimSpace(id);
   if (trimmed.empty()) return false;
-  return projection->Lookup.Transitions.find(projection->Transitions, trimmed) != ProjectionIDIndex::npos;
+  return projection.Lookup.Transitions.find(projection.Transitions, trimmed) != ProjectionIDIndex::npos;
 }
 
-bool projectionHasLoop(const VornExecutionProjection* projection, std::string_view id) {
-  if (projection == nullptr) return false;
+bool projectionHasLoop(const VornExecutionProjection& projection, std::string_view id) {
   std::string_view trimmed = base::trimSpace(id);
   if (trimmed.empty()) return false;
-  return projection->Lookup.Loops.find(projection->Loops, trimmed) != ProjectionIDIndex::npos;
+  return projection.Lookup.Loops.find(projection.Loops, trimmed) != ProjectionIDIndex::npos;
 }
 
-bool projectionHasAllTransitions(const VornExecutionProjection* projection, const std::vector<std::string>& ids) {
+bool projectionHasAllTransitions(const VornExecutionProjection& projection, const std::vector<std::string>& ids) {
   if (ids.empty()) return false;
   for (const auto& id : ids) {
     if (!projectionHasTransition(projection, id)) return false;
@@ -199,24 +195,23 @@ bool projectionHasAllTransitions(const VornExecutionProjection* projection, cons
   return true;
 }
 
-const Node* projectionNodeByID(const VornExecutionProjection* projection, std::string_view id) {
-  if (projection == nullptr) return nullptr;
-  size_t position = projection->Lookup.Nodes.find(projection->Nodes, id);
-  return position == ProjectionIDIndex::npos ? nullptr : &projection->Nodes[position];
+const Node* projectionNodeByID(const VornExecutionProjection& projection, std::string_view id) {
+  size_t position = projection.Lookup.Nodes.find(projection.Nodes, id);
+  return position == ProjectionIDIndex::npos ? nullptr : &projection.Nodes[position];
 }
 
-Node* projectionNodeByID(VornExecutionProjection* projection, std::string_view id) {
-  return const_cast<Node*>(projectionNodeByID(static_cast<const VornExecutionProjection*>(projection), id));
+Node* projectionNodeByID(VornExecutionProjection& projection, std::string_view id) {
+  return const_cast<Node*>(projectionNodeByID(static_cast<const VornExecutionProjection&>(projection), id));
 }
 
-Node* projectionNodeMutable(VornExecutionProjection* projection, std::string_view id) {
+Node* projectionNodeMutable(VornExecutionProjection& projection, std::string_view id) {
   std::string_view trimmed = base::trimSpace(id);
   if (trimmed.empty()) return nullptr;
   return projectionNodeByID(projection, trimmed);
 }
 
-void appendProjectionNodeIfMissing(VornExecutionProjection* projection, Node node) {
-  if (projection == nullptr || isBlank(node.ID)) return;
+void appendProjectionNodeIfMissing(VornExecutionProjection& projection, Node node) {
+  if (isBlank(node.ID)) return;
   if (Node* existing = projectionNodeByID(projection, node.ID)) {
     mergeProjectionNode(*existing, node);
     return;
@@ -298,42 +293,42 @@ std::vector<SemanticField> mergeProjectionSemanticFields(std::vector<SemanticFie
   return mergeSemanticFieldsFrom(std::move(existing), std::move(incoming));
 }
 
-void appendProjectionRelationshipIfMissing(VornExecutionProjection* projection, Relationship relationship) {
-  if (projection == nullptr || isBlank(relationship.ID)) return;
+void appendProjectionRelationshipIfMissing(VornExecutionProjection& projection, Relationship relationship) {
+  if (isBlank(relationship.ID)) return;
   if (projectionHasRelationship(projection, relationship.ID)) return;
   appendProjectionRelationship(projection, std::move(relationship));
 }
 
-void appendProjectionTransitionIfMissing(VornExecutionProjection* projection, Transition transition) {
-  if (projection == nullptr || isBlank(transition.ID) || isBlank(transition.From) || isBlank(transition.To)) return;
+void appendProjectionTransitionIfMissing(VornExecutionProjection& projection, Transition transition) {
+  if (isBlank(transition.ID) || isBlank(transition.From) || isBlank(transition.To)) return;
   if (projectionHasTransition(projection, transition.ID)) return;
-  projection->Transitions.push_back(std::move(transition));
+  projection.Transitions.push_back(std::move(transition));
 }
 
-void appendProjectionLoopIfMissing(VornExecutionProjection* projection, Loop loop) {
-  if (projection == nullptr || isBlank(loop.ID)) return;
+void appendProjectionLoopIfMissing(VornExecutionProjection& projection, Loop loop) {
+  if (isBlank(loop.ID)) return;
   if (projectionHasLoop(projection, loop.ID)) return;
-  projection->Loops.push_back(std::move(loop));
+  projection.Loops.push_back(std::move(loop));
 }
 
-void appendTransitionTriggerIfMissing(VornExecutionProjection* projection, std::string_view transitionID,
+void appendTransitionTriggerIfMissing(VornExecutionProjection& projection, std::string_view transitionID,
                                       std::string_view triggerID) {
-  if (projection == nullptr || isBlank(transitionID) || isBlank(triggerID)) return;
-  size_t position = projection->Lookup.Transitions.find(projection->Transitions, transitionID);
+  if (isBlank(transitionID) || isBlank(triggerID)) return;
+  size_t position = projection.Lookup.Transitions.find(projection.Transitions, transitionID);
   if (position == ProjectionIDIndex::npos) return;
-  Transition& transition = projection->Transitions[position];
-  auto& members = transitionMembers(*projection, position);
+  Transition& transition = projection.Transitions[position];
+  auto& members = transitionMembers(projection, position);
   if (members.Triggers.findText(transition.Triggers, triggerID) != ProjectionIDIndex::npos) return;
   transition.Triggers.emplace_back(triggerID);
 }
 
-void appendTransitionBoundIfMissing(VornExecutionProjection* projection, std::string_view transitionID,
+void appendTransitionBoundIfMissing(VornExecutionProjection& projection, std::string_view transitionID,
                                     TransitionBound bound) {
-  if (projection == nullptr || isBlank(transitionID) || isBlank(bound.ID)) return;
-  size_t position = projection->Lookup.Transitions.find(projection->Transitions, transitionID);
+  if (isBlank(transitionID) || isBlank(bound.ID)) return;
+  size_t position = projection.Lookup.Transitions.find(projection.Transitions, transitionID);
   if (position == ProjectionIDIndex::npos) return;
-  Transition& transition = projection->Transitions[position];
-  auto& members = transitionMembers(*projection, position);
+  Transition& transition = projection.Transitions[position];
+  auto& members = transitionMembers(projection, position);
   if (members.Bounds.find(transition.Bounds, bound.ID) != ProjectionIDIndex::npos) return;
   transition.Bounds.push_back(std::move(bound));
 }

@@ -371,33 +371,33 @@ std::string projectionIDFromParts(std::string_view kind, const std::vector<std::
 /// false when the first is blank.
 bool equalProjectionSemanticToken(std::string_view a, std::string_view b);
 
-// ---- Element operations (an absent projection makes each do nothing) ----
+// ---- Element operations ----
 
 /// Appends a node with a non-blank ID and records its ID in SemanticOrder; no duplicate check.
-void appendProjectionNode(VornExecutionProjection* projection, Node node);
+void appendProjectionNode(VornExecutionProjection& projection, Node node);
 /// Appends a relationship whose ID, From and To are non-blank; no duplicate check.
-void appendProjectionRelationship(VornExecutionProjection* projection, Relationship relationship);
+void appendProjectionRelationship(VornExecutionProjection& projection, Relationship relationship);
 
 /// Whether some node's ID equals the trimmed identifier; false when blank.
-bool projectionHasNode(const VornExecutionProjection* projection, std::string_view id);
+bool projectionHasNode(const VornExecutionProjection& projection, std::string_view id);
 /// Whether some relationship's ID equals the trimmed identifier; false when blank.
-bool projectionHasRelationship(const VornExecutionProjection* projection, std::string_view id);
+bool projectionHasRelationship(const VornExecutionProjection& projection, std::string_view id);
 /// Whether some transition's ID equals the trimmed identifier; false when blank.
-bool projectionHasTransition(const VornExecutionProjection* projection, std::string_view id);
+bool projectionHasTransition(const VornExecutionProjection& projection, std::string_view id);
 /// Whether some loop's ID equals the trimmed identifier; false when blank.
-bool projectionHasLoop(const VornExecutionProjection* projection, std::string_view id);
+bool projectionHasLoop(const VornExecutionProjection& projection, std::string_view id);
 /// Whether every identifier names a transition; false for an empty list.
-bool projectionHasAllTransitions(const VornExecutionProjection* projection, const std::vector<std::string>& ids);
+bool projectionHasAllTransitions(const VornExecutionProjection& projection, const std::vector<std::string>& ids);
 
 /// The first node whose ID equals `id` exactly (no trimming), else nullptr.
-const Node* projectionNodeByID(const VornExecutionProjection* projection, std::string_view id);
+const Node* projectionNodeByID(const VornExecutionProjection& projection, std::string_view id);
 /// The same, for changing the node in place.
-Node* projectionNodeByID(VornExecutionProjection* projection, std::string_view id);
+Node* projectionNodeByID(VornExecutionProjection& projection, std::string_view id);
 /// The first node whose ID equals the trimmed `id`, for changing it in place; nullptr when blank.
-Node* projectionNodeMutable(VornExecutionProjection* projection, std::string_view id);
+Node* projectionNodeMutable(VornExecutionProjection& projection, std::string_view id);
 
 /// Adds the node, or merges it into the node with exactly its ID; nothing for a blank ID.
-void appendProjectionNodeIfMissing(VornExecutionProjection* projection, Node node);
+void appendProjectionNodeIfMissing(VornExecutionProjection& projection, Node node);
 /// Merges `incoming` into `existing` in place: the first maker fixes kind, name and proof.
 void mergeProjectionNode(Node& existing, const Node& incoming);
 /// The existing fields with the new ones merged in: an existing key keeps its place and fills
@@ -408,16 +408,16 @@ std::vector<SemanticField> mergeProjectionSemanticFields(std::vector<SemanticFie
 std::vector<SemanticField> mergeProjectionSemanticFields(std::vector<SemanticField> existing,
                                                          std::vector<SemanticField>&& incoming);
 /// Adds the relationship unless its ID is blank or already present.
-void appendProjectionRelationshipIfMissing(VornExecutionProjection* projection, Relationship relationship);
+void appendProjectionRelationshipIfMissing(VornExecutionProjection& projection, Relationship relationship);
 /// Adds the transition unless its ID, From or To is blank or its ID is already present.
-void appendProjectionTransitionIfMissing(VornExecutionProjection* projection, Transition transition);
+void appendProjectionTransitionIfMissing(VornExecutionProjection& projection, Transition transition);
 /// Adds the loop unless its ID is blank or already present.
-void appendProjectionLoopIfMissing(VornExecutionProjection* projection, Loop loop);
+void appendProjectionLoopIfMissing(VornExecutionProjection& projection, Loop loop);
 /// Adds a reflex identifier to the triggers of the transition with exactly that ID, once.
-void appendTransitionTriggerIfMissing(VornExecutionProjection* projection, std::string_view transitionID,
+void appendTransitionTriggerIfMissing(VornExecutionProjection& projection, std::string_view transitionID,
                                       std::string_view triggerID);
 /// Adds a bound to the transition with exactly that ID unless a bound with its ID is there.
-void appendTransitionBoundIfMissing(VornExecutionProjection* projection, std::string_view transitionID,
+void appendTransitionBoundIfMissing(VornExecutionProjection& projection, std::string_view transitionID,
                                     TransitionBound bound);
 
 }  // namespace vorn::projection

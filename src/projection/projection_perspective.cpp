@@ -162,7 +162,7 @@ class PerspectiveClosure {
     const Loop& loop = projection_.Loops[i];
     loops_.insert(loop.ID);
     for (const auto& member : loop.Members) {
-      if (projectionHasNode(&projection_, member)) {
+      if (projectionHasNode(projection_, member)) {
         addNode(member);
       } else if (const Transition* transition = transitionByTrimmedID(projection_, member)) {
         addTransitionText(member);
@@ -187,14 +187,13 @@ class PerspectiveClosure {
 
 }  // namespace
 
-base::Result<std::vector<std::string>> perspectiveSeedNodes(const VornExecutionProjection* projection,
+base::Result<std::vector<std::string>> perspectiveSeedNodes(const VornExecutionProjection& projection,
                                                             std::string_view kind) {
-  if (projection == nullptr) return base::Error("projection cross-perspective integrity: projection is nil");
   if (!isPerspectiveKind(kind)) {
     return base::errorf("projection cross-perspective integrity: unsupported perspective %q", kind);
   }
   std::vector<std::string> seeds;
-  for (const auto& node : projection->Nodes) {
+  for (const auto& node : projection.Nodes) {
     if (seedQualifies(kind, node)) seeds.push_back(node.ID.str());
   }
   std::sort(seeds.begin(), seeds.end());
@@ -204,7 +203,7 @@ base::Result<std::vector<std::string>> perspectiveSeedNodes(const VornExecutionP
 base::Result<ProjectionPerspective> BuildProjectionPerspective(const VornExecutionProjection* projection,
                                                                std::string_view kind) {
   VORN_CHECK(ValidateCrossPerspectiveIntegrity(projection));
-  VORN_TRY(auto seeds, perspectiveSeedNodes(projection, kind));
+  VORN_TRY(auto seeds, perspectiveSeedNodes(*projection, kind));
   ProjectionPerspective perspective;
   perspective.Kind = PerspectiveKind(kind);
   perspective.SeedNodeIDs = seeds;

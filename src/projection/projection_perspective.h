@@ -46,7 +46,7 @@ base::Result<ProjectionPerspective> BuildProjectionPerspective(const VornExecuti
                                                                std::string_view kind);
 
 /// The identifiers of the kind's seed nodes, sorted by bytes.
-base::Result<std::vector<std::string>> perspectiveSeedNodes(const VornExecutionProjection* projection,
+base::Result<std::vector<std::string>> perspectiveSeedNodes(const VornExecutionProjection& projection,
                                                             std::string_view kind);
 
 }  // namespace vorn::projection

@@ -26,8 +26,8 @@ Node node(std::string id, std::string kind, std::string source = "Manifest.Name"
 }
 
 void relate(VornExecutionProjection& p, std::string id, std::string from, std::string to) {
-  appendProjectionRelationship(&p, Relationship{std::move(id), "structural", "binds", std::move(from), std::move(to),
-                                                "", kProof});
+  appendProjectionRelationship(p, Relationship{std::move(id), "structural", "binds", std::move(from), std::move(to),
+                                               "", kProof});
 }
 
 void transition(VornExecutionProjection& p, std::string id, std::string from, std::string to, IDs triggers = {}) {
@@ -49,7 +49,7 @@ ProjectionPerspective build(const VornExecutionProjection& p, std::string_view k
 
 TEST(ProjectionPerspectiveTest, RejectsMissingProjectionsAndUnknownKinds) {
   VornExecutionProjection p;
-  appendProjectionNode(&p, node("policy:p", "policy"));
+  appendProjectionNode(p, node("policy:p", "policy"));
   struct Case {
     const VornExecutionProjection* projection;
     std::string kind;
@@ -66,10 +66,6 @@ TEST(ProjectionPerspectiveTest, RejectsMissingProjectionsAndUnknownKinds) {
     ASSERT_FALSE(result.ok()) << c.kind;
     EXPECT_EQ(result.error().message(), c.want);
   }
-  auto seeds = perspectiveSeedNodes(nullptr, "policy");
-  ASSERT_FALSE(seeds.ok());
-  EXPECT_EQ(seeds.error().message(), "projection cross-perspective integrity: projection is nil");
-
   VornExecutionProjection broken = p;
   relate(broken, "r", "policy:p", "policy:missing");
   auto integrity = BuildProjectionPerspective(&broken, "policy");
@@ -81,14 +77,14 @@ TEST(ProjectionPerspectiveTest, RejectsMissingProjectionsAndUnknownKinds) {
 
 TEST(ProjectionPerspectiveTest, SeedsByKindSortedByBytes) {
   VornExecutionProjection p;
-  appendProjectionNode(&p, node("workload:inference-engine", "workload"));
-  appendProjectionNode(&p, node("workload:api", "workload"));
-  appendProjectionNode(&p, node("objective:latency", "objective", "Manifest.Objectives.Latency.InferenceP99"));
-  appendProjectionNode(&p, node("objective:roi", "objective", "  Manifest.Objectives.Economics.MinimumGPURoi "));
-  appendProjectionNode(&p, node("objective:cost", "objective", "Manifest.Objectives.Economics.MaximumCostPerRequest"));
-  appendProjectionNode(&p, node("objective:fake", "workload", "Manifest.Objectives.Economics.MinimumGPURoi"));
-  appendProjectionNode(&p, node("storage:s", "storage"));
-  appendProjectionNode(&p, node("nic:n", "nic"));
+  appendProjectionNode(p, node("workload:inference-engine", "workload"));
+  appendProjectionNode(p, node("workload:api", "workload"));
+  appendProjectionNode(p, node("objective:latency", "objective", "Manifest.Objectives.Latency.InferenceP99"));
+  appendProjectionNode(p, node("objective:roi", "objective", "  Manifest.Objectives.Economics.MinimumGPURoi "));
+  appendProjectionNode(p, node("objective:cost", "objective", "Manifest.Objectives.Economics.MaximumCostPerRequest"));
+  appendProjectionNode(p, node("objective:fake", "workload", "Manifest.Objectives.Economics.MinimumGPURoi"));
+  appendProjectionNode(p, node("storage:s", "storage"));
+  appendProjectionNode(p, node("nic:n", "nic"));
   struct Case {
     std::string kind;
     IDs seeds;
@@ -114,14 +110,14 @@ TEST(ProjectionPerspectiveTest, SeedsByKindSortedByBytes) {
 TEST(ProjectionPerspectiveTest, ClosureCrossesTriggersAndLoops) {
   VornExecutionProjection p;
   for (const char* id : {"life:a", "life:b", "life:c", "life:d", "life:e", "life:f"}) {
-    appendProjectionNode(&p, node(id, "lifecycle_state"));
+    appendProjectionNode(p, node(id, "lifecycle_state"));
   }
-  appendProjectionNode(&p, node("reflex:r", "reflex"));
-  appendProjectionNode(&p, node("reflex:q", "reflex"));
-  appendProjectionNode(&p, node("workload:x", "workload"));
-  appendProjectionNode(&p, node("workload:y", "workload"));
-  appendProjectionNode(&p, node("workload:z", "workload"));
-  appendProjectionNode(&p, node("policy:p", "policy"));
+  appendProjectionNode(p, node("reflex:r", "reflex"));
+  appendProjectionNode(p, node("reflex:q", "reflex"));
+  appendProjectionNode(p, node("workload:x", "workload"));
+  appendProjectionNode(p, node("workload:y", "workload"));
+  appendProjectionNode(p, node("workload:z", "workload"));
+  appendProjectionNode(p, node("policy:p", "policy"));
   transition(p, "t1", "life:a", "life:b", {"reflex:r"});
   transition(p, "t2", "life:c", "life:d", {"reflex:q"});
   transition(p, "t3", "life:e", "life:f");
@@ -220,7 +216,7 @@ TEST(ProjectionPerspectiveTest, IndexedClosureAgreesWithRepeatedPasses) {
     for (int i = 0; i < nodeCount; ++i) {
       std::string kind = kinds[random() % 5];
       std::string id = "n" + std::to_string(i);
-      appendProjectionNode(&p, node(id, kind));
+      appendProjectionNode(p, node(id, kind));
       all.push_back(id);
       if (kind == "reflex") reflexes.push_back(id);
     }
@@ -247,7 +243,7 @@ TEST(ProjectionPerspectiveTest, IndexedClosureAgreesWithRepeatedPasses) {
       p.Loops.push_back(std::move(loop));
     }
     for (const char* kind : {"workload", "reflex", "policy", "lifecycle"}) {
-      auto seeds = perspectiveSeedNodes(&p, kind);
+      auto seeds = perspectiveSeedNodes(p, kind);
       ASSERT_TRUE(seeds.ok());
       EXPECT_EQ(build(p, kind), referenceClosure(p, *seeds, kind)) << "round " << round << " kind " << kind;
     }

@@ -81,75 +81,69 @@ TEST(ProjectionIDTest, SemanticTokensIgnoreCaseAndSeparators) {
 
 TEST(ElementOperationsTest, LookupsTrimTheQueryButAppendsCompareExactly) {
   VornExecutionProjection p;
-  appendProjectionNodeIfMissing(&p, makeNode("workload:api", "workload", "api"));
-  EXPECT_TRUE(projectionHasNode(&p, "  workload:api \t"));
-  EXPECT_FALSE(projectionHasNode(&p, "   "));
-  EXPECT_FALSE(projectionHasNode(nullptr, "workload:api"));
+  appendProjectionNodeIfMissing(p, makeNode("workload:api", "workload", "api"));
+  EXPECT_TRUE(projectionHasNode(p, "  workload:api \t"));
+  EXPECT_FALSE(projectionHasNode(p, "   "));
 
   // The padded identifier is not the same node to the IfMissing operation.
-  appendProjectionNodeIfMissing(&p, makeNode(" workload:api ", "workload", "api"));
+  appendProjectionNodeIfMissing(p, makeNode(" workload:api ", "workload", "api"));
   ASSERT_EQ(p.Nodes.size(), 2u);
   EXPECT_EQ(p.SemanticOrder, (std::vector<base::SharedText>{"workload:api", " workload:api "}));
   auto status = ValidateCrossPerspectiveIntegrity(&p);
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.error().message(), "projection cross-perspective integrity: duplicate node ID \"workload:api\"");
 
-  EXPECT_NE(projectionNodeByID(&p, "workload:api"), nullptr);
-  EXPECT_EQ(projectionNodeByID(&p, " workload:api"), nullptr);
-  EXPECT_EQ(projectionNodeMutable(&p, " workload:api "), &p.Nodes[0]);
-  EXPECT_EQ(projectionNodeMutable(&p, "  "), nullptr);
+  EXPECT_NE(projectionNodeByID(p, "workload:api"), nullptr);
+  EXPECT_EQ(projectionNodeByID(p, " workload:api"), nullptr);
+  EXPECT_EQ(projectionNodeMutable(p, " workload:api "), &p.Nodes[0]);
+  EXPECT_EQ(projectionNodeMutable(p, "  "), nullptr);
 }
 
 TEST(ElementOperationsTest, BlankIdentifiersAddNothing) {
   VornExecutionProjection p;
-  appendProjectionNode(&p, makeNode("  ", "workload"));
-  appendProjectionNodeIfMissing(&p, makeNode("", "workload"));
-  appendProjectionRelationship(&p, Relationship{"r", "structural", "binds", "a", " ", "", {}});
-  appendProjectionRelationshipIfMissing(&p, Relationship{" ", "structural", "binds", "a", "b", "", {}});
-  appendProjectionTransitionIfMissing(&p, makeTransition("t", "", "b"));
-  appendProjectionLoopIfMissing(&p, Loop{" ", "continuity", {}, "", {}});
+  appendProjectionNode(p, makeNode("  ", "workload"));
+  appendProjectionNodeIfMissing(p, makeNode("", "workload"));
+  appendProjectionRelationship(p, Relationship{"r", "structural", "binds", "a", " ", "", {}});
+  appendProjectionRelationshipIfMissing(p, Relationship{" ", "structural", "binds", "a", "b", "", {}});
+  appendProjectionTransitionIfMissing(p, makeTransition("t", "", "b"));
+  appendProjectionLoopIfMissing(p, Loop{" ", "continuity", {}, "", {}});
   EXPECT_EQ(p, VornExecutionProjection{});
-
-  // Absent projections are ignored.
-  appendProjectionNode(nullptr, makeNode("a", "workload"));
-  appendProjectionNodeIfMissing(nullptr, makeNode("a", "workload"));
-  appendTransitionTriggerIfMissing(nullptr, "t", "r");
 }
 
 TEST(ElementOperationsTest, DuplicatesAreSkippedByTrimmedIdentifier) {
   VornExecutionProjection p;
-  appendProjectionNode(&p, makeNode("a", "workload"));
-  appendProjectionNode(&p, makeNode("b", "workload"));
-  appendProjectionRelationshipIfMissing(&p, Relationship{"r", "structural", "binds", "a", "b", "first", {}});
-  appendProjectionRelationshipIfMissing(&p, Relationship{" r ", "structural", "binds", "b", "a", "second", {}});
+  appendProjectionNode(p, makeNode("a", "workload"));
+  appendProjectionNode(p, makeNode("b", "workload"));
+  appendProjectionRelationshipIfMissing(p, Relationship{"r", "structural", "binds", "a", "b", "first", {}});
+  appendProjectionRelationshipIfMissing(p, Relationship{" r ", "structural", "binds", "b", "a", "second", {}});
   ASSERT_EQ(p.Relationships.size(), 1u);
   EXPECT_EQ(p.Relationships[0].Summary, "first");
 
-  appendProjectionTransitionIfMissing(&p, makeTransition("t", "a", "b"));
-  appendProjectionTransitionIfMissing(&p, makeTransition("t ", "b", "a"));
+  appendProjectionTransitionIfMissing(p, makeTransition("t", "a", "b"));
+  appendProjectionTransitionIfMissing(p, makeTransition("t ", "b", "a"));
   ASSERT_EQ(p.Transitions.size(), 1u);
   EXPECT_EQ(p.Transitions[0].From, "a");
 
-  appendProjectionLoopIfMissing(&p, Loop{"l", "continuity", {"t"}, "first", {}});
-  appendProjectionLoopIfMissing(&p, Loop{"l", "continuity", {"x"}, "second", {}});
+  appendProjectionLoopIfMissing(p, Loop{"l", "continuity", {"t"}, "first", {}});
+  appendProjectionLoopIfMissing(p, Loop{"l", "continuity", {"x"}, "second", {}});
   ASSERT_EQ(p.Loops.size(), 1u);
   EXPECT_EQ(p.Loops[0].Summary, "first");
 
   // The plain appends make duplicates on purpose.
-  appendProjectionNode(&p, makeNode("a", "reflex"));
+  appendProjectionNode(p, makeNode("a", "reflex"));
   EXPECT_EQ(p.Nodes.size(), 3u);
-  EXPECT_EQ(projectionNodeByID(&p, "a")->Kind, "workload");
+  EXPECT_EQ(projectionNodeByID(p, "a")->Kind, "workload");
 }
 
 TEST(ElementOperationsTest, ElementsShareTheirWordsAndEndpoints) {
   VornExecutionProjection p;
-  appendProjectionNode(&p, makeNode("a", "workload"));
-  appendProjectionNode(&p, makeNode("b", "workload"));
+  appendProjectionNode(p, makeNode("a", "workload"));
+  appendProjectionNode(p, makeNode("b", "workload"));
   const Proof cited{"compiled", "reflex_program", "ReflexProgram.Rules"};
-  appendProjectionRelationship(&p, Relationship{"r1", "structural", "binds", "a", "b", "a binds b", cited});
-  appendProjectionRelationship(&p, Relationship{"r2", "structural", "binds", "a", " b", "a binds b", cited});
+  appendProjectionRelationship(p, Relationship{"r1", "structural", "binds", "a", "b", "a binds b", cited});
+  appendProjectionRelationship(p, Relationship{"r2", "structural", "binds", "a", " b", "a binds b", cited});
   appendProjectionRelationship(
-      &p, Relationship{"r3", "structural", "binds", "b", "a", "b binds a", Proof{"compiled", "reflex_program", "x"}});
+      p, Relationship{"r3", "structural", "binds", "b", "a", "b binds a", Proof{"compiled", "reflex_program", "x"}});
   ASSERT_EQ(p.Relationships.size(), 3u);
   const Relationship& first = p.Relationships[0];
   const Relationship& second = p.Relationships[1];
@@ -170,13 +164,13 @@ TEST(ElementOperationsTest, ElementsShareTheirWordsAndEndpoints) {
 
 TEST(ElementOperationsTest, MergeKeepsTheFirstMakersIdentity) {
   VornExecutionProjection p;
-  appendProjectionNodeIfMissing(&p, makeNode("continuity:mbb", "continuity_state", "mbb",
-                                             "authored Vorn continuity mode",
-                                             {"manifest_projected", "manifest", "Manifest.Continuity"}));
-  appendProjectionNodeIfMissing(&p, makeNode("continuity:mbb", "lifecycle_state", "other",
-                                             "Vorn continuity semantic",
-                                             {"runtime_capable", "apply_sm", "VornLifecycle.Continuity"}));
-  appendProjectionNodeIfMissing(&p, makeNode("continuity:mbb", "", "", "  "));
+  appendProjectionNodeIfMissing(p, makeNode("continuity:mbb", "continuity_state", "mbb",
+                                            "authored Vorn continuity mode",
+                                            {"manifest_projected", "manifest", "Manifest.Continuity"}));
+  appendProjectionNodeIfMissing(p, makeNode("continuity:mbb", "lifecycle_state", "other",
+                                            "Vorn continuity semantic",
+                                            {"runtime_capable", "apply_sm", "VornLifecycle.Continuity"}));
+  appendProjectionNodeIfMissing(p, makeNode("continuity:mbb", "", "", "  "));
   ASSERT_EQ(p.Nodes.size(), 1u);
   const Node& node = p.Nodes[0];
   EXPECT_EQ(node.Kind, "continuity_state");
@@ -291,65 +285,65 @@ TEST(SemanticFieldMergeTest, LargeListsMergeInLinearTime) {
 
 TEST(TransitionMembersTest, TriggersAndBoundsAreAddedOnce) {
   VornExecutionProjection p;
-  appendProjectionTransitionIfMissing(&p, makeTransition("transition:prepare-candidate", "a", "b"));
-  appendProjectionTransitionIfMissing(&p, makeTransition("transition:scoped-adaptation", "a", "a"));
-  appendTransitionTriggerIfMissing(&p, "transition:prepare-candidate", "reflex:b");
-  appendTransitionTriggerIfMissing(&p, "transition:prepare-candidate", "reflex:a");
-  appendTransitionTriggerIfMissing(&p, "transition:prepare-candidate", "reflex:b");
-  appendTransitionTriggerIfMissing(&p, "transition:scoped-adaptation", "reflex:b");
-  appendTransitionTriggerIfMissing(&p, " transition:scoped-adaptation", "reflex:c");  // exact transition ID
-  appendTransitionTriggerIfMissing(&p, "transition:missing", "reflex:c");
-  appendTransitionTriggerIfMissing(&p, "transition:scoped-adaptation", "  ");
+  appendProjectionTransitionIfMissing(p, makeTransition("transition:prepare-candidate", "a", "b"));
+  appendProjectionTransitionIfMissing(p, makeTransition("transition:scoped-adaptation", "a", "a"));
+  appendTransitionTriggerIfMissing(p, "transition:prepare-candidate", "reflex:b");
+  appendTransitionTriggerIfMissing(p, "transition:prepare-candidate", "reflex:a");
+  appendTransitionTriggerIfMissing(p, "transition:prepare-candidate", "reflex:b");
+  appendTransitionTriggerIfMissing(p, "transition:scoped-adaptation", "reflex:b");
+  appendTransitionTriggerIfMissing(p, " transition:scoped-adaptation", "reflex:c");  // exact transition ID
+  appendTransitionTriggerIfMissing(p, "transition:missing", "reflex:c");
+  appendTransitionTriggerIfMissing(p, "transition:scoped-adaptation", "  ");
   EXPECT_EQ(p.Transitions[0].Triggers, (std::vector<std::string>{"reflex:b", "reflex:a"}));
   EXPECT_EQ(p.Transitions[1].Triggers, (std::vector<std::string>{"reflex:b"}));
 
   TransitionBound bound{"bound:1", "reflex.safety.stop_on_oscillation", "adaptation", "first", {}, {}};
-  appendTransitionBoundIfMissing(&p, "transition:prepare-candidate", bound);
+  appendTransitionBoundIfMissing(p, "transition:prepare-candidate", bound);
   bound.Summary = "second";
-  appendTransitionBoundIfMissing(&p, "transition:prepare-candidate", bound);
+  appendTransitionBoundIfMissing(p, "transition:prepare-candidate", bound);
   bound.ID = " ";
-  appendTransitionBoundIfMissing(&p, "transition:prepare-candidate", bound);
+  appendTransitionBoundIfMissing(p, "transition:prepare-candidate", bound);
   bound.ID = "bound:2";
-  appendTransitionBoundIfMissing(&p, "transition:missing", bound);
+  appendTransitionBoundIfMissing(p, "transition:missing", bound);
   ASSERT_EQ(p.Transitions[0].Bounds.size(), 1u);
   EXPECT_EQ(p.Transitions[0].Bounds[0].Summary, "first");
   EXPECT_TRUE(p.Transitions[1].Bounds.empty());
 
-  EXPECT_FALSE(projectionHasAllTransitions(&p, {}));
-  EXPECT_TRUE(projectionHasAllTransitions(&p, {"transition:prepare-candidate", " transition:scoped-adaptation "}));
-  EXPECT_FALSE(projectionHasAllTransitions(&p, {"transition:prepare-candidate", "transition:missing"}));
+  EXPECT_FALSE(projectionHasAllTransitions(p, {}));
+  EXPECT_TRUE(projectionHasAllTransitions(p, {"transition:prepare-candidate", " transition:scoped-adaptation "}));
+  EXPECT_FALSE(projectionHasAllTransitions(p, {"transition:prepare-candidate", "transition:missing"}));
 }
 
 TEST(ElementOperationsTest, LookupsFollowListsEditedDirectly) {
   VornExecutionProjection p;
-  appendProjectionNodeIfMissing(&p, makeNode("a", "workload"));
-  appendProjectionNodeIfMissing(&p, makeNode("b", "workload"));
-  appendProjectionTransitionIfMissing(&p, makeTransition("t", "a", "b"));
-  appendTransitionTriggerIfMissing(&p, "t", "reflex:x");
-  ASSERT_TRUE(projectionHasNode(&p, "b"));
+  appendProjectionNodeIfMissing(p, makeNode("a", "workload"));
+  appendProjectionNodeIfMissing(p, makeNode("b", "workload"));
+  appendProjectionTransitionIfMissing(p, makeTransition("t", "a", "b"));
+  appendTransitionTriggerIfMissing(p, "t", "reflex:x");
+  ASSERT_TRUE(projectionHasNode(p, "b"));
 
   // Lists shrunk, replaced or extended behind the operations' backs are still looked up right.
   p.Nodes.erase(p.Nodes.begin());
-  EXPECT_FALSE(projectionHasNode(&p, "a"));
-  EXPECT_TRUE(projectionHasNode(&p, "b"));
+  EXPECT_FALSE(projectionHasNode(p, "a"));
+  EXPECT_TRUE(projectionHasNode(p, "b"));
   p.Nodes.push_back(makeNode("c", "workload"));
-  EXPECT_EQ(projectionNodeByID(&p, "c"), &p.Nodes[1]);
+  EXPECT_EQ(projectionNodeByID(p, "c"), &p.Nodes[1]);
   // Of two elements with one identifier the first is found.
-  appendProjectionNode(&p, makeNode("c", "policy"));
-  EXPECT_EQ(projectionNodeByID(&p, "c"), &p.Nodes[1]);
+  appendProjectionNode(p, makeNode("c", "policy"));
+  EXPECT_EQ(projectionNodeByID(p, "c"), &p.Nodes[1]);
   p.Transitions[0] = makeTransition("u", "a", "b");
-  EXPECT_FALSE(projectionHasTransition(&p, "t"));
-  appendTransitionTriggerIfMissing(&p, "u", "reflex:x");
+  EXPECT_FALSE(projectionHasTransition(p, "t"));
+  appendTransitionTriggerIfMissing(p, "u", "reflex:x");
   EXPECT_EQ(p.Transitions[0].Triggers, std::vector<std::string>{"reflex:x"});
   p.Transitions[0].Triggers.clear();
-  appendTransitionTriggerIfMissing(&p, "u", "reflex:x");
+  appendTransitionTriggerIfMissing(p, "u", "reflex:x");
   EXPECT_EQ(p.Transitions[0].Triggers, std::vector<std::string>{"reflex:x"});
 
   // A copy looks up in its own lists.
   VornExecutionProjection copy = p;
   copy.Nodes.clear();
-  EXPECT_FALSE(projectionHasNode(&copy, "b"));
-  EXPECT_TRUE(projectionHasNode(&p, "b"));
+  EXPECT_FALSE(projectionHasNode(copy, "b"));
+  EXPECT_TRUE(projectionHasNode(p, "b"));
 }
 
 TEST(ElementOperationsTest, IdentifiersSharingHalfAHashAreToldApart) {
@@ -364,20 +358,20 @@ TEST(ElementOperationsTest, IdentifiersSharingHalfAHashAreToldApart) {
   }
   const auto& [first, second] = pair;
   VornExecutionProjection p;
-  appendProjectionRelationshipIfMissing(&p, Relationship{first, "structural", "binds", "a", "b", "", {}});
-  EXPECT_TRUE(projectionHasRelationship(&p, first));
-  EXPECT_FALSE(projectionHasRelationship(&p, second));
-  appendProjectionRelationshipIfMissing(&p, Relationship{second, "structural", "binds", "a", "b", "", {}});
-  appendProjectionRelationshipIfMissing(&p, Relationship{second, "structural", "binds", "b", "a", "", {}});
+  appendProjectionRelationshipIfMissing(p, Relationship{first, "structural", "binds", "a", "b", "", {}});
+  EXPECT_TRUE(projectionHasRelationship(p, first));
+  EXPECT_FALSE(projectionHasRelationship(p, second));
+  appendProjectionRelationshipIfMissing(p, Relationship{second, "structural", "binds", "a", "b", "", {}});
+  appendProjectionRelationshipIfMissing(p, Relationship{second, "structural", "binds", "b", "a", "", {}});
   ASSERT_EQ(p.Relationships.size(), 2u);
   EXPECT_EQ(p.Relationships[1].ID, second);
-  EXPECT_TRUE(projectionHasRelationship(&p, first));
-  EXPECT_TRUE(projectionHasRelationship(&p, second));
+  EXPECT_TRUE(projectionHasRelationship(p, first));
+  EXPECT_TRUE(projectionHasRelationship(p, second));
   // An element edited behind the index is still seen when a lookup meets it.
   p.Relationships[0].ID = "relationship:renamed";
-  EXPECT_FALSE(projectionHasRelationship(&p, first));
-  EXPECT_TRUE(projectionHasRelationship(&p, "relationship:renamed"));
-  EXPECT_TRUE(projectionHasRelationship(&p, second));
+  EXPECT_FALSE(projectionHasRelationship(p, first));
+  EXPECT_TRUE(projectionHasRelationship(p, "relationship:renamed"));
+  EXPECT_TRUE(projectionHasRelationship(p, second));
 }
 
 TEST(ElementOperationsTest, ManyElementsAreIndexed) {
@@ -386,12 +380,12 @@ TEST(ElementOperationsTest, ManyElementsAreIndexed) {
   VornExecutionProjection p;
   for (int i = 0; i < kCount; ++i) {
     std::string id = "workload:w" + std::to_string(i);
-    appendProjectionNodeIfMissing(&p, makeNode(id, "workload"));
-    appendProjectionNodeIfMissing(&p, makeNode(id, "workload", "", "again"));
-    appendProjectionRelationshipIfMissing(&p, Relationship{"relationship:" + id, "structural", "binds", id, id, "", {}});
+    appendProjectionNodeIfMissing(p, makeNode(id, "workload"));
+    appendProjectionNodeIfMissing(p, makeNode(id, "workload", "", "again"));
+    appendProjectionRelationshipIfMissing(p, Relationship{"relationship:" + id, "structural", "binds", id, id, "", {}});
   }
-  appendProjectionTransitionIfMissing(&p, makeTransition("t", "workload:w0", "workload:w1"));
-  for (int i = 0; i < kCount; ++i) appendTransitionTriggerIfMissing(&p, "t", "reflex:r" + std::to_string(i % 1000));
+  appendProjectionTransitionIfMissing(p, makeTransition("t", "workload:w0", "workload:w1"));
+  for (int i = 0; i < kCount; ++i) appendTransitionTriggerIfMissing(p, "t", "reflex:r" + std::to_string(i % 1000));
   EXPECT_EQ(p.Nodes.size(), static_cast<size_t>(kCount));
   EXPECT_EQ(p.Relationships.size(), static_cast<size_t>(kCount));
   EXPECT_EQ(p.Transitions[0].Triggers.size(), 1000u);

@@ -100,8 +100,7 @@ OutwardContract focusedOutwardRelationshipContract(TraversalKind kind) {
 
 std::vector<base::SharedText> focusedEntranceNodeIDs(const TraversalIndex& index, const TraversalRequest& request,
                                                      const std::vector<std::string>& seeds) {
-  const VornExecutionProjection* projection = index.projection();
-  if (projection == nullptr) return {};
+  const VornExecutionProjection& projection = index.projection();
   UniqueProjectionIDs points(index.identifierTexts());
   switch (request.Kind) {
     case TraversalKind::Drift:
@@ -110,7 +109,7 @@ std::vector<base::SharedText> focusedEntranceNodeIDs(const TraversalIndex& index
       }
       break;
     case TraversalKind::Recovery:
-      for (const auto& transition : projection->Transitions) {
+      for (const auto& transition : projection.Transitions) {
         if (transition.Kind == kTransitionKindHold) points.append(transition.To);
         if (transition.Kind == kTransitionKindRecovery) points.append(transition.From);
       }
@@ -124,12 +123,11 @@ std::vector<base::SharedText> focusedEntranceNodeIDs(const TraversalIndex& index
   return entrance;
 }
 
-TraversalStage buildFocusedRecoveryTransitionStage(const VornExecutionProjection* projection) {
+TraversalStage buildFocusedRecoveryTransitionStage(const VornExecutionProjection& projection) {
   TraversalStage stage;
   stage.Kind = TraversalStageKind::RecoveryHold;
-  if (projection == nullptr) return stage;
   UniqueProjectionIDs nodes, transitions;
-  for (const auto& transition : projection->Transitions) {
+  for (const auto& transition : projection.Transitions) {
     if (transition.Kind != kTransitionKindHold && transition.Kind != kTransitionKindRecovery &&
         transition.Kind != kTransitionKindRollback) {
       continue;
@@ -152,11 +150,11 @@ TraversalStage buildFocusedOutwardRelationshipStage(const TraversalIndex& index,
   TraversalStage stage;
   stage.Kind = TraversalStageKind::StructuralRelationships;
   OutwardContract contract = focusedOutwardRelationshipContract(request.Kind);
-  const VornExecutionProjection* projection = index.projection();
-  if (projection == nullptr || entrance.empty() || contract.kinds.empty() || contract.depth <= 0) return stage;
+  const VornExecutionProjection& projection = index.projection();
+  if (entrance.empty() || contract.kinds.empty() || contract.depth <= 0) return stage;
 
   // The followed relationships touching each endpoint text, in stored order.
-  const auto& relationships = projection->Relationships;
+  const auto& relationships = projection.Relationships;
   IDPositionLists followed;
   for (uint32_t i : index.relationshipsOfKinds(contract.kinds)) {
     followed.add(relationships[i].From, i);
@@ -200,8 +198,7 @@ TraversalStage buildFocusedExecutionStage(const TraversalIndex& index, const std
                                           const TraversalStage& outward) {
   TraversalStage stage;
   stage.Kind = TraversalStageKind::ContinuedLife;
-  const VornExecutionProjection* projection = index.projection();
-  if (projection == nullptr) return stage;
+  const VornExecutionProjection& projection = index.projection();
   IDTable reached;
   auto consider = [&](std::string_view id) {
     if (index.nodeHasKind(id, kNodeKindReflex)) reached.insert(id, 0);
@@ -211,7 +208,7 @@ TraversalStage buildFocusedExecutionStage(const TraversalIndex& index, const std
   if (reached.size() == 0) return stage;
 
   UniqueProjectionIDs nodes(index.identifierTexts()), transitions(index.identifierTexts());
-  for (const auto& transition : projection->Transitions) {
+  for (const auto& transition : projection.Transitions) {
     bool triggered = std::any_of(transition.Triggers.begin(), transition.Triggers.end(),
                                  [&](const std::string& trigger) { return reached.contains(trigger); });
     if (!triggered) continue;
@@ -235,14 +232,14 @@ base::Error refuseUnmappedLens(TraversalKind kind) {
 
 }  // namespace
 
-base::Result<TraversalPlan> buildFocusedTraversalPlan(const VornExecutionProjection* projection,
+base::Result<TraversalPlan> buildFocusedTraversalPlan(const VornExecutionProjection& projection,
                                                       const TraversalRequest& request) {
   if (focusedLens(request.Kind) == nullptr) return refuseUnmappedLens(request.Kind);
-  VORN_CHECK(ValidateCrossPerspectiveIntegrity(projection));
+  VORN_CHECK(ValidateCrossPerspectiveIntegrity(&projection));
   return buildFocusedTraversalPlanOfIntact(projection, request);
 }
 
-base::Result<TraversalPlan> buildFocusedTraversalPlanOfIntact(const VornExecutionProjection* projection,
+base::Result<TraversalPlan> buildFocusedTraversalPlanOfIntact(const VornExecutionProjection& projection,
                                                               const TraversalRequest& request) {
   const FocusedLens* lens = focusedLens(request.Kind);
   if (lens == nullptr) return refuseUnmappedLens(request.Kind);
@@ -265,15 +262,15 @@ base::Result<TraversalPlan> buildFocusedTraversalPlanOfIntact(const VornExecutio
   TraversalStage entranceStage;
   entranceStage.Kind = lens->entrance;
   entranceStage.NodeIDs = entrance;
-  appendTraversalStageIfPopulated(&plan, std::move(entranceStage));
-  buildAuthoredMeaningStages(&plan, index);
+  appendTraversalStageIfPopulated(plan, std::move(entranceStage));
+  buildAuthoredMeaningStages(plan, index);
   if (request.Kind == TraversalKind::Recovery) {
-    appendTraversalStageIfPopulated(&plan, buildFocusedRecoveryTransitionStage(projection));
+    appendTraversalStageIfPopulated(plan, buildFocusedRecoveryTransitionStage(projection));
   }
   TraversalStage outward = buildFocusedOutwardRelationshipStage(index, request, entrance);
   TraversalStage execution = buildFocusedExecutionStage(index, entrance, outward);
-  appendTraversalStageIfPopulated(&plan, std::move(outward));
-  appendTraversalStageIfPopulated(&plan, std::move(execution));
+  appendTraversalStageIfPopulated(plan, std::move(outward));
+  appendTraversalStageIfPopulated(plan, std::move(execution));
   return plan;
 }
 

@@ -6,9 +6,8 @@
 
 namespace vorn::projection {
 
-TraversalIndex::TraversalIndex(const VornExecutionProjection* projection) : projection_(projection) {
-  if (projection == nullptr) return;
-  const std::vector<Node>& nodes = projection->Nodes;
+TraversalIndex::TraversalIndex(const VornExecutionProjection& projection) : projection_(projection) {
+  const std::vector<Node>& nodes = projection.Nodes;
   nodeByID_.reserve(nodes.size());
   for (size_t i = 0; i < nodes.size(); ++i) {
     // The first node with an identifier keeps it, as a lookup by identifier finds it.
@@ -16,7 +15,7 @@ TraversalIndex::TraversalIndex(const VornExecutionProjection* projection) : proj
     add(nodesByKind_, nodes[i].Kind, i);
   }
 
-  const std::vector<base::SharedText>& order = projection->SemanticOrder;
+  const std::vector<base::SharedText>& order = projection.SemanticOrder;
   semanticNodes_.reserve(order.size());
   for (size_t i = 0; i < order.size(); ++i) {
     const Node* node = nodeByID(order[i]);
@@ -29,7 +28,7 @@ TraversalIndex::TraversalIndex(const VornExecutionProjection* projection) : proj
     }
   }
 
-  const std::vector<Relationship>& relationships = projection->Relationships;
+  const std::vector<Relationship>& relationships = projection.Relationships;
   relationshipEnds_.reserve(relationships.size());
   for (size_t i = 0; i < relationships.size(); ++i) {
     const Relationship& relationship = relationships[i];
@@ -38,14 +37,14 @@ TraversalIndex::TraversalIndex(const VornExecutionProjection* projection) : proj
     relationshipEnds_.emplace_back(nodeByID(relationship.From), nodeByID(relationship.To));
   }
 
-  for (size_t i = 0; i < projection->Transitions.size(); ++i) {
-    add(transitionsByKind_, projection->Transitions[i].Kind, i);
+  for (size_t i = 0; i < projection.Transitions.size(); ++i) {
+    add(transitionsByKind_, projection.Transitions[i].Kind, i);
   }
 }
 
 const Node* TraversalIndex::nodeByID(std::string_view id) const {
   uint32_t position = nodeByID_.find(id);
-  return position == IDTable::npos ? nullptr : &projection_->Nodes[position];
+  return position == IDTable::npos ? nullptr : &projection_.Nodes[position];
 }
 
 void TraversalIndex::add(Buckets& buckets, std::string_view word, size_t position) {

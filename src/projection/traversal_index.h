@@ -24,13 +24,13 @@ class TraversalIndex {
   using Positions = std::vector<uint32_t>;
   using Words = std::initializer_list<std::string_view>;
 
-  /// Indexes `projection`; an absent projection gives an index that selects nothing.
-  explicit TraversalIndex(const VornExecutionProjection* projection);
+  /// Indexes `projection`.
+  explicit TraversalIndex(const VornExecutionProjection& projection);
   TraversalIndex(const TraversalIndex&) = delete;
   TraversalIndex& operator=(const TraversalIndex&) = delete;
 
-  /// The indexed projection (may be null).
-  const VornExecutionProjection* projection() const { return projection_; }
+  /// The indexed projection.
+  const VornExecutionProjection& projection() const { return projection_; }
 
   /// The first node whose ID is exactly `id`, else nullptr.
   const Node* nodeByID(std::string_view id) const;
@@ -87,7 +87,7 @@ class TraversalIndex {
     return out;
   }
 
-  const VornExecutionProjection* projection_;
+  const VornExecutionProjection& projection_;
   IDTable nodeByID_;
   std::vector<const Node*> semanticNodes_;
   Buckets semanticByKind_;

@@ -81,7 +81,7 @@ base::Result<TraversalPlan> BuildTraversalPlan(VornExecutionProjection* projecti
   auto audit = AuditPhase3Acceptance(projection);
   if (!audit.ok()) return std::move(audit).error().wrap("projection traversal plan: phase-3 acceptance");
 
-  const VornExecutionProjection* accepted = projection;
+  const VornExecutionProjection& accepted = *projection;
   switch (request.Kind) {
     case TraversalKind::Life:
       return buildLifeTraversalPlan(accepted, request);

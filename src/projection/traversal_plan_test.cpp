@@ -35,8 +35,8 @@ Node observable(std::string id, std::vector<std::string> memberships) {
 
 void relate(VornExecutionProjection& p, std::string id, std::string from, std::string kind, std::string to,
             std::string relationshipClass) {
-  appendProjectionRelationship(&p, Relationship{std::move(id), std::move(relationshipClass), std::move(kind),
-                                                std::move(from), std::move(to), "", kManifest});
+  appendProjectionRelationship(p, Relationship{std::move(id), std::move(relationshipClass), std::move(kind),
+                                               std::move(from), std::move(to), "", kManifest});
 }
 
 void transition(VornExecutionProjection& p, std::string id, std::string from, std::string to, std::string kind,
@@ -59,29 +59,29 @@ void transition(VornExecutionProjection& p, std::string id, std::string from, st
 // diagnostics of its own. It is audited as a build would leave it.
 VornExecutionProjection fabric() {
   VornExecutionProjection p;
-  appendProjectionNode(&p, node("vorn:v", "vorn", "v"));
-  appendProjectionNode(&p, node("intent:v", "intent", "v"));
-  appendProjectionNode(&p,
+  appendProjectionNode(p, node("vorn:v", "vorn", "v"));
+  appendProjectionNode(p, node("intent:v", "intent", "v"));
+  appendProjectionNode(p,
                        node("objective:latency", "objective", "latency", "Manifest.Objectives.Latency.InferenceP99"));
-  appendProjectionNode(&p, node("objective:roi", "objective", "roi", "Manifest.Objectives.Economics.MinimumGPURoi"));
-  appendProjectionNode(&p, node("lineage:v", "lineage", "v"));
-  appendProjectionNode(&p, node("continuity:v", "continuity_state", "v"));
-  appendProjectionNode(&p, node("workload:web", "workload", "web"));
-  appendProjectionNode(&p, node("workload:api", "workload", "api"));
-  appendProjectionNode(&p, node("gpu-claim:api", "gpu_claim", "api"));
-  appendProjectionNode(&p, node("gpu-profile:a100", "gpu_profile", "a100"));
-  appendProjectionNode(&p, node("policy:isolate", "policy", "isolate"));
-  appendProjectionNode(&p, node("security-boundary:mesh", "security_boundary", "mesh"));
-  appendProjectionNode(&p, observable("observable:gpu_util", {"metric", "signal"}));
-  appendProjectionNode(&p, observable("observable:latency", {"signal"}));
-  appendProjectionNode(&p, node("baseline:gpu_util", "baseline", "gpu_util"));
-  appendProjectionNode(&p, node("drift:hot", "drift", "hot"));
-  appendProjectionNode(&p, node("reflex:scale", "reflex", "scale"));
-  appendProjectionNode(&p, node("reflex:drain", "reflex", "drain"));
-  appendProjectionNode(&p, node("lifecycle:uninitialized", "lifecycle_state", "uninitialized"));
-  appendProjectionNode(&p, node("lifecycle:current", "lifecycle_state", "current"));
-  appendProjectionNode(&p, node("generation:next", "generation", "next"));
-  appendProjectionNode(&p, node("lifecycle:hold", "lifecycle_state", "hold"));
+  appendProjectionNode(p, node("objective:roi", "objective", "roi", "Manifest.Objectives.Economics.MinimumGPURoi"));
+  appendProjectionNode(p, node("lineage:v", "lineage", "v"));
+  appendProjectionNode(p, node("continuity:v", "continuity_state", "v"));
+  appendProjectionNode(p, node("workload:web", "workload", "web"));
+  appendProjectionNode(p, node("workload:api", "workload", "api"));
+  appendProjectionNode(p, node("gpu-claim:api", "gpu_claim", "api"));
+  appendProjectionNode(p, node("gpu-profile:a100", "gpu_profile", "a100"));
+  appendProjectionNode(p, node("policy:isolate", "policy", "isolate"));
+  appendProjectionNode(p, node("security-boundary:mesh", "security_boundary", "mesh"));
+  appendProjectionNode(p, observable("observable:gpu_util", {"metric", "signal"}));
+  appendProjectionNode(p, observable("observable:latency", {"signal"}));
+  appendProjectionNode(p, node("baseline:gpu_util", "baseline", "gpu_util"));
+  appendProjectionNode(p, node("drift:hot", "drift", "hot"));
+  appendProjectionNode(p, node("reflex:scale", "reflex", "scale"));
+  appendProjectionNode(p, node("reflex:drain", "reflex", "drain"));
+  appendProjectionNode(p, node("lifecycle:uninitialized", "lifecycle_state", "uninitialized"));
+  appendProjectionNode(p, node("lifecycle:current", "lifecycle_state", "current"));
+  appendProjectionNode(p, node("generation:next", "generation", "next"));
+  appendProjectionNode(p, node("lifecycle:hold", "lifecycle_state", "hold"));
 
   relate(p, "r-preserve-latency", "vorn:v", "preserves", "objective:latency", "structural");
   relate(p, "r-preserve-roi", "vorn:v", "preserves", "objective:roi", "structural");
@@ -332,7 +332,7 @@ TEST(BuildTraversalPlanTest, WorkloadSelectorMustNameAWorkloadNode) {
 
   // An identifier that names a node of another kind is not a workload.
   VornExecutionProjection p = fabric();
-  appendProjectionNode(&p, node("workload:impostor", "policy", "impostor"));
+  appendProjectionNode(p, node("workload:impostor", "policy", "impostor"));
   auto result = BuildTraversalPlan(&p, TraversalRequest{TraversalKind::Workload, "Impostor"});
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error().message(),
@@ -378,7 +378,7 @@ TEST(BuildTraversalPlanTest, PlanningTwiceIsStableAndKeepsDiagnostics) {
 TEST(BuildTraversalPlanTest, FocusedRecipeRefusesKindsWithoutAPerspective) {
   VornExecutionProjection p = fabric();
   for (TraversalKind kind : {TraversalKind::Life, TraversalKind::Semantic, TraversalKind::Proof}) {
-    auto result = buildFocusedTraversalPlan(&p, TraversalRequest{kind, ""});
+    auto result = buildFocusedTraversalPlan(p, TraversalRequest{kind, ""});
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().message(), "projection traversal plan: traversal \"" +
                                             std::string(traversalKindName(kind)) +
@@ -388,9 +388,9 @@ TEST(BuildTraversalPlanTest, FocusedRecipeRefusesKindsWithoutAPerspective) {
 
 TEST(BuildTraversalPlanTest, DriftLensWithoutDriftsIsAuthoredMeaningAlone) {
   VornExecutionProjection p;
-  appendProjectionNode(&p, node("vorn:v", "vorn", "v"));
-  appendProjectionNode(&p, observable("observable:gpu_util", {"metric"}));
-  appendProjectionNode(&p, node("baseline:gpu_util", "baseline", "gpu_util"));
+  appendProjectionNode(p, node("vorn:v", "vorn", "v"));
+  appendProjectionNode(p, observable("observable:gpu_util", {"metric"}));
+  appendProjectionNode(p, node("baseline:gpu_util", "baseline", "gpu_util"));
   relate(p, "r-compared", "observable:gpu_util", "compared_against", "baseline:gpu_util", "evidence");
   auto result = BuildTraversalPlan(&p, TraversalRequest{TraversalKind::Drift, ""});
   ASSERT_TRUE(result.ok()) << result.error().message();

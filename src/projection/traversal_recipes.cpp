@@ -17,7 +17,7 @@ TraversalPlan newPlan(const TraversalRequest& request) {
 
 /// The execution stages from scoped execution to decay, shared by the life, lifecycle and
 /// adaptation plans.
-void appendTransitionStages(TraversalPlan* plan, const TraversalIndex& index) {
+void appendTransitionStages(TraversalPlan& plan, const TraversalIndex& index) {
   appendTraversalStageIfPopulated(
       plan, buildTransitionKindStage(index, K::MovementExecution,
                                      {kTransitionKindPrepare, kTransitionKindMovement}));
@@ -49,8 +49,7 @@ TraversalStage prependCanonicalVornCarrier(const TraversalIndex& index, Traversa
   return stage;
 }
 
-void buildAuthoredMeaningStages(TraversalPlan* plan, const TraversalIndex& index) {
-  if (plan == nullptr || index.projection() == nullptr) return;
+void buildAuthoredMeaningStages(TraversalPlan& plan, const TraversalIndex& index) {
   const TraversalIndex& p = index;
   appendTraversalStageIfPopulated(plan, buildNodeKindStage(p, K::AuthoredIntent, {kNodeKindVorn, kNodeKindIntent}));
   appendTraversalStageIfPopulated(plan, buildNodeKindStage(p, K::Objectives, {kNodeKindObjective, kNodeKindVorn}));
@@ -77,99 +76,98 @@ void buildAuthoredMeaningStages(TraversalPlan* plan, const TraversalIndex& index
   appendTraversalStageIfPopulated(plan, buildNodeKindStage(p, K::Operations, {kNodeKindVorn}));
 }
 
-TraversalPlan buildSemanticTraversalPlan(const VornExecutionProjection* projection, const TraversalRequest& request) {
+TraversalPlan buildSemanticTraversalPlan(const VornExecutionProjection& projection, const TraversalRequest& request) {
   TraversalPlan plan = newPlan(request);
-  buildAuthoredMeaningStages(&plan, TraversalIndex(projection));
+  buildAuthoredMeaningStages(plan, TraversalIndex(projection));
   return plan;
 }
 
-TraversalPlan buildLifeTraversalPlan(const VornExecutionProjection* projection, const TraversalRequest& request) {
+TraversalPlan buildLifeTraversalPlan(const VornExecutionProjection& projection, const TraversalRequest& request) {
   TraversalPlan plan = newPlan(request);
   const TraversalIndex p(projection);
-  buildAuthoredMeaningStages(&plan, p);
-  appendTraversalStageIfPopulated(&plan,
+  buildAuthoredMeaningStages(plan, p);
+  appendTraversalStageIfPopulated(plan,
                                   buildLifecycleNodeStage(p, K::EstablishedExecution, {"current", "uninitialized"}));
-  appendTraversalStageIfPopulated(&plan, buildNodeKindStage(p, K::ExecutionAwareness, {kNodeKindObservable}));
-  appendTraversalStageIfPopulated(&plan, buildNodeKindStage(p, K::HealthyEnvelope, {kNodeKindBaseline}));
-  appendTraversalStageIfPopulated(&plan, buildNodeKindStage(p, K::Drift, {kNodeKindDrift}));
-  appendTraversalStageIfPopulated(&plan, buildAdaptiveRelationshipStage(p, K::BoundedAdaptation));
-  appendTraversalStageIfPopulated(&plan, buildTransitionKindStage(p, K::ScopedExecution, {kTransitionKindScoped}));
-  appendTransitionStages(&plan, p);
+  appendTraversalStageIfPopulated(plan, buildNodeKindStage(p, K::ExecutionAwareness, {kNodeKindObservable}));
+  appendTraversalStageIfPopulated(plan, buildNodeKindStage(p, K::HealthyEnvelope, {kNodeKindBaseline}));
+  appendTraversalStageIfPopulated(plan, buildNodeKindStage(p, K::Drift, {kNodeKindDrift}));
+  appendTraversalStageIfPopulated(plan, buildAdaptiveRelationshipStage(p, K::BoundedAdaptation));
+  appendTraversalStageIfPopulated(plan, buildTransitionKindStage(p, K::ScopedExecution, {kTransitionKindScoped}));
+  appendTransitionStages(plan, p);
   appendTraversalStageIfPopulated(
-      &plan, buildLoopKindStage(p.projection(), K::ContinuedLife,
+      plan, buildLoopKindStage(p.projection(), K::ContinuedLife,
                                 {kLoopKindContinuity, kLoopKindAdaptation, kLoopKindRecovery,
                                  kLoopKindObjectivePreservation}));
-  appendTraversalStageIfPopulated(&plan, buildBoundStage(p.projection(), K::OperationalBounds));
+  appendTraversalStageIfPopulated(plan, buildBoundStage(p.projection(), K::OperationalBounds));
   return plan;
 }
 
-TraversalPlan buildRelationshipsTraversalPlan(const VornExecutionProjection* projection,
+TraversalPlan buildRelationshipsTraversalPlan(const VornExecutionProjection& projection,
                                               const TraversalRequest& request) {
   TraversalPlan plan = newPlan(request);
   const TraversalIndex p(projection);
   appendTraversalStageIfPopulated(
-      &plan, buildRelationshipClassStage(p, K::StructuralRelationships, {kRelationshipClassStructural}));
+      plan, buildRelationshipClassStage(p, K::StructuralRelationships, {kRelationshipClassStructural}));
   appendTraversalStageIfPopulated(
-      &plan, buildRelationshipClassStage(p, K::EvidenceRelationships, {kRelationshipClassEvidence}));
+      plan, buildRelationshipClassStage(p, K::EvidenceRelationships, {kRelationshipClassEvidence}));
   appendTraversalStageIfPopulated(
-      &plan, buildRelationshipClassStage(p, K::AdaptiveRelationships, {kRelationshipClassAdaptive}));
+      plan, buildRelationshipClassStage(p, K::AdaptiveRelationships, {kRelationshipClassAdaptive}));
   appendTraversalStageIfPopulated(
-      &plan, buildRelationshipClassStage(p, K::LifecycleRelationships, {kRelationshipClassLifecycle}));
+      plan, buildRelationshipClassStage(p, K::LifecycleRelationships, {kRelationshipClassLifecycle}));
   appendTraversalStageIfPopulated(
-      &plan, buildRelationshipClassStage(p, K::ContinuityRelationships, {kRelationshipClassContinuity}));
+      plan, buildRelationshipClassStage(p, K::ContinuityRelationships, {kRelationshipClassContinuity}));
   appendTraversalStageIfPopulated(
-      &plan, buildRelationshipClassStage(p, K::ProofRelationships, {kRelationshipClassProof}));
+      plan, buildRelationshipClassStage(p, K::ProofRelationships, {kRelationshipClassProof}));
   return plan;
 }
 
-TraversalPlan buildLifecycleTraversalPlan(const VornExecutionProjection* projection,
+TraversalPlan buildLifecycleTraversalPlan(const VornExecutionProjection& projection,
                                           const TraversalRequest& request) {
   TraversalPlan plan = newPlan(request);
   const TraversalIndex p(projection);
-  appendTraversalStageIfPopulated(&plan,
+  appendTraversalStageIfPopulated(plan,
                                   buildLifecycleNodeStage(p, K::EstablishedExecution, {"uninitialized", "current"}));
-  appendTraversalStageIfPopulated(&plan, buildTransitionKindStage(p, K::Ignition, {kTransitionKindIgnition}));
-  appendTraversalStageIfPopulated(&plan, buildTransitionKindStage(p, K::ScopedExecution, {kTransitionKindScoped}));
-  appendTraversalStageIfPopulated(&plan, buildWorkloadLifecycleStage(p));
-  appendTransitionStages(&plan, p);
+  appendTraversalStageIfPopulated(plan, buildTransitionKindStage(p, K::Ignition, {kTransitionKindIgnition}));
+  appendTraversalStageIfPopulated(plan, buildTransitionKindStage(p, K::ScopedExecution, {kTransitionKindScoped}));
+  appendTraversalStageIfPopulated(plan, buildWorkloadLifecycleStage(p));
+  appendTransitionStages(plan, p);
   appendTraversalStageIfPopulated(
-      &plan, buildLoopKindStage(p.projection(), K::ContinuedLife, {kLoopKindContinuity, kLoopKindRecovery}));
+      plan, buildLoopKindStage(p.projection(), K::ContinuedLife, {kLoopKindContinuity, kLoopKindRecovery}));
   return plan;
 }
 
-TraversalPlan buildAdaptationTraversalPlan(const VornExecutionProjection* projection,
+TraversalPlan buildAdaptationTraversalPlan(const VornExecutionProjection& projection,
                                            const TraversalRequest& request) {
   TraversalPlan plan = newPlan(request);
   const TraversalIndex p(projection);
-  appendTraversalStageIfPopulated(&plan,
+  appendTraversalStageIfPopulated(plan,
                                   buildLifecycleNodeStage(p, K::EstablishedExecution, {"current", "uninitialized"}));
-  appendTraversalStageIfPopulated(&plan, buildNodeKindStage(p, K::Objectives, {kNodeKindObjective, kNodeKindVorn}));
-  appendTraversalStageIfPopulated(&plan, buildNodeKindStage(p, K::ExecutionAwareness, {kNodeKindObservable}));
-  appendTraversalStageIfPopulated(&plan, buildNodeKindStage(p, K::HealthyEnvelope, {kNodeKindBaseline}));
-  appendTraversalStageIfPopulated(&plan, buildNodeKindStage(p, K::Drift, {kNodeKindDrift}));
-  appendTraversalStageIfPopulated(&plan, buildNodeKindStage(p, K::ReflexBehavior, {kNodeKindReflex}));
-  appendTraversalStageIfPopulated(&plan,
+  appendTraversalStageIfPopulated(plan, buildNodeKindStage(p, K::Objectives, {kNodeKindObjective, kNodeKindVorn}));
+  appendTraversalStageIfPopulated(plan, buildNodeKindStage(p, K::ExecutionAwareness, {kNodeKindObservable}));
+  appendTraversalStageIfPopulated(plan, buildNodeKindStage(p, K::HealthyEnvelope, {kNodeKindBaseline}));
+  appendTraversalStageIfPopulated(plan, buildNodeKindStage(p, K::Drift, {kNodeKindDrift}));
+  appendTraversalStageIfPopulated(plan, buildNodeKindStage(p, K::ReflexBehavior, {kNodeKindReflex}));
+  appendTraversalStageIfPopulated(plan,
                                   prependCanonicalVornCarrier(p, buildBoundStage(p.projection(), K::ReflexSafety)));
-  appendTraversalStageIfPopulated(&plan, buildNodeKindStage(p, K::Operations, {kNodeKindVorn}));
-  appendTraversalStageIfPopulated(&plan, buildAdaptiveRelationshipStage(p, K::BoundedAdaptation));
-  appendTraversalStageIfPopulated(&plan, buildTransitionKindStage(p, K::ScopedExecution, {kTransitionKindScoped}));
-  appendTransitionStages(&plan, p);
+  appendTraversalStageIfPopulated(plan, buildNodeKindStage(p, K::Operations, {kNodeKindVorn}));
+  appendTraversalStageIfPopulated(plan, buildAdaptiveRelationshipStage(p, K::BoundedAdaptation));
+  appendTraversalStageIfPopulated(plan, buildTransitionKindStage(p, K::ScopedExecution, {kTransitionKindScoped}));
+  appendTransitionStages(plan, p);
   appendTraversalStageIfPopulated(
-      &plan, buildLoopKindStage(p.projection(), K::ContinuedLife,
+      plan, buildLoopKindStage(p.projection(), K::ContinuedLife,
                                 {kLoopKindAdaptation, kLoopKindContinuity, kLoopKindRecovery,
                                  kLoopKindObjectivePreservation}));
   return plan;
 }
 
-TraversalPlan buildProofTraversalPlan(const VornExecutionProjection* projection, const TraversalRequest& request) {
+TraversalPlan buildProofTraversalPlan(const VornExecutionProjection& projection, const TraversalRequest& request) {
   TraversalPlan plan = newPlan(request);
-  if (projection == nullptr) return plan;
   UniqueProjectionIDs nodes, relationships, transitions, loops, codes;
-  for (const auto& node : projection->Nodes) nodes.append(node.ID);
-  for (const auto& relationship : projection->Relationships) relationships.append(relationship.ID);
-  for (const auto& transition : projection->Transitions) transitions.append(transition.ID);
-  for (const auto& loop : projection->Loops) loops.append(loop.ID);
-  for (const auto& diagnostic : projection->Diagnostics) codes.append(diagnostic.Code);
+  for (const auto& node : projection.Nodes) nodes.append(node.ID);
+  for (const auto& relationship : projection.Relationships) relationships.append(relationship.ID);
+  for (const auto& transition : projection.Transitions) transitions.append(transition.ID);
+  for (const auto& loop : projection.Loops) loops.append(loop.ID);
+  for (const auto& diagnostic : projection.Diagnostics) codes.append(diagnostic.Code);
   TraversalStage stage;
   stage.Kind = K::ProofRelationships;
   stage.NodeIDs = nodes.take();
@@ -181,21 +179,20 @@ TraversalPlan buildProofTraversalPlan(const VornExecutionProjection* projection,
                      &stage.DiagnosticCodes}) {
     sortedUnique(*list);
   }
-  appendTraversalStageIfPopulated(&plan, std::move(stage));
+  appendTraversalStageIfPopulated(plan, std::move(stage));
   return plan;
 }
 
-TraversalPlan buildDiagnosticsTraversalPlan(const VornExecutionProjection* projection,
+TraversalPlan buildDiagnosticsTraversalPlan(const VornExecutionProjection& projection,
                                             const TraversalRequest& request) {
   TraversalPlan plan = newPlan(request);
-  if (projection == nullptr) return plan;
   UniqueProjectionIDs codes;
-  for (const auto& diagnostic : projection->Diagnostics) codes.append(diagnostic.Code);
+  for (const auto& diagnostic : projection.Diagnostics) codes.append(diagnostic.Code);
   TraversalStage stage;
   stage.Kind = K::Diagnostics;
   stage.DiagnosticCodes = codes.take();
   sortedUnique(stage.DiagnosticCodes);
-  appendTraversalStageIfPopulated(&plan, std::move(stage));
+  appendTraversalStageIfPopulated(plan, std::move(stage));
   return plan;
 }
 

@@ -45,14 +45,12 @@ template <typename Accept>
 TraversalStage relationshipSelectionStage(const TraversalIndex& index, TraversalStageKind kind,
                                           const TraversalIndex::Positions& positions, const Accept& accept) {
   StageLists lists(index.identifierTexts());
-  if (index.projection() != nullptr) {
-    const std::vector<Relationship>& relationships = index.projection()->Relationships;
-    for (uint32_t i : positions) {
-      if (!accept(i)) continue;
-      lists.relationships.append(relationships[i].ID);
-      lists.nodes.append(relationships[i].From);
-      lists.nodes.append(relationships[i].To);
-    }
+  const std::vector<Relationship>& relationships = index.projection().Relationships;
+  for (uint32_t i : positions) {
+    if (!accept(i)) continue;
+    lists.relationships.append(relationships[i].ID);
+    lists.nodes.append(relationships[i].From);
+    lists.nodes.append(relationships[i].To);
   }
   TraversalStage stage = lists.finish(kind);
   sortIDs(stage.RelationshipIDs);
@@ -63,15 +61,13 @@ TraversalStage relationshipSelectionStage(const TraversalIndex& index, Traversal
 TraversalStage transitionSelectionStage(const TraversalIndex& index, TraversalStageKind kind,
                                         TraversalKindSet transitionKinds, bool withTriggers) {
   StageLists lists(index.identifierTexts());
-  if (index.projection() != nullptr) {
-    for (uint32_t i : index.transitionsOfKinds(transitionKinds)) {
-      const Transition& transition = index.projection()->Transitions[i];
-      lists.transitions.append(transition.ID);
-      lists.nodes.append(transition.From);
-      lists.nodes.append(transition.To);
-      if (withTriggers) {
-        for (const auto& trigger : transition.Triggers) lists.nodes.append(trigger);
-      }
+  for (uint32_t i : index.transitionsOfKinds(transitionKinds)) {
+    const Transition& transition = index.projection().Transitions[i];
+    lists.transitions.append(transition.ID);
+    lists.nodes.append(transition.From);
+    lists.nodes.append(transition.To);
+    if (withTriggers) {
+      for (const auto& trigger : transition.Triggers) lists.nodes.append(trigger);
     }
   }
   TraversalStage stage = lists.finish(kind);
@@ -141,9 +137,9 @@ bool traversalStageIsPopulated(const TraversalStage& stage) {
          !stage.LoopIDs.empty() || !stage.DiagnosticCodes.empty();
 }
 
-void appendTraversalStageIfPopulated(TraversalPlan* plan, TraversalStage stage) {
-  if (plan == nullptr || !traversalStageIsPopulated(stage)) return;
-  plan->Stages.push_back(std::move(stage));
+void appendTraversalStageIfPopulated(TraversalPlan& plan, TraversalStage stage) {
+  if (!traversalStageIsPopulated(stage)) return;
+  plan.Stages.push_back(std::move(stage));
 }
 
 bool isRealizationParticipant(const Node& node) {
@@ -160,21 +156,17 @@ bool observableHasAuthoredMembership(const Node& node, std::string_view membersh
 
 TraversalStage buildNodeKindStage(const TraversalIndex& index, TraversalStageKind kind, TraversalKindSet nodeKinds) {
   StageLists lists(index.identifierTexts());
-  if (index.projection() != nullptr) {
-    const std::vector<base::SharedText>& order = index.projection()->SemanticOrder;
-    for (uint32_t i : index.semanticPositionsOfKinds(nodeKinds)) lists.nodes.append(order[i]);
-  }
+  const std::vector<base::SharedText>& order = index.projection().SemanticOrder;
+  for (uint32_t i : index.semanticPositionsOfKinds(nodeKinds)) lists.nodes.append(order[i]);
   return lists.finish(kind);
 }
 
 TraversalStage buildObservableAuthoredStage(const TraversalIndex& index, TraversalStageKind kind,
                                             std::string_view membershipKind) {
   StageLists lists(index.identifierTexts());
-  if (index.projection() != nullptr) {
-    const std::vector<base::SharedText>& order = index.projection()->SemanticOrder;
-    for (uint32_t i : index.semanticPositionsOfKinds({kNodeKindObservable})) {
-      if (observableHasAuthoredMembership(*index.semanticNode(i), membershipKind)) lists.nodes.append(order[i]);
-    }
+  const std::vector<base::SharedText>& order = index.projection().SemanticOrder;
+  for (uint32_t i : index.semanticPositionsOfKinds({kNodeKindObservable})) {
+    if (observableHasAuthoredMembership(*index.semanticNode(i), membershipKind)) lists.nodes.append(order[i]);
   }
   return lists.finish(kind);
 }
@@ -186,9 +178,9 @@ TraversalStage buildLifecycleNodeStage(const TraversalIndex& index, TraversalSta
     if (!trimmed.empty()) wanted.push_back(trimmed);
   }
   StageLists lists(index.identifierTexts());
-  if (index.projection() != nullptr && !wanted.empty()) {
+  if (!wanted.empty()) {
     for (uint32_t i : index.nodePositionsOfKinds({kNodeKindLifecycleState, kNodeKindGeneration})) {
-      const Node& node = index.projection()->Nodes[i];
+      const Node& node = index.projection().Nodes[i];
       std::string_view name = base::trimSpace(node.Name);
       if (std::find(wanted.begin(), wanted.end(), name) != wanted.end()) lists.nodes.append(node.ID);
     }
@@ -222,11 +214,8 @@ TraversalStage buildPolicyRelationshipStage(const TraversalIndex& index) {
   auto governs = [](const Node* node) {
     return node != nullptr && (node->Kind == kNodeKindPolicy || node->Kind == kNodeKindSecurityBoundary);
   };
-  TraversalIndex::Positions all;
-  if (index.projection() != nullptr) {
-    all.resize(index.projection()->Relationships.size());
-    for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint32_t>(i);
-  }
+  TraversalIndex::Positions all(index.projection().Relationships.size());
+  for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint32_t>(i);
   return relationshipSelectionStage(index, TraversalStageKind::PolicyRelationships, all, [&](uint32_t i) {
     return governs(index.relationshipFrom(i)) || governs(index.relationshipTo(i));
   });
@@ -242,29 +231,25 @@ TraversalStage buildTransitionKindStage(const TraversalIndex& index, TraversalSt
   return transitionSelectionStage(index, kind, transitionKinds, true);
 }
 
-TraversalStage buildLoopKindStage(const VornExecutionProjection* projection, TraversalStageKind kind,
+TraversalStage buildLoopKindStage(const VornExecutionProjection& projection, TraversalStageKind kind,
                                   TraversalKindSet loopKinds) {
   StageLists lists;
-  if (projection != nullptr) {
-    for (const auto& loop : projection->Loops) {
-      if (kindIn(loopKinds, loop.Kind)) lists.loops.append(loop.ID);
-    }
+  for (const auto& loop : projection.Loops) {
+    if (kindIn(loopKinds, loop.Kind)) lists.loops.append(loop.ID);
   }
   TraversalStage stage = lists.finish(kind);
   sortIDs(stage.LoopIDs);
   return stage;
 }
 
-TraversalStage buildBoundStage(const VornExecutionProjection* projection, TraversalStageKind kind) {
+TraversalStage buildBoundStage(const VornExecutionProjection& projection, TraversalStageKind kind) {
   StageLists lists;
-  if (projection != nullptr) {
-    for (const auto& transition : projection->Transitions) {
-      if (!transition.Bounds.empty()) lists.transitions.append(transition.ID);
-    }
-    for (const auto& diagnostic : projection->Diagnostics) {
-      if (base::contains(diagnostic.Code, "bound") || base::contains(diagnostic.Code, "unresolved")) {
-        lists.diagnostics.append(diagnostic.Code);
-      }
+  for (const auto& transition : projection.Transitions) {
+    if (!transition.Bounds.empty()) lists.transitions.append(transition.ID);
+  }
+  for (const auto& diagnostic : projection.Diagnostics) {
+    if (base::contains(diagnostic.Code, "bound") || base::contains(diagnostic.Code, "unresolved")) {
+      lists.diagnostics.append(diagnostic.Code);
     }
   }
   TraversalStage stage = lists.finish(kind);
@@ -279,7 +264,7 @@ TraversalStage buildAuthoredDriftStage(const TraversalIndex& index) {
   IDTable drifts(stage.NodeIDs.size());
   for (const auto& id : stage.NodeIDs) drifts.insert(id, 0);
   UniqueProjectionIDs relationships(index.identifierTexts());
-  const std::vector<Relationship>& all = index.projection()->Relationships;
+  const std::vector<Relationship>& all = index.projection().Relationships;
   for (uint32_t i : index.relationshipsOfKinds({kRelationshipKindDerives, kRelationshipKindIndicatesDrift})) {
     if (drifts.contains(all[i].From) || drifts.contains(all[i].To)) relationships.append(all[i].ID);
   }
@@ -291,12 +276,12 @@ TraversalStage buildAuthoredDriftStage(const TraversalIndex& index) {
 TraversalStage buildAuthoredReflexBehaviorStage(const TraversalIndex& index) {
   TraversalStage stage = buildNodeKindStage(index, TraversalStageKind::ReflexBehavior, {kNodeKindReflex});
   if (stage.NodeIDs.empty()) return stage;
-  const VornExecutionProjection* projection = index.projection();
+  const VornExecutionProjection& projection = index.projection();
   IDTable reflexes(stage.NodeIDs.size());
   for (const auto& id : stage.NodeIDs) reflexes.insert(id, 0);
   UniqueProjectionIDs relationships(index.identifierTexts());
-  for (size_t i = 0; i < projection->Relationships.size(); ++i) {
-    const Relationship& relationship = projection->Relationships[i];
+  for (size_t i = 0; i < projection.Relationships.size(); ++i) {
+    const Relationship& relationship = projection.Relationships[i];
     // The endpoint kinds are at hand; the reflex lookups are made only for drift relationships.
     if ((hasKind(index.relationshipTo(i), kNodeKindDrift) && reflexes.contains(relationship.From)) ||
         (hasKind(index.relationshipFrom(i), kNodeKindDrift) && reflexes.contains(relationship.To))) {
@@ -304,7 +289,7 @@ TraversalStage buildAuthoredReflexBehaviorStage(const TraversalIndex& index) {
     }
   }
   UniqueProjectionIDs transitions(index.identifierTexts());
-  for (const auto& transition : projection->Transitions) {
+  for (const auto& transition : projection.Transitions) {
     for (const auto& trigger : transition.Triggers) {
       if (reflexes.contains(trigger)) {
         transitions.append(transition.ID);
@@ -321,18 +306,17 @@ TraversalStage buildAuthoredReflexBehaviorStage(const TraversalIndex& index) {
 
 TraversalStage buildWorkloadLifecycleStage(const TraversalIndex& index) {
   StageLists lists(index.identifierTexts());
-  const VornExecutionProjection* projection = index.projection();
-  if (projection == nullptr) return lists.finish(TraversalStageKind::WorkloadLifecycle);
+  const VornExecutionProjection& projection = index.projection();
   const TraversalIndex::Positions workloadPositions = index.semanticPositionsOfKinds({kNodeKindWorkload});
   IDTable workloads(workloadPositions.size());
   for (uint32_t i : workloadPositions) {
-    const base::SharedText& id = projection->SemanticOrder[i];
+    const base::SharedText& id = projection.SemanticOrder[i];
     lists.nodes.append(id);
     workloads.insert(id, 0);
   }
   IDTable acting;
   for (uint32_t i : index.relationshipsOfKinds({kRelationshipKindActsOn})) {
-    const Relationship& relationship = projection->Relationships[i];
+    const Relationship& relationship = projection.Relationships[i];
     if (!hasKind(index.relationshipFrom(i), kNodeKindReflex)) continue;
     if (!workloads.contains(relationship.To) || !hasKind(index.relationshipTo(i), kNodeKindWorkload)) continue;
     lists.relationships.append(relationship.ID);
@@ -341,7 +325,7 @@ TraversalStage buildWorkloadLifecycleStage(const TraversalIndex& index) {
     acting.insert(relationship.From, 0);
   }
   if (acting.size() != 0) {
-    for (const auto& transition : projection->Transitions) {
+    for (const auto& transition : projection.Transitions) {
       bool triggered = std::any_of(transition.Triggers.begin(), transition.Triggers.end(),
                                    [&](const std::string& trigger) { return acting.contains(trigger); });
       if (!triggered) continue;

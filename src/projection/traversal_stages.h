@@ -59,7 +59,7 @@ void appendUniqueProjectionID(std::vector<std::string>& list, std::string_view i
 /// Whether any of the stage's five lists holds something.
 bool traversalStageIsPopulated(const TraversalStage& stage);
 /// Appends the stage to the plan unless all five of its lists are empty.
-void appendTraversalStageIfPopulated(TraversalPlan* plan, TraversalStage stage);
+void appendTraversalStageIfPopulated(TraversalPlan& plan, TraversalStage stage);
 
 /// Whether the node takes part in realizing the Vorn (nic, roce, storage, resource, workload,
 /// gpu_claim, gpu_profile).
@@ -93,10 +93,10 @@ TraversalStage buildAuthoredLifecycleStage(const TraversalIndex& index, Traversa
 TraversalStage buildTransitionKindStage(const TraversalIndex& index, TraversalStageKind kind,
                                         TraversalKindSet transitionKinds);
 /// The loops of the given kinds, sorted; members are not listed.
-TraversalStage buildLoopKindStage(const VornExecutionProjection* projection, TraversalStageKind kind,
+TraversalStage buildLoopKindStage(const VornExecutionProjection& projection, TraversalStageKind kind,
                                   TraversalKindSet loopKinds);
 /// The bounded transitions and the codes mentioning "bound" or "unresolved", both sorted.
-TraversalStage buildBoundStage(const VornExecutionProjection* projection, TraversalStageKind kind);
+TraversalStage buildBoundStage(const VornExecutionProjection& projection, TraversalStageKind kind);
 /// The drift nodes with the derives and indicates_drift relationships touching them.
 TraversalStage buildAuthoredDriftStage(const TraversalIndex& index);
 /// The reflex nodes with their drift relationships and the transitions they trigger.
@@ -109,32 +109,32 @@ TraversalStage buildWorkloadLifecycleStage(const TraversalIndex& index);
 /// Puts the whole-Vorn carrier at the head of the stage's nodes unless it is already listed.
 TraversalStage prependCanonicalVornCarrier(const TraversalIndex& index, TraversalStage stage);
 /// Appends the fifteen authored-meaning stages to the plan.
-void buildAuthoredMeaningStages(TraversalPlan* plan, const TraversalIndex& index);
+void buildAuthoredMeaningStages(TraversalPlan& plan, const TraversalIndex& index);
 
 /// The whole-life plan: authored meaning, then the execution stages.
-TraversalPlan buildLifeTraversalPlan(const VornExecutionProjection* projection, const TraversalRequest& request);
+TraversalPlan buildLifeTraversalPlan(const VornExecutionProjection& projection, const TraversalRequest& request);
 /// The semantic plan: the authored-meaning stages alone.
-TraversalPlan buildSemanticTraversalPlan(const VornExecutionProjection* projection, const TraversalRequest& request);
+TraversalPlan buildSemanticTraversalPlan(const VornExecutionProjection& projection, const TraversalRequest& request);
 /// One stage per relationship class.
-TraversalPlan buildRelationshipsTraversalPlan(const VornExecutionProjection* projection,
+TraversalPlan buildRelationshipsTraversalPlan(const VornExecutionProjection& projection,
                                               const TraversalRequest& request);
 /// The lifecycle plan: established execution, the transition stages and the continuing loops.
-TraversalPlan buildLifecycleTraversalPlan(const VornExecutionProjection* projection,
+TraversalPlan buildLifecycleTraversalPlan(const VornExecutionProjection& projection,
                                           const TraversalRequest& request);
 /// The adaptation plan: evidence, reflexes, bounds and the transitions they drive.
-TraversalPlan buildAdaptationTraversalPlan(const VornExecutionProjection* projection,
+TraversalPlan buildAdaptationTraversalPlan(const VornExecutionProjection& projection,
                                            const TraversalRequest& request);
 /// One proof stage naming every element of the projection, sorted.
-TraversalPlan buildProofTraversalPlan(const VornExecutionProjection* projection, const TraversalRequest& request);
+TraversalPlan buildProofTraversalPlan(const VornExecutionProjection& projection, const TraversalRequest& request);
 /// One stage listing every diagnostic code once, sorted.
-TraversalPlan buildDiagnosticsTraversalPlan(const VornExecutionProjection* projection,
+TraversalPlan buildDiagnosticsTraversalPlan(const VornExecutionProjection& projection,
                                             const TraversalRequest& request);
 /// The plan of a focused lens: entrance, authored meaning, outward relationships, execution.
 /// Checks the projection's integrity first.
-base::Result<TraversalPlan> buildFocusedTraversalPlan(const VornExecutionProjection* projection,
+base::Result<TraversalPlan> buildFocusedTraversalPlan(const VornExecutionProjection& projection,
                                                       const TraversalRequest& request);
 /// The same over a projection whose integrity the caller has just established.
-base::Result<TraversalPlan> buildFocusedTraversalPlanOfIntact(const VornExecutionProjection* projection,
+base::Result<TraversalPlan> buildFocusedTraversalPlanOfIntact(const VornExecutionProjection& projection,
                                                               const TraversalRequest& request);
 
 }  // namespace vorn::projection

@@ -23,12 +23,12 @@ class Graph {
     n.Kind = std::move(kind);
     n.Name = std::move(name);
     n.Proof = kProof;
-    appendProjectionNode(&p, std::move(n));
+    appendProjectionNode(p, std::move(n));
     return *this;
   }
   Graph& relate(std::string id, std::string from, std::string kind, std::string to, std::string cls = "structural") {
-    appendProjectionRelationship(&p, Relationship{std::move(id), std::move(cls), std::move(kind), std::move(from),
-                                                  std::move(to), "", kProof});
+    appendProjectionRelationship(p, Relationship{std::move(id), std::move(cls), std::move(kind), std::move(from),
+                                                 std::move(to), "", kProof});
     return *this;
   }
   Graph& transit(std::string id, std::string from, std::string to, std::string kind, IDs triggers = {}) {
@@ -59,9 +59,8 @@ TEST(TraversalHelpersTest, UniqueIdentifiersAreTrimmedAndKeptOnce) {
 
 TEST(TraversalHelpersTest, OnlyPopulatedStagesEnterThePlan) {
   TraversalPlan plan;
-  appendTraversalStageIfPopulated(&plan, TraversalStage{K::Drift, {}, {}, {}, {}, {}});
-  appendTraversalStageIfPopulated(&plan, TraversalStage{K::Diagnostics, {}, {}, {}, {}, {"code"}});
-  appendTraversalStageIfPopulated(nullptr, TraversalStage{K::Drift, {"n"}, {}, {}, {}, {}});
+  appendTraversalStageIfPopulated(plan, TraversalStage{K::Drift, {}, {}, {}, {}, {}});
+  appendTraversalStageIfPopulated(plan, TraversalStage{K::Diagnostics, {}, {}, {}, {}, {"code"}});
   ASSERT_EQ(plan.Stages.size(), 1u);
   EXPECT_EQ(plan.Stages[0].Kind, K::Diagnostics);
 }
@@ -78,13 +77,13 @@ TEST(TraversalStageBuilderTest, AuthoredDriftKeepsRelationshipOrderWhileReflexBe
   g.relate("c-acts", "reflex:r", "acts_on", "workload:w", "adaptive");
   g.transit("t-scoped", "lifecycle:current", "lifecycle:current", "scoped", {"reflex:r"});
 
-  TraversalStage drift = buildAuthoredDriftStage(TraversalIndex(&g.p));
+  TraversalStage drift = buildAuthoredDriftStage(TraversalIndex(g.p));
   EXPECT_EQ(drift, (TraversalStage{K::Drift, {"drift:hot"}, {"z-derives", "a-indicates"}, {}, {}, {}}));
 
-  TraversalStage reflex = buildAuthoredReflexBehaviorStage(TraversalIndex(&g.p));
+  TraversalStage reflex = buildAuthoredReflexBehaviorStage(TraversalIndex(g.p));
   EXPECT_EQ(reflex, (TraversalStage{K::ReflexBehavior, {"reflex:r"}, {"b-back", "y-triggers"}, {"t-scoped"}, {}, {}}));
 
-  TraversalStage workloads = buildWorkloadLifecycleStage(TraversalIndex(&g.p));
+  TraversalStage workloads = buildWorkloadLifecycleStage(TraversalIndex(g.p));
   EXPECT_EQ(workloads, (TraversalStage{K::WorkloadLifecycle,
                                        {"workload:w", "reflex:r", "lifecycle:current"},
                                        {"c-acts"},
@@ -95,7 +94,7 @@ TEST(TraversalStageBuilderTest, AuthoredDriftKeepsRelationshipOrderWhileReflexBe
   Graph none;
   none.add("observable:a", "observable").add("observable:b", "observable");
   none.relate("d", "observable:a", "derives", "observable:b", "evidence");
-  EXPECT_FALSE(traversalStageIsPopulated(buildAuthoredDriftStage(TraversalIndex(&none.p))));
+  EXPECT_FALSE(traversalStageIsPopulated(buildAuthoredDriftStage(TraversalIndex(none.p))));
 }
 
 TEST(TraversalStageBuilderTest, WorkloadLifecycleIgnoresReflexesActingElsewhere) {
@@ -104,7 +103,7 @@ TEST(TraversalStageBuilderTest, WorkloadLifecycleIgnoresReflexesActingElsewhere)
   g.add("lifecycle:current", "lifecycle_state", "current").add("generation:next", "generation", "next");
   g.relate("acts", "reflex:r", "acts_on", "gpu-profile:p", "adaptive");
   g.transit("t-prepare", "lifecycle:current", "generation:next", "prepare", {"reflex:r"});
-  EXPECT_EQ(buildWorkloadLifecycleStage(TraversalIndex(&g.p)), (TraversalStage{K::WorkloadLifecycle, {"workload:w"}, {}, {}, {}, {}}));
+  EXPECT_EQ(buildWorkloadLifecycleStage(TraversalIndex(g.p)), (TraversalStage{K::WorkloadLifecycle, {"workload:w"}, {}, {}, {}, {}}));
 }
 
 TEST(TraversalStageBuilderTest, BoundStageListsCodesOnceSorted) {
@@ -118,7 +117,7 @@ TEST(TraversalStageBuilderTest, BoundStageListsCodesOnceSorted) {
   for (const char* code : {"x_bound_y", "drift_unresolved", "x_bound_y", "Bound_upper", "other"}) {
     g.p.Diagnostics.push_back({"info", code, "m", kProof});
   }
-  EXPECT_EQ(buildBoundStage(&g.p, K::OperationalBounds),
+  EXPECT_EQ(buildBoundStage(g.p, K::OperationalBounds),
             (TraversalStage{K::OperationalBounds, {}, {}, {"t-a", "t-b"}, {}, {"drift_unresolved", "x_bound_y"}}));
 }
 
@@ -126,7 +125,7 @@ TEST(TraversalStageBuilderTest, LifecycleNodesMatchTrimmedNamesExactly) {
   Graph g;
   g.add("lifecycle:z", "lifecycle_state", " current ").add("lifecycle:a", "lifecycle_state", "Current");
   g.add("generation:b", "generation", "uninitialized").add("workload:current", "workload", "current");
-  EXPECT_EQ(buildLifecycleNodeStage(TraversalIndex(&g.p), K::EstablishedExecution, {"current ", "uninitialized", " "}).NodeIDs,
+  EXPECT_EQ(buildLifecycleNodeStage(TraversalIndex(g.p), K::EstablishedExecution, {"current ", "uninitialized", " "}).NodeIDs,
             (Texts{"generation:b", "lifecycle:z"}));
 }
 
@@ -141,12 +140,12 @@ TEST(TraversalStageBuilderTest, RealizationAndPolicySelections) {
   g.relate("r5", "workload:w", "constrained_by", "policy:p", "adaptive");
   g.relate("r6", "lineage:l", "isolated_from", "security-boundary:s", "evidence");
 
-  EXPECT_EQ(buildExecutionRelationshipStage(TraversalIndex(&g.p), K::RealizationTopology),
+  EXPECT_EQ(buildExecutionRelationshipStage(TraversalIndex(g.p), K::RealizationTopology),
             (TraversalStage{K::RealizationTopology, {"workload:w", "vorn:v", "nic:n"}, {"r2", "r3"}, {}, {}, {}}));
   // A carrier already selected keeps its place.
-  EXPECT_EQ(prependCanonicalVornCarrier(TraversalIndex(&g.p), buildExecutionRelationshipStage(TraversalIndex(&g.p), K::RealizationTopology)).NodeIDs,
+  EXPECT_EQ(prependCanonicalVornCarrier(TraversalIndex(g.p), buildExecutionRelationshipStage(TraversalIndex(g.p), K::RealizationTopology)).NodeIDs,
             (Texts{"workload:w", "vorn:v", "nic:n"}));
-  EXPECT_EQ(prependCanonicalVornCarrier(TraversalIndex(&g.p), buildPolicyRelationshipStage(TraversalIndex(&g.p))),
+  EXPECT_EQ(prependCanonicalVornCarrier(TraversalIndex(g.p), buildPolicyRelationshipStage(TraversalIndex(g.p))),
             (TraversalStage{K::PolicyRelationships,
                             {"vorn:v", "workload:w", "policy:p", "lineage:l", "security-boundary:s"},
                             {"r5", "r6"},
@@ -156,8 +155,8 @@ TEST(TraversalStageBuilderTest, RealizationAndPolicySelections) {
 
   Graph headless;
   headless.add("lineage:l", "lineage");
-  TraversalStage stage = buildNodeKindStage(TraversalIndex(&headless.p), K::IdentityContinuity, {"lineage", "continuity_state"});
-  EXPECT_EQ(prependCanonicalVornCarrier(TraversalIndex(&headless.p), stage), stage);
+  TraversalStage stage = buildNodeKindStage(TraversalIndex(headless.p), K::IdentityContinuity, {"lineage", "continuity_state"});
+  EXPECT_EQ(prependCanonicalVornCarrier(TraversalIndex(headless.p), stage), stage);
 }
 
 TEST(TraversalStageBuilderTest, StagesOfOneIndexShareEachIdentifiersText) {
@@ -165,7 +164,7 @@ TEST(TraversalStageBuilderTest, StagesOfOneIndexShareEachIdentifiersText) {
   g.add("vorn:v", "vorn").add("workload:w", "workload").add("policy:p", "policy");
   g.relate("r2", "workload:w", "participates_in", "vorn:v");
   g.relate("r5", "workload:w", "constrained_by", "policy:p", "adaptive");
-  const TraversalIndex index(&g.p);
+  const TraversalIndex index(g.p);
   const TraversalStage realization = buildExecutionRelationshipStage(index, K::RealizationTopology);
   const TraversalStage policy = prependCanonicalVornCarrier(index, buildPolicyRelationshipStage(index));
   ASSERT_EQ(realization.NodeIDs, (Texts{"workload:w", "vorn:v"}));
@@ -184,14 +183,14 @@ TEST(TraversalStageBuilderTest, TransitionStagesDifferOnlyByTriggers) {
   g.transit("t-move", "lifecycle:current", "generation:next", "movement", {"reflex:r", "reflex:q"});
   g.transit("t-prep", "generation:next", "lifecycle:current", "prepare", {"reflex:r"});
   g.transit("t-scoped", "lifecycle:current", "lifecycle:current", "scoped", {"reflex:q"});
-  EXPECT_EQ(buildTransitionKindStage(TraversalIndex(&g.p), K::MovementExecution, {"prepare", "movement"}),
+  EXPECT_EQ(buildTransitionKindStage(TraversalIndex(g.p), K::MovementExecution, {"prepare", "movement"}),
             (TraversalStage{K::MovementExecution,
                             {"lifecycle:current", "generation:next", "reflex:r", "reflex:q"},
                             {},
                             {"t-move", "t-prep"},
                             {},
                             {}}));
-  EXPECT_EQ(buildAuthoredLifecycleStage(TraversalIndex(&g.p), K::VornLifecycle, {"prepare", "movement"}),
+  EXPECT_EQ(buildAuthoredLifecycleStage(TraversalIndex(g.p), K::VornLifecycle, {"prepare", "movement"}),
             (TraversalStage{
                 K::VornLifecycle, {"lifecycle:current", "generation:next"}, {}, {"t-move", "t-prep"}, {}, {}}));
 }

@@ -24,7 +24,7 @@ std::vector<Reference> focusedPathUnion(const std::vector<FocusedExecutionPath>&
   std::vector<Reference> result;
   std::unordered_set<std::string> keys;
   for (const FocusedExecutionPath& path : paths) {
-    for (const Reference& reference : path.*list) appendUniqueFocusedReference(&result, &keys, reference);
+    for (const Reference& reference : path.*list) appendUniqueFocusedReference(result, keys, reference);
   }
   return result;
 }
@@ -135,7 +135,7 @@ void renderFocusedPolicyComposition(std::string& out, const FocusedComposition& 
   std::vector<Reference> entrances;
   std::unordered_set<std::string> entranceKeys;
   for (const FocusedExecutionPath& path : paths) {
-    if (path.Entrance.Kind == kReferenceKindNode) appendUniqueFocusedReference(&entrances, &entranceKeys, path.Entrance);
+    if (path.Entrance.Kind == kReferenceKindNode) appendUniqueFocusedReference(entrances, entranceKeys, path.Entrance);
   }
   out.append(
       "\n"
@@ -199,17 +199,17 @@ void renderFocusedEconomicsComposition(std::string& out, const FocusedCompositio
   for (const Reference& reached : focusedBoundedEconomicReferences(seeds, relationships, index)) {
     const std::string_view kind = focusedNodeKind(reached);
     if (kind == projection::kNodeKindObservable) {
-      appendUniqueFocusedReference(&evidence, &evidenceKeys,
+      appendUniqueFocusedReference(evidence, evidenceKeys,
                                    focusedReferenceForStage(TraversalStageKind::ExecutionAwareness, reached));
     } else if (kind == projection::kNodeKindBaseline) {
-      appendUniqueFocusedReference(&expectations, &expectationKeys,
+      appendUniqueFocusedReference(expectations, expectationKeys,
                                    focusedReferenceForStage(TraversalStageKind::HealthyEnvelope, reached));
     } else if (kind == projection::kNodeKindDrift) {
-      appendUniqueFocusedReference(&departures, &departureKeys,
+      appendUniqueFocusedReference(departures, departureKeys,
                                    focusedReferenceForStage(TraversalStageKind::Drift, reached,
                                                             composition.DriftDomains));
     } else if (kind == projection::kNodeKindReflex) {
-      appendUniqueFocusedReference(&responses, &responseKeys,
+      appendUniqueFocusedReference(responses, responseKeys,
                                    focusedReferenceForStage(TraversalStageKind::ReflexBehavior, reached));
     }
   }

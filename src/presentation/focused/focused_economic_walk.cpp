@@ -59,7 +59,7 @@ std::vector<Reference> focusedBoundedEconomicReferences(const std::vector<std::s
       if (found == index.end()) continue;
       visited.insert(target);
       const Reference& reached = *found->second;
-      appendUniqueFocusedReference(&result, &resultKeys, reached);
+      appendUniqueFocusedReference(result, resultKeys, reached);
       // A response ends the walk along its line.
       bool response = reached.Structure && base::trimSpace(reached.Structure->Kind) == projection::kNodeKindReflex;
       if (!response) queue.push_back(std::move(target));

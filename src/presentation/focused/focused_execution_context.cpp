@@ -169,7 +169,7 @@ void renderFocusedContextStage(std::string& out, std::string_view title, const S
   std::unordered_set<std::string> keys;
   for (const Reference& reference : stage->References) {
     if (reference.Kind != kReferenceKindNode || !reference.Proposition) continue;
-    appendUniqueFocusedReference(&nodes, &keys, reference);
+    appendUniqueFocusedReference(nodes, keys, reference);
   }
   renderFocusedReferenceSection(out, title, nodes);
 }
@@ -180,7 +180,7 @@ void renderFocusedStageContext(std::string& out, std::string_view title, const S
   std::unordered_set<std::string> keys;
   for (const Reference& reference : stage->References) {
     if (reference.Kind == kReferenceKindRelationship || focusedReferenceText(reference).empty()) continue;
-    appendUniqueFocusedReference(&references, &keys, reference);
+    appendUniqueFocusedReference(references, keys, reference);
   }
   renderFocusedReferenceSection(out, title, references);
 }
@@ -228,7 +228,7 @@ bool renderFocusedRecoveryExecutionPath(std::string& out, const FocusedCompositi
   std::vector<Reference> transitions;
   std::unordered_set<std::string> keys;
   for (const Reference& reference : composition.Context.RecoveryHold->References) {
-    if (reference.Kind == kReferenceKindTransition) appendUniqueFocusedReference(&transitions, &keys, reference);
+    if (reference.Kind == kReferenceKindTransition) appendUniqueFocusedReference(transitions, keys, reference);
   }
   if (transitions.empty()) return false;
   for (const FocusedExecutionPath& path : composition.Paths) {

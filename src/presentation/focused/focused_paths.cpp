@@ -415,10 +415,10 @@ std::string focusedReferenceKey(const Reference& reference) {
   return key;
 }
 
-bool appendUniqueFocusedReference(std::vector<Reference>* list, std::unordered_set<std::string>* keys,
+bool appendUniqueFocusedReference(std::vector<Reference>& list, std::unordered_set<std::string>& keys,
                                   const Reference& reference) {
-  if (!keys->insert(focusedReferenceKey(reference)).second) return false;
-  list->push_back(reference);
+  if (!keys.insert(focusedReferenceKey(reference)).second) return false;
+  list.push_back(reference);
   return true;
 }
 

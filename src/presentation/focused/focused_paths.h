@@ -17,7 +17,7 @@ std::string focusedReferenceKey(const Reference& reference);
 
 /// Appends a copy of the reference unless `keys` already holds its key, which it then records;
 /// `keys` holds exactly the keys of `list`. True when the reference was appended.
-bool appendUniqueFocusedReference(std::vector<Reference>* list, std::unordered_set<std::string>* keys,
+bool appendUniqueFocusedReference(std::vector<Reference>& list, std::unordered_set<std::string>& keys,
                                   const Reference& reference);
 
 /// A copy of the reference whose proposition is derived again as seen from the stage kind; a

@@ -357,10 +357,10 @@ TEST(FocusedPaths, UniqueReferenceFiling) {
   Reference relationship = node("a", "drift");
   relationship.Kind = "relationship";
   Reference spaced = node(" a", "drift");
-  EXPECT_TRUE(appendUniqueFocusedReference(&list, &keys, a));
-  EXPECT_FALSE(appendUniqueFocusedReference(&list, &keys, again));
-  EXPECT_TRUE(appendUniqueFocusedReference(&list, &keys, relationship));
-  EXPECT_TRUE(appendUniqueFocusedReference(&list, &keys, spaced));
+  EXPECT_TRUE(appendUniqueFocusedReference(list, keys, a));
+  EXPECT_FALSE(appendUniqueFocusedReference(list, keys, again));
+  EXPECT_TRUE(appendUniqueFocusedReference(list, keys, relationship));
+  EXPECT_TRUE(appendUniqueFocusedReference(list, keys, spaced));
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0].Label, "first");
 }

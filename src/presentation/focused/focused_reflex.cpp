@@ -53,7 +53,7 @@ void renderFocusedReflexClass(std::string& out, std::string_view title, std::str
     for (const Reference& reflex : path.Reflexes) {
       if (!reflex.Proposition || !reflex.Proposition->Reflex) continue;
       if (base::trimSpace(reflex.Proposition->Reflex->Type) != reflexType) continue;
-      appendUniqueFocusedReference(&members, &keys, reflex);
+      appendUniqueFocusedReference(members, keys, reflex);
     }
   }
   if (members.empty()) return;

@@ -44,7 +44,7 @@ std::vector<Reference> focusedDiagnosticReferences(const FocusedComposition& com
     if (stage == nullptr) continue;
     for (const Reference& reference : stage->References) {
       if (reference.Kind != kReferenceKindDiagnostic) continue;
-      appendUniqueFocusedReference(&diagnostics, &seen, reference);
+      appendUniqueFocusedReference(diagnostics, seen, reference);
     }
   }
   return diagnostics;

@@ -51,7 +51,7 @@ base::Status validatePresentationVornReference(const Vorn& vorn,
                                               const projection::VornExecutionProjection& projection) {
   std::string id(base::trimSpace(vorn.CanonicalID));
   if (id.empty()) return base::Error("presentation canonical references: Vorn has empty canonical ID");
-  const projection::Node* node = projection::projectionNodeByID(&projection, id);
+  const projection::Node* node = projection::projectionNodeByID(projection, id);
   if (node == nullptr) {
     return base::errorf(
         "presentation canonical references: Vorn canonical ID %q does not resolve to accepted projection", id);
