@@ -42,7 +42,7 @@ Result<ReadProducts> readProducts(NormalizeResult normalized, TelemetryExpressio
   VORN_TRY(manifest::Manifest manifest,
            EmitManifest(canon, meta, telemetry,
                         [&conditions](const TelemetryContract& contract) {
-                          return ToManifestTelemetryCached(contract, conditions);
+                          return ToManifestTelemetryCached(contract, &conditions);
                         })
                .wrapError("emit manifest"));
   VORN_CHECK(VerifyManifestSemanticProjection(&canon, meta, &manifest)

@@ -47,9 +47,7 @@ TelemetryObservable cloneTelemetryObservable(const TelemetryObservable& observab
   return out;
 }
 
-namespace {
-
-manifest::TelemetrySpec manifestTelemetryOf(const TelemetryContract& contract, TelemetryExpressionCache* cache) {
+manifest::TelemetrySpec ToManifestTelemetryCached(const TelemetryContract& contract, TelemetryExpressionCache* cache) {
   manifest::TelemetrySpec record;
   record.Metrics.reserve(contract.Metrics.size());
   for (const TelemetryObservable& metric : contract.Metrics) {
@@ -81,14 +79,8 @@ manifest::TelemetrySpec manifestTelemetryOf(const TelemetryContract& contract, T
   return record;
 }
 
-}  // namespace
-
 manifest::TelemetrySpec ToManifestTelemetry(const TelemetryContract& contract) {
-  return manifestTelemetryOf(contract, nullptr);
-}
-
-manifest::TelemetrySpec ToManifestTelemetryCached(const TelemetryContract& contract, TelemetryExpressionCache& cache) {
-  return manifestTelemetryOf(contract, &cache);
+  return ToManifestTelemetryCached(contract, nullptr);
 }
 
 Result<std::string> mergeTelemetryScalar(std::string_view field, std::string_view left,

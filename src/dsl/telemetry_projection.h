@@ -18,8 +18,8 @@ namespace vorn::dsl {
 /// The manifest's telemetry section: metrics and signals apart in contract order, names,
 /// identifiers, kinds, baselines and canonical drift conditions only.
 manifest::TelemetrySpec ToManifestTelemetry(const TelemetryContract& contract);
-/// The same, with the conditions made canonical through the compile's `cache`.
-manifest::TelemetrySpec ToManifestTelemetryCached(const TelemetryContract& contract, TelemetryExpressionCache& cache);
+/// The same, with the conditions made canonical through the compile's `cache` when there is one.
+manifest::TelemetrySpec ToManifestTelemetryCached(const TelemetryContract& contract, TelemetryExpressionCache* cache);
 
 /// Fills the program's signals (merged observables), baselines and drifts from the contract;
 /// fails on a missing program or a merge conflict, leaving the program unchanged.

@@ -65,11 +65,7 @@ std::string canonicalCompiledWhenView(const reflexspec::CompiledWhen& when, Tele
   out.push_back('|');
   if (when.BoolValue.has_value()) out.append(*when.BoolValue ? "true" : "false");
   out.push_back('|');
-  if (cache != nullptr) {
-    out.append(cache->canonical(when.ExprRaw));
-  } else {
-    out.append(CanonicalizeTelemetryExpression(when.ExprRaw));
-  }
+  out.append(canonicalTelemetryExpression(when.ExprRaw, cache));
   return out;
 }
 

@@ -158,8 +158,7 @@ Status VerifyManifestProgramTelemetry(const reflexspec::Program* program, const 
                                       const manifest::TelemetrySpec& manifestTelemetry,
                                       TelemetryExpressionCache* cache) {
   if (program == nullptr) return Error("dsl telemetry E2 verification: reflex program is nil");
-  const manifest::TelemetrySpec expectedManifest =
-      cache != nullptr ? ToManifestTelemetryCached(contract, *cache) : ToManifestTelemetry(contract);
+  const manifest::TelemetrySpec expectedManifest = ToManifestTelemetryCached(contract, cache);
   reflexspec::Program expectedProgram;
   if (Status st = ApplyToReflexProgram(contract, &expectedProgram, cache); !st.ok()) {
     return std::move(st).error().wrap("dsl telemetry E2 verification: project expected program telemetry");

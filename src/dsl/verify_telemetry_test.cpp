@@ -108,7 +108,7 @@ TEST(VerifyManifestProgramTelemetryTest, CompileCacheGivesTheSameVerdicts) {
   const manifest::TelemetrySpec record = ToManifestTelemetry(contract);
   const reflexspec::Program program = projectedProgram(contract);
   TelemetryExpressionCache cache;
-  EXPECT_EQ(ToManifestTelemetryCached(contract, cache), record);
+  EXPECT_EQ(ToManifestTelemetryCached(contract, &cache), record);
   EXPECT_EQ(messageOf(VerifyManifestProgramTelemetry(&program, contract, record, &cache)), "");
 
   // A drift whose condition differs only in spelling reads the same once canonical.
