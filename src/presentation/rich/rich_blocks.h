@@ -9,7 +9,7 @@
 namespace vorn::presentation {
 
 // Blocks shared by the section renderers of the perspective texts. Each appends to the run's
-// output and never fails. The flow-line styling they use is rtStyleInternalFlow (rich_primitives.h).
+// output and never fails. The flow-line styling they use is rtAppendStyledFlow (rich_primitives.h).
 
 /// Whether the trimmed line points to a lens.
 bool rtIsLensHint(std::string_view line);

@@ -228,12 +228,6 @@ std::string& rtAppendStyledFlow(std::string& out, std::string_view line) {
   return out;
 }
 
-std::string rtStyleInternalFlow(std::string_view line) {
-  std::string out;
-  rtAppendStyledFlow(out, line);
-  return out;
-}
-
 rtLeadSplit rtLeadingNarrative(const std::vector<std::string>& lines) {
   std::vector<std::string> all = rtTrimOuterBlank(lines);
   rtLeadSplit split;

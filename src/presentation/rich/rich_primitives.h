@@ -84,9 +84,7 @@ std::string rtStyleLine(std::string_view line);
 std::string& rtAppendStyledLine(std::string& out, std::string_view line);
 /// The whole text styled line by line; its line ends are kept as they are.
 std::string rtStyleFallback(std::string_view text);
-/// The styled form of a flow-only line, without line end.
-std::string rtStyleInternalFlow(std::string_view line);
-/// Appends rtStyleInternalFlow of the line to `out`; returns `out`.
+/// Appends the styled form of a flow-only line, without line end, to `out`; returns `out`.
 std::string& rtAppendStyledFlow(std::string& out, std::string_view line);
 
 /// A section's lead paragraph and the lines after it.

@@ -99,11 +99,16 @@ TEST(RichStyleLine, FallbackKeepsEveryLineEnd) {
 }
 
 TEST(RichStyleLine, InternalFlowReplacesLoneArrowsAndBars) {
-  EXPECT_EQ(rtStyleInternalFlow("    │"), tok("«4»{c}┃{0}"));
-  EXPECT_EQ(rtStyleInternalFlow("  ↓"), tok("  {c}▼{0}"));
-  EXPECT_EQ(rtStyleInternalFlow("▼"), tok("{c}▼{0}"));
-  EXPECT_EQ(rtStyleInternalFlow("  │   │"), tok("  {c}│   │{0}"));
-  EXPECT_EQ(rtStyleInternalFlow("  →"), tok("  {c}→{0}"));
+  auto styled = [](std::string_view line) {
+    std::string out = ">";
+    rtAppendStyledFlow(out, line);
+    return out;
+  };
+  EXPECT_EQ(styled("    │"), ">" + tok("«4»{c}┃{0}"));
+  EXPECT_EQ(styled("  ↓"), ">" + tok("  {c}▼{0}"));
+  EXPECT_EQ(styled("▼"), ">" + tok("{c}▼{0}"));
+  EXPECT_EQ(styled("  │   │"), ">" + tok("  {c}│   │{0}"));
+  EXPECT_EQ(styled("  →"), ">" + tok("  {c}→{0}"));
 }
 
 TEST(RichLineSequences, SectionBodyDropsTheConnectorOnly) {

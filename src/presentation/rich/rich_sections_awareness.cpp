@@ -179,7 +179,7 @@ void rtRenderResponseBlock(std::string& out, std::string_view title,
     } else if (base::startsWith(base::toLower(trimmed), "because ")) {
       out.append("┃  ").append(rtMuted).append(trimmed).append(rtReset);
     } else {
-      out.append("┃  ").append(rtReset).append(rtStyleLine(trimmed));
+      rtAppendStyledLine(out.append("┃  ").append(rtReset), trimmed);
     }
     out.append("\n");
   }
