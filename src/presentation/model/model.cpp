@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <map>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -182,15 +183,8 @@ DriftDomainTable buildDriftDomainTable(const SemanticFieldList& vornFields) {
   const bool ascending = vornFields.keysAscending();
   size_t from = 0;
   if (ascending) {
-    size_t end = vornFields.size();
-    while (from < end) {
-      const size_t middle = from + (end - from) / 2;
-      if (vornFields[middle].Key.view() < kPrefix) {
-        from = middle + 1;
-      } else {
-        end = middle;
-      }
-    }
+    from = *std::ranges::partition_point(std::views::iota(size_t{0}, vornFields.size()),
+                                         [&](size_t i) { return vornFields[i].Key.view() < kPrefix; });
   }
   for (size_t i = from; i < vornFields.size(); ++i) {
     const projection::SemanticFieldRef field = vornFields[i];
