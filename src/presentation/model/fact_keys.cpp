@@ -105,6 +105,26 @@ std::string_view candidateLeaf(std::string_view candidate, std::string& storage)
   return storage;
 }
 
+ExactCandidates::ExactCandidates(std::initializer_list<std::string_view> candidates) {
+  std::string storage;
+  for (std::string_view candidate : candidates) {
+    const std::string_view wanted = candidatePath(candidate, storage);
+    if (!wanted.empty() && wanted.find('.') != std::string_view::npos) Paths.emplace_back(wanted);
+  }
+  for (std::string_view candidate : candidates) {
+    const std::string_view wanted = candidatePath(candidate, storage);
+    if (wanted.empty() || wanted.find('.') != std::string_view::npos) continue;
+    const std::string_view leaf = candidateLeaf(candidate, storage);
+    if (!leaf.empty()) Leaves.emplace_back(leaf);
+  }
+  for (std::string_view candidate : candidates) {
+    std::string path = semanticNormalizedPath(candidate);
+    if (!path.empty()) NamingPaths.push_back(std::move(path));
+    std::string leaf = presentationFactLeaf(candidate);
+    if (!leaf.empty()) NamingLeaves.push_back(std::move(leaf));
+  }
+}
+
 void appendNonBlankValues(std::vector<std::string>& out, const PresentationFact& fact) {
   std::string_view value = trimSpace(fact.Value);
   if (!value.empty()) out.emplace_back(value);

@@ -97,10 +97,38 @@ std::string_view candidatePath(std::string_view candidate, std::string& storage)
 /// else made in `storage`.
 std::string_view candidateLeaf(std::string_view candidate, std::string& storage);
 
-/// The answer of a lookup by exact candidates: every dotted candidate's normalised path is tried
-/// before any undotted candidate's compact leaf, whatever the list's order. `byPath(path, answer)`
-/// and `byLeaf(leaf, answer)` set the answer of the first fact there that has one and say whether
-/// they found it. Empty when no candidate finds an answer.
+/// The candidates of a lookup by exact names in the forms the lookups compare, made once for
+/// names looked up many times (a reflex's are looked up once per reflex).
+struct ExactCandidates {
+  explicit ExactCandidates(std::initializer_list<std::string_view> candidates);
+
+  /// For firstExactAnswer: the dotted normalised paths, then the compact leaves of the
+  /// candidates whose normalised path is undotted, each in the candidates' order.
+  std::vector<std::string> Paths;
+  std::vector<std::string> Leaves;
+  /// For a lookup of every value named: each candidate's non-blank normalised path, and its
+  /// non-blank compact leaf.
+  std::vector<std::string> NamingPaths;
+  std::vector<std::string> NamingLeaves;
+};
+
+/// The answer of a lookup by prepared candidates: every dotted candidate's normalised path is
+/// tried before any undotted candidate's compact leaf, whatever the list's order. `byPath(path,
+/// answer)` and `byLeaf(leaf, answer)` set the answer of the first fact there that has one and say
+/// whether they found it. Empty when no candidate finds an answer.
+template <typename ByPath, typename ByLeaf>
+std::string firstExactAnswer(const ExactCandidates& candidates, ByPath byPath, ByLeaf byLeaf) {
+  std::string answer;
+  for (const std::string& path : candidates.Paths) {
+    if (byPath(std::string_view(path), answer)) return answer;
+  }
+  for (const std::string& leaf : candidates.Leaves) {
+    if (byLeaf(std::string_view(leaf), answer)) return answer;
+  }
+  return "";
+}
+
+/// The same for candidates read as they come.
 template <typename ByPath, typename ByLeaf>
 std::string firstExactAnswer(std::initializer_list<std::string_view> candidates, ByPath byPath, ByLeaf byLeaf) {
   std::string answer;

@@ -393,8 +393,13 @@ std::string firstPresentationValue(const std::vector<PresentationFact>& facts,
   return "";
 }
 
-std::string firstPresentationValueExact(const std::vector<PresentationFact>& facts,
-                                        std::initializer_list<std::string_view> candidates) {
+namespace {
+
+// firstPresentationValueExact, with `leafIs(position, leaf)` telling whether the compact leaf of
+// the key of the fact at `position` is `leaf`.
+template <typename Candidates, typename LeafIs>
+std::string firstValueExactWith(const std::vector<PresentationFact>& facts, const Candidates& candidates,
+                                LeafIs leafIs) {
   return firstExactAnswer(
       candidates,
       [&facts](std::string_view path, std::string& answer) {
@@ -402,11 +407,46 @@ std::string firstPresentationValueExact(const std::vector<PresentationFact>& fac
           return keyMatchesPath(fact.Key, path) && factAnswer(fact, answer);
         });
       },
-      [&facts](std::string_view leaf, std::string& answer) {
-        return std::any_of(facts.begin(), facts.end(), [&](const PresentationFact& fact) {
-          return keyLeafIs(fact.Key, leaf) && factAnswer(fact, answer);
-        });
+      [&facts, &leafIs](std::string_view leaf, std::string& answer) {
+        for (size_t i = 0; i < facts.size(); ++i) {
+          if (leafIs(i, leaf) && factAnswer(facts[i], answer)) return true;
+        }
+        return false;
       });
+}
+
+// allPresentationValuesExact, with `leafIs` as for firstValueExactWith.
+template <typename LeafIs>
+std::vector<std::string> allValuesExactWith(const std::vector<PresentationFact>& facts,
+                                            const ExactCandidates& candidates, LeafIs leafIs) {
+  const std::vector<std::string>& paths = candidates.NamingPaths;
+  const std::vector<std::string>& leaves = candidates.NamingLeaves;
+  std::vector<std::string> out;
+  std::unordered_set<std::string> seen;
+  auto take = [&](std::string_view text) {
+    text = trimSpace(text);
+    if (text.empty()) return;
+    std::string item(text);
+    if (seen.insert(item).second) out.push_back(std::move(item));
+  };
+  for (size_t i = 0; i < facts.size(); ++i) {
+    const PresentationFact& fact = facts[i];
+    const bool named =
+        std::any_of(paths.begin(), paths.end(), [&fact](const std::string& path) { return keyPathIs(fact.Key, path); }) ||
+        std::any_of(leaves.begin(), leaves.end(), [&](const std::string& leaf) { return leafIs(i, leaf); });
+    if (!named) continue;
+    take(fact.Value);
+    for (std::string_view v : fact.Values) take(v);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string firstPresentationValueExact(const std::vector<PresentationFact>& facts,
+                                        std::initializer_list<std::string_view> candidates) {
+  return firstValueExactWith(facts, candidates,
+                             [&facts](size_t i, std::string_view leaf) { return keyLeafIs(facts[i].Key, leaf); });
 }
 
 std::vector<std::string> presentationValuesExact(const std::vector<PresentationFact>& facts, std::string_view path) {
@@ -423,31 +463,21 @@ std::vector<std::string> presentationValuesExact(const std::vector<PresentationF
 
 std::vector<std::string> allPresentationValuesExact(const std::vector<PresentationFact>& facts,
                                                     std::initializer_list<std::string_view> candidates) {
-  std::vector<std::string> paths;
-  std::vector<std::string> leaves;
-  for (std::string_view candidate : candidates) {
-    std::string path = semanticNormalizedPath(candidate);
-    if (!path.empty()) paths.push_back(std::move(path));
-    std::string leaf = presentationFactLeaf(candidate);
-    if (!leaf.empty()) leaves.push_back(std::move(leaf));
-  }
-  std::vector<std::string> out;
-  std::unordered_set<std::string> seen;
-  auto take = [&](std::string_view text) {
-    text = trimSpace(text);
-    if (text.empty()) return;
-    std::string item(text);
-    if (seen.insert(item).second) out.push_back(std::move(item));
-  };
-  for (const PresentationFact& fact : facts) {
-    const bool named =
-        std::any_of(paths.begin(), paths.end(), [&fact](const std::string& path) { return keyPathIs(fact.Key, path); }) ||
-        std::any_of(leaves.begin(), leaves.end(), [&fact](const std::string& leaf) { return keyLeafIs(fact.Key, leaf); });
-    if (!named) continue;
-    take(fact.Value);
-    for (std::string_view v : fact.Values) take(v);
-  }
-  return out;
+  return allValuesExactWith(facts, ExactCandidates(candidates),
+                            [&facts](size_t i, std::string_view leaf) { return keyLeafIs(facts[i].Key, leaf); });
+}
+
+PresentationFactLeaves::PresentationFactLeaves(const std::vector<PresentationFact>& facts) : facts_(facts) {
+  leaves_.reserve(facts.size());
+  for (const PresentationFact& fact : facts) leaves_.push_back(presentationFactLeaf(fact.Key));
+}
+
+std::string PresentationFactLeaves::firstValueExact(const ExactCandidates& candidates) const {
+  return firstValueExactWith(facts_, candidates, [this](size_t i, std::string_view leaf) { return leaves_[i] == leaf; });
+}
+
+std::vector<std::string> PresentationFactLeaves::allValuesExact(const ExactCandidates& candidates) const {
+  return allValuesExactWith(facts_, candidates, [this](size_t i, std::string_view leaf) { return leaves_[i] == leaf; });
 }
 
 }  // namespace vorn::presentation

@@ -90,6 +90,30 @@ std::vector<std::string> presentationValuesExact(const std::vector<PresentationF
 std::vector<std::string> allPresentationValuesExact(const std::vector<PresentationFact>& facts,
                                                     std::initializer_list<std::string_view> candidates);
 
+/// Lookup names prepared once (see fact_keys.h).
+struct ExactCandidates;
+
+/// A list of facts looked up by many names, with the compact leaf of each key read once: a
+/// reflex is looked up by a dozen names, and a lookup by leaf reads every key again.
+class PresentationFactLeaves {
+ public:
+  /// Reads the leaves of `facts`, which must outlive this unchanged.
+  explicit PresentationFactLeaves(const std::vector<PresentationFact>& facts);
+
+  /// The facts.
+  const std::vector<PresentationFact>& facts() const { return facts_; }
+  /// presentationFactLeaf of the key of the fact at a position below facts().size().
+  const std::string& leafAt(size_t position) const { return leaves_[position]; }
+  /// As firstPresentationValueExact.
+  std::string firstValueExact(const ExactCandidates& candidates) const;
+  /// As allPresentationValuesExact.
+  std::vector<std::string> allValuesExact(const ExactCandidates& candidates) const;
+
+ private:
+  const std::vector<PresentationFact>& facts_;
+  std::vector<std::string> leaves_;
+};
+
 }  // namespace vorn::presentation
 
 #endif  // VORN_PRESENTATION_MODEL_FACTS_H_

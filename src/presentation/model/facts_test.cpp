@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "presentation/model/fact_keys.h"
+
 namespace vorn::presentation {
 namespace {
 
@@ -286,6 +288,11 @@ TEST(FactSelection, PathAndLeafMatchingAgreeWithNormalForms) {
       // Every value of a fact named whole by the candidate's path or by its leaf.
       const bool named = normalized == path || presentationFactLeaf(key) == presentationFactLeaf(candidate);
       EXPECT_EQ(allPresentationValuesExact(facts, {candidate}).size(), named ? 1u : 0u) << key << " / " << candidate;
+      // The same lookups with the leaves read once and the candidate prepared once.
+      const PresentationFactLeaves leaves(facts);
+      const ExactCandidates prepared{candidate};
+      EXPECT_EQ(leaves.firstValueExact(prepared), want ? "v" : "") << key << " / " << candidate;
+      EXPECT_EQ(leaves.allValuesExact(prepared).size(), named ? 1u : 0u) << key << " / " << candidate;
     }
     EXPECT_EQ(presentationFactKeyIsIdentity(key), presentationFactLeaf(key) == "name") << key;
   }

@@ -213,24 +213,59 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
   return proposition;
 }
 
+namespace {
+
+// The names a reflex's proposition is made of, each read by its compact leaf: the leaves are read
+// once for the whole reflex.
+std::vector<std::string> preservationValues(const PresentationFactLeaves& leaves) {
+  static constexpr std::string_view kPreserve = "preserve";
+  const std::vector<PresentationFact>& facts = leaves.facts();
+  std::vector<std::string> preserved;
+  std::unordered_set<std::string> seen;
+  for (size_t i = 0; i < facts.size(); ++i) {
+    const std::string& leaf = leaves.leafAt(i);
+    if (!base::startsWith(leaf, kPreserve)) continue;
+    if (!base::equalFold(base::trimSpace(presentationFactValue(facts[i])), "true")) continue;
+    std::string name = trimmed(std::string_view(leaf).substr(kPreserve.size()));
+    if (name.empty() || !seen.insert(name).second) continue;
+    preserved.push_back(std::move(name));
+  }
+  return preserved;
+}
+
+}  // namespace
+
 void populateReflexProposition(Proposition& proposition, const std::vector<PresentationFact>& facts) {
+  // Every reflex is looked up by the same names: they are read into the forms compared once.
+  struct Names {
+    ExactCandidates Type{"intent.type", "intenttype", "type"};
+    ExactCandidates EffectiveVerb{"effectiveverb"};
+    ExactCandidates Scope{"intent.scope", "intentscope", "scope"};
+    ExactCandidates Condition{"condition", "when"};
+    ExactCandidates Qualifiers{"and", "qualifier"};
+    ExactCandidates Duration{"for", "forsec", "duration"};
+    ExactCandidates Action{"authoredverb", "effectiveverb", "intent.action", "intentaction", "action"};
+    ExactCandidates Target{"intent.target", "intenttarget", "target"};
+    ExactCandidates Continuity{"authoredcontinuity", "effectivecontinuity", "continuity"};
+    ExactCandidates Reason{"reason"};
+  };
+  static const Names kNames;
+  const PresentationFactLeaves leaves(facts);
   ReflexFacet reflex;
   // The class the lifecycle gives the same rule, so no view of a reflex contradicts another.
-  reflex.Type = dsl::lifecycleResponseClass(firstPresentationValueExact(facts, {"intent.type", "intenttype", "type"}),
-                                            firstPresentationValueExact(facts, {"effectiveverb"}));
-  reflex.Scope = firstPresentationValueExact(facts, {"intent.scope", "intentscope", "scope"});
+  reflex.Type =
+      dsl::lifecycleResponseClass(leaves.firstValueExact(kNames.Type), leaves.firstValueExact(kNames.EffectiveVerb));
+  reflex.Scope = leaves.firstValueExact(kNames.Scope);
   proposition.Reflex = std::move(reflex);
-  proposition.Condition = firstPresentationValueExact(facts, {"condition", "when"});
-  proposition.Qualifiers = allPresentationValuesExact(facts, {"and", "qualifier"});
-  proposition.Duration = firstPresentationValueExact(facts, {"for", "forsec", "duration"});
-  proposition.Action =
-      firstPresentationValueExact(facts, {"authoredverb", "effectiveverb", "intent.action", "intentaction", "action"});
-  proposition.Target = firstPresentationValueExact(facts, {"intent.target", "intenttarget", "target"});
+  proposition.Condition = leaves.firstValueExact(kNames.Condition);
+  proposition.Qualifiers = leaves.allValuesExact(kNames.Qualifiers);
+  proposition.Duration = leaves.firstValueExact(kNames.Duration);
+  proposition.Action = leaves.firstValueExact(kNames.Action);
+  proposition.Target = leaves.firstValueExact(kNames.Target);
   proposition.Parameters = selectReflexActionParameters(facts);
-  proposition.Continuity =
-      firstPresentationValueExact(facts, {"authoredcontinuity", "effectivecontinuity", "continuity"});
-  proposition.Preservation = reflexPreservationValues(facts);
-  proposition.Reason = firstPresentationValueExact(facts, {"reason"});
+  proposition.Continuity = leaves.firstValueExact(kNames.Continuity);
+  proposition.Preservation = preservationValues(leaves);
+  proposition.Reason = leaves.firstValueExact(kNames.Reason);
 }
 
 std::vector<PresentationFact> selectReflexActionParameters(const std::vector<PresentationFact>& facts) {
@@ -247,18 +282,7 @@ std::vector<PresentationFact> selectReflexActionParameters(const std::vector<Pre
 }
 
 std::vector<std::string> reflexPreservationValues(const std::vector<PresentationFact>& facts) {
-  static constexpr std::string_view kPreserve = "preserve";
-  std::vector<std::string> preserved;
-  std::unordered_set<std::string> seen;
-  for (const PresentationFact& fact : facts) {
-    const std::string leaf = presentationFactLeaf(fact.Key);
-    if (!base::startsWith(leaf, kPreserve)) continue;
-    if (!base::equalFold(base::trimSpace(presentationFactValue(fact)), "true")) continue;
-    std::string name = trimmed(std::string_view(leaf).substr(kPreserve.size()));
-    if (name.empty() || !seen.insert(name).second) continue;
-    preserved.push_back(std::move(name));
-  }
-  return preserved;
+  return preservationValues(PresentationFactLeaves(facts));
 }
 
 std::optional<TransitionFacet> transitionFacetFromReference(const Reference& reference) {
