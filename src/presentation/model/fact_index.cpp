@@ -129,7 +129,9 @@ std::string_view lastPathSegment(std::string_view path) {
 // What the index keeps of one key: its compact leaf, the last segment of its normalised path and
 // a filter of its segments.
 struct KeyShape {
+  // Left empty when the leaf is the last segment (leafIsLast), as it is for nearly every key.
   std::string leaf;
+  bool leafIsLast = false;
   // The normalised path's segments run together, without their dots, with eight spare bytes
   // (see paddedSegmentHash) after the plain form.
   std::string segments;
@@ -185,7 +187,11 @@ class KeyShapeReader {
     size_t length = state.length;
     size_t start = length;
     bool afterBracket = false;
+    // Where the segment being read starts in the key, and whether it holds any byte once compacted.
+    size_t segmentKeyStart = state.keyEnd;
+    bool segmentHeld = false;
     auto closeSegment = [&](size_t keyEnd) {
+      segmentHeld = length > start;
       if (length > start) {
         const uint64_t hash = paddedSegmentHash(out + start, length - start);
         addToFilter(state.filter, hash);
@@ -211,6 +217,7 @@ class KeyShapeReader {
         case '.':
         case '[':
           closeSegment(i + 1);
+          segmentKeyStart = i + 1;
           afterBracket = false;
           boundaries_.push_back(state);
           continue;
@@ -243,8 +250,12 @@ class KeyShapeReader {
         return false;
       });
     }
-    // The compact leaf: what follows the last "." then the last "]", without "_", "-", "." and spaces.
-    assignCompactLeaf(afterLast(afterLast(trimmed, '.'), ']'), shape_.leaf);
+    // The compact leaf: what follows the last "." then the last "]", without "_", "-", "." and
+    // spaces. That is the last segment read when the key's last segment follows a "." (or no
+    // separator at all), holds no "]" and is not blank.
+    shape_.leafIsLast =
+        segmentHeld && !afterBracket && (segmentKeyStart == 0 || trimmed[segmentKeyStart - 1] == '.');
+    if (!shape_.leafIsLast) assignCompactLeaf(afterLast(afterLast(trimmed, '.'), ']'), shape_.leaf);
     return true;
   }
 
@@ -252,6 +263,7 @@ class KeyShapeReader {
     shape_.filter[0] = 0;
     shape_.filter[1] = 0;
     shape_.hasLast = false;
+    shape_.leafIsLast = false;
     shape_.leaf = presentationFactLeaf(key);
     const std::string path = semanticNormalizedPath(key);
     for (std::string_view segment : base::split(path, ".")) {
@@ -327,8 +339,8 @@ void PresentationFactIndex::build() const {
     built_->segmentFilters[2 * i] = shape.filter[0];
     built_->segmentFilters[2 * i + 1] = shape.filter[1];
     // The leaf and the last segment are mostly one text, already hashed for the filter.
-    const bool leafIsLast = shape.hasLast && shape.last() == shape.leaf;
-    leafOf[i] = idOf(shape.leaf, leafIsLast ? shape.lastHash : segmentHash(shape.leaf));
+    const bool leafIsLast = shape.leafIsLast || (shape.hasLast && shape.last() == shape.leaf);
+    leafOf[i] = leafIsLast ? idOf(shape.last(), shape.lastHash) : idOf(shape.leaf, segmentHash(shape.leaf));
     if (shape.hasLast) lastOf[i] = leafIsLast ? leafOf[i] : idOf(shape.last(), shape.lastHash);
   }
   fillPostings(&built_->leaves.starts, &built_->leaves.positions, leafOf, textIds.size());
