@@ -155,11 +155,27 @@ bool presentationFactsCanonicalInOrder(const std::vector<const PresentationFact*
 
 void PresentationFactsCanonicalCheck::add(const PresentationFact& fact) {
   if (!factCanonical(fact)) allCanonical_ = false;
-  if (any_) {
-    const int order = lastKey_.view().compare(fact.Key);
-    if (order >= 0) keysAscending_ = false;
+  follow(fact.Key, false);
+}
+
+void PresentationFactsCanonicalCheck::addSemantic(const PresentationFact& fact, bool inOrder) {
+  // factCanonical of a fact whose texts are trimmed and whose key and values are not blank.
+  if (allCanonical_) {
+    bool canonical = !hasZeroByte(fact.Key) && !hasZeroByte(fact.Value);
+    // Most facts hold one value and no list.
+    if (canonical && !fact.Values.empty()) {
+      canonical = std::none_of(fact.Values.begin(), fact.Values.end(),
+                               [](std::string_view value) { return hasZeroByte(value); }) &&
+                  valuesDistinct(fact.Values);
+    }
+    if (!canonical) allCanonical_ = false;
   }
-  lastKey_ = fact.Key;
+  follow(fact.Key, inOrder);
+}
+
+void PresentationFactsCanonicalCheck::follow(const base::SharedText& key, bool inOrder) {
+  if (any_ && !inOrder && keysAscending_ && lastKey_.view().compare(key) >= 0) keysAscending_ = false;
+  lastKey_ = key;
   any_ = true;
 }
 

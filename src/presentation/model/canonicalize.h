@@ -26,11 +26,16 @@ class PresentationFactsCanonicalCheck {
  public:
   /// Takes the next fact of the list.
   void add(const PresentationFact& fact);
+  /// Takes the next fact of a list presentationSemanticFact makes (its texts trimmed, its values
+  /// non-blank), whose key is known to follow the key before it in byte order when `inOrder`.
+  void addSemantic(const PresentationFact& fact, bool inOrder);
   /// Whether the facts taken are canonical; none when only a look for repeated facts can tell
   /// (their keys are not strictly ascending).
   std::optional<bool> canonical() const;
 
  private:
+  void follow(const base::SharedText& key, bool inOrder);
+
   bool allCanonical_ = true;
   bool keysAscending_ = true;
   bool any_ = false;

@@ -22,10 +22,16 @@ PropositionFactCache::FieldFacts::FieldFacts(const SemanticFieldList& fields) : 
   identityAt.reserve(fields.size());
   // Told while each fact is at hand, rather than by reading the whole list again.
   PresentationFactsCanonicalCheck canonical;
+  // A key left as it stands follows the one before it, when that was left as it stands too,
+  // in a list of ascending keys: only keys that trimming changed are compared.
+  const bool ascending = fields.keysAscending();
+  bool previousAsItStands = false;
   for (SemanticFieldRef field : fields) {
     std::optional<PresentationFact> fact = presentationSemanticFact(field);
     if (!fact.has_value()) continue;
-    canonical.add(*fact);
+    const bool asItStands = fact->Key.size() == field.Key.size();
+    canonical.addSemantic(*fact, ascending && asItStands && previousAsItStands);
+    previousAsItStands = asItStands;
     const bool identity = presentationFactKeyIsIdentity(fact->Key);
     identityAt.push_back(identity);
     (identity ? Identity : withoutIdentity).push_back(std::move(*fact));
