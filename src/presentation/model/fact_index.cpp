@@ -385,24 +385,42 @@ std::vector<PresentationFact> PresentationFactIndex::selectByPath(std::initializ
   std::vector<Probe> probes;
   probes.reserve(set.size());
   uint64_t anyFirst = 0;
+  uint64_t anySecond = 0;
   for (const std::string& word : set) {
     uint64_t probe[2] = {0, 0};
     addToFilter(probe, segmentHash(word));
     probes.push_back(Probe{probe[0], probe[1]});
     anyFirst |= probe[0];
+    anySecond |= probe[1];
   }
   build();
   const uint64_t* filters = built_->segmentFilters.data();
+  const size_t count = size();
   std::vector<uint32_t> positions;
-  for (size_t i = 0; i < size(); ++i) {
+  // The last key found to hold a word, trimmed, and where its segment holding it ends. Keys in
+  // byte order that repeat its bytes up to a separator after that segment hold the same segment.
+  std::string_view matchedKey;
+  size_t matchedEnd = std::string_view::npos;
+  for (size_t i = 0; i < count; ++i) {
     const uint64_t first = filters[2 * i];
-    if ((first & anyFirst) == 0) continue;
     const uint64_t second = filters[2 * i + 1];
+    if ((first & anyFirst) == 0 || (second & anySecond) == 0) continue;
     const bool maybe = std::any_of(probes.begin(), probes.end(), [first, second](const Probe& probe) {
       return (first & probe.first) != 0 && (second & probe.second) != 0;
     });
+    if (!maybe) continue;
     // The filter only rules facts out: the key itself decides.
-    if (maybe && presentationFactPathHasRoot(at(i).Key, set)) positions.push_back(static_cast<uint32_t>(i));
+    const std::string_view key = trimSpace(at(i).Key);
+    const bool sameSegment = matchedEnd != std::string_view::npos && key.size() >= matchedEnd &&
+                             key.compare(0, matchedEnd, matchedKey, 0, matchedEnd) == 0 &&
+                             (key.size() == matchedEnd || isRootSeparator(key[matchedEnd]));
+    if (!sameSegment) {
+      const size_t end = presentationFactRootEnd(key, set);
+      if (end == std::string_view::npos) continue;
+      matchedKey = key;
+      matchedEnd = end;
+    }
+    positions.push_back(static_cast<uint32_t>(i));
   }
   return factsAt(positions);
 }

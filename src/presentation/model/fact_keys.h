@@ -75,6 +75,10 @@ bool anyRootSegment(std::string_view key, Visit visit) {
   return false;
 }
 
+/// Where the first segment of the trimmed key that presentationFactPathHasRoot finds in the set
+/// of compact words ends, counted from the start of the trimmed key; npos when none is.
+size_t presentationFactRootEnd(std::string_view key, const std::vector<std::string>& compactWords);
+
 /// Whether a key's normalised path is `path` or, unless `whole`, ends with "." and `path`, for a
 /// `path` that is itself normalised and non-blank; allocates nothing for plain ASCII keys.
 bool keyPathMatches(std::string_view key, std::string_view path, bool whole);

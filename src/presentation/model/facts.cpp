@@ -313,17 +313,28 @@ std::vector<PresentationFact> presentationFactsWithoutIdentity(const std::vector
 }
 
 bool presentationFactPathHasRoot(std::string_view key, const std::vector<std::string>& compactWords) {
-  if (compactWords.empty()) return false;
-  return anyRootSegment(key, [&compactWords](std::string_view segment) {
+  return presentationFactRootEnd(key, compactWords) != std::string_view::npos;
+}
+
+size_t presentationFactRootEnd(std::string_view key, const std::vector<std::string>& compactWords) {
+  if (compactWords.empty()) return std::string_view::npos;
+  const std::string_view trimmed = trimSpace(key);
+  size_t end = std::string_view::npos;
+  anyRootSegment(trimmed, [&compactWords, &end, trimmed](std::string_view segment) {
+    bool found;
     if (anyNeedsGeneralForm(segment)) {
       const std::string compact = semanticCompactToken(segment);
-      return !compact.empty() && inSet(compactWords, compact);
+      found = !compact.empty() && inSet(compactWords, compact);
+    } else {
+      // A segment holds no ".", so its compact form is a leaf's; a blank one names no root.
+      found = std::any_of(compactWords.begin(), compactWords.end(), [segment](const std::string& word) {
+        return !word.empty() && plainCompactLeafIs(segment, word);
+      });
     }
-    // A segment holds no ".", so its compact form is a leaf's; a blank one names no root.
-    return std::any_of(compactWords.begin(), compactWords.end(), [segment](const std::string& word) {
-      return !word.empty() && plainCompactLeafIs(segment, word);
-    });
+    if (found) end = static_cast<size_t>(segment.data() + segment.size() - trimmed.data());
+    return found;
   });
+  return end;
 }
 
 namespace {
