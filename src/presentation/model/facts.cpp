@@ -262,6 +262,12 @@ std::optional<PresentationFact> presentationSemanticFact(SemanticFieldRef field)
   const std::string_view key = trimSpace(field.Key);
   if (key.empty()) return std::nullopt;
   const std::string_view value = trimSpace(field.Value);
+  if (field.Values.empty()) {
+    // Nearly every field: one value and no list.
+    if (value.empty()) return std::nullopt;
+    return std::optional<PresentationFact>(std::in_place, trimmedShared(field.Key, key),
+                                           trimmedShared(field.Value, value), field.Values);
+  }
   const bool anyItem = std::any_of(field.Values.begin(), field.Values.end(),
                                    [](const base::SharedText& item) { return !trimSpace(item).empty(); });
   if (value.empty() && !anyItem) return std::nullopt;
@@ -295,7 +301,15 @@ std::vector<PresentationFact> presentationSemanticFacts(const SemanticFieldList&
 
 PresentationFact clonePresentationFact(const PresentationFact& fact) { return fact; }
 
-bool presentationFactKeyIsIdentity(std::string_view key) { return keyLeafIs(key, "name"); }
+bool presentationFactKeyIsIdentity(std::string_view key) {
+  // Most keys end with a letter or digit other than "e", which settles them at once: it is not
+  // trimmed, and it ends the leaf.
+  if (!key.empty()) {
+    const char last = lowerASCII(key.back());
+    if (((last >= 'a' && last <= 'z') || (last >= '0' && last <= '9')) && last != 'e') return false;
+  }
+  return keyLeafIs(key, "name");
+}
 
 std::vector<PresentationFact> presentationFactsWithoutIdentity(const std::vector<PresentationFact>& facts) {
   std::vector<bool> identity(facts.size());
