@@ -19,8 +19,8 @@ std::string exactValue(const PresentationFactIndex& facts, std::string_view cand
 }
 
 // The value of the first fact whose compact leaf equals or contains the candidate.
-std::string containedValue(const std::vector<PresentationFact>& facts, std::string_view candidate) {
-  return firstPresentationValue(facts, {candidate});
+std::string containedValue(const PresentationFactLeaves& facts, std::string_view candidate) {
+  return facts.firstValue({candidate});
 }
 
 // The records of one indexed manifest list (claims or profiles) gathered from flattened keys: the
@@ -217,15 +217,17 @@ ObservationFacet observationFacet(const std::vector<PresentationFact>& facts, bo
                                   const Reference& reference) {
   ObservationFacet observation;
   observation.Name = trimmed(reference.Label);
+  // Up to six lookups by leaf: the leaves are read once.
+  const PresentationFactLeaves leaves(facts);
   if (withDetails) {
-    observation.Kind = containedValue(facts, "kind");
-    observation.Source = containedValue(facts, "source");
-    observation.Scope = containedValue(facts, "scope");
-    observation.Domain = containedValue(facts, "domain");
+    observation.Kind = containedValue(leaves, "kind");
+    observation.Source = containedValue(leaves, "source");
+    observation.Scope = containedValue(leaves, "scope");
+    observation.Domain = containedValue(leaves, "domain");
   }
   if (withMetric) {
-    observation.MetricID = firstPresentationValue(facts, {"metricid", "metric_id"});
-    if (observation.Kind.empty()) observation.Kind = containedValue(facts, "kind");
+    observation.MetricID = leaves.firstValue({"metricid", "metric_id"});
+    if (observation.Kind.empty()) observation.Kind = containedValue(leaves, "kind");
   }
   return observation;
 }

@@ -405,17 +405,7 @@ std::vector<PresentationFact> selectPresentationFacts(const std::vector<Presenta
 
 std::string firstPresentationValue(const std::vector<PresentationFact>& facts,
                                    std::initializer_list<std::string_view> candidates) {
-  std::vector<std::string> leaves;
-  leaves.reserve(facts.size());
-  for (const PresentationFact& fact : facts) leaves.push_back(presentationFactLeaf(fact.Key));
-  std::string answer;
-  for (std::string_view candidate : candidates) {
-    std::string compact = semanticCompactToken(candidate);
-    for (size_t i = 0; i < facts.size(); ++i) {
-      if (base::contains(leaves[i], compact) && factAnswer(facts[i], answer)) return answer;
-    }
-  }
-  return "";
+  return PresentationFactLeaves(facts).firstValue(candidates);
 }
 
 namespace {
@@ -495,6 +485,17 @@ std::vector<std::string> allPresentationValuesExact(const std::vector<Presentati
 PresentationFactLeaves::PresentationFactLeaves(const std::vector<PresentationFact>& facts) : facts_(facts) {
   leaves_.reserve(facts.size());
   for (const PresentationFact& fact : facts) leaves_.push_back(presentationFactLeaf(fact.Key));
+}
+
+std::string PresentationFactLeaves::firstValue(std::initializer_list<std::string_view> candidates) const {
+  std::string answer;
+  for (std::string_view candidate : candidates) {
+    const std::string compact = semanticCompactToken(candidate);
+    for (size_t i = 0; i < facts_.size(); ++i) {
+      if (base::contains(leaves_[i], compact) && factAnswer(facts_[i], answer)) return answer;
+    }
+  }
+  return "";
 }
 
 std::string PresentationFactLeaves::firstValueExact(const ExactCandidates& candidates) const {

@@ -94,7 +94,7 @@ std::vector<std::string> allPresentationValuesExact(const std::vector<Presentati
 struct ExactCandidates;
 
 /// A list of facts looked up by many names, with the compact leaf of each key read once: a
-/// reflex is looked up by a dozen names, and a lookup by leaf reads every key again.
+/// reflex or an observation is looked up by several names, and a lookup by leaf reads every key.
 class PresentationFactLeaves {
  public:
   /// Reads the leaves of `facts`, which must outlive this unchanged.
@@ -104,6 +104,8 @@ class PresentationFactLeaves {
   const std::vector<PresentationFact>& facts() const { return facts_; }
   /// presentationFactLeaf of the key of the fact at a position below facts().size().
   const std::string& leafAt(size_t position) const { return leaves_[position]; }
+  /// As firstPresentationValue.
+  std::string firstValue(std::initializer_list<std::string_view> candidates) const;
   /// As firstPresentationValueExact.
   std::string firstValueExact(const ExactCandidates& candidates) const;
   /// As allPresentationValuesExact.
