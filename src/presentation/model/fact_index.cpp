@@ -206,6 +206,12 @@ class KeyShapeReader {
     };
     for (size_t i = state.keyEnd; i < trimmed.size(); ++i) {
       const char c = trimmed[i];
+      // Most bytes are lower-case letters and digits, kept as they are.
+      if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+        state.rootsDiffer = state.rootsDiffer || afterBracket;
+        out[length++] = c;
+        continue;
+      }
       switch (c) {
         case '_':
         case '-':
