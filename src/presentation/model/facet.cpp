@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 #include "presentation/model/fact_index.h"
+#include "presentation/model/fact_keys.h"
 #include "presentation/model/facts.h"
 
 namespace vorn::presentation {
@@ -270,20 +271,42 @@ std::optional<PolicySemanticFacet> policySemanticFacet(const std::vector<Present
 }
 
 std::optional<PolicySemanticFacet> policySemanticFacet(const PresentationFactIndex& facts) {
+  // Every policy element is looked up by the same dozen names: they are prepared once, and a
+  // short list's leaves are read once for all of them.
+  struct Names {
+    ExactCandidates Action{"action"};
+    ExactCandidates Target{"target"};
+    ExactCandidates Kind{"kind"};
+    ExactCandidates Value{"value"};
+    ExactCandidates Workload{"workload"};
+    ExactCandidates Workloads{"workloads"};
+    ExactCandidates AcceptableProfiles{"acceptable profiles"};
+    ExactCandidates BindingPolicy{"binding policy"};
+    ExactCandidates Priority{"priority"};
+    ExactCandidates ProtectFromReclaim{"protect from reclaim"};
+    ExactCandidates Reclaimable{"reclaimable"};
+    ExactCandidates Reason{"reason"};
+  };
+  static const Names kNames;
+  std::optional<PresentationFactLeaves> leaves;
+  if (const std::vector<PresentationFact>* list = facts.scannedList()) leaves.emplace(*list);
+  auto value = [&](const ExactCandidates& name) {
+    return leaves.has_value() ? leaves->firstValueExact(name) : facts.firstValueExact(name);
+  };
   PolicySemanticFacet policy;
-  policy.Action = exactValue(facts, "action");
-  policy.Target = exactValue(facts, "target");
+  policy.Action = value(kNames.Action);
+  policy.Target = value(kNames.Target);
   if (policy.Action.empty() || policy.Target.empty()) return std::nullopt;
-  policy.Kind = exactValue(facts, "kind");
-  policy.Value = exactValue(facts, "value");
-  policy.Workload = exactValue(facts, "workload");
-  policy.Workloads = splitPresentationValues(exactValue(facts, "workloads"));
-  policy.AcceptableProfiles = splitPresentationValues(exactValue(facts, "acceptable profiles"));
-  policy.BindingPolicy = exactValue(facts, "binding policy");
-  policy.Priority = exactValue(facts, "priority");
-  policy.ProtectFromReclaim = exactValue(facts, "protect from reclaim");
-  policy.Reclaimable = exactValue(facts, "reclaimable");
-  policy.Reason = exactValue(facts, "reason");
+  policy.Kind = value(kNames.Kind);
+  policy.Value = value(kNames.Value);
+  policy.Workload = value(kNames.Workload);
+  policy.Workloads = splitPresentationValues(value(kNames.Workloads));
+  policy.AcceptableProfiles = splitPresentationValues(value(kNames.AcceptableProfiles));
+  policy.BindingPolicy = value(kNames.BindingPolicy);
+  policy.Priority = value(kNames.Priority);
+  policy.ProtectFromReclaim = value(kNames.ProtectFromReclaim);
+  policy.Reclaimable = value(kNames.Reclaimable);
+  policy.Reason = value(kNames.Reason);
   policy.Parameters = policySemanticParameters(facts);
   return policy;
 }

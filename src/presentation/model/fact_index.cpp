@@ -489,6 +489,16 @@ std::string PresentationFactIndex::firstValue(std::initializer_list<std::string_
 
 std::string PresentationFactIndex::firstValueExact(std::initializer_list<std::string_view> candidates) const {
   if (scans()) return firstPresentationValueExact(*list_, candidates);
+  return indexedFirstValueExact(candidates);
+}
+
+std::string PresentationFactIndex::firstValueExact(const ExactCandidates& candidates) const {
+  if (scans()) return PresentationFactLeaves(*list_).firstValueExact(candidates);
+  return indexedFirstValueExact(candidates);
+}
+
+template <typename Candidates>
+std::string PresentationFactIndex::indexedFirstValueExact(const Candidates& candidates) const {
   build();
   return firstExactAnswer(
       candidates,

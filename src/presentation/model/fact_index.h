@@ -62,6 +62,10 @@ class PresentationFactIndex {
   std::string firstValue(std::initializer_list<std::string_view> candidates) const;
   /// As firstPresentationValueExact.
   std::string firstValueExact(std::initializer_list<std::string_view> candidates) const;
+  /// The same for candidates prepared once.
+  std::string firstValueExact(const ExactCandidates& candidates) const;
+  /// The facts, when they are a list short enough to be scanned rather than indexed; else null.
+  const std::vector<PresentationFact>* scannedList() const { return scans() ? list_ : nullptr; }
   /// As presentationValuesExact.
   std::vector<std::string> valuesExact(std::string_view path) const;
   /// Ascending positions of the facts whose normalised path may hold `segment` as a whole
@@ -99,6 +103,8 @@ class PresentationFactIndex {
   };
 
   bool scans() const { return list_ != nullptr && list_->size() < kIndexedFrom; }
+  template <typename Candidates>
+  std::string indexedFirstValueExact(const Candidates& candidates) const;
   bool canonical() const;
   // Builds every index below in one pass over the keys, on the first indexed lookup.
   void build() const;

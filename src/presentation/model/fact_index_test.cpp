@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "presentation/model/fact_keys.h"
 #include "presentation/model/facts.h"
 
 namespace vorn::presentation {
@@ -88,6 +89,7 @@ void expectAnswersAsScans(const PresentationFactIndex& index, const std::vector<
   for (std::string_view candidate : candidates) {
     SCOPED_TRACE(std::string(candidate));
     EXPECT_EQ(index.firstValueExact({candidate}), firstPresentationValueExact(facts, {candidate}));
+    EXPECT_EQ(index.firstValueExact(ExactCandidates{candidate}), firstPresentationValueExact(facts, {candidate}));
     EXPECT_EQ(index.firstValue({candidate}), firstPresentationValue(facts, {candidate}));
     EXPECT_EQ(index.valuesExact(candidate), presentationValuesExact(facts, candidate));
     EXPECT_EQ(index.selectByExactLeaf({candidate}), selectPresentationFactsByExactLeaf(facts, {candidate}));
@@ -180,6 +182,7 @@ TEST(PresentationFactIndex, ShortListsAreScannedWithTheSameAnswers) {
   EXPECT_EQ(index.selectByExactLeaf({"b"}), (std::vector<PresentationFact>{fact("a.b", "1"), fact("c.B", "2")}));
   EXPECT_EQ(index.withoutIdentity(), presentationFactsWithoutIdentity(facts));
   EXPECT_EQ(index.firstValueExact({"a.b"}), "1");
+  EXPECT_EQ(index.firstValueExact(ExactCandidates{"b", "a.b"}), "1");
   EXPECT_EQ(index.positionsMaybeWithSegment("zzz").size(), facts.size());
 }
 
