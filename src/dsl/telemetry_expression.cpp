@@ -10,6 +10,7 @@
 #include "base/format.h"
 #include "base/text.h"
 #include "dsl/contract_reader.h"
+#include "dsl/reflex_compile.h"
 #include "dsl/value_ops.h"
 #include "dsl/value_readers.h"
 
@@ -307,6 +308,24 @@ const std::string& TelemetryExpressionCache::canonical(std::string_view expressi
   auto found = canonical_.find(expression);
   if (found == canonical_.end()) {
     found = canonical_.emplace(std::string(expression), CanonicalizeTelemetryExpression(expression)).first;
+  }
+  return found->second;
+}
+
+base::Result<reflexspec::CompiledWhen> TelemetryExpressionCache::ruleCondition(std::string_view when,
+                                                                               std::string_view andText,
+                                                                               std::string_view forText) {
+  // Each text goes behind its length, so no two triples share a key.
+  conditionKey_.clear();
+  for (std::string_view part : {when, andText}) {
+    base::appendInt(conditionKey_, static_cast<int64_t>(part.size()));
+    conditionKey_.push_back(':');
+    conditionKey_.append(part);
+  }
+  conditionKey_.append(forText);
+  auto found = conditions_.find(conditionKey_);
+  if (found == conditions_.end()) {
+    found = conditions_.emplace(conditionKey_, compileRuleWhen(when, andText, forText)).first;
   }
   return found->second;
 }
