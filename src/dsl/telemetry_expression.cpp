@@ -334,8 +334,9 @@ std::string canonicalTelemetryExpression(std::string_view expression, TelemetryE
   return cache != nullptr ? cache->canonical(expression) : CanonicalizeTelemetryExpression(expression);
 }
 
-std::vector<std::string> telemetryExpressionObservableNames(std::string_view expression,
-                                                            TelemetryExpressionCache* cache) {
+namespace {
+
+std::vector<std::string> readObservableNames(std::string_view expression, TelemetryExpressionCache* cache) {
   std::string canonical = canonicalTelemetryExpression(expression, cache);
   if (canonical.empty()) return {};
   TelemetryNameSet names;
@@ -359,6 +360,21 @@ std::vector<std::string> telemetryExpressionObservableNames(std::string_view exp
   return sortedTelemetryNameSet(names);
 }
 
+}  // namespace
+
+const std::vector<std::string>& TelemetryExpressionCache::observableNames(std::string_view expression) {
+  auto found = names_.find(expression);
+  if (found == names_.end()) {
+    found = names_.emplace(std::string(expression), readObservableNames(expression, this)).first;
+  }
+  return found->second;
+}
+
+std::vector<std::string> telemetryExpressionObservableNames(std::string_view expression,
+                                                            TelemetryExpressionCache* cache) {
+  return cache != nullptr ? cache->observableNames(expression) : readObservableNames(expression, nullptr);
+}
+
 std::vector<std::string> sortedTelemetryNameSet(const TelemetryNameSet& names) {
   std::vector<std::string> out;
   out.reserve(names.size());
@@ -380,8 +396,10 @@ std::vector<std::string> RuleReferencedObservableNames(const reflexspec::Compile
     std::string name = canonicalObservableName(rule.When.Metric);
     if (!name.empty()) names.insert(std::move(name));
   } else if (kind == "expression") {
-    for (std::string& name : telemetryExpressionObservableNames(rule.When.ExprRaw, cache)) {
-      names.insert(std::move(name));
+    if (cache != nullptr) {
+      for (const std::string& name : cache->observableNames(rule.When.ExprRaw)) names.insert(name);
+    } else {
+      for (std::string& name : readObservableNames(rule.When.ExprRaw, nullptr)) names.insert(std::move(name));
     }
   }
   return sortedTelemetryNameSet(names);
