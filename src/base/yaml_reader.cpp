@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -168,6 +169,12 @@ std::vector<T> takeExact(std::vector<T>& from) {
   return out;
 }
 
+// A scalar known to be text, still in the parser's buffer: it is copied once, straight into
+// its place (or into the pending key), without passing through an intermediate value.
+struct TextNode {
+  std::string_view text;
+};
+
 class Event {
  public:
   Event() { std::memset(&event_, 0, sizeof event_); }
@@ -205,9 +212,11 @@ struct YamlDecoder::Impl {
   Status endCollection();
   Status scalar(const yaml_event_t& e);
   Status alias(const yaml_event_t& e);
-  Status deliver(Value&& v, uint64_t nodes, uint64_t textBytes, uint32_t height, uint32_t line,
+  template <typename Node>
+  Status deliver(Node&& node, uint64_t nodes, uint64_t textBytes, uint32_t height, uint32_t line,
                  std::string_view anchor, uint32_t closedFrame);
   Status takeKey(Frame& f, Value&& key, uint32_t line);
+  Status takeTextKey(Frame& f, std::string_view key, uint32_t line);
   void switchToAnyKeys(Frame& f);
   const Value* closedValue(uint32_t frame);
   Value copyAt(const Place& p);
@@ -371,6 +380,20 @@ Status YamlDecoder::Impl::takeKey(Frame& f, Value&& key, uint32_t line) {
   return Ok();
 }
 
+Status YamlDecoder::Impl::takeTextKey(Frame& f, std::string_view key, uint32_t line) {
+  // Every key so far is text: `takeKey` without making a value of the key first.
+  const int64_t first = f.keyIndex.find(f.entries, key);
+  if (first >= 0) {
+    return lineError(line, format("mapping key %q already defined at line %d", key,
+                                  f.keyLines[static_cast<size_t>(first)]));
+  }
+  f.pendingText.clear();
+  f.pendingText.append(key);
+  f.hasPendingKey = true;
+  f.pendingKeyLine = line;
+  return Ok();
+}
+
 Status YamlDecoder::Impl::endCollection() {
   Frame& f = frames[--depth];
   openPos[f.id] = -1;
@@ -399,8 +422,10 @@ Status YamlDecoder::Impl::scalar(const yaml_event_t& e) {
   // through an intermediate value.
   if (t == YamlTag::None || t == YamlTag::NonSpecific || t == YamlTag::Str) {
     const bool plain = t == YamlTag::None && e.data.scalar.style == YAML_PLAIN_SCALAR_STYLE;
-    return deliver(plain ? resolvePlainScalar(raw) : Value(std::string(raw)), 1, raw.size(), 0, line, anchor,
-                   kNoFrame);
+    if (!plain || plainScalarIsPlainlyText(raw)) {
+      return deliver(TextNode{raw}, 1, raw.size(), 0, line, anchor, kNoFrame);
+    }
+    return deliver(resolvePlainScalar(raw), 1, raw.size(), 0, line, anchor, kNoFrame);
   }
   if (t == YamlTag::Other) return lineError(line, "unsupported tag " + shortYamlTag(tag));
   Value r = resolvePlainScalar(raw);
@@ -494,11 +519,21 @@ Status YamlDecoder::Impl::alias(const yaml_event_t& e) {
   return deliver(copyAt(a.place), a.nodes, a.textBytes, a.height, line, std::string_view(), kNoFrame);
 }
 
-Status YamlDecoder::Impl::deliver(Value&& v, uint64_t nodes, uint64_t textBytes, uint32_t height,
+template <typename Node>
+Status YamlDecoder::Impl::deliver(Node&& node, uint64_t nodes, uint64_t textBytes, uint32_t height,
                                   uint32_t line, std::string_view anchor, uint32_t closedFrame) {
+  constexpr bool isText = std::is_same_v<std::decay_t<Node>, TextNode>;
+  // The value itself, made where it is stored.
+  const auto value = [&node]() -> Value {
+    if constexpr (isText) {
+      return Value(std::string(node.text));
+    } else {
+      return std::move(node);
+    }
+  };
   Place place;
   if (depth == 0) {
-    root = std::move(v);
+    root = value();
   } else {
     Frame& top = frames[depth - 1];
     place.frame = top.id;
@@ -507,22 +542,38 @@ Status YamlDecoder::Impl::deliver(Value&& v, uint64_t nodes, uint64_t textBytes,
     top.height = std::max(top.height, height + 1);
     if (!top.isMap) {
       place.index = static_cast<uint32_t>(top.items.size());
-      top.items.push_back(std::move(v));
-    } else if (!top.hasPendingKey) {
-      if (v.isList() || v.isMap() || v.isStringMap() || v.isAnyMap()) {
-        return lineError(line, format("invalid map key: %s", kindName(v)));
+      if constexpr (isText) {
+        top.items.emplace_back(std::string(node.text));
+      } else {
+        top.items.push_back(std::move(node));
       }
+    } else if (!top.hasPendingKey) {
       place.index = static_cast<uint32_t>(top.mapSize());
       place.isKey = true;
-      VORN_CHECK(takeKey(top, std::move(v), line));
+      if constexpr (isText) {
+        if (top.anyKeys) {
+          VORN_CHECK(takeKey(top, value(), line));
+        } else {
+          VORN_CHECK(takeTextKey(top, node.text, line));
+        }
+      } else {
+        if (node.isList() || node.isMap() || node.isStringMap() || node.isAnyMap()) {
+          return lineError(line, format("invalid map key: %s", kindName(node)));
+        }
+        VORN_CHECK(takeKey(top, std::move(node), line));
+      }
     } else {
       place.index = static_cast<uint32_t>(top.mapSize());
       if (top.anyKeys) {
         top.keyPositions.emplace(keyCode(top.pendingKey), place.index);
-        top.anyEntries.emplace_back(std::move(top.pendingKey), std::move(v));
+        top.anyEntries.emplace_back(std::move(top.pendingKey), value());
         top.pendingKey = Value();
       } else {
-        top.entries.emplace_back(std::move(top.pendingText), std::move(v));
+        if constexpr (isText) {
+          top.entries.emplace_back(std::move(top.pendingText), std::string(node.text));
+        } else {
+          top.entries.emplace_back(std::move(top.pendingText), std::move(node));
+        }
         top.keyIndex.added(top.entries);
       }
       top.keyLines.push_back(top.pendingKeyLine);

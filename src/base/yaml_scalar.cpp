@@ -272,6 +272,31 @@ std::string_view yamlTagOfKind(const Value& v) {
   return "!!str";
 }
 
+bool plainScalarIsPlainlyText(std::string_view s) {
+  if (s.empty()) return false;
+  switch (s[0]) {
+    // The words `resolvePlainScalar` reads as null or a boolean.
+    case '~':
+      return s.size() != 1;
+    case 'n':
+    case 'N':
+      return !(s == "null" || s == "Null" || s == "NULL");
+    case 't':
+    case 'T':
+      return !(s == "true" || s == "True" || s == "TRUE");
+    case 'f':
+    case 'F':
+      return !(s == "false" || s == "False" || s == "FALSE");
+    // Where a number or a timestamp may begin.
+    case '.':
+    case '+':
+    case '-':
+      return false;
+    default:
+      return !isDigit(s[0]);
+  }
+}
+
 Value resolvePlainScalar(std::string_view s) {
   if (s.empty()) return Value();
   switch (s[0]) {

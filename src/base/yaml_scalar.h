@@ -21,6 +21,9 @@ std::string_view yamlTagOfKind(const Value& v);
 /// The value of an unquoted, untagged scalar: null, a boolean, an integer, a float or a
 /// timestamp when it is written as one, else the text itself.
 Value resolvePlainScalar(std::string_view s);
+/// Whether `resolvePlainScalar(s)` is the text itself by the first byte alone: true for nearly
+/// every name and word, false where a null, boolean, number or timestamp could begin.
+bool plainScalarIsPlainlyText(std::string_view s);
 
 }  // namespace vorn::base
 

@@ -119,6 +119,30 @@ TEST(YamlScalarResolutionTest, PlainScalarResolution) {
   EXPECT_TRUE(std::signbit(resolvePlainScalar("-1e-400").asFloat()));
 }
 
+TEST(YamlScalarResolutionTest, PlainlyTextOnlyWhereResolutionGivesTheTextItself) {
+  // Every first byte, before the tails that make the other kinds: the quick answer may say
+  // "not sure", never "text" for what resolves to something else.
+  const std::string tails[] = {"", "1", "0:00", "ull", "ULL", "ul", "rue", "RUE", "alse", "ALSE", "ame", "nf", "an", "x y", "024-01-15"};
+  int plainly = 0;
+  for (int b = 1; b < 256; ++b) {
+    for (const std::string& tail : tails) {
+      const std::string s = std::string(1, static_cast<char>(b)) + tail;
+      if (!plainScalarIsPlainlyText(s)) continue;
+      ++plainly;
+      const Value v = resolvePlainScalar(s);
+      ASSERT_TRUE(v.isString()) << s;
+      EXPECT_EQ(v.asString(), s);
+    }
+  }
+  EXPECT_GT(plainly, 0);
+  for (std::string_view s : {"", "~", "null", "NULL", "true", "False", "12", "-1", ".5", "+3", "2024-01-15"}) {
+    EXPECT_FALSE(plainScalarIsPlainlyText(s)) << s;
+  }
+  for (std::string_view s : {"name", "nginx", "type", "falsey", "~x", "gpu_utilization", "Ready", "_x", "/a"}) {
+    EXPECT_TRUE(plainScalarIsPlainlyText(s)) << s;
+  }
+}
+
 TEST(YamlScalarResolutionTest, TagNames) {
   struct Case {
     std::string tag;

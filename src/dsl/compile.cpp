@@ -36,7 +36,7 @@ Result<ReadProducts> readProducts(NormalizeResult normalized, TelemetryExpressio
   const Meta& meta = normalized.Meta;
 
   VORN_TRY(TelemetryContract telemetry,
-           ExtractTelemetryContract(canon, meta).wrapError("extract telemetry contract"));
+           ExtractTelemetryContract(canon, meta, &conditions).wrapError("extract telemetry contract"));
   // The later steps take the telemetry contract extracted here instead of each extracting it
   // again from the same tree.
   VORN_TRY(manifest::Manifest manifest,
@@ -73,7 +73,7 @@ Result<CompileResult> CompileNormalized(NormalizeResult normalized) {
   VORN_TRY(WorkloadLifecycleSet workloads,
            BuildWorkloadLifecycleSemantics(&manifest, &program).wrapError("build workload lifecycle semantics"));
   VORN_TRY(VornLifecycleSemantics vorn,
-           BuildVornLifecycleSemantics(&manifest, &telemetry, &program, &workloads)
+           BuildVornLifecycleSemantics(&manifest, &telemetry, &program, &workloads, &conditions)
                .wrapError("build vorn lifecycle semantics"));
 
   return CompileResult{std::move(telemetry), std::move(manifest), std::move(program), std::move(vorn),

@@ -11,11 +11,13 @@
 #include <cstdint>
 #include <new>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "base/format.h"
 #include "base/json.h"
 #include "base/text.h"
+#include "base/text_hash.h"
 #include "base/yaml_reader.h"
 #include "base/yaml_scalar.h"
 
@@ -230,7 +232,48 @@ std::string_view canonicalKey(std::string_view key, KeyContext context, std::str
   return lowered;
 }
 
-void normalizeValue(Value& value, KeyContext context, Meta* meta);
+// The canonical forms of the keys of one document. A contract repeats a few hundred distinct
+// keys across tens of thousands of mappings, so each distinct key is trimmed, lower-cased and
+// looked up in the alias table once; the rest are one hash lookup.
+class CanonicalKeys {
+ public:
+  // `canonicalKey(key, context)`; the view stays valid as long as this table.
+  std::string_view of(std::string_view key, KeyContext context) {
+    auto found = known_.find(key);
+    if (found == known_.end()) {
+      std::string scratch;
+      Known k;
+      // Outside telemetry, the form does not depend on where the key sits; "domain" is the
+      // one key that reads differently inside it.
+      k.text.assign(canonicalKey(key, KeyContext::Other, scratch));
+      k.telemetryText.assign(canonicalKey(key, KeyContext::Telemetry, scratch));
+      k.same = k.text == k.telemetryText;
+      found = known_.emplace(std::string(key), std::move(k)).first;
+    }
+    const Known& k = found->second;
+    return k.same || !isTelemetryContext(context) ? std::string_view(k.text) : std::string_view(k.telemetryText);
+  }
+
+ private:
+  struct Known {
+    std::string text;           // anywhere outside telemetry
+    std::string telemetryText;  // inside telemetry
+    bool same = true;
+  };
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return base::hashText(text); }
+  };
+  std::unordered_map<std::string, Known, Hash, std::equal_to<>> known_;
+};
+
+// What normalising one document carries down the tree.
+struct Normalizing {
+  Meta* meta = nullptr;
+  CanonicalKeys keys;
+};
+
+void normalizeValue(Value& value, KeyContext context, Normalizing& n);
 
 // Keeps the first of each run of entries that share one key; the rest are dropped.
 void dropLaterDuplicates(std::vector<Mapping::Entry>& entries) {
@@ -262,17 +305,16 @@ void dropLaterDuplicates(std::vector<Mapping::Entry>& entries) {
 // whose keys change is rebuilt). At the top level, keys outside the contract's vocabulary go
 // to the meta facts instead. Of two keys with one canonical form, the first in the document
 // is kept.
-void normalizeMapping(Mapping& mapping, KeyContext context, Meta* meta) {
-  std::string scratch;
+void normalizeMapping(Mapping& mapping, KeyContext context, Normalizing& n) {
   const bool top = context == KeyContext::Top;
   bool allCanonical = !top;
   for (size_t i = 0; allCanonical && i < mapping.size(); ++i) {
     const std::string& key = mapping.entries()[i].first;
-    allCanonical = canonicalKey(key, context, scratch) == key;
+    allCanonical = n.keys.of(key, context) == key;
   }
   if (allCanonical) {
     for (size_t i = 0; i < mapping.size(); ++i) {
-      normalizeValue(mapping.valueAt(i), entryContext(context, mapping.entries()[i].first), meta);
+      normalizeValue(mapping.valueAt(i), entryContext(context, mapping.entries()[i].first), n);
     }
     return;
   }
@@ -282,14 +324,14 @@ void normalizeMapping(Mapping& mapping, KeyContext context, Meta* meta) {
   bool renamed = false;
   for (size_t i = 0; i < entries.size(); ++i) {
     Mapping::Entry& entry = entries[i];
-    const std::string_view key = canonicalKey(entry.first, context, scratch);
+    const std::string_view key = n.keys.of(entry.first, context);
     if (top && !isTopLevelKey(key)) {
       // Of two unknown keys with one canonical form, the first in the document is kept.
-      if (meta != nullptr) meta->emplace("dsl." + std::string(key), ToString(entry.second));
+      if (n.meta != nullptr) n.meta->emplace("dsl." + std::string(key), ToString(entry.second));
       continue;
     }
     if (key != entry.first) {
-      // `key` views the alias table or `scratch` here, never the entry's own key.
+      // `key` views the table of canonical keys here, never the entry's own key.
       entry.first.assign(key);
       renamed = true;
     }
@@ -300,17 +342,17 @@ void normalizeMapping(Mapping& mapping, KeyContext context, Meta* meta) {
   // Distinct keys stay distinct unless one was rewritten onto another.
   if (renamed) dropLaterDuplicates(entries);
   for (Mapping::Entry& entry : entries) {
-    normalizeValue(entry.second, entryContext(context, entry.first), meta);
+    normalizeValue(entry.second, entryContext(context, entry.first), n);
   }
   mapping = Mapping::fromDistinct(std::move(entries));
 }
 
-void normalizeValue(Value& value, KeyContext context, Meta* meta) {
+void normalizeValue(Value& value, KeyContext context, Normalizing& n) {
   if (Mapping* m = value.mapIf()) {
-    normalizeMapping(*m, context, meta);
+    normalizeMapping(*m, context, n);
   } else if (value.isList()) {
     const KeyContext items = itemContext(context);
-    for (Value& element : value.asList()) normalizeValue(element, items, meta);
+    for (Value& element : value.asList()) normalizeValue(element, items, n);
   }
 }
 
@@ -425,7 +467,9 @@ NormalizeResult Normalize(const Mapping& document) {
 NormalizeResult Normalize(Mapping&& document) {
   NormalizeResult result;
   result.Canon = std::move(document);
-  normalizeMapping(result.Canon, KeyContext::Top, &result.Meta);
+  Normalizing n;
+  n.meta = &result.Meta;
+  normalizeMapping(result.Canon, KeyContext::Top, n);
   recordCanonFacts(result);
   return result;
 }

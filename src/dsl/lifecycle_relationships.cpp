@@ -77,7 +77,7 @@ void projectEvidenceBaselineRelationships(Relationships& out, const manifest::Ma
 
 void projectEvidenceDriftRelationships(Relationships& out, const TelemetryContract& telemetry,
                                        const TelemetryNameSet& direct, const TelemetryNameSet& derived,
-                                       const ManifestTelemetryNames& names) {
+                                       const ManifestTelemetryNames& names, TelemetryExpressionCache* cache) {
   // A drift's condition is the one of the first drift bearing its canonical name; the index
   // keeps that lookup constant-time however many drifts there are.
   std::unordered_map<std::string, size_t> firstDrift;
@@ -91,7 +91,10 @@ void projectEvidenceDriftRelationships(Relationships& out, const TelemetryContra
     const std::string& drift = canonical[i];
     if (drift.empty() || !has(derived, drift)) continue;
     const std::string& condition = telemetry.Drifts[firstDrift.at(drift)].When;
-    for (const std::string& reference : telemetryExpressionObservableNames(condition)) {
+    std::vector<std::string> uncached;
+    const std::vector<std::string>& references =
+        cache != nullptr ? cache->observableNames(condition) : (uncached = telemetryExpressionObservableNames(condition));
+    for (const std::string& reference : references) {
       std::string name = canonicalObservableName(reference);
       if (name.empty() || name == drift) continue;
       std::string_view kind;
@@ -110,11 +113,11 @@ void projectEvidenceDriftRelationships(Relationships& out, const TelemetryContra
 
 void projectObservableReflexRelationships(Relationships& out, const reflexspec::Program& program,
                                           const TelemetryNameSet& direct, const TelemetryNameSet& derived,
-                                          const ManifestTelemetryNames& names) {
+                                          const ManifestTelemetryNames& names, TelemetryExpressionCache* cache) {
   for (const reflexspec::CompiledRule& rule : program.Rules) {
     std::string id = trimmed(rule.ID);
     if (id.empty()) continue;
-    for (const std::string& reference : RuleReferencedObservableNames(rule)) {
+    for (const std::string& reference : RuleReferencedObservableNames(rule, cache)) {
       std::string name = canonicalObservableName(reference);
       if (name.empty()) continue;
       // Opposite precedence to the drift evidence: a trigger that is also derived reads as
@@ -299,13 +302,14 @@ bool lifecycleEndpointResolves(const LifecycleIdentitySets& sets, const std::str
 void projectLifecycleRelationships(VornLifecycleRelationships& relationships, const manifest::Manifest& manifest,
                                    const TelemetryContract& telemetry, const reflexspec::Program& program,
                                    const WorkloadLifecycleSet& workloads, const VornLifecycleReflexes& reflexes,
-                                   const VornLifecycleBounds& bounds, const VornLifecycleContinuity& continuity) {
+                                   const VornLifecycleBounds& bounds, const VornLifecycleContinuity& continuity,
+                                   TelemetryExpressionCache* cache) {
   ManifestTelemetryNames names = manifestTelemetryNames(manifest.Telemetry);
   TelemetryNameSet direct = telemetry.DirectObservableNames();
   TelemetryNameSet derived = telemetry.DerivedObservableNames();
   projectEvidenceBaselineRelationships(relationships.EvidenceBaseline, manifest, names);
-  projectEvidenceDriftRelationships(relationships.EvidenceDrift, telemetry, direct, derived, names);
-  projectObservableReflexRelationships(relationships.DriftReflex, program, direct, derived, names);
+  projectEvidenceDriftRelationships(relationships.EvidenceDrift, telemetry, direct, derived, names, cache);
+  projectObservableReflexRelationships(relationships.DriftReflex, program, direct, derived, names, cache);
   projectReflexWorkloadRelationships(relationships.ReflexWorkload, workloads);
   projectReflexContinuityRelationships(relationships.ReflexContinuity, reflexes);
   projectDecayClosureRelationships(relationships.DecayClosure, reflexes, continuity);

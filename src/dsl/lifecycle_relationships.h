@@ -19,7 +19,8 @@ namespace vorn::dsl {
 void projectLifecycleRelationships(VornLifecycleRelationships& relationships, const manifest::Manifest& manifest,
                                    const TelemetryContract& telemetry, const reflexspec::Program& program,
                                    const WorkloadLifecycleSet& workloads, const VornLifecycleReflexes& reflexes,
-                                   const VornLifecycleBounds& bounds, const VornLifecycleContinuity& continuity);
+                                   const VornLifecycleBounds& bounds, const VornLifecycleContinuity& continuity,
+                                   TelemetryExpressionCache* cache = nullptr);
 
 /// Sorts each family stably by FromKind, From, Relation, ToKind, To joined with zero bytes.
 void sortLifecycleRelationships(VornLifecycleRelationships& relationships);

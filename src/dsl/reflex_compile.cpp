@@ -171,7 +171,8 @@ base::Status compileRules(const base::List& rules, Program& program, TelemetryEx
 
     const std::string andText = trimmedStringAny(element, {"and"});
     const std::string forText = trimmedStringAny(element, {"for"});
-    auto condition = compileRuleWhen(when, andText, forText);
+    auto condition = cache != nullptr ? cache->ruleCondition(when, andText, forText)
+                                      : compileRuleWhen(when, andText, forText);
     if (!condition.ok()) {
       return base::errorf("dsl reflex.rules[%d] id=%q: %w", i, id, condition.error());
     }

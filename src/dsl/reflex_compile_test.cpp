@@ -395,6 +395,50 @@ TEST(ReflexConditionTest, SplitTrailingWhenWindow) {
   EXPECT_FALSE(bad.ok());
 }
 
+TEST(ReflexConditionTest, CompileCacheGivesTheUncachedConditionPerThreeTexts) {
+  struct Case {
+    const char* when;
+    const char* andText;
+    const char* forText;
+  };
+  // Triples that differ only in where one text ends and the next begins must not share a
+  // result; errors are kept like conditions.
+  const Case cases[] = {
+      {"gpu > 1", "", ""},
+      {"gpu > 1", "", "30s"},
+      {"gpu > 1 for 1m", "", "30s"},
+      {"gpu > 1 for 1m", "", ""},
+      {"gpu", "> 1", ""},
+      {"gpu > ", "1", ""},
+      {"gpu > 1", "3", "0s"},
+      {"gpu > 1", "temp < 2", ""},
+      {"gpu > 1 AND temp < 2", "", ""},
+      {"gpu > 1", "temp < 2 for 5s", ""},
+      {"gpu > 1", "", "soon"},
+      {"ready", "", ""},
+  };
+  TelemetryExpressionCache cache;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.when) + "|" + c.andText + "|" + c.forText);
+      auto want = compileRuleWhen(c.when, c.andText, c.forText);
+      auto got = cache.ruleCondition(c.when, c.andText, c.forText);
+      ASSERT_EQ(got.ok(), want.ok());
+      if (!want.ok()) {
+        EXPECT_EQ(got.error().message(), want.error().message());
+        continue;
+      }
+      EXPECT_EQ(got->Kind, want->Kind);
+      EXPECT_EQ(got->Metric, want->Metric);
+      EXPECT_EQ(got->Op, want->Op);
+      EXPECT_EQ(got->Value, want->Value);
+      EXPECT_EQ(got->WindowSec, want->WindowSec);
+      EXPECT_EQ(got->BoolValue, want->BoolValue);
+      EXPECT_EQ(got->ExprRaw, want->ExprRaw);
+    }
+  }
+}
+
 TEST(ReflexConditionTest, FormParsers) {
   // Boolean form.
   auto b = parseBooleanWhen("ready != False");

@@ -403,7 +403,8 @@ base::Result<int64_t> parseTelemetryDurationSeconds(const Value& value) {
 }
 
 base::Result<TelemetryContract> ExtractTelemetryContract(const Mapping& canon,
-                                                         const std::map<std::string, std::string>& /*meta*/) {
+                                                         const std::map<std::string, std::string>& /*meta*/,
+                                                         TelemetryExpressionCache* cache) {
   TelemetryContract contract;
   const Value* section = canon.find("telemetry");
   if (isNullOrAbsent(section)) return contract;
@@ -419,11 +420,11 @@ base::Result<TelemetryContract> ExtractTelemetryContract(const Mapping& canon,
            extractTelemetryBaselines(telemetry->find("baseline"), telemetry->find("baselines")));
   VORN_TRY(contract.Drifts, extractTelemetryDrifts(telemetry->find("drift")));
   contract.applyDerivedClassification();
-  VORN_CHECK(contract.Validate());
+  VORN_CHECK(contract.Validate(cache));
   return contract;
 }
 
-base::Status TelemetryContract::Validate() const {
+base::Status TelemetryContract::Validate(TelemetryExpressionCache* cache) const {
   VORN_CHECK(validateTelemetryObservableList(Metrics, "telemetry.metrics"));
   VORN_CHECK(validateTelemetryObservableList(Signals, "telemetry.signals"));
 
@@ -452,10 +453,10 @@ base::Status TelemetryContract::Validate() const {
     if (base::trimSpace(d.When).empty()) return errorf("dsl telemetry.drift[%d] name=%q: missing when", i, name);
     if (d.ForSec < 0) return errorf("dsl telemetry.drift[%d] name=%q: for_sec must be >= 0", i, name);
   }
-  return validateSemanticReferences();
+  return validateSemanticReferences(cache);
 }
 
-base::Status TelemetryContract::validateSemanticReferences() const {
+base::Status TelemetryContract::validateSemanticReferences(TelemetryExpressionCache* cache) const {
   TelemetryNameSet declared = AllObservableNames();
   for (size_t i = 0; i < Baselines.size(); ++i) {
     std::string signal = canonicalObservableName(Baselines[i].Signal);
@@ -467,7 +468,11 @@ base::Status TelemetryContract::validateSemanticReferences() const {
   }
   for (size_t i = 0; i < Drifts.size(); ++i) {
     std::string driftName = canonicalObservableName(Drifts[i].Name);
-    for (const std::string& referenced : telemetryExpressionObservableNames(Drifts[i].When)) {
+    std::vector<std::string> uncached;
+    const std::vector<std::string>& references =
+        cache != nullptr ? cache->observableNames(Drifts[i].When)
+                         : (uncached = telemetryExpressionObservableNames(Drifts[i].When));
+    for (const std::string& referenced : references) {
       std::string name = canonicalObservableName(referenced);
       if (name.empty()) continue;
       if (name == driftName) {

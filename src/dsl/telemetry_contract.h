@@ -15,6 +15,8 @@
 
 namespace vorn::dsl {
 
+class TelemetryExpressionCache;
+
 /// The class of an observable: one of the three values below (held as text so that a
 /// hand-built contract with any other text is caught by validation).
 using TelemetryObservableClass = std::string;
@@ -77,9 +79,10 @@ struct TelemetryContract {
   std::vector<TelemetryDriftContract> Drifts;        ///< named drifts
 
   /// Checks names, uniqueness, classes, windows and references; the first failure wins.
-  base::Status Validate() const;
+  /// A compile's `cache` reads each condition once across its steps.
+  base::Status Validate(TelemetryExpressionCache* cache = nullptr) const;
   /// The reference part of `Validate`: baselines and drift conditions name declared observables.
-  base::Status validateSemanticReferences() const;
+  base::Status validateSemanticReferences(TelemetryExpressionCache* cache = nullptr) const;
   /// Names of metrics and signals whose class is not "derived".
   TelemetryNameSet DirectObservableNames() const;
   /// Names of derived metrics and signals, and of every drift.
@@ -96,8 +99,9 @@ struct TelemetryContract {
 
 /// Builds and validates the telemetry contract from the canonical contract tree; an absent
 /// or null "telemetry" section gives an empty contract.
-base::Result<TelemetryContract> ExtractTelemetryContract(
-    const base::Mapping& canon, const std::map<std::string, std::string>& meta);
+base::Result<TelemetryContract> ExtractTelemetryContract(const base::Mapping& canon,
+                                                         const std::map<std::string, std::string>& meta,
+                                                         TelemetryExpressionCache* cache = nullptr);
 
 /// Reads an observable identifier from a decoded value (null gives 0).
 base::Result<uint32_t> parseTelemetryUint32(const base::Value& value);

@@ -10,6 +10,7 @@
 #include "base/format.h"
 #include "base/text.h"
 #include "dsl/contract_reader.h"
+#include "dsl/reflex_compile.h"
 #include "dsl/value_ops.h"
 #include "dsl/value_readers.h"
 
@@ -311,12 +312,31 @@ const std::string& TelemetryExpressionCache::canonical(std::string_view expressi
   return found->second;
 }
 
+base::Result<reflexspec::CompiledWhen> TelemetryExpressionCache::ruleCondition(std::string_view when,
+                                                                               std::string_view andText,
+                                                                               std::string_view forText) {
+  // Each text goes behind its length, so no two triples share a key.
+  conditionKey_.clear();
+  for (std::string_view part : {when, andText}) {
+    base::appendInt(conditionKey_, static_cast<int64_t>(part.size()));
+    conditionKey_.push_back(':');
+    conditionKey_.append(part);
+  }
+  conditionKey_.append(forText);
+  auto found = conditions_.find(conditionKey_);
+  if (found == conditions_.end()) {
+    found = conditions_.emplace(conditionKey_, compileRuleWhen(when, andText, forText)).first;
+  }
+  return found->second;
+}
+
 std::string canonicalTelemetryExpression(std::string_view expression, TelemetryExpressionCache* cache) {
   return cache != nullptr ? cache->canonical(expression) : CanonicalizeTelemetryExpression(expression);
 }
 
-std::vector<std::string> telemetryExpressionObservableNames(std::string_view expression,
-                                                            TelemetryExpressionCache* cache) {
+namespace {
+
+std::vector<std::string> readObservableNames(std::string_view expression, TelemetryExpressionCache* cache) {
   std::string canonical = canonicalTelemetryExpression(expression, cache);
   if (canonical.empty()) return {};
   TelemetryNameSet names;
@@ -340,6 +360,21 @@ std::vector<std::string> telemetryExpressionObservableNames(std::string_view exp
   return sortedTelemetryNameSet(names);
 }
 
+}  // namespace
+
+const std::vector<std::string>& TelemetryExpressionCache::observableNames(std::string_view expression) {
+  auto found = names_.find(expression);
+  if (found == names_.end()) {
+    found = names_.emplace(std::string(expression), readObservableNames(expression, this)).first;
+  }
+  return found->second;
+}
+
+std::vector<std::string> telemetryExpressionObservableNames(std::string_view expression,
+                                                            TelemetryExpressionCache* cache) {
+  return cache != nullptr ? cache->observableNames(expression) : readObservableNames(expression, nullptr);
+}
+
 std::vector<std::string> sortedTelemetryNameSet(const TelemetryNameSet& names) {
   std::vector<std::string> out;
   out.reserve(names.size());
@@ -361,8 +396,10 @@ std::vector<std::string> RuleReferencedObservableNames(const reflexspec::Compile
     std::string name = canonicalObservableName(rule.When.Metric);
     if (!name.empty()) names.insert(std::move(name));
   } else if (kind == "expression") {
-    for (std::string& name : telemetryExpressionObservableNames(rule.When.ExprRaw, cache)) {
-      names.insert(std::move(name));
+    if (cache != nullptr) {
+      for (const std::string& name : cache->observableNames(rule.When.ExprRaw)) names.insert(name);
+    } else {
+      for (std::string& name : readObservableNames(rule.When.ExprRaw, nullptr)) names.insert(std::move(name));
     }
   }
   return sortedTelemetryNameSet(names);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/result.h"
 #include "base/text_hash.h"
 
 #include "dsl/telemetry_contract.h"
@@ -34,6 +35,13 @@ class TelemetryExpressionCache {
  public:
   /// `CanonicalizeTelemetryExpression(expression)`; the reference stays valid as long as the cache.
   const std::string& canonical(std::string_view expression);
+  /// `telemetryExpressionObservableNames(expression)`, read once per distinct text; the
+  /// reference stays valid as long as the cache.
+  const std::vector<std::string>& observableNames(std::string_view expression);
+  /// `compileRuleWhen(when, andText, forText)`, compiled once per distinct three texts: the
+  /// program's rules and the manifest's cross-check compile the same conditions.
+  base::Result<reflexspec::CompiledWhen> ruleCondition(std::string_view when, std::string_view andText,
+                                                       std::string_view forText);
 
  private:
   struct Hash {
@@ -41,6 +49,9 @@ class TelemetryExpressionCache {
     size_t operator()(std::string_view text) const { return base::hashText(text); }
   };
   std::unordered_map<std::string, std::string, Hash, std::equal_to<>> canonical_;
+  std::unordered_map<std::string, std::vector<std::string>, Hash, std::equal_to<>> names_;
+  std::unordered_map<std::string, base::Result<reflexspec::CompiledWhen>, Hash, std::equal_to<>> conditions_;
+  std::string conditionKey_;  // scratch for the key of `conditions_`
 };
 
 /// The canonical text of a condition, through `cache` when there is one.

@@ -71,6 +71,7 @@ TEST(CanonicalizeTelemetryExpression, CanonicalTextAndNames) {
   }
   // A text asked for again is the one made the first time, not a new one.
   EXPECT_EQ(&cache.canonical(cases[0].authored), &cache.canonical(std::string(cases[0].authored)));
+  EXPECT_EQ(&cache.observableNames(cases[0].authored), &cache.observableNames(std::string(cases[0].authored)));
   EXPECT_EQ(canonicalTelemetryExpression(cases[1].authored, nullptr), cases[1].canonical);
 }
 

@@ -74,7 +74,8 @@ base::Error vornLifecycleBuildError(std::string_view text) {
 base::Result<VornLifecycleSemantics> BuildVornLifecycleSemantics(const manifest::Manifest* manifest,
                                                                  const TelemetryContract* telemetry,
                                                                  const reflexspec::Program* program,
-                                                                 const WorkloadLifecycleSet* workloads) {
+                                                                 const WorkloadLifecycleSet* workloads,
+                                                                 TelemetryExpressionCache* cache) {
   if (manifest == nullptr) return vornLifecycleBuildError("manifest is nil");
   if (telemetry == nullptr) return vornLifecycleBuildError("telemetry contract is nil");
   if (program == nullptr) return vornLifecycleBuildError("reflex program is nil");
@@ -90,7 +91,7 @@ base::Result<VornLifecycleSemantics> BuildVornLifecycleSemantics(const manifest:
   projectLifecycleContinuity(semantics.Continuity, *manifest);
   projectLifecycleRules(semantics.Reflexes, semantics.Continuity, *program);
   projectLifecycleRelationships(semantics.Relationships, *manifest, *telemetry, *program, *workloads,
-                                semantics.Reflexes, semantics.Bounds, semantics.Continuity);
+                                semantics.Reflexes, semantics.Bounds, semantics.Continuity, cache);
   VORN_CHECK(validateVornLifecycleSemanticClosure(&semantics, telemetry, program, workloads));
   return semantics;
 }

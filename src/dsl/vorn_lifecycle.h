@@ -189,7 +189,8 @@ base::Error vornLifecycleBuildError(std::string_view text);
 base::Result<VornLifecycleSemantics> BuildVornLifecycleSemantics(const manifest::Manifest* manifest,
                                                                  const TelemetryContract* telemetry,
                                                                  const reflexspec::Program* program,
-                                                                 const WorkloadLifecycleSet* workloads);
+                                                                 const WorkloadLifecycleSet* workloads,
+                                                                 TelemetryExpressionCache* cache = nullptr);
 
 /// Fills the objectives from the manifest's objectives.
 void projectLifecycleObjectives(VornLifecycleObjectives& objectives, const manifest::ObjectiveSpec& source);

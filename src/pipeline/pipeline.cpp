@@ -27,7 +27,8 @@ base::Result<CompileResult> compileContract(const std::string& path) {
 }
 
 base::Result<VornExecutionProjection> buildProjection(const CompileResult& compiled) {
-  return projection::BuildVornExecutionProjection(&compiled.Manifest, &compiled.Program, &compiled.Vorn)
+  return projection::BuildVornExecutionProjection(&compiled.Manifest, &compiled.Program, &compiled.Vorn,
+                                                 &compiled.Workloads)
       .wrapError("build accepted Vorn execution projection");
 }
 

@@ -53,14 +53,15 @@ void reserveProjectionGrowth(VornExecutionProjection& projection, size_t nodes, 
 
 base::Result<VornExecutionProjection> BuildVornExecutionProjection(const manifest::Manifest* manifest,
                                                                    const reflexspec::Program* program,
-                                                                   const dsl::VornLifecycleSemantics* lifecycle) {
+                                                                   const dsl::VornLifecycleSemantics* lifecycle,
+                                                                   const dsl::WorkloadLifecycleSet* workloads) {
   if (manifest == nullptr) return base::Error("projection build: manifest is nil");
   if (program == nullptr) return base::Error("projection build: reflex program is nil");
   if (lifecycle == nullptr) return base::Error("projection build: vorn lifecycle semantics is nil");
 
   VORN_TRY(VornExecutionProjection projection,
            BuildVornSemanticSpine(manifest).wrapError("projection build: vorn semantic spine"));
-  VORN_CHECK(EnrichWorkloadExecutionTopology(&projection, manifest, program)
+  VORN_CHECK(EnrichWorkloadExecutionTopology(&projection, manifest, program, workloads)
                  .wrapError("projection build: workload execution topology"));
   VORN_CHECK(EnrichAdaptationTopology(&projection, lifecycle).wrapError("projection build: adaptation topology"));
   VORN_CHECK(EnrichLifecycleTopology(&projection, lifecycle).wrapError("projection build: lifecycle topology"));

@@ -5,6 +5,7 @@
 
 #include "base/result.h"
 #include "dsl/vorn_lifecycle.h"
+#include "dsl/workload_lifecycle.h"
 #include "manifest/manifest.h"
 #include "projection/projection.h"
 #include "reflexspec/program.h"
@@ -12,9 +13,11 @@
 namespace vorn::projection {
 
 /// Builds, checks and audits the accepted execution projection from the compiled products.
-base::Result<VornExecutionProjection> BuildVornExecutionProjection(const manifest::Manifest* manifest,
-                                                                   const reflexspec::Program* program,
-                                                                   const dsl::VornLifecycleSemantics* lifecycle);
+/// `workloads`, when given, is the workload lifecycle semantics the compile built from the same
+/// manifest and program; without it the projection builds them again.
+base::Result<VornExecutionProjection> BuildVornExecutionProjection(
+    const manifest::Manifest* manifest, const reflexspec::Program* program,
+    const dsl::VornLifecycleSemantics* lifecycle, const dsl::WorkloadLifecycleSet* workloads = nullptr);
 
 /// A new projection holding the Vorn node, its intent, objectives, lineage, continuity and workloads.
 base::Result<VornExecutionProjection> BuildVornSemanticSpine(const manifest::Manifest* manifest);

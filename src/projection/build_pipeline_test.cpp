@@ -234,6 +234,11 @@ TEST(BuildPipelineTest, ExampleContractsBuildAcceptedProjections) {
     VornExecutionProjection again = *built;
     ASSERT_TRUE(AuditPhase3Acceptance(&again).ok()) << path;
     EXPECT_EQ(again, *built) << path;
+    // The workload semantics the compile built are the ones the projection would build.
+    auto reusing =
+        BuildVornExecutionProjection(&compiled->Manifest, &compiled->Program, &compiled->Vorn, &compiled->Workloads);
+    ASSERT_TRUE(reusing.ok()) << path << ": " << reusing.error().message();
+    EXPECT_EQ(*reusing, *built) << path;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "base/result.h"
 #include "dsl/vorn_lifecycle.h"
+#include "dsl/workload_lifecycle.h"
 #include "manifest/manifest.h"
 #include "projection/projection.h"
 #include "reflexspec/program.h"
@@ -20,8 +21,11 @@ namespace vorn::projection {
 void reserveProjectionGrowth(VornExecutionProjection& projection, size_t nodes, size_t relationships);
 
 /// Step 2: GPU profiles and claims, policies, realization resources and workload-acting reflexes.
+/// `workloads`, when given, is the workload lifecycle semantics of this manifest and program
+/// (the compile's); without it they are built here.
 base::Status EnrichWorkloadExecutionTopology(VornExecutionProjection* projection, const manifest::Manifest* manifest,
-                                             const reflexspec::Program* program);
+                                             const reflexspec::Program* program,
+                                             const dsl::WorkloadLifecycleSet* workloads = nullptr);
 
 /// The GPU and network realization envelopes; called by the workload execution topology.
 base::Status enrichAuthoredRealizationRelationships(VornExecutionProjection* projection,

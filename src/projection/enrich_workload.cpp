@@ -223,14 +223,18 @@ void addWorkloadReflexes(VornExecutionProjection& projection, const dsl::Workloa
 }  // namespace
 
 base::Status EnrichWorkloadExecutionTopology(VornExecutionProjection* projection, const manifest::Manifest* manifest,
-                                             const reflexspec::Program* program) {
+                                             const reflexspec::Program* program,
+                                             const dsl::WorkloadLifecycleSet* compiled) {
   if (projection == nullptr) return base::Error("projection workload topology: projection is nil");
   if (manifest == nullptr) return base::Error("projection workload topology: manifest is nil");
   if (program == nullptr) return base::Error("projection workload topology: reflex program is nil");
 
-  VORN_TRY(dsl::WorkloadLifecycleSet workloads,
-           dsl::BuildWorkloadLifecycleSemantics(manifest, program)
-               .wrapError("projection workload topology: build workload lifecycle semantics"));
+  dsl::WorkloadLifecycleSet built;
+  if (compiled == nullptr) {
+    VORN_TRY(built, dsl::BuildWorkloadLifecycleSemantics(manifest, program)
+                        .wrapError("projection workload topology: build workload lifecycle semantics"));
+  }
+  const dsl::WorkloadLifecycleSet& workloads = compiled != nullptr ? *compiled : built;
 
   size_t nodes = 0;
   size_t relationships = 0;

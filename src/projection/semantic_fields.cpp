@@ -6,6 +6,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 
 #include "base/format.h"
@@ -110,18 +111,206 @@ void positionsInKeyOrder(size_t n, std::vector<uint32_t>& order) {
   for (size_t first = 1; first < 10 && first < n; ++first) appendPositionSubtree(first, n, order);
 }
 
+// Where each member's and each element's rows go once a product's rows are in key order,
+// learnt from one walk of the very events the rows are then written from: the flattening writes
+// every row straight into its place, and no object's rows are moved when it ends.
+struct ProductLayout {
+  static constexpr uint32_t kDropped = UINT32_MAX;
+  // For each member and element, in the order the events name them (the elements of a list of
+  // scalars are not named apart): the place of its first row among the rows of its object or
+  // list, or kDropped for a member whose name the object writes again (the tree keeps the last).
+  std::vector<uint32_t> offsets;
+  // For each object and list, in the order the events open them: whether its members' runs may
+  // meet out of order, so that their keys must be compared ("a" holding "a.z" beside "a-b", a
+  // name the key trims). Elements' runs never do: "[i]" ends before anything below it.
+  std::vector<uint8_t> mayMeetOutOfOrder;
+  // The rows the product flattens to.
+  uint32_t rows = 0;
+};
+
+// Lays out a product from its events: each object's members in byte order of their names (of a
+// name written twice only the last), each list's elements in byte order of their "[i]" keys.
+//
+// An encoder writes the members of every record of one type in the same order, and from its own
+// literals, so the order found for an object is kept and tried first on the next object whose
+// names sit at the same addresses. It is taken only where the names themselves prove it right,
+// so a name that is no literal (a map's key, a repaired name) is never put out of order.
+class LayoutBuilder {
+ public:
+  ProductLayout done() {
+    layout_.rows = produced_;
+    return std::move(layout_);
+  }
+
+  void member(std::string_view name) {
+    if (!base::isValidUTF8(name)) name = repairedNames_.emplace_back(repaired(name));
+    addBlock(name);
+  }
+  void element() {
+    if (open_.back().kind != Kind::Scalars) addBlock({});
+  }
+  // A row is made here.
+  void row() { ++produced_; }
+  void beginObject() { open(Kind::Members); }
+  void beginList(size_t size, bool scalars) {
+    open(size == 0 ? Kind::Empty : scalars ? Kind::Scalars : Kind::Elements);
+  }
+  void end() {
+    const Open container = open_.back();
+    open_.pop_back();
+    if (container.kind == Kind::Members || container.kind == Kind::Elements) place(container);
+    blocks_.resize(container.blocksFrom);
+  }
+
+ private:
+  enum class Kind { Members, Elements, Scalars, Empty };
+  struct Open {
+    Kind kind;
+    size_t blocksFrom;  // its first member or element in blocks_
+    uint32_t produced;  // the rows made before it
+    uint32_t id;        // its number among the objects and lists
+  };
+  // One member or element: its name, its number in the layout, and the rows made before it.
+  struct Block {
+    std::string_view name;
+    uint32_t id;
+    uint32_t produced;
+  };
+  static std::string repaired(std::string_view name) {
+    std::string out;
+    appendValidUTF8(out, name);
+    return out;
+  }
+
+  void addBlock(std::string_view name) {
+    blocks_.push_back(Block{name, static_cast<uint32_t>(layout_.offsets.size()), produced_});
+    layout_.offsets.push_back(ProductLayout::kDropped);
+  }
+
+  void open(Kind kind) {
+    open_.push_back(Open{kind, blocks_.size(), produced_, static_cast<uint32_t>(layout_.mayMeetOutOfOrder.size())});
+    layout_.mayMeetOutOfOrder.push_back(0);
+  }
+
+  // Whether the keys of a member named `name` may sort apart from the name: the key trims a
+  // name ending in a blank, a control byte or a longer code point.
+  static bool trimmable(std::string_view name) {
+    if (name.empty()) return true;
+    const auto last = static_cast<unsigned char>(name.back());
+    return last <= 0x20 || last >= 0x80;
+  }
+
+  // Whether the keys below a member named `before` may sort after those of the next member in
+  // name order, `after`: only when `before` begins `after`, or a key is trimmed.
+  static bool mayMeetOutOfOrder(std::string_view before, std::string_view after) {
+    if (trimmable(before) || trimmable(after)) return true;
+    return before.size() < after.size() && before[0] == after[0] && after.starts_with(before);
+  }
+
+  // Gives each member or element of the container that just ended its place, in key order.
+  void place(const Open& container) {
+    const Block* first = blocks_.data() + container.blocksFrom;
+    const size_t count = blocks_.size() - container.blocksFrom;
+    const uint32_t* order = order_.data();
+    // Whether some name repeats; of a name written twice the tree keeps the last value.
+    bool repeats = false;
+    if (container.kind == Kind::Members) {
+      order = memberOrder(first, count, repeats);
+    } else {
+      order_.clear();
+      if (count > 10) {
+        positionsInKeyOrder(count, order_);
+      } else {
+        for (size_t i = 0; i < count; ++i) order_.push_back(static_cast<uint32_t>(i));
+      }
+      order = order_.data();
+    }
+    uint32_t offset = 0;
+    const Block* previous = nullptr;
+    bool outOfOrder = false;
+    for (size_t i = 0; i < count; ++i) {
+      const uint32_t block = order[i];
+      if (repeats && i + 1 < count && first[order[i + 1]].name == first[block].name) continue;
+      if (container.kind == Kind::Members) {
+        if (previous != nullptr) outOfOrder = outOfOrder || mayMeetOutOfOrder(previous->name, first[block].name);
+        previous = first + block;
+      }
+      const uint32_t end = block + 1 < count ? first[block + 1].produced : produced_;
+      layout_.offsets[first[block].id] = offset;
+      offset += end - first[block].produced;
+    }
+    produced_ = container.produced + offset;
+    layout_.mayMeetOutOfOrder[container.id] = outOfOrder ? 1 : 0;
+  }
+
+  // Byte order of two names, without a call where their first bytes differ, as they mostly do.
+  static int compareNames(std::string_view a, std::string_view b) {
+    if (a.empty() || b.empty() || a[0] == b[0]) return a.compare(b);
+    return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]) ? -1 : 1;
+  }
+
+  // Whether `order` (or, without one, the order written) puts the names in byte order, equal
+  // names in the order written; `repeats` tells whether two are equal.
+  static bool ordersNames(const Block* first, const uint32_t* order, size_t count, bool& repeats) {
+    repeats = false;
+    for (size_t i = 1; i < count; ++i) {
+      const uint32_t before = order == nullptr ? static_cast<uint32_t>(i - 1) : order[i - 1];
+      const uint32_t after = order == nullptr ? static_cast<uint32_t>(i) : order[i];
+      const int c = compareNames(first[before].name, first[after].name);
+      if (c > 0 || (c == 0 && before > after)) return false;
+      repeats = repeats || c == 0;
+    }
+    return true;
+  }
+
+  // The positions of the members in byte order of their names, stably; valid until the next
+  // object ends.
+  const uint32_t* memberOrder(const Block* first, size_t count, bool& repeats) {
+    order_.clear();
+    for (size_t i = 0; i < count; ++i) order_.push_back(static_cast<uint32_t>(i));
+    // Maps and most small objects are written in order already.
+    if (ordersNames(first, nullptr, count, repeats)) return order_.data();
+    uint64_t hash = 0xcbf29ce484222325u ^ count;
+    for (size_t i = 0; i < count; ++i) {
+      hash = (hash ^ reinterpret_cast<uintptr_t>(first[i].name.data())) * 0x100000001b3u;
+      hash = (hash ^ first[i].name.size()) * 0x100000001b3u;
+    }
+    std::vector<uint32_t>& known = known_[hash];
+    if (known.size() == count && ordersNames(first, known.data(), count, repeats)) return known.data();
+    std::stable_sort(order_.begin(), order_.end(),
+                     [&](uint32_t a, uint32_t b) { return first[a].name < first[b].name; });
+    ordersNames(first, order_.data(), count, repeats);
+    known.assign(order_.begin(), order_.end());
+    return order_.data();
+  }
+
+  ProductLayout layout_;
+  uint32_t produced_ = 0;
+  std::vector<Open> open_;
+  std::vector<Block> blocks_;
+  std::vector<uint32_t> order_;
+  std::deque<std::string> repairedNames_;  // stable storage for the names blocks_ views
+  // Looked up by the addresses and lengths of an object's names, never walked.
+  std::unordered_map<uint64_t, std::vector<uint32_t>> known_;
+};
+
 // Counts what a product's tree holds, from its events: a byte for each value, the names of
 // its members, the texts of its scalars, and the length of each field's key below the prefix.
+// Given a layout builder, lays the product out in the same walk.
 class SurveyWriter final : public base::RecordWriter {
  public:
+  explicit SurveyWriter(LayoutBuilder* layout = nullptr) : layout_(layout) {}
+
   const AcceptedProductSurvey& survey() const { return survey_; }
 
   void member(std::string_view name) override {
     survey_.treeBytes += name.size();
     key_ = keys_.back() + 1 + name.size();
+    if (layout_ != nullptr) layout_->member(name);
   }
   void element(size_t index) override {
     if (!scalarList_) key_ = keys_.back() + 2 + decimalDigits(index);
+    if (layout_ != nullptr) layout_->element();
   }
   void null() override {
     ++survey_.treeBytes;
@@ -137,12 +326,17 @@ class SurveyWriter final : public base::RecordWriter {
     ++survey_.fields;
     survey_.keyBytes += key_;
     survey_.treeBytes += scalarBytes(value);
+    if (layout_ != nullptr) layout_->row();
   }
   void beginObject() override {
     ++survey_.treeBytes;
     keys_.push_back(key_);
+    if (layout_ != nullptr) layout_->beginObject();
   }
-  void endObject() override { key_ = keys_.back(), keys_.pop_back(); }
+  void endObject() override {
+    key_ = keys_.back(), keys_.pop_back();
+    if (layout_ != nullptr) layout_->end();
+  }
   void beginList(size_t size, bool scalars) override {
     ++survey_.treeBytes;
     if (size > 0 && scalars) {
@@ -151,8 +345,13 @@ class SurveyWriter final : public base::RecordWriter {
       scalarList_ = true;
     }
     keys_.push_back(key_);
+    if (layout_ != nullptr) layout_->beginList(size, scalars);
   }
   void endList() override {
+    if (layout_ != nullptr) {
+      if (scalarList_) layout_->row();
+      layout_->end();
+    }
     scalarList_ = false;
     key_ = keys_.back(), keys_.pop_back();
   }
@@ -163,54 +362,77 @@ class SurveyWriter final : public base::RecordWriter {
   uint64_t key_ = 0;
   std::vector<uint64_t> keys_{0};
   bool scalarList_ = false;
+  LayoutBuilder* layout_;
 };
 
-// Flattens a product's events into rows of a table, by appending to one key buffer. Each member
-// of an object and each element of a list leaves its rows as one run, sorted; when the object or
-// list ends its runs are put in key order: members by name (of a name written twice only the
-// last, as the tree decodes), elements by their "[i]" keys. For ordinary names the runs then
-// follow one another in key order; where a name makes them meet out of order ("a" holding "a.z"
-// beside "a-b", or a name with a "." in it), that object's runs are merged, stably, never the
-// whole product re-sorted.
+// Only lays a product out.
+class LayoutWriter final : public base::RecordWriter {
+ public:
+  ProductLayout done() { return layout_.done(); }
+
+  void member(std::string_view name) override { layout_.member(name); }
+  void element(size_t) override { layout_.element(); }
+  void null() override {}
+  void scalar(const Scalar&) override {
+    if (!scalarList_) layout_.row();
+  }
+  void beginObject() override { layout_.beginObject(); }
+  void endObject() override { layout_.end(); }
+  void beginList(size_t size, bool scalars) override {
+    scalarList_ = size > 0 && scalars;
+    layout_.beginList(size, scalars);
+  }
+  void endList() override {
+    if (scalarList_) layout_.row();
+    scalarList_ = false;
+    layout_.end();
+  }
+
+ private:
+  LayoutBuilder layout_;
+  bool scalarList_ = false;
+};
+
+// Flattens a product's events into rows of a table, each row straight into the place its
+// layout gives it, each key built in one buffer. For ordinary names the members' and elements'
+// runs then follow one another in key order; where a name makes them meet out of order ("a"
+// holding "a.z" beside "a-b", or a name with a "." in it), that object's rows are merged, stably,
+// never the whole product re-sorted.
 class RowWriter final : public base::RecordWriter {
  public:
-  RowWriter(FieldTable& table, std::string key) : table_(table), key_(std::move(key)) {}
+  /// Writes the rows from `first` on, which the caller has made room for.
+  RowWriter(FieldTable& table, std::string key, const ProductLayout& layout, uint32_t first)
+      : table_(table), key_(std::move(key)), layout_(layout), at_(first) {}
 
   /// The first failure met, if any; the events after it are not read.
   const base::Status& status() const { return status_; }
 
   void member(std::string_view name) override {
-    if (!status_.ok()) return;
-    const Frame& frame = frames_.back();
-    if (!base::isValidUTF8(name)) name = repairedNames_.emplace_back(repaired(name));
-    blocks_.push_back(Block{name, 0, static_cast<uint32_t>(table_.rows().size())});
-    key_.resize(frame.base);
+    if (!status_.ok() || !place()) return;
+    key_.resize(frames_.back().base);
     key_.push_back('.');
-    key_.append(name);
+    appendValidUTF8(key_, name);
     trimKeyEnd(key_);
   }
   void element(size_t index) override {
-    if (!status_.ok()) return;
-    const Frame& frame = frames_.back();
-    if (frame.kind == Frame::Kind::Scalars) return;
-    blocks_.push_back(Block{{}, static_cast<uint32_t>(index), static_cast<uint32_t>(table_.rows().size())});
-    key_.resize(frame.base);
+    if (!status_.ok() || frames_.back().kind == Frame::Kind::Scalars || !place()) return;
+    key_.resize(frames_.back().base);
     key_.push_back('[');
     base::appendUint(key_, index);
     key_.push_back(']');
   }
   void null() override {
-    if (status_.ok() && inScalars()) values_.emplace_back();
+    if (status_.ok() && dropFrom_ == 0 && inScalars()) values_.emplace_back();
   }
   void scalar(const Scalar& value) override {
     if (!status_.ok()) return;
     status_ = checkEncodable(value);
-    if (!status_.ok()) return;
+    if (!status_.ok() || dropFrom_ != 0) return;
     if (inScalars()) {
       values_.push_back(table_.value(valueID(value)));
       return;
     }
-    table_.appendRow(FieldTable::Row{table_.internPath(key_), valueID(value), 0});
+    put(at_, FieldTable::Row{table_.internPath(key_), valueID(value), 0});
   }
   void beginObject() override { open(Frame::Kind::Members); }
   void endObject() override { close(); }
@@ -218,10 +440,10 @@ class RowWriter final : public base::RecordWriter {
     open(size == 0 ? Frame::Kind::Empty : scalars ? Frame::Kind::Scalars : Frame::Kind::Elements);
   }
   void endList() override {
-    if (status_.ok() && frames_.back().kind == Frame::Kind::Scalars) {
+    if (status_.ok() && dropFrom_ == 0 && frames_.back().kind == Frame::Kind::Scalars) {
       std::vector<base::SharedText> values(values_.begin() + static_cast<std::ptrdiff_t>(frames_.back().valuesFrom),
                                            values_.end());
-      table_.appendRow(FieldTable::Row{table_.internPath(key_), 0, table_.addValues(std::move(values))});
+      put(frames_.back().first, FieldTable::Row{table_.internPath(key_), 0, table_.addValues(std::move(values))});
     }
     close();
   }
@@ -231,22 +453,12 @@ class RowWriter final : public base::RecordWriter {
     enum class Kind { Members, Elements, Scalars, Empty };
     Kind kind;
     size_t base;        // the length of the container's own key
-    size_t blocksFrom;  // its first run in blocks_
+    size_t startsFrom;  // the first of its members' or elements' places in starts_
     size_t valuesFrom;  // its first value in values_
-    uint32_t firstRow;
+    uint32_t first;     // its first row
+    uint32_t end;       // past its last row written so far
+    uint32_t id;        // its number among the objects and lists
   };
-  // One member's or element's run of rows, from `firstRow` to the next run's.
-  struct Block {
-    std::string_view name;
-    uint32_t index;
-    uint32_t firstRow;
-  };
-
-  static std::string repaired(std::string_view name) {
-    std::string out;
-    appendValidUTF8(out, name);
-    return out;
-  }
 
   // The key starts with a trimmed prefix, so only its end can need trimming, and only when
   // the last byte is blank, a control byte or part of a longer code point.
@@ -255,6 +467,28 @@ class RowWriter final : public base::RecordWriter {
     const auto last = static_cast<unsigned char>(key.back());
     if (last > 0x20 && last < 0x80) return;
     key.resize(base::trimSpace(key).size());
+  }
+
+  // Takes the place of the member or element the events name next; false while it, or the
+  // member it is in, is one the tree drops for a later one of the same name.
+  bool place() {
+    const uint32_t offset = layout_.offsets[next_++];
+    if (dropFrom_ != 0) {
+      if (frames_.size() != dropFrom_) return false;
+      dropFrom_ = 0;
+    }
+    if (offset == ProductLayout::kDropped) {
+      dropFrom_ = frames_.size();
+      return false;
+    }
+    at_ = frames_.back().first + offset;
+    starts_.push_back(at_);
+    return true;
+  }
+
+  void put(uint32_t at, FieldTable::Row row) {
+    table_.rows()[at] = row;
+    if (!frames_.empty()) frames_.back().end = std::max(frames_.back().end, at + 1);
   }
 
   bool inScalars() const { return !frames_.empty() && frames_.back().kind == Frame::Kind::Scalars; }
@@ -267,17 +501,19 @@ class RowWriter final : public base::RecordWriter {
   }
 
   void open(Frame::Kind kind) {
-    frames_.push_back(Frame{kind, key_.size(), blocks_.size(), values_.size(),
-                            static_cast<uint32_t>(table_.rows().size())});
+    frames_.push_back(Frame{kind, key_.size(), starts_.size(), values_.size(), at_, at_, nextContainer_++});
   }
 
   void close() {
     const Frame frame = frames_.back();
     frames_.pop_back();
-    if (status_.ok() && (frame.kind == Frame::Kind::Members || frame.kind == Frame::Kind::Elements)) {
-      orderRuns(frame);
+    // The object holding a dropped member has ended.
+    if (dropFrom_ > frames_.size()) dropFrom_ = 0;
+    if (dropFrom_ == 0) {
+      if (status_.ok() && layout_.mayMeetOutOfOrder[frame.id] != 0) mergeIfOutOfOrder(frame);
+      if (!frames_.empty()) frames_.back().end = std::max(frames_.back().end, frame.end);
     }
-    blocks_.resize(frame.blocksFrom);
+    starts_.resize(frame.startsFrom);
     values_.resize(frame.valuesFrom);
     key_.resize(frame.base);
   }
@@ -286,70 +522,40 @@ class RowWriter final : public base::RecordWriter {
     return table_.path(row.path).view().substr(common);
   }
 
-  // Puts the runs of the container that just ended in key order.
-  void orderRuns(const Frame& frame) {
-    std::vector<FieldTable::Row>& rows = table_.rows();
-    const auto first = blocks_.begin() + static_cast<std::ptrdiff_t>(frame.blocksFrom);
-    const size_t count = blocks_.size() - frame.blocksFrom;
-    // The end of each run is where the next one starts.
-    auto runEnd = [&](size_t i) { return i + 1 < count ? first[i + 1].firstRow : rows.size(); };
-    order_.clear();
-    if (frame.kind == Frame::Kind::Members) {
-      for (size_t i = 0; i < count; ++i) order_.push_back(static_cast<uint32_t>(i));
-      std::stable_sort(order_.begin(), order_.end(),
-                       [&](uint32_t a, uint32_t b) { return first[a].name < first[b].name; });
-      // Of a name written twice the tree keeps the last value.
-      size_t kept = 0;
-      for (size_t i = 0; i < order_.size(); ++i) {
-        if (i + 1 < order_.size() && first[order_[i + 1]].name == first[order_[i]].name) continue;
-        order_[kept++] = order_[i];
-      }
-      order_.resize(kept);
-    } else if (count > 10) {
-      positionsInKeyOrder(count, order_);
-    } else {
-      for (size_t i = 0; i < count; ++i) order_.push_back(static_cast<uint32_t>(i));
-    }
-    bool moved = order_.size() != count;
-    for (size_t i = 0; i < order_.size() && !moved; ++i) moved = order_[i] != i;
-    // Where each run starts once they are in order.
-    starts_.clear();
-    if (moved) {
-      scratch_.clear();
-      for (uint32_t run : order_) {
-        starts_.push_back(frame.firstRow + static_cast<uint32_t>(scratch_.size()));
-        scratch_.insert(scratch_.end(), rows.begin() + first[run].firstRow,
-                        rows.begin() + static_cast<std::ptrdiff_t>(runEnd(run)));
-      }
-      rows.resize(frame.firstRow);
-      rows.insert(rows.end(), scratch_.begin(), scratch_.end());
-    } else {
-      for (size_t i = 0; i < count; ++i) starts_.push_back(first[i].firstRow);
-    }
-    // Runs that meet out of order are merged. Within a run the keys ascend already, so only
-    // where one run meets the next can they not; every key begins with the container's own.
+  // Merges the rows of the container that just ended where its runs meet out of order. Within
+  // a run the keys ascend already, so only where one run meets the next can they not; every key
+  // begins with the container's own.
+  void mergeIfOutOfOrder(const Frame& frame) {
+    const std::vector<FieldTable::Row>& rows = table_.rows();
     const size_t common = frame.base;
     bool ordered = true;
-    for (size_t i = 1; i < starts_.size() && ordered; ++i) {
+    for (size_t i = frame.startsFrom; i < starts_.size() && ordered; ++i) {
       const uint32_t at = starts_[i];
-      if (at > frame.firstRow && at < rows.size()) ordered = !(keyOf(rows[at], common) < keyOf(rows[at - 1], common));
+      if (at > frame.first && at < frame.end) ordered = !(keyOf(rows[at], common) < keyOf(rows[at - 1], common));
     }
     if (ordered) return;
-    std::stable_sort(rows.begin() + frame.firstRow, rows.end(), [&](const FieldTable::Row& a, const FieldTable::Row& b) {
-      return table_.path(a.path).view() < table_.path(b.path).view();
-    });
+    std::vector<FieldTable::Row>& all = table_.rows();
+    std::stable_sort(all.begin() + frame.first, all.begin() + frame.end,
+                     [&](const FieldTable::Row& a, const FieldTable::Row& b) {
+                       return table_.path(a.path).view() < table_.path(b.path).view();
+                     });
   }
 
   FieldTable& table_;
   std::string key_;
+  const ProductLayout& layout_;
   base::Status status_ = base::Ok();
   std::vector<Frame> frames_;
-  std::vector<Block> blocks_;
-  std::vector<base::SharedText> values_;
-  std::deque<std::string> repairedNames_;  // stable storage for the names blocks_ views
-  std::vector<uint32_t> order_;
+  // The first row of each member and element of the open containers.
   std::vector<uint32_t> starts_;
-  std::vector<FieldTable::Row> scratch_;
+  std::vector<base::SharedText> values_;
+  // Where the next scalar's row goes.
+  uint32_t at_;
+  // The next member or element, and the next object or list, in the layout.
+  size_t next_ = 0;
+  uint32_t nextContainer_ = 0;
+  // While the events are in a dropped member: the depth of the object holding it; else 0.
+  size_t dropFrom_ = 0;
   std::string scalar_;
 };
 
@@ -419,27 +625,24 @@ AcceptedProductSurvey surveyProduct(const ProductSource& product) {
 
 namespace {
 
-// Flattens a product whose survey is known: from its events in their own order, or, when it
-// holds a float the encoder refuses, from its tree in the encoder's order, so the failure names
-// the float the encoder meets first.
+// Flattens a product whose survey is known, from the events `writeEvents` gives, laid out by
+// `layout` from a walk of the same events.
 base::Result<ProductRows> flattenSurveyed(FieldTable& table, std::string_view prefix,
                                           const AcceptedProductSurvey& survey, FlattenBudget* budget,
-                                          const std::function<void(base::RecordWriter&)>& writeEvents,
-                                          const std::function<Json()>& tree) {
+                                          const std::function<ProductLayout()>& layout,
+                                          const std::function<void(base::RecordWriter&)>& writeEvents) {
   std::string key(base::trimSpace(prefix));
   if (key.empty()) return base::Error("semantic field prefix is empty");
   if (budget != nullptr && !budget->spend(survey.treeBytes, survey.keyBytes + survey.fields * key.size())) {
     return base::errorf("semantic fields under %q are too large after flattening", key);
   }
+  const ProductLayout places = layout();
   key.reserve(key.size() + 128);
   const size_t start = table.rows().size();
   table.reserve(survey.fields);
-  RowWriter writer(table, std::move(key));
-  if (survey.nonFinite) {
-    writeJsonInEncoderOrder(tree(), writer);
-  } else {
-    writeEvents(writer);
-  }
+  table.rows().resize(start + places.rows);
+  RowWriter writer(table, std::move(key), places, static_cast<uint32_t>(start));
+  writeEvents(writer);
   if (!writer.status().ok()) {
     table.truncateRows(start);
     return writer.status().error();
@@ -451,18 +654,35 @@ base::Result<ProductRows> flattenSurveyed(FieldTable& table, std::string_view pr
   return rows;
 }
 
+// Flattens a tree from its events in the encoder's order.
+base::Result<ProductRows> flattenTree(FieldTable& table, std::string_view prefix, const Json& product,
+                                      const AcceptedProductSurvey& survey, FlattenBudget* budget) {
+  auto writeEvents = [&product](base::RecordWriter& writer) { writeJsonInEncoderOrder(product, writer); };
+  auto layout = [&writeEvents] {
+    LayoutWriter layout;
+    writeEvents(layout);
+    return layout.done();
+  };
+  return flattenSurveyed(table, prefix, survey, budget, layout, writeEvents);
+}
+
 }  // namespace
 
 base::Result<ProductRows> flattenProductRows(FieldTable& table, std::string_view prefix, const base::Json& product,
                                              const AcceptedProductSurvey& survey, FlattenBudget* budget) {
-  return flattenSurveyed(
-      table, prefix, survey, budget, [&product](base::RecordWriter& writer) { writeJsonInEncoderOrder(product, writer); },
-      [&product] { return product; });
+  return flattenTree(table, prefix, product, survey, budget);
 }
 
+// A product holding a float the encoder refuses is flattened from its tree in the encoder's
+// order, so the failure names the float the encoder meets first.
 base::Result<ProductRows> flattenProductRows(FieldTable& table, std::string_view prefix, const ProductSource& product,
                                              FlattenBudget* budget) {
-  return flattenSurveyed(table, prefix, surveyProduct(product), budget, product.write, product.tree);
+  LayoutBuilder layout;
+  SurveyWriter surveyor(&layout);
+  product.write(surveyor);
+  const AcceptedProductSurvey& survey = surveyor.survey();
+  if (survey.nonFinite) return flattenTree(table, prefix, product.tree(), survey, budget);
+  return flattenSurveyed(table, prefix, survey, budget, [&layout] { return layout.done(); }, product.write);
 }
 
 ProductRows mergeRepeatedRows(FieldTable& table, ProductRows rows) {

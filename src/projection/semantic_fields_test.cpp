@@ -375,6 +375,74 @@ TEST(SemanticFieldsTest, BuilderMergesAsTheFieldMergeDoes) {
   EXPECT_GE(surveyAcceptedProduct(obj({{"b", "1"}, {"l", twelve}})).fields, 25u);
 }
 
+TEST(SemanticFieldsTest, EventsFlattenInKeyOrderWhateverTheirNames) {
+  // Names that sit at the same addresses from one object to the next but read differently (a
+  // buffer written again, here to repeat a name), and a member written twice whose first value
+  // holds objects and lists, and a trimmed name: each object's rows are in key order, a member
+  // keeps its last value.
+  std::vector<std::string> names(3, std::string(1, ' '));
+  const std::vector<std::string> spelled = {"cba", "bba", "cba"};
+  const std::vector<std::string> objects = {"o0", "o1", "o2"};
+  auto write = [&](base::RecordWriter& w) {
+    w.beginObject();
+    for (size_t o = 0; o < spelled.size(); ++o) {
+      w.member(objects[o]);
+      w.beginObject();
+      for (size_t i = 0; i < names.size(); ++i) {
+        names[i][0] = spelled[o][i];
+        w.member(names[i]);
+        w.write("v" + std::to_string(i));
+      }
+      w.endObject();
+    }
+    w.member("d");
+    w.beginObject();
+    w.member("l");
+    w.beginList(2, false);
+    w.element(0);
+    w.beginObject();
+    w.member("x");
+    w.write(std::string_view("dropped"));
+    w.endObject();
+    w.element(1);
+    w.beginList(1, true);
+    w.element(0);
+    w.write(std::string_view("dropped"));
+    w.endList();
+    w.endList();
+    w.endObject();
+    // A name the key trims: its keys sort after the next name's.
+    w.member("a\t");
+    w.beginObject();
+    w.member("x");
+    w.write(std::string_view("trimmed"));
+    w.endObject();
+    w.member("a-b");
+    w.write(std::string_view("dash"));
+    w.member("c");
+    w.write(std::string_view("c"));
+    w.member("d");
+    w.write(std::string_view("kept"));
+    w.endObject();
+  };
+  auto table = std::make_shared<FieldTable>();
+  base::Result<ProductRows> rows = flattenProductRows(*table, "p", ProductSource{write, [] { return Json(); }});
+  ASSERT_TRUE(rows.ok()) << rows.error().message();
+  EXPECT_FALSE(rows->repeated);
+  expectFields(fieldsOf(table, *rows), {{"p.a-b", "dash", {}},
+                                        {"p.a.x", "trimmed", {}},
+                                        {"p.c", "c", {}},
+                                        {"p.d", "kept", {}},
+                                        {"p.o0.a", "v2", {}},
+                                        {"p.o0.b", "v1", {}},
+                                        {"p.o0.c", "v0", {}},
+                                        {"p.o1.a", "v2", {}},
+                                        {"p.o1.b", "v1", {}},
+                                        {"p.o2.a", "v2", {}},
+                                        {"p.o2.b", "v1", {}},
+                                        {"p.o2.c", "v0", {}}});
+}
+
 // A record's events flatten to exactly the fields and survey its tree does.
 template <typename Record>
 void expectFlattensAsItsTree(const Record& record, const std::string& what) {
