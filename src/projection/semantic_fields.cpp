@@ -365,34 +365,6 @@ class SurveyWriter final : public base::RecordWriter {
   LayoutBuilder* layout_;
 };
 
-// Only lays a product out.
-class LayoutWriter final : public base::RecordWriter {
- public:
-  ProductLayout done() { return layout_.done(); }
-
-  void member(std::string_view name) override { layout_.member(name); }
-  void element(size_t) override { layout_.element(); }
-  void null() override {}
-  void scalar(const Scalar&) override {
-    if (!scalarList_) layout_.row();
-  }
-  void beginObject() override { layout_.beginObject(); }
-  void endObject() override { layout_.end(); }
-  void beginList(size_t size, bool scalars) override {
-    scalarList_ = size > 0 && scalars;
-    layout_.beginList(size, scalars);
-  }
-  void endList() override {
-    if (scalarList_) layout_.row();
-    scalarList_ = false;
-    layout_.end();
-  }
-
- private:
-  LayoutBuilder layout_;
-  bool scalarList_ = false;
-};
-
 // Flattens a product's events into rows of a table, each row straight into the place its
 // layout gives it, each key built in one buffer. For ordinary names the members' and elements'
 // runs then follow one another in key order; where a name makes them meet out of order ("a"
@@ -659,8 +631,9 @@ base::Result<ProductRows> flattenTree(FieldTable& table, std::string_view prefix
                                       const AcceptedProductSurvey& survey, FlattenBudget* budget) {
   auto writeEvents = [&product](base::RecordWriter& writer) { writeJsonInEncoderOrder(product, writer); };
   auto layout = [&writeEvents] {
-    LayoutWriter layout;
-    writeEvents(layout);
+    LayoutBuilder layout;
+    SurveyWriter surveyor(&layout);
+    writeEvents(surveyor);
     return layout.done();
   };
   return flattenSurveyed(table, prefix, survey, budget, layout, writeEvents);
