@@ -106,17 +106,16 @@ std::string_view candidateLeaf(std::string_view candidate, std::string& storage)
 }
 
 ExactCandidates::ExactCandidates(std::initializer_list<std::string_view> candidates) {
-  std::string storage;
-  for (std::string_view candidate : candidates) {
-    const std::string_view wanted = candidatePath(candidate, storage);
-    if (!wanted.empty() && wanted.find('.') != std::string_view::npos) Paths.emplace_back(wanted);
-  }
-  for (std::string_view candidate : candidates) {
-    const std::string_view wanted = candidatePath(candidate, storage);
-    if (wanted.empty() || wanted.find('.') != std::string_view::npos) continue;
-    const std::string_view leaf = candidateLeaf(candidate, storage);
-    if (!leaf.empty()) Leaves.emplace_back(leaf);
-  }
+  anyExactCandidate(
+      candidates,
+      [this](std::string_view path) {
+        Paths.emplace_back(path);
+        return false;
+      },
+      [this](std::string_view leaf) {
+        Leaves.emplace_back(leaf);
+        return false;
+      });
   for (std::string_view candidate : candidates) {
     std::string path = semanticNormalizedPath(candidate);
     if (!path.empty()) NamingPaths.push_back(std::move(path));

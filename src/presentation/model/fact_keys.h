@@ -101,13 +101,35 @@ std::string_view candidatePath(std::string_view candidate, std::string& storage)
 /// else made in `storage`.
 std::string_view candidateLeaf(std::string_view candidate, std::string& storage);
 
+/// Calls `byPath` with each dotted candidate's normalised path, then `byLeaf` with the compact
+/// leaf of each candidate whose normalised path is undotted, each in the candidates' order,
+/// until one returns true; says whether one did. Blank forms are skipped; a view passed lives
+/// until the next call.
+template <typename ByPath, typename ByLeaf>
+bool anyExactCandidate(std::initializer_list<std::string_view> candidates, ByPath byPath, ByLeaf byLeaf) {
+  std::string path;
+  std::string leaf;
+  for (std::string_view candidate : candidates) {
+    const std::string_view wanted = candidatePath(candidate, path);
+    if (wanted.empty() || wanted.find('.') == std::string_view::npos) continue;
+    if (byPath(wanted)) return true;
+  }
+  for (std::string_view candidate : candidates) {
+    const std::string_view wanted = candidatePath(candidate, path);
+    if (wanted.empty() || wanted.find('.') != std::string_view::npos) continue;
+    const std::string_view wantedLeaf = candidateLeaf(candidate, leaf);
+    if (wantedLeaf.empty()) continue;
+    if (byLeaf(wantedLeaf)) return true;
+  }
+  return false;
+}
+
 /// The candidates of a lookup by exact names in the forms the lookups compare, made once for
 /// names looked up many times (a reflex's are looked up once per reflex).
 struct ExactCandidates {
   explicit ExactCandidates(std::initializer_list<std::string_view> candidates);
 
-  /// For firstExactAnswer: the dotted normalised paths, then the compact leaves of the
-  /// candidates whose normalised path is undotted, each in the candidates' order.
+  /// For firstExactAnswer: the forms anyExactCandidate passes, dotted paths and leaves apart.
   std::vector<std::string> Paths;
   std::vector<std::string> Leaves;
   /// For a lookup of every value named: each candidate's non-blank normalised path, and its
@@ -136,21 +158,10 @@ std::string firstExactAnswer(const ExactCandidates& candidates, ByPath byPath, B
 template <typename ByPath, typename ByLeaf>
 std::string firstExactAnswer(std::initializer_list<std::string_view> candidates, ByPath byPath, ByLeaf byLeaf) {
   std::string answer;
-  std::string path;
-  std::string leaf;
-  for (std::string_view candidate : candidates) {
-    const std::string_view wanted = candidatePath(candidate, path);
-    if (wanted.empty() || wanted.find('.') == std::string_view::npos) continue;
-    if (byPath(wanted, answer)) return answer;
-  }
-  for (std::string_view candidate : candidates) {
-    const std::string_view wanted = candidatePath(candidate, path);
-    if (wanted.empty() || wanted.find('.') != std::string_view::npos) continue;
-    const std::string_view wantedLeaf = candidateLeaf(candidate, leaf);
-    if (wantedLeaf.empty()) continue;
-    if (byLeaf(wantedLeaf, answer)) return answer;
-  }
-  return "";
+  const bool found = anyExactCandidate(
+      candidates, [&](std::string_view path) { return byPath(path, answer); },
+      [&](std::string_view leaf) { return byLeaf(leaf, answer); });
+  return found ? answer : "";
 }
 
 }  // namespace vorn::presentation
