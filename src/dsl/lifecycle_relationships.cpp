@@ -91,10 +91,8 @@ void projectEvidenceDriftRelationships(Relationships& out, const TelemetryContra
     const std::string& drift = canonical[i];
     if (drift.empty() || !has(derived, drift)) continue;
     const std::string& condition = telemetry.Drifts[firstDrift.at(drift)].When;
-    std::vector<std::string> uncached;
-    const std::vector<std::string>& references =
-        cache != nullptr ? cache->observableNames(condition) : (uncached = telemetryExpressionObservableNames(condition));
-    for (const std::string& reference : references) {
+    std::vector<std::string> storage;
+    for (const std::string& reference : telemetryExpressionObservableNames(condition, cache, storage)) {
       std::string name = canonicalObservableName(reference);
       if (name.empty() || name == drift) continue;
       std::string_view kind;

@@ -171,8 +171,7 @@ base::Status compileRules(const base::List& rules, Program& program, TelemetryEx
 
     const std::string andText = trimmedStringAny(element, {"and"});
     const std::string forText = trimmedStringAny(element, {"for"});
-    auto condition = cache != nullptr ? cache->ruleCondition(when, andText, forText)
-                                      : compileRuleWhen(when, andText, forText);
+    auto condition = compileRuleCondition(when, andText, forText, cache);
     if (!condition.ok()) {
       return base::errorf("dsl reflex.rules[%d] id=%q: %w", i, id, condition.error());
     }

@@ -468,11 +468,8 @@ base::Status TelemetryContract::validateSemanticReferences(TelemetryExpressionCa
   }
   for (size_t i = 0; i < Drifts.size(); ++i) {
     std::string driftName = canonicalObservableName(Drifts[i].Name);
-    std::vector<std::string> uncached;
-    const std::vector<std::string>& references =
-        cache != nullptr ? cache->observableNames(Drifts[i].When)
-                         : (uncached = telemetryExpressionObservableNames(Drifts[i].When));
-    for (const std::string& referenced : references) {
+    std::vector<std::string> storage;
+    for (const std::string& referenced : telemetryExpressionObservableNames(Drifts[i].When, cache, storage)) {
       std::string name = canonicalObservableName(referenced);
       if (name.empty()) continue;
       if (name == driftName) {

@@ -334,6 +334,11 @@ std::string canonicalTelemetryExpression(std::string_view expression, TelemetryE
   return cache != nullptr ? cache->canonical(expression) : CanonicalizeTelemetryExpression(expression);
 }
 
+base::Result<reflexspec::CompiledWhen> compileRuleCondition(std::string_view when, std::string_view andText,
+                                                            std::string_view forText, TelemetryExpressionCache* cache) {
+  return cache != nullptr ? cache->ruleCondition(when, andText, forText) : compileRuleWhen(when, andText, forText);
+}
+
 namespace {
 
 std::vector<std::string> readObservableNames(std::string_view expression, TelemetryExpressionCache* cache) {
@@ -375,6 +380,14 @@ std::vector<std::string> telemetryExpressionObservableNames(std::string_view exp
   return cache != nullptr ? cache->observableNames(expression) : readObservableNames(expression, nullptr);
 }
 
+const std::vector<std::string>& telemetryExpressionObservableNames(std::string_view expression,
+                                                                   TelemetryExpressionCache* cache,
+                                                                   std::vector<std::string>& storage) {
+  if (cache != nullptr) return cache->observableNames(expression);
+  storage = readObservableNames(expression, nullptr);
+  return storage;
+}
+
 std::vector<std::string> sortedTelemetryNameSet(const TelemetryNameSet& names) {
   std::vector<std::string> out;
   out.reserve(names.size());
@@ -396,10 +409,9 @@ std::vector<std::string> RuleReferencedObservableNames(const reflexspec::Compile
     std::string name = canonicalObservableName(rule.When.Metric);
     if (!name.empty()) names.insert(std::move(name));
   } else if (kind == "expression") {
-    if (cache != nullptr) {
-      for (const std::string& name : cache->observableNames(rule.When.ExprRaw)) names.insert(name);
-    } else {
-      for (std::string& name : readObservableNames(rule.When.ExprRaw, nullptr)) names.insert(std::move(name));
+    std::vector<std::string> storage;
+    for (const std::string& name : telemetryExpressionObservableNames(rule.When.ExprRaw, cache, storage)) {
+      names.insert(name);
     }
   }
   return sortedTelemetryNameSet(names);

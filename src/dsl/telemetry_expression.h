@@ -56,6 +56,9 @@ class TelemetryExpressionCache {
 
 /// The canonical text of a condition, through `cache` when there is one.
 std::string canonicalTelemetryExpression(std::string_view expression, TelemetryExpressionCache* cache);
+/// `compileRuleWhen(when, andText, forText)`, through `cache` when there is one.
+base::Result<reflexspec::CompiledWhen> compileRuleCondition(std::string_view when, std::string_view andText,
+                                                            std::string_view forText, TelemetryExpressionCache* cache);
 
 /// The canonical text of one token of a condition.
 std::string canonicalizeTelemetryExpressionToken(std::string_view token);
@@ -77,6 +80,10 @@ std::optional<double> parseTelemetryFloat(std::string_view text);
 /// The distinct canonical observable names an expression reads, in byte order.
 std::vector<std::string> telemetryExpressionObservableNames(std::string_view expression,
                                                             TelemetryExpressionCache* cache = nullptr);
+/// The same without a copy: `cache`'s list when there is one, else the names read into `storage`.
+const std::vector<std::string>& telemetryExpressionObservableNames(std::string_view expression,
+                                                                   TelemetryExpressionCache* cache,
+                                                                   std::vector<std::string>& storage);
 /// The members canonicalised again, empty ones dropped, distinct, in byte order.
 std::vector<std::string> sortedTelemetryNameSet(const TelemetryNameSet& names);
 /// The distinct canonical observable names a compiled rule's condition reads, in byte order.

@@ -134,11 +134,8 @@ Status verifyManifestRuleScalarMeta(const std::map<std::string, std::string>& ma
 
 Status verifyManifestProgramRule(const manifest::ReflexRuleSpec& manifestRule,
                                  const reflexspec::CompiledRule& programRule, TelemetryExpressionCache* cache) {
-  const std::string_view when = base::trimSpace(manifestRule.When);
-  const std::string_view andText = base::trimSpace(manifestRule.And);
-  const std::string_view forText = base::trimSpace(manifestRule.For);
-  auto compiled = cache != nullptr ? cache->ruleCondition(when, andText, forText)
-                                   : compileRuleWhen(when, andText, forText);
+  auto compiled = compileRuleCondition(base::trimSpace(manifestRule.When), base::trimSpace(manifestRule.And),
+                                       base::trimSpace(manifestRule.For), cache);
   if (!compiled.ok()) return std::move(compiled).error().wrap("compile manifest condition");
 
   // Both sides are put into canonical form on copies; the program is never changed.
