@@ -215,8 +215,8 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
 
 namespace {
 
-// The names a reflex's proposition is made of, each read by its compact leaf: the leaves are read
-// once for the whole reflex.
+// The names a reflex preserves: the rest of each compact leaf that begins with "preserve" and
+// whose fact reads "true", read from leaves made once for the whole reflex.
 std::vector<std::string> preservationValues(const PresentationFactLeaves& leaves) {
   static constexpr std::string_view kPreserve = "preserve";
   const std::vector<PresentationFact>& facts = leaves.facts();
