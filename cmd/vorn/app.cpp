@@ -225,7 +225,8 @@ int App::runAndWrite(const Context& ctx, const LifeRequest& request) const {
 
 base::Result<std::string> App::executeLife(const Context& ctx, const LifeRequest& request) {
   if (ctx.Err) return *ctx.Err;
-  return pipeline::RunLife(request.VornPath, request.Lens, request.Presentation);
+  return pipeline::RunLife(request.VornPath, request.Lens, request.Presentation,
+                           ctx.ExitsAfterRun ? pipeline::ModelRelease::AtExit : pipeline::ModelRelease::Freed);
 }
 
 }  // namespace vorn::app

@@ -37,6 +37,9 @@ class FdWriter : public Writer {
 /// What a run consults once, before its pipeline starts; a cancelled run carries its reason.
 struct Context {
   std::optional<base::Error> Err;
+  /// Whether the process exits as soon as the run's output is written (the shell's own run):
+  /// the model the output was written from is then left for the exit to give back.
+  bool ExitsAfterRun = false;
 };
 
 /// How the life command presents its result.

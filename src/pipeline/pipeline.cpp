@@ -74,19 +74,25 @@ base::Status buildLife(CompileResult compiled, std::string_view lens, LifeResult
   return base::Ok();
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+void leaveToExit(std::unique_ptr<LifeResult>) {}
+#else
+void leaveToExit(std::unique_ptr<LifeResult> life) { static_cast<void>(life.release()); }
+#endif
+
 }  // namespace
 
 base::Result<std::string> RunLife(std::string_view path, std::string_view lens,
-                                  presentation::LifePresentation presentation) {
-  const std::string contract(base::trimSpace(path));
-  VORN_TRY(CompileResult compiled, compileContract(contract));
-  VORN_TRY(const Model model, modelOf(std::move(compiled), lens, nullptr));
-  VORN_TRY(const RenderInput render, buildRenderInput(model));
+                                  presentation::LifePresentation presentation, ModelRelease release) {
+  VORN_TRY(std::unique_ptr<LifeResult> life, BuildLifeResult(path, lens));
   // The text is written for every presentation, so a broken perspective fails the same way
   // whatever was asked for; an empty one prints nothing.
-  VORN_TRY(std::string text, presentation::RenderText(render));
-  if (text.empty()) return text;
-  return presentation::RenderPresentation(render, std::move(text), presentation);
+  VORN_TRY(std::string text, presentation::RenderText(life->Render));
+  if (!text.empty()) {
+    VORN_TRY(text, presentation::RenderPresentation(life->Render, std::move(text), presentation));
+  }
+  if (release == ModelRelease::AtExit) leaveToExit(std::move(life));
+  return text;
 }
 
 base::Result<std::unique_ptr<LifeResult>> BuildLifeResult(std::string_view path, std::string_view lens) {

@@ -15,11 +15,23 @@
 
 namespace vorn::pipeline {
 
+/// Who gives back the memory of the model a run's output was written from.
+enum class ModelRelease {
+  /// Freed before the run returns.
+  Freed,
+  /// Left to the process's exit, for a shell that exits once the output is written: freeing a
+  /// large model piece by piece costs as much as a stage of the run, and the exit gives the
+  /// memory back at once. A sanitizer build frees it all the same, so its checks still cover
+  /// the model's destruction.
+  AtExit,
+};
+
 /// The output of `vorn life` for the contract at `path` seen through `lens`: compile,
 /// projection, plan, model, render input, text and presentation; or the first failure, in the
 /// words the shell prints.
 base::Result<std::string> RunLife(std::string_view path, std::string_view lens,
-                                  presentation::LifePresentation presentation);
+                                  presentation::LifePresentation presentation,
+                                  ModelRelease release = ModelRelease::Freed);
 
 /// What a run keeps to write its output: the model and the render input that points into it.
 /// The products before the model are released as soon as the next stage has read them.
