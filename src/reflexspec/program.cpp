@@ -118,6 +118,11 @@ class TextObject {
       first = false;
       base::appendJsonString(out_, name);
       out_.push_back(':');
+      // Text, by far the most common value, is written as the tree would write it.
+      if (const std::string* text = value.stringIf()) {
+        base::appendJsonString(out_, *text);
+        continue;
+      }
       base::Result<Json> encoded = base::valueToJson(value);
       // An encoded value holds nothing the writer refuses; one that could not be encoded
       // fails the whole text through `errors`.
