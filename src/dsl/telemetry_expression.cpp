@@ -403,18 +403,27 @@ std::vector<std::string> sortedTelemetryNameSet(const TelemetryNameSet& names) {
 
 std::vector<std::string> RuleReferencedObservableNames(const reflexspec::CompiledRule& rule,
                                                        TelemetryExpressionCache* cache) {
-  TelemetryNameSet names;
+  // The names made canonical, in byte order, each once: what a name set gives, gathered in a
+  // vector that is sorted once instead of a tree built name by name.
+  std::vector<std::string> out;
   const std::string& kind = rule.When.Kind;
   if (kind == "boolean" || kind == "threshold") {
-    std::string name = canonicalObservableName(rule.When.Metric);
-    if (!name.empty()) names.insert(std::move(name));
-  } else if (kind == "expression") {
-    std::vector<std::string> storage;
-    for (const std::string& name : telemetryExpressionObservableNames(rule.When.ExprRaw, cache, storage)) {
-      names.insert(name);
-    }
+    std::string name = canonicalObservableName(canonicalObservableName(rule.When.Metric));
+    if (!name.empty()) out.push_back(std::move(name));
+    return out;
   }
-  return sortedTelemetryNameSet(names);
+  if (kind == "expression") {
+    std::vector<std::string> storage;
+    const std::vector<std::string>& names = telemetryExpressionObservableNames(rule.When.ExprRaw, cache, storage);
+    out.reserve(names.size());
+    for (const std::string& name : names) {
+      std::string canonical = canonicalObservableName(name);
+      if (!canonical.empty()) out.push_back(std::move(canonical));
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+  }
+  return out;
 }
 
 void CanonicalizeCompiledRuleTelemetry(reflexspec::CompiledRule& rule, TelemetryExpressionCache* cache) {
