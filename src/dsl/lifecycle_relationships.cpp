@@ -208,17 +208,29 @@ void projectTransitionBoundRelationships(Relationships& out, const VornLifecycle
 
 void sortRelationshipList(Relationships& list) {
   if (list.size() < 2) return;
-  std::vector<std::string> keys;
-  keys.reserve(list.size());
+  // Each relationship's key, its five texts joined by NUL bytes, is written into one buffer
+  // sized up front, so the keys cost one allocation between them.
+  size_t total = 0;
   for (const VornLifecycleRelationship& r : list) {
-    std::string key;
-    key.reserve(r.FromKind.size() + r.From.size() + r.Relation.size() + r.ToKind.size() + r.To.size() + 4);
-    key.append(r.FromKind).push_back('\0');
-    key.append(r.From).push_back('\0');
-    key.append(r.Relation).push_back('\0');
-    key.append(r.ToKind).push_back('\0');
-    key.append(r.To);
-    keys.push_back(std::move(key));
+    total += r.FromKind.size() + r.From.size() + r.Relation.size() + r.ToKind.size() + r.To.size() + 4;
+  }
+  std::string buffer;
+  buffer.reserve(total);
+  std::vector<size_t> ends;
+  ends.reserve(list.size());
+  for (const VornLifecycleRelationship& r : list) {
+    buffer.append(r.FromKind).push_back('\0');
+    buffer.append(r.From).push_back('\0');
+    buffer.append(r.Relation).push_back('\0');
+    buffer.append(r.ToKind).push_back('\0');
+    buffer.append(r.To);
+    ends.push_back(buffer.size());
+  }
+  std::vector<std::string_view> keys;
+  keys.reserve(list.size());
+  for (size_t i = 0; i < ends.size(); ++i) {
+    const size_t begin = i == 0 ? 0 : ends[i - 1];
+    keys.push_back(std::string_view(buffer).substr(begin, ends[i] - begin));
   }
   std::vector<size_t> order(list.size());
   std::iota(order.begin(), order.end(), size_t{0});
