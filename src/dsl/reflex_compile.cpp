@@ -259,13 +259,15 @@ Result<Program> BuildReflexProgram(const Mapping& canon,
 }
 
 Result<Program> BuildReflexProgram(const Mapping& canon, const std::map<std::string, std::string>& meta,
-                                   const TelemetryContract& contract, TelemetryExpressionCache* cache) {
+                                   const TelemetryContract& contract, TelemetryExpressionCache* cache,
+                                   Program* projected) {
   Program program;
   program.Version = 1;
   base::Status applied = ApplyToReflexProgram(contract, &program, cache);
   if (!applied.ok()) {
     return base::errorf("dsl reflex compile: apply telemetry contract: %w", applied.error());
   }
+  if (projected != nullptr) *projected = program;
 
   base::StringMap reflexFacts;  // the meta map is ordered, so this stays in byte order
   for (const auto& [key, value] : meta) {
