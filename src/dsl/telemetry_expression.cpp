@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <tuple>
+#include <unordered_set>
 
 #include "base/duration.h"
 #include "base/format.h"
@@ -459,13 +460,31 @@ void CanonicalizeProgramTelemetryReferences(reflexspec::Program& program, Teleme
 std::vector<TelemetryContractIssue> VerifyRuleObservableContract(const reflexspec::Program* program,
                                                                  const TelemetryContract& contract,
                                                                  TelemetryExpressionCache* cache) {
+  return VerifyRuleObservableContract(program, contract.Metrics, contract.Signals, contract.Drifts, cache);
+}
+
+std::vector<TelemetryContractIssue> VerifyRuleObservableContract(const reflexspec::Program* program,
+                                                                 const std::vector<TelemetryObservable>& metrics,
+                                                                 const std::vector<TelemetryObservable>& signals,
+                                                                 const std::vector<TelemetryDriftContract>& drifts,
+                                                                 TelemetryExpressionCache* cache) {
   std::vector<TelemetryContractIssue> issues;
   if (program == nullptr) {
     issues.push_back(TelemetryContractIssue{"", "", std::string(TelemetryIssueUndeclaredRuleReference),
                                             "reflex program is nil"});
     return issues;
   }
-  TelemetryNameSet declared = contract.AllObservableNames();
+  // The names `TelemetryContract::AllObservableNames` gives, hashed: only membership is asked.
+  std::unordered_set<std::string> declared;
+  declared.reserve(metrics.size() + signals.size() + drifts.size());
+  auto declare = [&declared](std::string_view name) {
+    std::string canonical = canonicalObservableName(name);
+    if (!canonical.empty()) declared.insert(std::move(canonical));
+  };
+  for (const auto* list : {&metrics, &signals}) {
+    for (const TelemetryObservable& obs : *list) declare(obs.Name);
+  }
+  for (const TelemetryDriftContract& d : drifts) declare(d.Name);
   for (const reflexspec::CompiledRule& rule : program->Rules) {
     for (std::string& name : RuleReferencedObservableNames(rule, cache)) {
       if (declared.count(name) != 0) continue;
