@@ -29,6 +29,10 @@ struct ReadProducts {
   TelemetryContract Telemetry;
   manifest::Manifest Manifest;
   reflexspec::Program Program;
+  // The contract's telemetry as projected into each product while it was built, kept for the
+  // check that the products still hold it, which would otherwise project it all again.
+  manifest::TelemetrySpec ProjectedManifestTelemetry;
+  reflexspec::Program ProjectedProgramTelemetry;
 };
 
 Result<ReadProducts> readProducts(NormalizeResult normalized, TelemetryExpressionCache& conditions) {
@@ -39,17 +43,21 @@ Result<ReadProducts> readProducts(NormalizeResult normalized, TelemetryExpressio
            ExtractTelemetryContract(canon, meta, &conditions).wrapError("extract telemetry contract"));
   // The later steps take the telemetry contract extracted here instead of each extracting it
   // again from the same tree.
+  manifest::TelemetrySpec projectedManifest;
   VORN_TRY(manifest::Manifest manifest,
            EmitManifest(canon, meta, telemetry,
-                        [&conditions](const TelemetryContract& contract) {
-                          return ToManifestTelemetryCached(contract, &conditions);
+                        [&conditions, &projectedManifest](const TelemetryContract& contract) {
+                          projectedManifest = ToManifestTelemetryCached(contract, &conditions);
+                          return projectedManifest;
                         })
                .wrapError("emit manifest"));
   VORN_CHECK(VerifyManifestSemanticProjection(&canon, meta, &manifest)
                  .wrapError("verify manifest semantic projection"));
-  VORN_TRY(reflexspec::Program program,
-           BuildReflexProgram(canon, meta, telemetry, &conditions).wrapError("build reflex program"));
-  return ReadProducts{std::move(telemetry), std::move(manifest), std::move(program)};
+  reflexspec::Program projectedProgram;
+  VORN_TRY(reflexspec::Program program, BuildReflexProgram(canon, meta, telemetry, &conditions, &projectedProgram)
+                                            .wrapError("build reflex program"));
+  return ReadProducts{std::move(telemetry), std::move(manifest), std::move(program), std::move(projectedManifest),
+                      std::move(projectedProgram)};
 }
 
 }  // namespace
@@ -62,7 +70,8 @@ Result<CompileResult> CompileNormalized(NormalizeResult normalized) {
   manifest::Manifest& manifest = read.Manifest;
   reflexspec::Program& program = read.Program;
 
-  VORN_CHECK(VerifyManifestProgramTelemetry(&program, telemetry, manifest.Telemetry, &conditions)
+  VORN_CHECK(VerifyProjectedTelemetry(&program, read.ProjectedManifestTelemetry, read.ProjectedProgramTelemetry,
+                                      manifest.Telemetry)
                  .wrapError("verify telemetry projections"));
   const manifest::ReflexSection* manifestReflex =
       manifest.Reflex.has_value() ? &*manifest.Reflex : nullptr;

@@ -135,13 +135,30 @@ bool isBuiltinDerivedName(std::string_view name) {
   return std::binary_search(kBuiltinDerivedNames.begin(), kBuiltinDerivedNames.end(), name);
 }
 
-std::string CanonicalizeToken(std::string_view token, const TokenDictionary* dictionary) {
-  std::string lowered = base::toLower(base::trimSpace(token));
-  if (lowered.empty()) return lowered;
-  if (dictionary != nullptr) {
-    if (auto canonical = dictionary->find(lowered)) return std::string(*canonical);
+namespace {
+
+// Whether trimming and lower-casing would leave `token` as it is: printable ASCII without
+// capitals, with no white space at either end. Names read back from records already are.
+bool isAlreadyCanonicalToken(std::string_view token) {
+  if (token.empty()) return true;
+  const auto edge = [](unsigned char c) { return c <= ' ' || c == 0x7f; };
+  if (edge(static_cast<unsigned char>(token.front())) || edge(static_cast<unsigned char>(token.back()))) {
+    return false;
   }
-  return lowered;
+  for (char ch : token) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x80 || (c >= 'A' && c <= 'Z')) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string CanonicalizeToken(std::string_view token, const TokenDictionary* dictionary) {
+  std::string out = isAlreadyCanonicalToken(token) ? std::string(token) : base::toLower(base::trimSpace(token));
+  if (out.empty() || dictionary == nullptr) return out;
+  if (auto canonical = dictionary->find(out)) out.assign(*canonical);
+  return out;
 }
 
 std::string canonicalObservableName(std::string_view name) {

@@ -18,13 +18,47 @@
 namespace vorn::dsl {
 namespace {
 
-using NameSet = std::unordered_set<std::string>;
+// Looked up by a view of the text, so that a name read from a record is not copied to ask.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+using NameSet = std::unordered_set<std::string, NameHash, std::equal_to<>>;
 using Relationships = std::vector<VornLifecycleRelationship>;
 
 std::string trimmed(std::string_view s) { return std::string(base::trimSpace(s)); }
 
-bool has(const NameSet& set, const std::string& name) { return set.find(name) != set.end(); }
-bool has(const TelemetryNameSet& set, const std::string& name) { return set.find(name) != set.end(); }
+bool has(const NameSet& set, std::string_view name) { return set.find(name) != set.end(); }
+
+void insertCanonicalName(NameSet& set, std::string_view name) {
+  std::string canonical = canonicalObservableName(name);
+  if (!canonical.empty()) set.insert(std::move(canonical));
+}
+
+// The names of `TelemetryContract::DirectObservableNames` and `DerivedObservableNames`, in
+// hashed sets: these passes only ask whether a name is among them.
+NameSet directObservableNames(const TelemetryContract& telemetry) {
+  NameSet names;
+  names.reserve(telemetry.Metrics.size() + telemetry.Signals.size());
+  for (const auto* list : {&telemetry.Metrics, &telemetry.Signals}) {
+    for (const TelemetryObservable& obs : *list) {
+      if (obs.Class != TelemetryClassDerived) insertCanonicalName(names, obs.Name);
+    }
+  }
+  return names;
+}
+
+NameSet derivedObservableNames(const TelemetryContract& telemetry) {
+  NameSet names;
+  names.reserve(telemetry.Drifts.size());
+  for (const auto* list : {&telemetry.Metrics, &telemetry.Signals}) {
+    for (const TelemetryObservable& obs : *list) {
+      if (obs.Class == TelemetryClassDerived) insertCanonicalName(names, obs.Name);
+    }
+  }
+  for (const TelemetryDriftContract& d : telemetry.Drifts) insertCanonicalName(names, d.Name);
+  return names;
+}
 
 void appendRelationship(Relationships& out, std::string_view fromKind, std::string from, std::string_view relation,
                         std::string_view toKind, std::string to) {
@@ -76,7 +110,7 @@ void projectEvidenceBaselineRelationships(Relationships& out, const manifest::Ma
 }
 
 void projectEvidenceDriftRelationships(Relationships& out, const TelemetryContract& telemetry,
-                                       const TelemetryNameSet& direct, const TelemetryNameSet& derived,
+                                       const NameSet& direct, const NameSet& derived,
                                        const ManifestTelemetryNames& names, TelemetryExpressionCache* cache) {
   // A drift's condition is the one of the first drift bearing its canonical name; the index
   // keeps that lookup constant-time however many drifts there are.
@@ -110,7 +144,7 @@ void projectEvidenceDriftRelationships(Relationships& out, const TelemetryContra
 }
 
 void projectObservableReflexRelationships(Relationships& out, const reflexspec::Program& program,
-                                          const TelemetryNameSet& direct, const TelemetryNameSet& derived,
+                                          const NameSet& direct, const NameSet& derived,
                                           const ManifestTelemetryNames& names, TelemetryExpressionCache* cache) {
   for (const reflexspec::CompiledRule& rule : program.Rules) {
     std::string id = trimmed(rule.ID);
@@ -208,17 +242,29 @@ void projectTransitionBoundRelationships(Relationships& out, const VornLifecycle
 
 void sortRelationshipList(Relationships& list) {
   if (list.size() < 2) return;
-  std::vector<std::string> keys;
-  keys.reserve(list.size());
+  // Each relationship's key, its five texts joined by NUL bytes, is written into one buffer
+  // sized up front, so the keys cost one allocation between them.
+  size_t total = 0;
   for (const VornLifecycleRelationship& r : list) {
-    std::string key;
-    key.reserve(r.FromKind.size() + r.From.size() + r.Relation.size() + r.ToKind.size() + r.To.size() + 4);
-    key.append(r.FromKind).push_back('\0');
-    key.append(r.From).push_back('\0');
-    key.append(r.Relation).push_back('\0');
-    key.append(r.ToKind).push_back('\0');
-    key.append(r.To);
-    keys.push_back(std::move(key));
+    total += r.FromKind.size() + r.From.size() + r.Relation.size() + r.ToKind.size() + r.To.size() + 4;
+  }
+  std::string buffer;
+  buffer.reserve(total);
+  std::vector<size_t> ends;
+  ends.reserve(list.size());
+  for (const VornLifecycleRelationship& r : list) {
+    buffer.append(r.FromKind).push_back('\0');
+    buffer.append(r.From).push_back('\0');
+    buffer.append(r.Relation).push_back('\0');
+    buffer.append(r.ToKind).push_back('\0');
+    buffer.append(r.To);
+    ends.push_back(buffer.size());
+  }
+  std::vector<std::string_view> keys;
+  keys.reserve(list.size());
+  for (size_t i = 0; i < ends.size(); ++i) {
+    const size_t begin = i == 0 ? 0 : ends[i - 1];
+    keys.push_back(std::string_view(buffer).substr(begin, ends[i] - begin));
   }
   std::vector<size_t> order(list.size());
   std::iota(order.begin(), order.end(), size_t{0});
@@ -258,7 +304,7 @@ LifecycleIdentitySets lifecycleIdentitySets(const VornLifecycleSemantics& semant
   for (const TelemetryBaselineContract& baseline : telemetry.Baselines) {
     insertNonBlank(sets.baseline, canonicalObservableName(baseline.Signal));
   }
-  for (const std::string& name : telemetry.DerivedObservableNames()) insertNonBlank(sets.derived, name);
+  sets.derived = derivedObservableNames(telemetry);
   for (const reflexspec::CompiledRule& rule : program.Rules) insertNonBlank(sets.reflex, trimmed(rule.ID));
   for (const WorkloadLifecycleSemantics& workload : workloads.Workloads) {
     insertNonBlank(sets.workload, trimmed(workload.Name));
@@ -273,7 +319,7 @@ LifecycleIdentitySets lifecycleIdentitySets(const VornLifecycleSemantics& semant
   return sets;
 }
 
-bool lifecycleEndpointResolves(const LifecycleIdentitySets& sets, const std::string& kind, const std::string& value) {
+bool lifecycleEndpointResolves(const LifecycleIdentitySets& sets, std::string_view kind, std::string_view value) {
   if (kind.empty() || value.empty()) return false;
   struct KindSet {
     std::string_view kind;
@@ -303,8 +349,8 @@ void projectLifecycleRelationships(VornLifecycleRelationships& relationships, co
                                    const VornLifecycleBounds& bounds, const VornLifecycleContinuity& continuity,
                                    TelemetryExpressionCache* cache) {
   ManifestTelemetryNames names = manifestTelemetryNames(manifest.Telemetry);
-  TelemetryNameSet direct = telemetry.DirectObservableNames();
-  TelemetryNameSet derived = telemetry.DerivedObservableNames();
+  const NameSet direct = directObservableNames(telemetry);
+  const NameSet derived = derivedObservableNames(telemetry);
   projectEvidenceBaselineRelationships(relationships.EvidenceBaseline, manifest, names);
   projectEvidenceDriftRelationships(relationships.EvidenceDrift, telemetry, direct, derived, names, cache);
   projectObservableReflexRelationships(relationships.DriftReflex, program, direct, derived, names, cache);
@@ -359,10 +405,10 @@ base::Status validateVornLifecycleSemanticClosure(const VornLifecycleSemantics* 
   };
   for (const auto& [family, list] : families) {
     for (const VornLifecycleRelationship& relationship : *list) {
-      std::string fromKind = trimmed(relationship.FromKind);
-      std::string from = trimmed(relationship.From);
-      std::string toKind = trimmed(relationship.ToKind);
-      std::string to = trimmed(relationship.To);
+      const std::string_view fromKind = base::trimSpace(relationship.FromKind);
+      const std::string_view from = base::trimSpace(relationship.From);
+      const std::string_view toKind = base::trimSpace(relationship.ToKind);
+      const std::string_view to = base::trimSpace(relationship.To);
       if (!lifecycleEndpointResolves(sets, fromKind, from)) {
         return base::errorf("vorn lifecycle: semantic closure validation: %s relationship has unresolved source %s:%s",
                             family, fromKind, from);

@@ -49,6 +49,22 @@ VerbSemantic verbSemantic(std::string_view authored, std::string_view verb,
   return s;
 }
 
+// Whether `verbSemantic` could apply: the verb has an expansion, or is authored as throttle.
+// Only the Kelvin sign and the dotted capital I lower-case to ASCII letters, and "throttle"
+// holds neither "k" nor "i", so an authored throttle is those eight ASCII letters in any case.
+bool mayHaveVerbSemantic(std::string_view authored, std::string_view expansion) {
+  if (!base::trimSpace(expansion).empty()) return true;
+  const std::string_view word = base::trimSpace(authored);
+  constexpr std::string_view kThrottle = "throttle";
+  if (word.size() != kThrottle.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    char c = word[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kThrottle[i]) return false;
+  }
+  return true;
+}
+
 // Writes the semantic keys the same way into a rule's metadata and a program entry.
 template <typename Setter>
 void writeVerbSemantic(const VerbSemantic& s, Setter set) {
@@ -211,6 +227,7 @@ base::Status compileRules(const base::List& rules, Program& program, TelemetryEx
 
 void weldRuleVerbSemantic(MetaMap& ruleMeta, std::string_view authored, std::string_view verb,
                           std::string_view expansion) {
+  if (!mayHaveVerbSemantic(authored, expansion)) return;
   const VerbSemantic s = verbSemantic(authored, verb, expansion);
   if (!s.applies) return;
   ruleMeta.erase("verb_semantic");
@@ -221,6 +238,7 @@ void weldRuleVerbSemantic(MetaMap& ruleMeta, std::string_view authored, std::str
 
 void mergeProgramVerbSemantic(MetaMap& programMeta, std::string_view authored, std::string_view verb,
                               std::string_view expansion) {
+  if (!mayHaveVerbSemantic(authored, expansion)) return;
   const VerbSemantic s = verbSemantic(authored, verb, expansion);
   if (!s.applies) return;
   Value& semantics = programMeta["verb_semantics"];
@@ -259,13 +277,15 @@ Result<Program> BuildReflexProgram(const Mapping& canon,
 }
 
 Result<Program> BuildReflexProgram(const Mapping& canon, const std::map<std::string, std::string>& meta,
-                                   const TelemetryContract& contract, TelemetryExpressionCache* cache) {
+                                   const TelemetryContract& contract, TelemetryExpressionCache* cache,
+                                   Program* projected) {
   Program program;
   program.Version = 1;
   base::Status applied = ApplyToReflexProgram(contract, &program, cache);
   if (!applied.ok()) {
     return base::errorf("dsl reflex compile: apply telemetry contract: %w", applied.error());
   }
+  if (projected != nullptr) *projected = program;
 
   base::StringMap reflexFacts;  // the meta map is ordered, so this stays in byte order
   for (const auto& [key, value] : meta) {

@@ -18,11 +18,14 @@ namespace vorn::dsl {
 /// Compiles the contract's telemetry and reflex sections into a validated, hashed program.
 base::Result<reflexspec::Program> BuildReflexProgram(const base::Mapping& canon,
                                                      const std::map<std::string, std::string>& meta);
-/// The same, given the telemetry contract already extracted from this tree and meta map.
+/// The same, given the telemetry contract already extracted from this tree and meta map. When
+/// `projected` is given it receives the program as the contract's telemetry alone makes it,
+/// before anything else is compiled into it (what `ApplyToReflexProgram` gives an empty program).
 base::Result<reflexspec::Program> BuildReflexProgram(const base::Mapping& canon,
                                                      const std::map<std::string, std::string>& meta,
                                                      const TelemetryContract& contract,
-                                                     TelemetryExpressionCache* cache = nullptr);
+                                                     TelemetryExpressionCache* cache = nullptr,
+                                                     reflexspec::Program* projected = nullptr);
 
 /// Canonicalises the program's telemetry references, validates it and computes its hash.
 base::Result<reflexspec::Program> finalizeReflexProgram(reflexspec::Program program,

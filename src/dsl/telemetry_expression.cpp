@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <tuple>
+#include <unordered_set>
 
 #include "base/duration.h"
 #include "base/format.h"
@@ -403,18 +404,27 @@ std::vector<std::string> sortedTelemetryNameSet(const TelemetryNameSet& names) {
 
 std::vector<std::string> RuleReferencedObservableNames(const reflexspec::CompiledRule& rule,
                                                        TelemetryExpressionCache* cache) {
-  TelemetryNameSet names;
+  // The names made canonical, in byte order, each once: what a name set gives, gathered in a
+  // vector that is sorted once instead of a tree built name by name.
+  std::vector<std::string> out;
   const std::string& kind = rule.When.Kind;
   if (kind == "boolean" || kind == "threshold") {
-    std::string name = canonicalObservableName(rule.When.Metric);
-    if (!name.empty()) names.insert(std::move(name));
-  } else if (kind == "expression") {
-    std::vector<std::string> storage;
-    for (const std::string& name : telemetryExpressionObservableNames(rule.When.ExprRaw, cache, storage)) {
-      names.insert(name);
-    }
+    std::string name = canonicalObservableName(canonicalObservableName(rule.When.Metric));
+    if (!name.empty()) out.push_back(std::move(name));
+    return out;
   }
-  return sortedTelemetryNameSet(names);
+  if (kind == "expression") {
+    std::vector<std::string> storage;
+    const std::vector<std::string>& names = telemetryExpressionObservableNames(rule.When.ExprRaw, cache, storage);
+    out.reserve(names.size());
+    for (const std::string& name : names) {
+      std::string canonical = canonicalObservableName(name);
+      if (!canonical.empty()) out.push_back(std::move(canonical));
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+  }
+  return out;
 }
 
 void CanonicalizeCompiledRuleTelemetry(reflexspec::CompiledRule& rule, TelemetryExpressionCache* cache) {
@@ -450,13 +460,31 @@ void CanonicalizeProgramTelemetryReferences(reflexspec::Program& program, Teleme
 std::vector<TelemetryContractIssue> VerifyRuleObservableContract(const reflexspec::Program* program,
                                                                  const TelemetryContract& contract,
                                                                  TelemetryExpressionCache* cache) {
+  return VerifyRuleObservableContract(program, contract.Metrics, contract.Signals, contract.Drifts, cache);
+}
+
+std::vector<TelemetryContractIssue> VerifyRuleObservableContract(const reflexspec::Program* program,
+                                                                 const std::vector<TelemetryObservable>& metrics,
+                                                                 const std::vector<TelemetryObservable>& signals,
+                                                                 const std::vector<TelemetryDriftContract>& drifts,
+                                                                 TelemetryExpressionCache* cache) {
   std::vector<TelemetryContractIssue> issues;
   if (program == nullptr) {
     issues.push_back(TelemetryContractIssue{"", "", std::string(TelemetryIssueUndeclaredRuleReference),
                                             "reflex program is nil"});
     return issues;
   }
-  TelemetryNameSet declared = contract.AllObservableNames();
+  // The names `TelemetryContract::AllObservableNames` gives, hashed: only membership is asked.
+  std::unordered_set<std::string> declared;
+  declared.reserve(metrics.size() + signals.size() + drifts.size());
+  auto declare = [&declared](std::string_view name) {
+    std::string canonical = canonicalObservableName(name);
+    if (!canonical.empty()) declared.insert(std::move(canonical));
+  };
+  for (const auto* list : {&metrics, &signals}) {
+    for (const TelemetryObservable& obs : *list) declare(obs.Name);
+  }
+  for (const TelemetryDriftContract& d : drifts) declare(d.Name);
   for (const reflexspec::CompiledRule& rule : program->Rules) {
     for (std::string& name : RuleReferencedObservableNames(rule, cache)) {
       if (declared.count(name) != 0) continue;

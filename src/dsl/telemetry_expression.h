@@ -98,6 +98,12 @@ void CanonicalizeProgramTelemetryReferences(reflexspec::Program& program, Teleme
 std::vector<TelemetryContractIssue> VerifyRuleObservableContract(const reflexspec::Program* program,
                                                                  const TelemetryContract& contract,
                                                                  TelemetryExpressionCache* cache = nullptr);
+/// The same over the observables a rule may name, given apart from a contract.
+std::vector<TelemetryContractIssue> VerifyRuleObservableContract(const reflexspec::Program* program,
+                                                                 const std::vector<TelemetryObservable>& metrics,
+                                                                 const std::vector<TelemetryObservable>& signals,
+                                                                 const std::vector<TelemetryDriftContract>& drifts,
+                                                                 TelemetryExpressionCache* cache = nullptr);
 /// Stable sort by rule identifier, name, kind, then message, each by bytes.
 void sortTelemetryContractIssues(std::vector<TelemetryContractIssue>& issues);
 

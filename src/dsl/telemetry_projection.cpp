@@ -187,11 +187,16 @@ Result<std::vector<TelemetryObservable>> ProgramObservables(const TelemetryContr
   for (const TelemetryObservable& metric : contract.Metrics) VORN_CHECK(add("metric", metric));
   for (const TelemetryObservable& signal : contract.Signals) VORN_CHECK(add("signal", signal));
 
-  std::stable_sort(merged.begin(), merged.end(),
-                   [](const TelemetryObservable& a, const TelemetryObservable& b) {
-                     return a.Name < b.Name;
-                   });
-  return merged;
+  // Names are distinct once merged, so ordering positions by name and moving each observable
+  // once gives the same order as sorting the records themselves, without moving them around.
+  std::vector<uint32_t> order(merged.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+  std::sort(order.begin(), order.end(),
+            [&merged](uint32_t a, uint32_t b) { return merged[a].Name < merged[b].Name; });
+  std::vector<TelemetryObservable> sorted;
+  sorted.reserve(merged.size());
+  for (uint32_t i : order) sorted.push_back(std::move(merged[i]));
+  return sorted;
 }
 
 base::Status ApplyToReflexProgram(const TelemetryContract& contract, reflexspec::Program* program,

@@ -137,7 +137,7 @@ Status verifyReflexActionReferences(const manifest::Manifest& manifest, const Ma
 Status VerifyManifestCrossReferences(const manifest::Manifest* manifest, const reflexspec::Program* program,
                                      const std::vector<TelemetryObservable>& metrics,
                                      const std::vector<TelemetryObservable>& signals,
-                                     const std::vector<TelemetryBaselineContract>& baselines,
+                                     const std::vector<TelemetryBaselineContract>& /*baselines: a rule never names one*/,
                                      const std::vector<TelemetryDriftContract>& drifts,
                                      TelemetryExpressionCache* cache) {
   constexpr std::string_view kPrefix = "dsl cross-reference verification";
@@ -152,8 +152,7 @@ Status VerifyManifestCrossReferences(const manifest::Manifest* manifest, const r
   if (st.ok()) st = verifyPolicyWorkloadReferences(*manifest, *workloads);
   if (st.ok()) st = verifyReflexActionReferences(*manifest, *workloads, *profiles);
   if (st.ok()) {
-    TelemetryContract declared{metrics, signals, baselines, drifts};
-    st = formatRuleObservableIssues(VerifyRuleObservableContract(program, declared, cache));
+    st = formatRuleObservableIssues(VerifyRuleObservableContract(program, metrics, signals, drifts, cache));
   }
   if (!st.ok()) return base::errorf("%s: %w", kPrefix, st.error());
   return base::Ok();

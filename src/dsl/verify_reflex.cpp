@@ -53,6 +53,18 @@ bool isComparableScalar(const Value& v) {
   }
 }
 
+// Whether two conditions' views are equal field by field, without writing them out. Fields
+// that differ can still give equal views (a field holding the separator), so a false here
+// means the views themselves must be compared.
+bool sameCompiledWhenView(const reflexspec::CompiledWhen& a, const reflexspec::CompiledWhen& b,
+                          TelemetryExpressionCache* cache) {
+  return a.WindowSec == b.WindowSec && a.BoolValue == b.BoolValue &&
+         base::trimSpace(a.Kind) == base::trimSpace(b.Kind) && base::trimSpace(a.Op) == base::trimSpace(b.Op) &&
+         base::trimSpace(a.Value) == base::trimSpace(b.Value) &&
+         CanonicalizeToken(a.Metric, &telemetryNameAliases()) == CanonicalizeToken(b.Metric, &telemetryNameAliases()) &&
+         canonicalTelemetryExpression(a.ExprRaw, cache) == canonicalTelemetryExpression(b.ExprRaw, cache);
+}
+
 }  // namespace
 
 std::string canonicalCompiledWhenView(const reflexspec::CompiledWhen& when, TelemetryExpressionCache* cache) {
@@ -146,10 +158,12 @@ Status verifyManifestProgramRule(const manifest::ReflexRuleSpec& manifestRule,
   reflexspec::CompiledRule programSide;
   programSide.When = programRule.When;
   CanonicalizeCompiledRuleTelemetry(programSide, cache);
-  const std::string manifestView = canonicalCompiledWhenView(manifestSide.When, cache);
-  const std::string programView = canonicalCompiledWhenView(programSide.When, cache);
-  if (manifestView != programView) {
-    return base::errorf("condition mismatch: manifest=%s program=%s", manifestView, programView);
+  if (!sameCompiledWhenView(manifestSide.When, programSide.When, cache)) {
+    const std::string manifestView = canonicalCompiledWhenView(manifestSide.When, cache);
+    const std::string programView = canonicalCompiledWhenView(programSide.When, cache);
+    if (manifestView != programView) {
+      return base::errorf("condition mismatch: manifest=%s program=%s", manifestView, programView);
+    }
   }
 
   const std::string manifestVerb = reflexspec::NormalizeVerb(base::trimSpace(manifestRule.Then.Action)).Verb;
@@ -159,10 +173,15 @@ Status verifyManifestProgramRule(const manifest::ReflexRuleSpec& manifestRule,
     return base::errorf("action mismatch: manifest=%q program=%q", manifestVerb, programVerb);
   }
 
-  const std::string manifestParams = canonicalStringMapView(canonicalStringMap(manifestRule.Then.Params));
-  const std::string programParams = canonicalStringMapView(canonicalRuleActionParams(programRule.Meta));
-  if (manifestParams != programParams) {
-    return base::errorf("action parameter mismatch: manifest=%s program=%s", manifestParams, programParams);
+  // Equal maps have equal views; only maps that differ are written out to compare their views.
+  const CanonicalStringMap manifestParamMap = canonicalStringMap(manifestRule.Then.Params);
+  const CanonicalStringMap programParamMap = canonicalRuleActionParams(programRule.Meta);
+  if (manifestParamMap != programParamMap) {
+    const std::string manifestParams = canonicalStringMapView(manifestParamMap);
+    const std::string programParams = canonicalStringMapView(programParamMap);
+    if (manifestParams != programParams) {
+      return base::errorf("action parameter mismatch: manifest=%s program=%s", manifestParams, programParams);
+    }
   }
 
   return verifyManifestRuleScalarMeta(manifestRule.Meta, programRule.Meta);

@@ -163,6 +163,13 @@ Status VerifyManifestProgramTelemetry(const reflexspec::Program* program, const 
   if (Status st = ApplyToReflexProgram(contract, &expectedProgram, cache); !st.ok()) {
     return std::move(st).error().wrap("dsl telemetry E2 verification: project expected program telemetry");
   }
+  return VerifyProjectedTelemetry(program, expectedManifest, expectedProgram, manifestTelemetry);
+}
+
+Status VerifyProjectedTelemetry(const reflexspec::Program* program, const manifest::TelemetrySpec& expectedManifest,
+                                const reflexspec::Program& expectedProgram,
+                                const manifest::TelemetrySpec& manifestTelemetry) {
+  if (program == nullptr) return Error("dsl telemetry E2 verification: reflex program is nil");
   if (Status st = compareManifestTelemetry(expectedManifest, manifestTelemetry); !st.ok()) {
     return std::move(st).error().wrap("dsl telemetry E2 verification: manifest drift");
   }

@@ -16,6 +16,13 @@ namespace vorn::dsl {
 base::Status VerifyManifestProgramTelemetry(const reflexspec::Program* program, const TelemetryContract& contract,
                                             const manifest::TelemetrySpec& manifestTelemetry,
                                             TelemetryExpressionCache* cache = nullptr);
+/// The same proof given the contract's projections made already: the telemetry section
+/// (`ToManifestTelemetry`) and a program holding only the projected telemetry
+/// (`ApplyToReflexProgram` on an empty program).
+base::Status VerifyProjectedTelemetry(const reflexspec::Program* program,
+                                      const manifest::TelemetrySpec& expectedManifest,
+                                      const reflexspec::Program& expectedProgram,
+                                      const manifest::TelemetrySpec& manifestTelemetry);
 
 /// Fails with "expected %s; actual %s" when the two sections' canonical views differ.
 base::Status compareManifestTelemetry(const manifest::TelemetrySpec& expected, const manifest::TelemetrySpec& actual);

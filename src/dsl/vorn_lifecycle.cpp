@@ -212,7 +212,7 @@ std::string lifecycleWindowText(int64_t seconds) {
 }
 
 std::optional<base::Mapping> lifecycleRuleMetaMap(const reflexspec::MetaMap& meta, std::string_view key) {
-  auto found = meta.find(std::string(key));
+  auto found = meta.find(key);
   if (found == meta.end() || found->second.isNull()) return std::nullopt;
   std::optional<base::Mapping> storage;
   const base::Mapping* view = viewStringAnyMap(&found->second, storage);

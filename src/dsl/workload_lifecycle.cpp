@@ -298,7 +298,7 @@ std::string lifecycleRuleCondition(const reflexspec::CompiledRule& rule) {
 }
 
 std::string lifecycleRuleMetaString(const reflexspec::MetaMap& meta, std::string_view key) {
-  auto found = meta.find(std::string(key));
+  auto found = meta.find(key);
   if (found == meta.end()) return {};
   const std::string* text = found->second.stringIf();
   if (text == nullptr) return {};

@@ -118,6 +118,9 @@ class TextObject {
       first = false;
       base::appendJsonString(out_, name);
       out_.push_back(':');
+      // Text, and mappings of text (a rule's parameters), by far the most common values, are
+      // written as the tree would write them.
+      if (appendPlainMetaValue(value)) continue;
       base::Result<Json> encoded = base::valueToJson(value);
       // An encoded value holds nothing the writer refuses; one that could not be encoded
       // fails the whole text through `errors`.
@@ -132,6 +135,30 @@ class TextObject {
   }
 
  private:
+  // Writes `value` when it is text or a mapping whose values are all text, which always
+  // encode; anything else is left to the tree. Returns whether it wrote the value.
+  bool appendPlainMetaValue(const base::Value& value) {
+    if (const std::string* text = value.stringIf()) {
+      base::appendJsonString(out_, *text);
+      return true;
+    }
+    const base::Mapping* map = value.mapIf();
+    if (map == nullptr) return false;
+    for (const base::Mapping::Entry& entry : map->entries()) {
+      if (!entry.second.isString()) return false;
+    }
+    out_.push_back('{');
+    bool first = true;
+    for (const base::Mapping::Entry* entry : map->sorted()) {  // byte order of the keys
+      if (!first) out_.push_back(',');
+      first = false;
+      base::appendJsonString(out_, entry->first);
+      out_.push_back(':');
+      base::appendJsonString(out_, entry->second.asString());
+    }
+    out_.push_back('}');
+    return true;
+  }
   void key(std::string_view name) {
     if (!first_) out_.push_back(',');
     first_ = false;

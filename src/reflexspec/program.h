@@ -17,7 +17,7 @@ namespace vorn::reflexspec {
 
 /// Metadata of a program or one of its records: text keys to decoded values. A std::map so
 /// the encoded form is in byte order of the keys whatever order they were filled in.
-using MetaMap = std::map<std::string, base::Value>;
+using MetaMap = std::map<std::string, base::Value, std::less<>>;
 
 /// A verb after normalisation, and the expansion of the verbs that carry semantics (empty
 /// for every other verb).

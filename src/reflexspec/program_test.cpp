@@ -107,6 +107,12 @@ TEST(StableBytes, FullProgram) {
   EXPECT_EQ(p.Hash, "stale");
 }
 
+base::Value mappingOf(std::initializer_list<std::pair<const char*, base::Value>> entries) {
+  base::Mapping m;
+  for (const auto& [key, value] : entries) m.set(key, value);
+  return base::Value(std::move(m));
+}
+
 TEST(StableBytes, MetadataValues) {
   struct Case {
     base::Value value;
@@ -127,6 +133,11 @@ TEST(StableBytes, MetadataValues) {
                               .minute = 30,
                               .zone = base::Time::Zone::UTC}),
        R"("2024-01-15T10:30:00Z")"},
+      // Mappings of text, in key byte order whatever order they were built in.
+      {mappingOf({{"b", base::Value("x<y")}, {"a", base::Value("1")}, {"B", base::Value("")}}),
+       R"({"B":"","a":"1","b":"x\u003cy"})"},
+      {mappingOf({}), "{}"},
+      {mappingOf({{"b", base::Value("t")}, {"a", base::Value(2)}}), R"({"a":2,"b":"t"})"},
   };
   for (const Case& c : cases) {
     Program p;
