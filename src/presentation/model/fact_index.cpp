@@ -316,9 +316,34 @@ void fillPostings(std::vector<uint32_t>* starts, std::vector<uint32_t>* position
 
 size_t PresentationFactIndex::TextHash::operator()(std::string_view text) const { return segmentHash(text); }
 
+PresentationFactIndex::PresentationFactIndex(SemanticFieldList fields, std::vector<uint32_t> rows,
+                                             std::optional<bool> canonical)
+    : fields_(std::move(fields)), table_(fields_.table().get()), rows_(std::move(rows)), canonical_(canonical) {}
+
+PresentationFact PresentationFactIndex::factOfRow(uint32_t row) const {
+  const projection::FieldTable::Row& at = table_->rows()[row];
+  const base::SharedText& key = table_->path(at.path);
+  const base::SharedText& value = table_->value(at.value);
+  const base::SharedList<base::SharedText>& values = table_->values(at.values);
+  // Nearly every field: one value and no list, nothing to trim, so the fact shares its texts.
+  if (values.empty() && trimSpace(key).size() == key.size() && trimSpace(value).size() == value.size()) {
+    return PresentationFact{key, value, values};
+  }
+  static const projection::SharedProof kNoProof;
+  std::optional<PresentationFact> fact = presentationSemanticFact(SemanticFieldRef(key, value, values, kNoProof));
+  return std::move(*fact);
+}
+
 bool PresentationFactIndex::canonical() const {
   if (!canonical_.has_value()) {
-    canonical_ = list_ != nullptr ? presentationFactsCanonical(*list_) : presentationFactsCanonicalInOrder(order_);
+    if (list_ != nullptr) {
+      canonical_ = presentationFactsCanonical(*list_);
+    } else {
+      std::vector<PresentationFact> facts;
+      facts.reserve(size());
+      for (size_t i = 0; i < size(); ++i) facts.push_back(at(i));
+      canonical_ = presentationFactsCanonical(facts);
+    }
   }
   return *canonical_;
 }
@@ -341,7 +366,7 @@ void PresentationFactIndex::build() const {
     return found->second;
   };
   for (size_t i = 0; i < count; ++i) {
-    const KeyShape& shape = reader.read(at(i).Key);
+    const KeyShape& shape = reader.read(keyAt(i));
     built_->segmentFilters[2 * i] = shape.filter[0];
     built_->segmentFilters[2 * i + 1] = shape.filter[1];
     // The leaf and the last segment are mostly one text, already hashed for the filter.
@@ -371,8 +396,8 @@ std::vector<PresentationFact> PresentationFactIndex::factsAt(const std::vector<u
   }
   std::unordered_set<std::string> seen;
   for (uint32_t position : positions) {
-    const PresentationFact& fact = at(position);
-    if (seen.insert(factIdentity(trimSpace(fact.Key), fact)).second) out.push_back(fact);
+    PresentationFact fact = at(position);
+    if (seen.insert(factIdentity(trimSpace(fact.Key), fact)).second) out.push_back(std::move(fact));
   }
   return out;
 }
@@ -416,7 +441,7 @@ std::vector<PresentationFact> PresentationFactIndex::selectByPath(std::initializ
     });
     if (!maybe) continue;
     // The filter only rules facts out: the key itself decides.
-    const std::string_view key = trimSpace(at(i).Key);
+    const std::string_view key = trimSpace(keyAt(i));
     const bool sameSegment = matchedEnd != std::string_view::npos && key.size() >= matchedEnd &&
                              key.compare(0, matchedEnd, matchedKey, 0, matchedEnd) == 0 &&
                              (key.size() == matchedEnd || isRootSeparator(key[matchedEnd]));
@@ -476,13 +501,15 @@ std::string PresentationFactIndex::firstValue(std::initializer_list<std::string_
       for (uint32_t k = built_->leaves.starts[id]; k < built_->leaves.starts[id + 1]; ++k) {
         const uint32_t position = built_->leaves.positions[k];
         if (position >= best) break;
-        if (factAnswers(at(position))) {
+        if (withFact(position, factAnswers)) {
           best = position;
           break;
         }
       }
     }
-    if (best < size() && factAnswer(at(best), answer)) return answer;
+    if (best < size() && withFact(best, [&answer](const PresentationFact& fact) { return factAnswer(fact, answer); })) {
+      return answer;
+    }
   }
   return "";
 }
@@ -506,13 +533,15 @@ std::string PresentationFactIndex::indexedFirstValueExact(const Candidates& cand
         // A key matching the path ends with the path's last segment.
         auto [first, last] = positionsOf(built_->lastSegments, lastPathSegment(path));
         return std::any_of(first, last, [&](uint32_t position) {
-          const PresentationFact& fact = at(position);
-          return keyMatchesPath(fact.Key, path) && factAnswer(fact, answer);
+          return keyMatchesPath(keyAt(position), path) &&
+                 withFact(position, [&answer](const PresentationFact& fact) { return factAnswer(fact, answer); });
         });
       },
       [this](std::string_view leaf, std::string& answer) {
         auto [first, last] = positionsOf(built_->leaves, leaf);
-        return std::any_of(first, last, [&](uint32_t position) { return factAnswer(at(position), answer); });
+        return std::any_of(first, last, [&](uint32_t position) {
+          return withFact(position, [&answer](const PresentationFact& fact) { return factAnswer(fact, answer); });
+        });
       });
 }
 
@@ -524,9 +553,8 @@ std::vector<std::string> PresentationFactIndex::valuesExact(std::string_view pat
   build();
   auto [first, last] = positionsOf(built_->lastSegments, lastPathSegment(wanted));
   for (; first != last; ++first) {
-    const PresentationFact& fact = at(*first);
-    if (!keyMatchesPath(fact.Key, wanted)) continue;
-    appendNonBlankValues(out, fact);
+    if (!keyMatchesPath(keyAt(*first), wanted)) continue;
+    withFact(*first, [&out](const PresentationFact& fact) { appendNonBlankValues(out, fact); });
     return out;
   }
   return out;
