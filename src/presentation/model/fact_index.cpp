@@ -1,6 +1,7 @@
 #include "presentation/model/fact_index.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <unordered_set>
@@ -144,6 +145,21 @@ struct KeyShape {
   std::string_view last() const { return std::string_view(segments).substr(lastStart, lastEnd - lastStart); }
 };
 
+// How the plain reading treats a byte: kept as it is (lower-case ASCII letters and digits), or
+// looked at one by one.
+constexpr uint8_t kKeptAsIs = 0;
+constexpr uint8_t kLookedAt = 1;
+
+constexpr std::array<uint8_t, 256> byteKinds() {
+  std::array<uint8_t, 256> kinds{};
+  for (size_t b = 0; b < kinds.size(); ++b) {
+    const bool kept = (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9');
+    kinds[b] = kept ? kKeptAsIs : kLookedAt;
+  }
+  return kinds;
+}
+constexpr std::array<uint8_t, 256> kByteKinds = byteKinds();
+
 // Reads the shape of each key of a list in turn, as presentationFactLeaf, semanticNormalizedPath
 // and anyFactRoot read the key.
 //
@@ -182,7 +198,9 @@ class KeyShapeReader {
     if (!boundaries_.empty()) state = boundaries_.back();
     previous_ = std::string_view();
 
-    shape_.segments.resize(state.length + (trimmed.size() - state.keyEnd) + 8);
+    // The room only ever grows: the bytes past what is written are never read as text.
+    const size_t room = state.length + (trimmed.size() - state.keyEnd) + 8;
+    if (shape_.segments.size() < room) shape_.segments.resize(std::max(room, 2 * shape_.segments.size()));
     char* out = shape_.segments.data();
     size_t length = state.length;
     size_t start = length;
@@ -204,14 +222,18 @@ class KeyShapeReader {
       state.keyEnd = keyEnd;
       state.length = length;
     };
-    for (size_t i = state.keyEnd; i < trimmed.size(); ++i) {
-      const char c = trimmed[i];
-      // Most bytes are lower-case letters and digits, kept as they are.
-      if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+    const char* const key = trimmed.data();
+    const size_t keyEnd = trimmed.size();
+    for (size_t i = state.keyEnd; i < keyEnd; ++i) {
+      // Most bytes are lower-case letters and digits, kept as they are, in runs.
+      if (kByteKinds[static_cast<unsigned char>(key[i])] == kKeptAsIs) {
         state.rootsDiffer = state.rootsDiffer || afterBracket;
-        out[length++] = c;
-        continue;
+        do {
+          out[length++] = key[i++];
+        } while (i < keyEnd && kByteKinds[static_cast<unsigned char>(key[i])] == kKeptAsIs);
+        if (i == keyEnd) break;
       }
+      const char c = key[i];
       switch (c) {
         case '_':
         case '-':
