@@ -173,8 +173,20 @@ void PresentationFactsCanonicalCheck::addSemantic(const PresentationFact& fact, 
   follow(fact.Key, inOrder);
 }
 
+void PresentationFactsCanonicalCheck::addSemanticText(std::string_view key, std::string_view value, bool inOrder) {
+  if (allCanonical_ && (hasZeroByte(key) || hasZeroByte(value))) allCanonical_ = false;
+  followText(key, inOrder);
+}
+
 void PresentationFactsCanonicalCheck::follow(const base::SharedText& key, bool inOrder) {
-  if (any_ && !inOrder && keysAscending_ && lastKey_.view().compare(key) >= 0) keysAscending_ = false;
+  // Compared before the key is held: the key held before may hold the bytes compared with.
+  followText(key.view(), inOrder);
+  heldKey_ = key;
+  lastKey_ = heldKey_.view();
+}
+
+void PresentationFactsCanonicalCheck::followText(std::string_view key, bool inOrder) {
+  if (any_ && !inOrder && keysAscending_ && lastKey_.compare(key) >= 0) keysAscending_ = false;
   lastKey_ = key;
   any_ = true;
 }

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "presentation/model/model.h"
@@ -29,18 +30,24 @@ class PresentationFactsCanonicalCheck {
   /// Takes the next fact of a list presentationSemanticFact makes (its texts trimmed, its values
   /// non-blank), whose key is known to follow the key before it in byte order when `inOrder`.
   void addSemantic(const PresentationFact& fact, bool inOrder);
+  /// addSemantic of a fact with no list of values, read from its trimmed key and value in place;
+  /// the key's bytes must stay put until the next fact is taken.
+  void addSemanticText(std::string_view key, std::string_view value, bool inOrder);
   /// Whether the facts taken are canonical; none when only a look for repeated facts can tell
   /// (their keys are not strictly ascending).
   std::optional<bool> canonical() const;
 
  private:
   void follow(const base::SharedText& key, bool inOrder);
+  void followText(std::string_view key, bool inOrder);
 
   bool allCanonical_ = true;
   bool keysAscending_ = true;
   bool any_ = false;
-  // Held, not copied: a long list passes every key here.
-  base::SharedText lastKey_;
+  // The key taken last; held, not copied, when it came in a fact (a long list passes every key
+  // here), so that its bytes outlive the fact.
+  std::string_view lastKey_;
+  base::SharedText heldKey_;
 };
 
 /// The bounds trimmed with their fields sorted; later bounds of the same identity dropped.

@@ -1,6 +1,7 @@
 #include "presentation/model/fact_index.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <unordered_set>
@@ -144,6 +145,21 @@ struct KeyShape {
   std::string_view last() const { return std::string_view(segments).substr(lastStart, lastEnd - lastStart); }
 };
 
+// How the plain reading treats a byte: kept as it is (lower-case ASCII letters and digits), or
+// looked at one by one.
+constexpr uint8_t kKeptAsIs = 0;
+constexpr uint8_t kLookedAt = 1;
+
+constexpr std::array<uint8_t, 256> byteKinds() {
+  std::array<uint8_t, 256> kinds{};
+  for (size_t b = 0; b < kinds.size(); ++b) {
+    const bool kept = (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9');
+    kinds[b] = kept ? kKeptAsIs : kLookedAt;
+  }
+  return kinds;
+}
+constexpr std::array<uint8_t, 256> kByteKinds = byteKinds();
+
 // Reads the shape of each key of a list in turn, as presentationFactLeaf, semanticNormalizedPath
 // and anyFactRoot read the key.
 //
@@ -182,7 +198,9 @@ class KeyShapeReader {
     if (!boundaries_.empty()) state = boundaries_.back();
     previous_ = std::string_view();
 
-    shape_.segments.resize(state.length + (trimmed.size() - state.keyEnd) + 8);
+    // The room only ever grows: the bytes past what is written are never read as text.
+    const size_t room = state.length + (trimmed.size() - state.keyEnd) + 8;
+    if (shape_.segments.size() < room) shape_.segments.resize(std::max(room, 2 * shape_.segments.size()));
     char* out = shape_.segments.data();
     size_t length = state.length;
     size_t start = length;
@@ -204,14 +222,18 @@ class KeyShapeReader {
       state.keyEnd = keyEnd;
       state.length = length;
     };
-    for (size_t i = state.keyEnd; i < trimmed.size(); ++i) {
-      const char c = trimmed[i];
-      // Most bytes are lower-case letters and digits, kept as they are.
-      if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+    const char* const key = trimmed.data();
+    const size_t keyEnd = trimmed.size();
+    for (size_t i = state.keyEnd; i < keyEnd; ++i) {
+      // Most bytes are lower-case letters and digits, kept as they are, in runs.
+      if (kByteKinds[static_cast<unsigned char>(key[i])] == kKeptAsIs) {
         state.rootsDiffer = state.rootsDiffer || afterBracket;
-        out[length++] = c;
-        continue;
+        do {
+          out[length++] = key[i++];
+        } while (i < keyEnd && kByteKinds[static_cast<unsigned char>(key[i])] == kKeptAsIs);
+        if (i == keyEnd) break;
       }
+      const char c = key[i];
       switch (c) {
         case '_':
         case '-':
@@ -316,9 +338,34 @@ void fillPostings(std::vector<uint32_t>* starts, std::vector<uint32_t>* position
 
 size_t PresentationFactIndex::TextHash::operator()(std::string_view text) const { return segmentHash(text); }
 
+PresentationFactIndex::PresentationFactIndex(SemanticFieldList fields, std::vector<uint32_t> rows,
+                                             std::optional<bool> canonical)
+    : fields_(std::move(fields)), table_(fields_.table().get()), rows_(std::move(rows)), canonical_(canonical) {}
+
+PresentationFact PresentationFactIndex::factOfRow(uint32_t row) const {
+  const projection::FieldTable::Row& at = table_->rows()[row];
+  const base::SharedText& key = table_->path(at.path);
+  const base::SharedText& value = table_->value(at.value);
+  const base::SharedList<base::SharedText>& values = table_->values(at.values);
+  // Nearly every field: one value and no list, nothing to trim, so the fact shares its texts.
+  if (values.empty() && trimSpace(key).size() == key.size() && trimSpace(value).size() == value.size()) {
+    return PresentationFact{key, value, values};
+  }
+  static const projection::SharedProof kNoProof;
+  std::optional<PresentationFact> fact = presentationSemanticFact(SemanticFieldRef(key, value, values, kNoProof));
+  return std::move(*fact);
+}
+
 bool PresentationFactIndex::canonical() const {
   if (!canonical_.has_value()) {
-    canonical_ = list_ != nullptr ? presentationFactsCanonical(*list_) : presentationFactsCanonicalInOrder(order_);
+    if (list_ != nullptr) {
+      canonical_ = presentationFactsCanonical(*list_);
+    } else {
+      std::vector<PresentationFact> facts;
+      facts.reserve(size());
+      for (size_t i = 0; i < size(); ++i) facts.push_back(at(i));
+      canonical_ = presentationFactsCanonical(facts);
+    }
   }
   return *canonical_;
 }
@@ -341,7 +388,7 @@ void PresentationFactIndex::build() const {
     return found->second;
   };
   for (size_t i = 0; i < count; ++i) {
-    const KeyShape& shape = reader.read(at(i).Key);
+    const KeyShape& shape = reader.read(keyAt(i));
     built_->segmentFilters[2 * i] = shape.filter[0];
     built_->segmentFilters[2 * i + 1] = shape.filter[1];
     // The leaf and the last segment are mostly one text, already hashed for the filter.
@@ -371,8 +418,8 @@ std::vector<PresentationFact> PresentationFactIndex::factsAt(const std::vector<u
   }
   std::unordered_set<std::string> seen;
   for (uint32_t position : positions) {
-    const PresentationFact& fact = at(position);
-    if (seen.insert(factIdentity(trimSpace(fact.Key), fact)).second) out.push_back(fact);
+    PresentationFact fact = at(position);
+    if (seen.insert(factIdentity(trimSpace(fact.Key), fact)).second) out.push_back(std::move(fact));
   }
   return out;
 }
@@ -416,7 +463,7 @@ std::vector<PresentationFact> PresentationFactIndex::selectByPath(std::initializ
     });
     if (!maybe) continue;
     // The filter only rules facts out: the key itself decides.
-    const std::string_view key = trimSpace(at(i).Key);
+    const std::string_view key = trimSpace(keyAt(i));
     const bool sameSegment = matchedEnd != std::string_view::npos && key.size() >= matchedEnd &&
                              key.compare(0, matchedEnd, matchedKey, 0, matchedEnd) == 0 &&
                              (key.size() == matchedEnd || isRootSeparator(key[matchedEnd]));
@@ -476,13 +523,15 @@ std::string PresentationFactIndex::firstValue(std::initializer_list<std::string_
       for (uint32_t k = built_->leaves.starts[id]; k < built_->leaves.starts[id + 1]; ++k) {
         const uint32_t position = built_->leaves.positions[k];
         if (position >= best) break;
-        if (factAnswers(at(position))) {
+        if (withFact(position, factAnswers)) {
           best = position;
           break;
         }
       }
     }
-    if (best < size() && factAnswer(at(best), answer)) return answer;
+    if (best < size() && withFact(best, [&answer](const PresentationFact& fact) { return factAnswer(fact, answer); })) {
+      return answer;
+    }
   }
   return "";
 }
@@ -506,13 +555,15 @@ std::string PresentationFactIndex::indexedFirstValueExact(const Candidates& cand
         // A key matching the path ends with the path's last segment.
         auto [first, last] = positionsOf(built_->lastSegments, lastPathSegment(path));
         return std::any_of(first, last, [&](uint32_t position) {
-          const PresentationFact& fact = at(position);
-          return keyMatchesPath(fact.Key, path) && factAnswer(fact, answer);
+          return keyMatchesPath(keyAt(position), path) &&
+                 withFact(position, [&answer](const PresentationFact& fact) { return factAnswer(fact, answer); });
         });
       },
       [this](std::string_view leaf, std::string& answer) {
         auto [first, last] = positionsOf(built_->leaves, leaf);
-        return std::any_of(first, last, [&](uint32_t position) { return factAnswer(at(position), answer); });
+        return std::any_of(first, last, [&](uint32_t position) {
+          return withFact(position, [&answer](const PresentationFact& fact) { return factAnswer(fact, answer); });
+        });
       });
 }
 
@@ -524,9 +575,8 @@ std::vector<std::string> PresentationFactIndex::valuesExact(std::string_view pat
   build();
   auto [first, last] = positionsOf(built_->lastSegments, lastPathSegment(wanted));
   for (; first != last; ++first) {
-    const PresentationFact& fact = at(*first);
-    if (!keyMatchesPath(fact.Key, wanted)) continue;
-    appendNonBlankValues(out, fact);
+    if (!keyMatchesPath(keyAt(*first), wanted)) continue;
+    withFact(*first, [&out](const PresentationFact& fact) { appendNonBlankValues(out, fact); });
     return out;
   }
   return out;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/text.h"
 #include "presentation/model/facts.h"
 #include "presentation/model/model.h"
 
@@ -36,21 +37,26 @@ class PresentationFactIndex {
 
   /// An index over `facts`, built lazily.
   explicit PresentationFactIndex(const std::vector<PresentationFact>& facts) : list_(&facts) {}
-  /// An index over facts held elsewhere, in the order given (always indexed, never scanned);
-  /// `canonical` is what presentationFactsCanonical tells of them, when known already.
-  explicit PresentationFactIndex(std::vector<const PresentationFact*> order,
-                                 std::optional<bool> canonical = std::nullopt)
-      : order_(std::move(order)), canonical_(canonical) {}
+  /// An index over the facts presentationSemanticFact makes of some of the fields, each made
+  /// only when a lookup hands it out (always indexed, never scanned): `rows` are the rows of the
+  /// fields' table, in list order, of the fields that make a fact. `canonical` is what
+  /// presentationFactsCanonical tells of those facts, when known already.
+  PresentationFactIndex(SemanticFieldList fields, std::vector<uint32_t> rows,
+                        std::optional<bool> canonical = std::nullopt);
   PresentationFactIndex(const PresentationFactIndex&) = delete;
   PresentationFactIndex& operator=(const PresentationFactIndex&) = delete;
 
   /// Number of facts indexed.
-  size_t size() const { return list_ != nullptr ? list_->size() : order_.size(); }
+  size_t size() const { return list_ != nullptr ? list_->size() : rows_.size(); }
   /// Whether there is no fact.
   bool empty() const { return size() == 0; }
   /// The fact at a position below size().
-  const PresentationFact& at(size_t position) const {
-    return list_ != nullptr ? (*list_)[position] : *order_[position];
+  PresentationFact at(size_t position) const {
+    return list_ != nullptr ? (*list_)[position] : factOfRow(rows_[position]);
+  }
+  /// The key of the fact at a position below size(), read in place.
+  std::string_view keyAt(size_t position) const {
+    return list_ != nullptr ? (*list_)[position].Key.view() : base::trimSpace(table_->path(table_->rows()[rows_[position]].path));
   }
   /// As selectPresentationFactsByPath.
   std::vector<PresentationFact> selectByPath(std::initializer_list<std::string_view> words) const;
@@ -112,8 +118,19 @@ class PresentationFactIndex {
   std::pair<const uint32_t*, const uint32_t*> positionsOf(const Postings& postings, std::string_view text) const;
   std::vector<PresentationFact> factsAt(const std::vector<uint32_t>& positions) const;
 
+  PresentationFact factOfRow(uint32_t row) const;
+  // Calls `use` with the fact at a position: the list's own, or one made for the call.
+  template <typename Use>
+  auto withFact(size_t position, Use use) const {
+    if (list_ != nullptr) return use((*list_)[position]);
+    return use(factOfRow(rows_[position]));
+  }
+
   const std::vector<PresentationFact>* list_ = nullptr;
-  std::vector<const PresentationFact*> order_;
+  // An index over fields: the list (which keeps its table alive), its table, and the rows.
+  SemanticFieldList fields_;
+  const projection::FieldTable* table_ = nullptr;
+  std::vector<uint32_t> rows_;
   // Whether the facts are canonical (see presentationFactsCanonical).
   mutable std::optional<bool> canonical_;
   // What build() makes, held apart: most indexes are over short lists, which are scanned and

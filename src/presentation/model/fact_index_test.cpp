@@ -107,26 +107,36 @@ void expectAnswersAsScans(const PresentationFactIndex& index, const std::vector<
   }
 }
 
-// Both kinds of index over one long list: over the list itself, and over the facts held apart in
-// two lists (the identity facts and the others, as the fact cache holds a long list) in order.
+// Both kinds of index over one long list: over the list itself, and over the rows of a field
+// list, as the fact cache indexes a long list, making each fact only when it is handed out.
 void expectIndexAnswersAsScans(const std::vector<PresentationFact>& facts) {
   ASSERT_GE(facts.size(), 256u);
-  std::vector<PresentationFact> identity;
-  std::vector<PresentationFact> others;
-  for (const PresentationFact& f : facts) (presentationFactKeyIsIdentity(f.Key) ? identity : others).push_back(f);
-  std::vector<const PresentationFact*> order;
-  size_t nextIdentity = 0;
-  size_t nextOther = 0;
-  for (const PresentationFact& f : facts) {
-    order.push_back(presentationFactKeyIsIdentity(f.Key) ? &identity[nextIdentity++] : &others[nextOther++]);
-  }
   {
     SCOPED_TRACE("over the list");
     expectAnswersAsScans(PresentationFactIndex(facts), facts);
   }
   {
-    SCOPED_TRACE("over the facts in order");
-    expectAnswersAsScans(PresentationFactIndex(order), facts);
+    SCOPED_TRACE("over the rows of fields");
+    std::vector<SemanticField> fields;
+    for (const PresentationFact& f : facts) fields.push_back(SemanticField{f.Key, f.Value, f.Values, {}});
+    const SemanticFieldList list(fields);
+    std::vector<uint32_t> rows;
+    for (const SemanticFieldList::Run& run : list.runs()) {
+      for (uint32_t row = run.Begin; row < run.End; ++row) {
+        const projection::FieldTable::Row& at = list.table()->rows()[row];
+        const SemanticField field{list.table()->path(at.path), list.table()->value(at.value),
+                                  list.table()->values(at.values), {}};
+        if (presentationSemanticFact(field).has_value()) rows.push_back(row);
+      }
+    }
+    const PresentationFactIndex index(list, rows);
+    const std::vector<PresentationFact> made = presentationSemanticFacts(list);
+    ASSERT_EQ(index.size(), made.size());
+    for (size_t i = 0; i < made.size(); ++i) {
+      EXPECT_EQ(index.at(i), made[i]);
+      EXPECT_EQ(index.keyAt(i), made[i].Key.view());
+    }
+    expectAnswersAsScans(index, made);
   }
 }
 

@@ -301,6 +301,40 @@ std::vector<PresentationFact> presentationSemanticFacts(const SemanticFieldList&
 
 PresentationFact clonePresentationFact(const PresentationFact& fact) { return fact; }
 
+PresentationFactList PresentationFactList::withoutIdentityOf(SemanticFieldList fields, size_type size) {
+  PresentationFactList list;
+  if (size == 0) return list;
+  Body body;
+  body.fields = std::move(fields);
+  body.pending = true;
+  body.size = size;
+  list.body_ = base::SharedOptional<Body>(std::move(body));
+  return list;
+}
+
+const std::vector<PresentationFact>& PresentationFactList::items() const {
+  static const std::vector<PresentationFact> kNone;
+  if (!body_.has_value()) return kNone;
+  const Body& body = *body_;
+  if (body.pending) {
+    body.items.reserve(body.size);
+    for (SemanticFieldRef field : body.fields) {
+      std::optional<PresentationFact> fact = presentationSemanticFact(field);
+      if (fact.has_value() && !presentationFactKeyIsIdentity(fact->Key)) body.items.push_back(std::move(*fact));
+    }
+    body.fields = SemanticFieldList();
+    body.pending = false;
+  }
+  return body.items;
+}
+
+std::vector<PresentationFact>& PresentationFactList::own() {
+  if (!body_.has_value()) body_.emplace();
+  // A list made on first read is made before this holder takes a copy of its own.
+  static_cast<void>(items());
+  return body_->items;
+}
+
 bool presentationFactKeyIsIdentity(std::string_view key) {
   // Most keys end with a letter or digit other than "e", which settles them at once: it is not
   // trimmed, and it ends the leaf.

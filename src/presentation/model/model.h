@@ -1,7 +1,9 @@
 #ifndef VORN_PRESENTATION_MODEL_MODEL_H_
 #define VORN_PRESENTATION_MODEL_MODEL_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/shared_optional.h"
 #include "base/shared_text.h"
 #include "presentation/model/shared_list.h"
 #include "presentation/model/shared_optional.h"
@@ -90,8 +93,103 @@ struct PresentationFact {
   bool operator==(const PresentationFact&) const = default;
 };
 
-/// Facts shared by every copy of the proposition or facet that holds them.
-using PresentationFactList = SharedList<PresentationFact>;
+/// Facts shared by every copy of the proposition or facet that holds them; reads like a
+/// std::vector, as a SharedList does.
+///
+/// A list may be one made only when first read: the facts of a long field list without its
+/// identity facts (the Vorn's own node carries every flattened manifest value, and a stage
+/// carries that list whole while most outputs never read it). Such a list knows its size at
+/// once and reads exactly as the list made at once; its copies share what is made.
+class PresentationFactList {
+ public:
+  using value_type = PresentationFact;
+  using size_type = std::size_t;
+  using const_reference = const PresentationFact&;
+  using reference = const PresentationFact&;
+  using const_iterator = std::vector<PresentationFact>::const_iterator;
+  using iterator = const_iterator;
+
+  /// An empty list.
+  PresentationFactList() = default;
+  /// A list holding the facts.
+  PresentationFactList(std::vector<PresentationFact> items)  // NOLINT(google-explicit-constructor): reads as the vector it replaces
+      : body_(items.empty() ? base::SharedOptional<Body>() : base::SharedOptional<Body>(Body{std::move(items), {}, false, 0})) {}
+  /// A list holding the given facts.
+  PresentationFactList(std::initializer_list<PresentationFact> items)
+      : PresentationFactList(std::vector<PresentationFact>(items)) {}
+  /// The facts presentationSemanticFact makes of the fields, those whose compact leaf is "name"
+  /// left out, made on first read; `size` is their number.
+  static PresentationFactList withoutIdentityOf(SemanticFieldList fields, size_type size);
+
+  /// The facts as a vector, for code that reads a const std::vector.
+  operator const std::vector<PresentationFact>&() const { return items(); }  // NOLINT(google-explicit-constructor)
+  /// The facts as a vector.
+  const std::vector<PresentationFact>& items() const;
+
+  /// First fact.
+  const_iterator begin() const { return items().begin(); }
+  /// Past the last fact.
+  const_iterator end() const { return items().end(); }
+  /// First fact.
+  const_iterator cbegin() const { return begin(); }
+  /// Past the last fact.
+  const_iterator cend() const { return end(); }
+  /// Number of facts (known without making them).
+  size_type size() const { return !body_.has_value() ? 0 : body_->pending ? body_->size : body_->items.size(); }
+  /// Whether there is no fact.
+  bool empty() const { return size() == 0; }
+  /// The fact at a position below size().
+  const PresentationFact& operator[](size_type at) const { return items()[at]; }
+  /// The first fact of a non-empty list.
+  const PresentationFact& front() const { return items().front(); }
+  /// The last fact of a non-empty list.
+  const PresentationFact& back() const { return items().back(); }
+
+  /// Whether another handle holds this very list (the lists are then equal without a look).
+  bool sharesWith(const PresentationFactList& other) const { return bufferIdentity() == other.bufferIdentity(); }
+  /// The address of the list, the same for every handle sharing it; null for an empty list.
+  const void* bufferIdentity() const { return body_.has_value() ? &*body_ : nullptr; }
+
+  /// The facts as a vector this holder owns alone, to change in place.
+  std::vector<PresentationFact>& edit() { return own(); }
+  /// Makes room for `count` facts in this holder's own list.
+  void reserve(size_type count) { own().reserve(count); }
+  /// Appends one fact, first taking a list of its own if the current one is shared.
+  void push_back(PresentationFact item) { own().push_back(std::move(item)); }
+  /// Appends one fact made from the arguments, as push_back does.
+  template <typename... Args>
+  PresentationFact& emplace_back(Args&&... args) {
+    return own().emplace_back(std::forward<Args>(args)...);
+  }
+  /// Removes every fact; other holders keep theirs.
+  void clear() { body_.reset(); }
+
+  /// Equal facts in the same order (one shared list is equal without a look, lists of different
+  /// sizes without making either).
+  friend bool operator==(const PresentationFactList& a, const PresentationFactList& b) {
+    return a.sharesWith(b) || (a.size() == b.size() && a.items() == b.items());
+  }
+  /// Equal facts in the same order as the vector.
+  friend bool operator==(const PresentationFactList& a, const std::vector<PresentationFact>& b) {
+    return a.items() == b;
+  }
+
+ private:
+  struct Body {
+    // The facts; for a list made on first read, filled then, and `fields` let go.
+    mutable std::vector<PresentationFact> items;
+    mutable SemanticFieldList fields;
+    // Whether the facts are still to be made, and then how many they will be.
+    mutable bool pending = false;
+    size_type size = 0;
+  };
+
+  std::vector<PresentationFact>& own();
+
+  // Read only through const access, but for own(); one pointer wide, as lists sit in every
+  // proposition and facet.
+  base::SharedOptional<Body> body_;
+};
 
 /// The Vorn's authored will.
 struct AuthoredWillFacet {

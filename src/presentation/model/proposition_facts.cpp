@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/text.h"
 #include "presentation/model/canonicalize.h"
 #include "presentation/model/fact_index.h"
 #include "presentation/model/facts.h"
@@ -15,36 +16,45 @@ PropositionFactCache::FieldFacts::FieldFacts(const SemanticFieldList& fields) : 
     Index.emplace(All->items());
     return;
   }
-  std::vector<PresentationFact> withoutIdentity;
-  withoutIdentity.reserve(fields.size());
-  // Per fact in key order, whether it went to Identity.
-  std::vector<bool> identityAt;
-  identityAt.reserve(fields.size());
-  // Told while each fact is at hand, rather than by reading the whole list again.
+  // The fields are read in place, row by row, deciding as presentationSemanticFact would which
+  // make a fact; only a field with a list of values has its fact made to be told.
+  static const projection::SharedProof kNoProof;
+  const projection::FieldTable& table = *fields.table();
+  const std::vector<projection::FieldTable::Row>& tableRows = table.rows();
+  std::vector<uint32_t> rows;
+  rows.reserve(fields.size());
+  // Told while each field is at hand, rather than by reading the whole list again.
   PresentationFactsCanonicalCheck canonical;
   // A key left as it stands follows the one before it, when that was left as it stands too,
   // in a list of ascending keys: only keys that trimming changed are compared.
   const bool ascending = fields.keysAscending();
   bool previousAsItStands = false;
-  for (SemanticFieldRef field : fields) {
-    std::optional<PresentationFact> fact = presentationSemanticFact(field);
-    if (!fact.has_value()) continue;
-    const bool asItStands = fact->Key.size() == field.Key.size();
-    canonical.addSemantic(*fact, ascending && asItStands && previousAsItStands);
-    previousAsItStands = asItStands;
-    const bool identity = presentationFactKeyIsIdentity(fact->Key);
-    identityAt.push_back(identity);
-    (identity ? Identity : withoutIdentity).push_back(std::move(*fact));
+  for (const SemanticFieldList::Run& run : fields.runs()) {
+    for (uint32_t row = run.Begin; row < run.End; ++row) {
+      const projection::FieldTable::Row& field = tableRows[row];
+      const base::SharedText& keyText = table.path(field.path);
+      const std::string_view key = base::trimSpace(keyText);
+      if (key.empty()) continue;
+      const base::SharedList<base::SharedText>& values = table.values(field.values);
+      const bool asItStands = key.size() == keyText.size();
+      const bool inOrder = ascending && asItStands && previousAsItStands;
+      if (values.empty()) {
+        const std::string_view value = base::trimSpace(table.value(field.value));
+        if (value.empty()) continue;
+        canonical.addSemanticText(key, value, inOrder);
+      } else {
+        std::optional<PresentationFact> fact =
+            presentationSemanticFact(SemanticFieldRef(keyText, table.value(field.value), values, kNoProof));
+        if (!fact.has_value()) continue;
+        canonical.addSemantic(*fact, inOrder);
+      }
+      previousAsItStands = asItStands;
+      if (!presentationFactKeyIsIdentity(key)) ++WithoutIdentityCount;
+      rows.push_back(row);
+    }
   }
-  WithoutIdentity = PresentationFactList(std::move(withoutIdentity));
-  std::vector<const PresentationFact*> order;
-  order.reserve(identityAt.size());
-  size_t nextIdentity = 0;
-  size_t nextOther = 0;
-  for (bool identity : identityAt) {
-    order.push_back(identity ? &Identity[nextIdentity++] : &(*WithoutIdentity)[nextOther++]);
-  }
-  Index.emplace(std::move(order), canonical.canonical());
+  rows.shrink_to_fit();
+  Index.emplace(fields, std::move(rows), canonical.canonical());
 }
 
 PropositionFactCache::FieldFacts& PropositionFactCache::entryOf(const SemanticFieldList& fields) {
@@ -73,7 +83,10 @@ const std::vector<PresentationFact>& PropositionFactCache::factsOf(const Semanti
 
 PresentationFactList PropositionFactCache::withoutIdentityOf(const SemanticFieldList& fields) {
   FieldFacts& entry = entryOf(fields);
-  if (!entry.WithoutIdentity.has_value()) {
+  if (!entry.WithoutIdentity.has_value() && !entry.All.has_value()) {
+    // A long list: the facts are made only if an output reads them.
+    entry.WithoutIdentity = PresentationFactList::withoutIdentityOf(entry.Fields, entry.WithoutIdentityCount);
+  } else if (!entry.WithoutIdentity.has_value()) {
     const std::vector<PresentationFact>& all = entry.All->items();
     const bool anyIdentity = std::any_of(all.begin(), all.end(), [](const PresentationFact& fact) {
       return presentationFactKeyIsIdentity(fact.Key);

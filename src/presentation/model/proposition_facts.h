@@ -20,10 +20,9 @@ namespace vorn::presentation {
 /// that carries it. Entries are keyed by buffer identity and keep their list alive, so a key is
 /// never reused by another list while the cache lives.
 ///
-/// A long list (the Vorn's own) is read through its index and carried whole without its identity
-/// facts, so its facts are made straight into that list and the few identity facts beside it: the
-/// two together are every fact, and no second copy of the list is made. Its facts as one vector
-/// are made only if a stage asks for them.
+/// A long list (the Vorn's own) is read through its index, which reads the fields' table in place
+/// and makes a fact only for what a lookup hands out; the list without identity facts, or every
+/// fact as one vector, is made only if a stage asks for it.
 class PropositionFactCache {
  public:
   /// The facts of the fields, as presentationSemanticFacts makes them, indexed.
@@ -49,15 +48,15 @@ class PropositionFactCache {
     SemanticFieldList Fields;
     // Every fact in order: made at once for a short list, on request for a long one.
     std::optional<PresentationFactList> All;
-    // The facts whose compact leaf is not "name": made at once for a long list, on request (and
-    // shared with All when no fact is an identity) for a short one.
+    // The facts whose compact leaf is not "name", made on request (and shared with All when no
+    // fact is an identity).
     std::optional<PresentationFactList> WithoutIdentity;
     // WithoutIdentity made canonical: itself when known canonical, else made on request.
     std::optional<PresentationFactList> CanonicalWithoutIdentity;
-    // A long list's facts whose compact leaf is "name".
-    std::vector<PresentationFact> Identity;
-    // Over All for a short list, over WithoutIdentity and Identity in key order for a long one;
-    // it points into them, so entries never move: they live in the map's own nodes.
+    // For a long list, how many facts have a compact leaf other than "name".
+    size_t WithoutIdentityCount = 0;
+    // Over All for a short list (it points into it, so entries never move: they live in the
+    // map's own nodes), over the fields' rows for a long one.
     std::optional<PresentationFactIndex> Index;
   };
   FieldFacts& entryOf(const SemanticFieldList& fields);

@@ -78,6 +78,34 @@ TEST(PropositionFactCacheTest, ListsAndIndexAgreeWithTheFactsOfTheFields) {
   }
 }
 
+// A list made on first read knows its size and compares by it before it is made, is made once
+// for every copy, and reads, copies and changes as the list made at once.
+TEST(PresentationFactListTest, AListMadeOnFirstReadReadsAsTheListMadeAtOnce) {
+  const SemanticFieldList fields = manifestFields(80, true);
+  const std::vector<PresentationFact> expected = presentationFactsWithoutIdentity(presentationSemanticFacts(fields));
+  const PresentationFact extra{"extra.key", "x", {}};
+
+  const PresentationFactList list = PresentationFactList::withoutIdentityOf(fields, expected.size());
+  const PresentationFactList copy = list;
+  EXPECT_TRUE(copy.sharesWith(list));
+  EXPECT_EQ(list.size(), expected.size());
+  EXPECT_FALSE(list == PresentationFactList{extra});
+  EXPECT_EQ(list, PresentationFactList(expected));
+  EXPECT_EQ(&copy.items(), &list.items());
+  EXPECT_EQ(std::vector<PresentationFact>(copy.begin(), copy.end()), expected);
+
+  // A copy changed before the list is made takes the made facts and leaves the others' alone.
+  const PresentationFactList pending = PresentationFactList::withoutIdentityOf(fields, expected.size());
+  PresentationFactList changed = pending;
+  changed.push_back(extra);
+  EXPECT_FALSE(changed.sharesWith(pending));
+  EXPECT_EQ(changed.size(), expected.size() + 1);
+  EXPECT_EQ(changed.back(), extra);
+  EXPECT_EQ(pending.items(), expected);
+
+  EXPECT_TRUE(PresentationFactList::withoutIdentityOf(fields, 0).empty());
+}
+
 // Lists are told apart by their buffers: a list equal to another but not sharing its buffer gets
 // its own facts, and a list with no fields has none.
 TEST(PropositionFactCacheTest, EachSharedListHasItsOwnEntry) {
