@@ -1,6 +1,6 @@
 #include "projection/audit.h"
 
-#include <array>
+#include <cstdint>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -8,7 +8,6 @@
 
 #include "base/format.h"
 #include "base/text.h"
-#include "projection/id_table.h"
 #include "projection/integrity.h"
 
 namespace vorn::projection {
@@ -45,76 +44,67 @@ class AcceptanceDiagnostics {
   std::unordered_set<std::string> seen_;
 };
 
-// The closure walks read nodes, relationships and transitions and append only to the
-// diagnostics, so the views into the graph's identifiers stay valid throughout.
+// The closure walks find elements by id, through per-node marks; they append only to the
+// diagnostics. The audit runs on a graph whose integrity holds, so node identifiers are distinct
+// and an end's id names the one node its text names.
 
 void auditObjectiveSemanticClosure(VornExecutionProjection& projection, AcceptanceDiagnostics& out) {
   const std::vector<Node>& nodes = projection.Nodes;
-  // Only objectives can lack closure, and a graph holds few of them: an endpoint is hashed
-  // only when its length and first byte could belong to an objective's identifier.
-  IDTable objectives;
-  std::array<bool, 256> lengths{};
-  std::array<bool, 256> firstBytes{};
-  bool emptyObjective = false;
-  for (const auto& node : nodes) {
-    if (node.Kind != kNodeKindObjective) continue;
-    objectives.insert(node.ID, 0);
-    if (node.ID.size() < lengths.size()) lengths[node.ID.size()] = true;
-    if (node.ID.empty()) {
-      emptyObjective = true;
-    } else {
-      firstBytes[static_cast<unsigned char>(node.ID[0])] = true;
-    }
+  enum : uint8_t { kOther, kOpen, kClosed };
+  std::vector<uint8_t> objectives(nodes.size(), kOther);
+  bool any = false;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    if (nodes[i].Kind != kNodeKindObjective) continue;
+    objectives[i] = kOpen;
+    any = true;
   }
-  if (objectives.size() == 0) return;
-  auto mayBeObjective = [&](std::string_view id) {
-    if (id.size() < lengths.size() && !lengths[id.size()]) return false;
-    if (id.empty()) return emptyObjective;
-    return firstBytes[static_cast<unsigned char>(id.front())] && objectives.contains(id);
-  };
-  auto isNonVornNode = [&](std::string_view id) {
-    const Node* node = projectionNodeByID(projection, id);
-    return node != nullptr && node->Kind != kNodeKindVorn;
-  };
+  if (!any) return;
+  auto isNonVornNode = [&](ElementID id) { return id != kNoElement && nodes[id].Kind != kNodeKindVorn; };
   // An objective is closed when some relationship joins it to a node other than the Vorn's.
-  IDTable closed;
   for (const auto& relationship : projection.Relationships) {
-    if (mayBeObjective(relationship.From) && isNonVornNode(relationship.To)) closed.insert(relationship.From, 0);
-    if (mayBeObjective(relationship.To) && isNonVornNode(relationship.From)) closed.insert(relationship.To, 0);
+    const ElementID from = projectionFromID(projection, relationship);
+    const ElementID to = projectionToID(projection, relationship);
+    if (from != kNoElement && objectives[from] != kOther && isNonVornNode(to)) objectives[from] = kClosed;
+    if (to != kNoElement && objectives[to] != kOther && isNonVornNode(from)) objectives[to] = kClosed;
   }
-  for (const auto& node : nodes) {
-    if (node.Kind != kNodeKindObjective || closed.contains(node.ID)) continue;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    if (objectives[i] != kOpen) continue;
     out.append(kDiagnosticSeverityInfo, "phase3_objective_semantic_closure_unavailable",
                base::format("objective %q is preserved by the Vorn, but no authoritative objective-to-workload or "
                             "objective-to-evidence relationship is projected; downstream views must not infer one "
                             "from reachability",
-                            node.Name),
-               node.Proof);
+                            nodes[i].Name),
+               nodes[i].Proof);
   }
 }
 
 void auditAdaptiveCausalClosure(VornExecutionProjection& projection, AcceptanceDiagnostics& out) {
-  IDTable derived;
-  IDTable triggering;
-  IDTable compared;
+  enum : uint8_t { kDerived = 1, kTriggering = 2, kCompared = 4 };
+  std::vector<uint8_t> marks(projection.Nodes.size(), 0);
+  auto mark = [&marks](ElementID id, uint8_t bit) {
+    if (id != kNoElement) marks[id] |= bit;
+  };
   for (const auto& relationship : projection.Relationships) {
     if (relationship.Kind == kRelationshipKindDerives || relationship.Kind == kRelationshipKindIndicatesDrift) {
-      derived.insert(relationship.To, 0);
+      mark(projectionToID(projection, relationship), kDerived);
     }
-    if (relationship.Kind == kRelationshipKindTriggers) triggering.insert(relationship.From, 0);
-    if (relationship.Kind == kRelationshipKindComparedAgainst) compared.insert(relationship.To, 0);
+    if (relationship.Kind == kRelationshipKindTriggers) mark(projectionFromID(projection, relationship), kTriggering);
+    if (relationship.Kind == kRelationshipKindComparedAgainst) {
+      mark(projectionToID(projection, relationship), kCompared);
+    }
   }
-  for (const auto& node : projection.Nodes) {
+  for (size_t i = 0; i < projection.Nodes.size(); ++i) {
+    const Node& node = projection.Nodes[i];
     if (node.Kind == kNodeKindDrift) {
-      if (!derived.contains(node.ID)) {
+      if ((marks[i] & kDerived) == 0) {
         out.append(kDiagnosticSeverityWarning, "phase3_drift_without_evidence_cause",
                    base::format("drift %q has no authoritative evidence/derived predecessor", node.Name), node.Proof);
       }
-      if (!triggering.contains(node.ID)) {
+      if ((marks[i] & kTriggering) == 0) {
         out.append(kDiagnosticSeverityWarning, "phase3_drift_without_reflex_response",
                    base::format("drift %q has no authoritative reflex trigger relationship", node.Name), node.Proof);
       }
-    } else if (node.Kind == kNodeKindBaseline && !compared.contains(node.ID)) {
+    } else if (node.Kind == kNodeKindBaseline && (marks[i] & kCompared) == 0) {
       out.append(kDiagnosticSeverityWarning, "phase3_baseline_without_evidence_source",
                  base::format("baseline %q has no authoritative compared-against evidence relationship", node.Name),
                  node.Proof);
@@ -123,18 +113,24 @@ void auditAdaptiveCausalClosure(VornExecutionProjection& projection, AcceptanceD
 }
 
 void auditReflexExecutionClosure(VornExecutionProjection& projection, AcceptanceDiagnostics& out) {
-  IDTable triggers;
+  enum : uint8_t { kTriggered = 1, kClosing = 2 };
+  std::vector<uint8_t> marks(projection.Nodes.size(), 0);
   for (const auto& transition : projection.Transitions) {
-    for (const auto& trigger : transition.Triggers) triggers.insert(trigger, 0);
+    for (const auto& trigger : transition.Triggers) {
+      const Node* node = projectionNodeByID(projection, trigger);
+      if (node != nullptr) marks[static_cast<size_t>(node - projection.Nodes.data())] |= kTriggered;
+    }
   }
-  IDTable closing;
   for (const auto& relationship : projection.Relationships) {
-    if (relationship.Kind == kRelationshipKindClosesWith) closing.insert(relationship.From, 0);
+    if (relationship.Kind != kRelationshipKindClosesWith) continue;
+    const ElementID from = projectionFromID(projection, relationship);
+    if (from != kNoElement) marks[from] |= kClosing;
   }
-  for (const auto& node : projection.Nodes) {
-    if (node.Kind != kNodeKindReflex || triggers.contains(node.ID)) continue;
+  for (size_t i = 0; i < projection.Nodes.size(); ++i) {
+    const Node& node = projection.Nodes[i];
+    if (node.Kind != kNodeKindReflex || (marks[i] & kTriggered) != 0) continue;
     // A decay reflex that closes through the authored decay lifecycle says so in its own words.
-    if (closing.contains(node.ID)) {
+    if ((marks[i] & kClosing) != 0) {
       out.append(kDiagnosticSeverityWarning, "phase3_decay_reflex_without_execution_transition",
                  base::format("decay reflex %q has authored lifecycle closure but is not attached to an execution "
                               "transition",

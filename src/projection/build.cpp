@@ -69,6 +69,8 @@ base::Result<VornExecutionProjection> BuildVornExecutionProjection(const manifes
                  .wrapError("projection build: adaptive execution closure"));
   VORN_CHECK(EnrichSemanticPreservation(&projection, manifest, program, lifecycle)
                  .wrapError("projection build: semantic preservation"));
+  // Some relationships were appended before the nodes they end at.
+  resolveProjectionElementIDs(projection);
   VORN_CHECK(ValidateCrossPerspectiveIntegrity(&projection).wrapError("projection build: cross-perspective integrity"));
   // The integrity the audit starts from was checked just above.
   VORN_CHECK(auditPhase3AcceptanceOfIntact(projection).wrapError("projection build: Phase-3 acceptance"));

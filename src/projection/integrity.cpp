@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "base/format.h"
 #include "base/text.h"
@@ -33,12 +34,22 @@ base::Status ValidateCrossPerspectiveIntegrity(const VornExecutionProjection* pr
     if (!nodes.insert(id, static_cast<uint32_t>(i)).second) return integrityError("duplicate node ID %q", id);
   }
 
-  IDTable ordered(projection->SemanticOrder.size());
-  for (const auto& entry : projection->SemanticOrder) {
-    std::string_view id = base::trimSpace(entry);
-    if (id.empty()) return integrityError("SemanticOrder contains empty node ID");
-    if (!nodes.contains(id)) return integrityError("SemanticOrder references missing node %q", id);
-    if (!ordered.insert(id, 0).second) return integrityError("SemanticOrder contains duplicate node %q", id);
+  // Appending a node lists its identifier at its own position, so an order whose every entry is
+  // the identifier of the node at that position names distinct, present nodes; only an order
+  // made otherwise is checked by its texts.
+  const std::vector<base::SharedText>& order = projection->SemanticOrder;
+  bool orderFollowsNodes = order.size() <= projection->Nodes.size();
+  for (size_t i = 0; orderFollowsNodes && i < order.size(); ++i) {
+    orderFollowsNodes = order[i] == projection->Nodes[i].ID;
+  }
+  if (!orderFollowsNodes) {
+    IDTable ordered(order.size());
+    for (const auto& entry : order) {
+      std::string_view id = base::trimSpace(entry);
+      if (id.empty()) return integrityError("SemanticOrder contains empty node ID");
+      if (!nodes.contains(id)) return integrityError("SemanticOrder references missing node %q", id);
+      if (!ordered.insert(id, 0).second) return integrityError("SemanticOrder contains duplicate node %q", id);
+    }
   }
 
   IDTable relationships(projection->Relationships.size());
@@ -46,13 +57,19 @@ base::Status ValidateCrossPerspectiveIntegrity(const VornExecutionProjection* pr
     std::string_view id = base::trimSpace(relationship.ID);
     if (id.empty()) return integrityError("relationship has empty ID");
     if (!relationships.insert(id, 0).second) return integrityError("duplicate relationship ID %q", id);
-    std::string_view from = base::trimSpace(relationship.From);
-    if (!nodes.contains(from)) {
-      return integrityError("relationship %q references missing source node %q", id, from);
+    // An end with a node's id names that node's identifier exactly; only an end without one is
+    // looked for by its trimmed text.
+    if (projectionFromID(*projection, relationship) == kNoElement) {
+      std::string_view from = base::trimSpace(relationship.From);
+      if (!nodes.contains(from)) {
+        return integrityError("relationship %q references missing source node %q", id, from);
+      }
     }
-    std::string_view to = base::trimSpace(relationship.To);
-    if (!nodes.contains(to)) {
-      return integrityError("relationship %q references missing target node %q", id, to);
+    if (projectionToID(*projection, relationship) == kNoElement) {
+      std::string_view to = base::trimSpace(relationship.To);
+      if (!nodes.contains(to)) {
+        return integrityError("relationship %q references missing target node %q", id, to);
+      }
     }
   }
 

@@ -25,6 +25,11 @@ ProjectionLookup::TransitionMembers& transitionMembers(const VornExecutionProjec
   return members;
 }
 
+ElementID nodePosition(const VornExecutionProjection& projection, std::string_view id) {
+  const size_t position = projection.Lookup.Nodes.find(projection.Nodes, id);
+  return position == ProjectionIDIndex::npos ? kNoElement : static_cast<ElementID>(position);
+}
+
 }  // namespace
 
 namespace {
@@ -160,7 +165,24 @@ void appendProjectionRelationship(VornExecutionProjection& projection, Relations
     *text = texts.share(*text);
   }
   relationship.Proof = projection.Lookup.RelationshipProofs.share(relationship.Proof);
+  relationship.FromID = nodePosition(projection, relationship.From);
+  relationship.ToID = nodePosition(projection, relationship.To);
   projection.Relationships.push_back(std::move(relationship));
+}
+
+void resolveProjectionElementIDs(VornExecutionProjection& projection) {
+  for (auto& relationship : projection.Relationships) {
+    relationship.FromID = projectionFromID(projection, relationship);
+    relationship.ToID = projectionToID(projection, relationship);
+  }
+}
+
+ElementID projectionNodeIDOf(const VornExecutionProjection& projection, ElementID id, const base::SharedText& text) {
+  // An end keeps the node's own shared text, so the check is mostly one comparison of pointers.
+  // The id was the first node with the text when recorded; in a graph whose identifiers are
+  // distinct, as its integrity requires, it stays so. An unknown or stale id is looked up afresh.
+  if (id < projection.Nodes.size() && projection.Nodes[id].ID == text) return id;
+  return nodePosition(projection, text);
 }
 
 bool projectionHasNode(const VornExecutionProjection& projection, std::string_view id) {

@@ -172,6 +172,13 @@ struct ProjectionVorn {
   bool operator==(const ProjectionVorn&) const = default;
 };
 
+/// An element's integer identity: a node's is its position in the projection's node list,
+/// given once when it is appended. Passes over the graph index arrays by it and read the
+/// identifier texts only to print them.
+using ElementID = uint32_t;
+/// The identity of an element that is not (yet) in the graph.
+inline constexpr ElementID kNoElement = UINT32_MAX;
+
 /// A node of the graph.
 struct Node {
   base::SharedText ID;
@@ -194,8 +201,17 @@ struct Relationship {
   base::SharedText To;
   base::SharedText Summary;
   SharedProof Proof;
+  /// The nodes `From` and `To` name, set when the relationship is appended (or, for an end
+  /// appended later, when the build completes); kNoElement while unknown. They follow from the
+  /// texts, so they take no part in comparing relationships; a reader checks an end against
+  /// its text (projectionEndNode) before trusting it, since the lists are public.
+  ElementID FromID = kNoElement;
+  ElementID ToID = kNoElement;
 
-  bool operator==(const Relationship&) const = default;
+  friend bool operator==(const Relationship& a, const Relationship& b) {
+    return a.ID == b.ID && a.Class == b.Class && a.Kind == b.Kind && a.From == b.From && a.To == b.To &&
+           a.Summary == b.Summary && a.Proof == b.Proof;
+  }
 };
 
 /// An authored bound on entering a transition.
@@ -375,8 +391,24 @@ bool equalProjectionSemanticToken(std::string_view a, std::string_view b);
 
 /// Appends a node with a non-blank ID and records its ID in SemanticOrder; no duplicate check.
 void appendProjectionNode(VornExecutionProjection& projection, Node node);
-/// Appends a relationship whose ID, From and To are non-blank; no duplicate check.
+/// Appends a relationship whose ID, From and To are non-blank; no duplicate check. Its ends'
+/// ids are those of the nodes already present with exactly those identifiers.
 void appendProjectionRelationship(VornExecutionProjection& projection, Relationship relationship);
+/// Gives every relationship end the id of the node it names where it has none or a stale one:
+/// a relationship may be appended before the node it ends at.
+void resolveProjectionElementIDs(VornExecutionProjection& projection);
+
+/// The position of the first node whose ID is exactly `text`, tried first at `id` (an end's
+/// recorded id); kNoElement when no node has that identifier.
+ElementID projectionNodeIDOf(const VornExecutionProjection& projection, ElementID id, const base::SharedText& text);
+/// The node a relationship starts at, else kNoElement.
+inline ElementID projectionFromID(const VornExecutionProjection& projection, const Relationship& relationship) {
+  return projectionNodeIDOf(projection, relationship.FromID, relationship.From);
+}
+/// The node a relationship ends at, else kNoElement.
+inline ElementID projectionToID(const VornExecutionProjection& projection, const Relationship& relationship) {
+  return projectionNodeIDOf(projection, relationship.ToID, relationship.To);
+}
 
 /// Whether some node's ID equals the trimmed identifier; false when blank.
 bool projectionHasNode(const VornExecutionProjection& projection, std::string_view id);

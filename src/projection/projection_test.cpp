@@ -162,6 +162,37 @@ TEST(ElementOperationsTest, ElementsShareTheirWordsAndEndpoints) {
   EXPECT_NE(first.To.data(), second.To.data());
 }
 
+TEST(ElementOperationsTest, RelationshipEndsCarryTheIdsOfTheirNodes) {
+  VornExecutionProjection p;
+  appendProjectionNode(p, makeNode("a", "workload"));
+  appendProjectionNode(p, makeNode("b", "workload"));
+  appendProjectionRelationship(p, Relationship{"r1", "structural", "binds", "b", "a", "", {}});
+  // An end appended before its node has no id until the ids are resolved.
+  appendProjectionRelationship(p, Relationship{"r2", "structural", "binds", "a", "c", "", {}});
+  // An end that names no node exactly (the appends do not trim) has none either.
+  appendProjectionRelationship(p, Relationship{"r3", "structural", "binds", " a", "b", "", {}});
+  EXPECT_EQ(p.Relationships[0].FromID, 1u);
+  EXPECT_EQ(p.Relationships[0].ToID, 0u);
+  EXPECT_EQ(p.Relationships[1].ToID, kNoElement);
+  appendProjectionNode(p, makeNode("c", "workload"));
+  EXPECT_EQ(projectionToID(p, p.Relationships[1]), 2u);
+  resolveProjectionElementIDs(p);
+  EXPECT_EQ(p.Relationships[1].FromID, 0u);
+  EXPECT_EQ(p.Relationships[1].ToID, 2u);
+  EXPECT_EQ(p.Relationships[2].FromID, kNoElement);
+  EXPECT_EQ(p.Relationships[2].ToID, 1u);
+
+  // The lists are public: an end edited after the append is found by its text, not its old id.
+  p.Relationships[0].From = "c";
+  EXPECT_EQ(projectionFromID(p, p.Relationships[0]), 2u);
+  p.Relationships[0].To = "gone";
+  EXPECT_EQ(projectionToID(p, p.Relationships[0]), kNoElement);
+
+  // The ids follow from the texts, so they take no part in comparing relationships.
+  Relationship unresolved{"r1", "structural", "binds", "c", "gone", "", {}};
+  EXPECT_EQ(p.Relationships[0], unresolved);
+}
+
 TEST(ElementOperationsTest, MergeKeepsTheFirstMakersIdentity) {
   VornExecutionProjection p;
   appendProjectionNodeIfMissing(p, makeNode("continuity:mbb", "continuity_state", "mbb",

@@ -8,17 +8,14 @@ namespace vorn::projection {
 
 TraversalIndex::TraversalIndex(const VornExecutionProjection& projection) : projection_(projection) {
   const std::vector<Node>& nodes = projection.Nodes;
-  nodeByID_.reserve(nodes.size());
-  for (size_t i = 0; i < nodes.size(); ++i) {
-    // The first node with an identifier keeps it, as a lookup by identifier finds it.
-    nodeByID_.insert(nodes[i].ID, static_cast<uint32_t>(i));
-    add(nodesByKind_, nodes[i].Kind, i);
-  }
+  for (size_t i = 0; i < nodes.size(); ++i) add(nodesByKind_, nodes[i].Kind, i);
 
+  // Appending a node lists its identifier at its own position, so an entry is first tried as the
+  // node at that position; an order made otherwise is looked up by its texts.
   const std::vector<base::SharedText>& order = projection.SemanticOrder;
   semanticNodes_.reserve(order.size());
   for (size_t i = 0; i < order.size(); ++i) {
-    const Node* node = nodeByID(order[i]);
+    const Node* node = i < nodes.size() && order[i] == nodes[i].ID ? &nodes[i] : nodeByID(order[i]);
     semanticNodes_.push_back(node);
     if (node == nullptr) continue;
     add(semanticByKind_, node->Kind, i);
@@ -30,11 +27,13 @@ TraversalIndex::TraversalIndex(const VornExecutionProjection& projection) : proj
 
   const std::vector<Relationship>& relationships = projection.Relationships;
   relationshipEnds_.reserve(relationships.size());
+  auto nodeAt = [&nodes](ElementID id) { return id == kNoElement ? nullptr : &nodes[id]; };
   for (size_t i = 0; i < relationships.size(); ++i) {
     const Relationship& relationship = relationships[i];
     add(relationshipsByClass_, relationship.Class, i);
     add(relationshipsByKind_, relationship.Kind, i);
-    relationshipEnds_.emplace_back(nodeByID(relationship.From), nodeByID(relationship.To));
+    relationshipEnds_.emplace_back(nodeAt(projectionFromID(projection, relationship)),
+                                   nodeAt(projectionToID(projection, relationship)));
   }
 
   for (size_t i = 0; i < projection.Transitions.size(); ++i) {
@@ -42,10 +41,7 @@ TraversalIndex::TraversalIndex(const VornExecutionProjection& projection) : proj
   }
 }
 
-const Node* TraversalIndex::nodeByID(std::string_view id) const {
-  uint32_t position = nodeByID_.find(id);
-  return position == IDTable::npos ? nullptr : &projection_.Nodes[position];
-}
+const Node* TraversalIndex::nodeByID(std::string_view id) const { return projectionNodeByID(projection_, id); }
 
 void TraversalIndex::add(Buckets& buckets, std::string_view word, size_t position) {
   // Elements of one kind tend to be added together, so the last bucket is tried first.

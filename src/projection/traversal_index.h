@@ -18,7 +18,9 @@ namespace vorn::projection {
 /// nodes by kind (in semantic order and in graph order), relationships by class and by kind
 /// with their endpoints resolved, and transitions by kind. A plan has some thirty stages, each
 /// selecting by kind or class; with the index each visits only what it selects instead of
-/// rescanning the graph. The projection must not change while the index lives.
+/// rescanning the graph. Nodes and relationship ends are found by id. The projection must not
+/// change while the index lives, and its node identifiers must be distinct, as its integrity
+/// requires (the plans check it first).
 class TraversalIndex {
  public:
   using Positions = std::vector<uint32_t>;
@@ -32,7 +34,7 @@ class TraversalIndex {
   /// The indexed projection.
   const VornExecutionProjection& projection() const { return projection_; }
 
-  /// The first node whose ID is exactly `id`, else nullptr.
+  /// The first node whose ID is exactly `id`, else nullptr (through the projection's own index).
   const Node* nodeByID(std::string_view id) const;
   /// Whether the node `id` names exists and has kind `kind`.
   bool nodeHasKind(std::string_view id, std::string_view kind) const {
@@ -88,7 +90,6 @@ class TraversalIndex {
   }
 
   const VornExecutionProjection& projection_;
-  IDTable nodeByID_;
   std::vector<const Node*> semanticNodes_;
   Buckets semanticByKind_;
   Buckets nodesByKind_;
