@@ -6,6 +6,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -126,6 +127,22 @@ struct ProductLayout {
   std::vector<uint8_t> mayMeetOutOfOrder;
   // The rows the product flattens to.
   uint32_t rows = 0;
+
+  // For a walk that makes the rows in the order the events give them and places them after:
+  // for each member and element, the one whose value holds it (kNone at the top).
+  static constexpr uint32_t kNone = UINT32_MAX - 1;
+  std::vector<uint32_t> parents;
+  // Each object whose members' runs may meet out of order, in the order they end: the member
+  // or element holding it, its rows, and where each of its members' runs begins among them
+  // (unorderedStarts[startsFrom, startsEnd)).
+  struct Unordered {
+    uint32_t holder;
+    uint32_t rows;
+    uint32_t startsFrom;
+    uint32_t startsEnd;
+  };
+  std::vector<Unordered> unordered;
+  std::vector<uint32_t> unorderedStarts;
 };
 
 // Lays out a product from its events: each object's members in byte order of their names (of a
@@ -142,10 +159,16 @@ class LayoutBuilder {
     return std::move(layout_);
   }
 
-  void member(std::string_view name) {
-    if (!base::isValidUTF8(name)) name = repairedNames_.emplace_back(repaired(name));
-    addBlock(name);
+  void member(std::string_view name) { addBlock(validName(name)); }
+  /// The name as keys carry it: every invalid UTF-8 byte as U+FFFD; valid while the builder lives.
+  std::string_view validName(std::string_view name) {
+    if (base::isValidUTF8(name)) return name;
+    return repairedNames_.emplace_back(repaired(name));
   }
+  /// A member whose name is valid UTF-8.
+  void validMember(std::string_view name) { addBlock(name); }
+  /// The member or element whose value the events are in (kNone at the top).
+  uint32_t currentBlock() const { return blocks_.empty() ? ProductLayout::kNone : blocks_.back().id; }
   void element() {
     if (open_.back().kind != Kind::Scalars) addBlock({});
   }
@@ -169,6 +192,7 @@ class LayoutBuilder {
     size_t blocksFrom;  // its first member or element in blocks_
     uint32_t produced;  // the rows made before it
     uint32_t id;        // its number among the objects and lists
+    uint32_t holder;    // the member or element it is the value of
   };
   // One member or element: its name, its number in the layout, and the rows made before it.
   struct Block {
@@ -185,10 +209,12 @@ class LayoutBuilder {
   void addBlock(std::string_view name) {
     blocks_.push_back(Block{name, static_cast<uint32_t>(layout_.offsets.size()), produced_});
     layout_.offsets.push_back(ProductLayout::kDropped);
+    layout_.parents.push_back(open_.empty() ? ProductLayout::kNone : open_.back().holder);
   }
 
   void open(Kind kind) {
-    open_.push_back(Open{kind, blocks_.size(), produced_, static_cast<uint32_t>(layout_.mayMeetOutOfOrder.size())});
+    open_.push_back(Open{kind, blocks_.size(), produced_, static_cast<uint32_t>(layout_.mayMeetOutOfOrder.size()),
+                         currentBlock()});
     layout_.mayMeetOutOfOrder.push_back(0);
   }
 
@@ -241,6 +267,16 @@ class LayoutBuilder {
     }
     produced_ = container.produced + offset;
     layout_.mayMeetOutOfOrder[container.id] = outOfOrder ? 1 : 0;
+    if (outOfOrder) {
+      std::vector<uint32_t>& starts = layout_.unorderedStarts;
+      const auto startsFrom = static_cast<uint32_t>(starts.size());
+      for (size_t i = 0; i < count; ++i) {
+        const uint32_t placed = layout_.offsets[first[order[i]].id];
+        if (placed != ProductLayout::kDropped) starts.push_back(placed);
+      }
+      layout_.unordered.push_back(
+          ProductLayout::Unordered{container.holder, offset, startsFrom, static_cast<uint32_t>(starts.size())});
+    }
   }
 
   // Byte order of two names, without a call where their first bytes differ, as they mostly do.
@@ -293,6 +329,15 @@ class LayoutBuilder {
   // Looked up by the addresses and lengths of an object's names, never walked.
   std::unordered_map<uint64_t, std::vector<uint32_t>> known_;
 };
+
+// The key starts with a trimmed prefix, so only its end can need trimming, and only when the
+// last byte is blank, a control byte or part of a longer code point.
+void trimKeyEnd(std::string& key) {
+  if (key.empty()) return;
+  const auto last = static_cast<unsigned char>(key.back());
+  if (last > 0x20 && last < 0x80) return;
+  key.resize(base::trimSpace(key).size());
+}
 
 // Counts what a product's tree holds, from its events: a byte for each value, the names of
 // its members, the texts of its scalars, and the length of each field's key below the prefix.
@@ -432,15 +477,6 @@ class RowWriter final : public base::RecordWriter {
     uint32_t id;        // its number among the objects and lists
   };
 
-  // The key starts with a trimmed prefix, so only its end can need trimming, and only when
-  // the last byte is blank, a control byte or part of a longer code point.
-  static void trimKeyEnd(std::string& key) {
-    if (key.empty()) return;
-    const auto last = static_cast<unsigned char>(key.back());
-    if (last > 0x20 && last < 0x80) return;
-    key.resize(base::trimSpace(key).size());
-  }
-
   // Takes the place of the member or element the events name next; false while it, or the
   // member it is in, is one the tree drops for a later one of the same name.
   bool place() {
@@ -528,6 +564,211 @@ class RowWriter final : public base::RecordWriter {
   uint32_t nextContainer_ = 0;
   // While the events are in a dropped member: the depth of the object holding it; else 0.
   size_t dropFrom_ = 0;
+  std::string scalar_;
+};
+
+// Flattens a product in one walk of its events: counts it for the budget, lays it out, and makes
+// its rows in the order the events give them; once the walk ends each row is put in the place
+// the layout gives it, and the objects whose runs may meet out of order are merged, innermost
+// first, as the two-walk flattening merges them when each ends. Keys grow with the nesting, so
+// the rows stop being made (the survey and layout go on) once the keys made so far pass what the
+// budget allows so far; such a product is flattened again only if the whole of it is allowed.
+class ProductWalk final : public base::RecordWriter {
+ public:
+  ProductWalk(FieldTable& table, std::string key, const FlattenBudget* budget)
+      : table_(table), key_(std::move(key)), prefix_(key_.size()), budget_(budget) {}
+
+  const AcceptedProductSurvey& survey() const { return survey_; }
+  /// Whether every row was made.
+  bool made() const { return making_; }
+  ProductLayout layout() { return layout_.done(); }
+
+  /// Puts the rows made at the end of `table`'s rows, in key order; the rows they take.
+  ProductRows place(const ProductLayout& layout) {
+    const uint32_t start = static_cast<uint32_t>(table_.rows().size());
+    const size_t blocks = layout.offsets.size();
+    // Each member's and element's first row among the product's rows.
+    std::vector<uint32_t> at(blocks);
+    for (size_t b = 0; b < blocks; ++b) {
+      const uint32_t parent = layout.parents[b];
+      const uint32_t offset = layout.offsets[b];
+      if (offset == ProductLayout::kDropped) {
+        at[b] = ProductLayout::kDropped;
+      } else if (parent == ProductLayout::kNone) {
+        at[b] = offset;
+      } else {
+        at[b] = at[parent] == ProductLayout::kDropped ? ProductLayout::kDropped : at[parent] + offset;
+      }
+    }
+    auto firstOf = [&at](uint32_t block) { return block == ProductLayout::kNone ? 0 : at[block]; };
+    std::vector<FieldTable::Row>& all = table_.rows();
+    all.resize(start + layout.rows);
+    for (const MadeRow& made : rows_) {
+      const uint32_t place = firstOf(made.block);
+      if (place != ProductLayout::kDropped) all[start + place] = made.row;
+    }
+    for (const ProductLayout::Unordered& object : layout.unordered) {
+      const uint32_t first = firstOf(object.holder);
+      if (first == ProductLayout::kDropped) continue;
+      mergeIfOutOfOrder(start + first, start + first + object.rows,
+                        std::span(layout.unorderedStarts).subspan(object.startsFrom, object.startsEnd - object.startsFrom));
+    }
+    ProductRows rows{start, static_cast<uint32_t>(all.size()), false};
+    // Equal keys have one number, and sorted rows hold them side by side.
+    for (size_t i = start + 1; i < all.size() && !rows.repeated; ++i) rows.repeated = all[i].path == all[i - 1].path;
+    return rows;
+  }
+
+  void member(std::string_view name) override {
+    survey_.treeBytes += name.size();
+    keyLength_ = keyLengths_.back() + 1 + name.size();
+    const std::string_view valid = layout_.validName(name);
+    layout_.validMember(valid);
+    if (!making_) return;
+    key_.resize(frames_.back().base);
+    key_.push_back('.');
+    key_.append(valid);
+    trimKeyEnd(key_);
+  }
+  void element(size_t index) override {
+    if (!scalarList_) keyLength_ = keyLengths_.back() + 2 + decimalDigits(index);
+    layout_.element();
+    if (!making_ || scalarList_) return;
+    key_.resize(frames_.back().base);
+    key_.push_back('[');
+    base::appendUint(key_, index);
+    key_.push_back(']');
+  }
+  void null() override {
+    ++survey_.treeBytes;
+    if (!scalarList_) return;
+    survey_.treeBytes += 8;
+    if (making_) values_.emplace_back();
+  }
+  void scalar(const Scalar& value) override {
+    if (isNonFinite(value)) {
+      // Such a product is flattened from its tree, where the failure names the float met first.
+      survey_.nonFinite = true;
+      making_ = false;
+    }
+    if (scalarList_) {
+      survey_.treeBytes += 1 + scalarBytes(value);
+      if (making_) values_.push_back(table_.value(valueID(value)));
+      return;
+    }
+    ++survey_.treeBytes;
+    ++survey_.fields;
+    survey_.keyBytes += keyLength_;
+    survey_.treeBytes += scalarBytes(value);
+    layout_.row();
+    if (!making_ || !allowed()) return;
+    rows_.push_back(MadeRow{FieldTable::Row{table_.internPath(key_), valueID(value), 0}, layout_.currentBlock()});
+  }
+  void beginObject() override {
+    ++survey_.treeBytes;
+    keyLengths_.push_back(keyLength_);
+    layout_.beginObject();
+    if (making_) open();
+  }
+  void endObject() override {
+    keyLength_ = keyLengths_.back();
+    keyLengths_.pop_back();
+    layout_.end();
+    if (making_) close();
+  }
+  void beginList(size_t size, bool scalars) override {
+    ++survey_.treeBytes;
+    if (size > 0 && scalars) {
+      ++survey_.fields;
+      survey_.keyBytes += keyLength_;
+      scalarList_ = true;
+    }
+    keyLengths_.push_back(keyLength_);
+    layout_.beginList(size, scalars);
+    if (making_) open();
+  }
+  void endList() override {
+    if (scalarList_) {
+      layout_.row();
+      if (making_ && allowed()) {
+        std::vector<base::SharedText> values(values_.begin() + static_cast<std::ptrdiff_t>(frames_.back().valuesFrom),
+                                             values_.end());
+        rows_.push_back(
+            MadeRow{FieldTable::Row{table_.internPath(key_), 0, table_.addValues(std::move(values))}, layout_.currentBlock()});
+      }
+    }
+    layout_.end();
+    scalarList_ = false;
+    keyLength_ = keyLengths_.back();
+    keyLengths_.pop_back();
+    if (making_) close();
+  }
+
+ private:
+  struct Frame {
+    size_t base;        // the length of the container's own key
+    size_t valuesFrom;  // its first value in values_
+  };
+
+  // Whether the keys made so far are within what the budget allows so far; once they are not,
+  // no more rows are made.
+  bool allowed() {
+    if (budget_ != nullptr &&
+        !budget_->allows(survey_.treeBytes, survey_.keyBytes + survey_.fields * static_cast<uint64_t>(prefix_))) {
+      making_ = false;
+    }
+    return making_;
+  }
+
+  uint32_t valueID(const Scalar& value) {
+    if (value.kind == Json::Kind::String && base::isValidUTF8(value.text)) return table_.internValue(value.text);
+    scalar_.clear();
+    appendScalarText(scalar_, value);
+    return table_.internValue(scalar_);
+  }
+
+  void open() { frames_.push_back(Frame{key_.size(), values_.size()}); }
+  void close() {
+    const Frame frame = frames_.back();
+    frames_.pop_back();
+    values_.resize(frame.valuesFrom);
+    key_.resize(frame.base);
+  }
+
+  // Merges rows [first, end) where the runs starting at `starts` (from `first`) meet out of order.
+  void mergeIfOutOfOrder(uint32_t first, uint32_t end, std::span<const uint32_t> starts) {
+    std::vector<FieldTable::Row>& all = table_.rows();
+    auto keyOf = [this](const FieldTable::Row& row) { return table_.path(row.path).view(); };
+    bool ordered = true;
+    for (size_t i = 0; i < starts.size() && ordered; ++i) {
+      const uint32_t at = first + starts[i];
+      if (at > first && at < end) ordered = !(keyOf(all[at]) < keyOf(all[at - 1]));
+    }
+    if (ordered) return;
+    std::stable_sort(all.begin() + first, all.begin() + end,
+                     [&](const FieldTable::Row& a, const FieldTable::Row& b) { return keyOf(a) < keyOf(b); });
+  }
+
+  FieldTable& table_;
+  std::string key_;
+  const size_t prefix_;
+  const FlattenBudget* budget_;
+  LayoutBuilder layout_;
+  AcceptedProductSurvey survey_;
+  // The key length the survey counts for the value the next event is about, and for each open
+  // object or list.
+  uint64_t keyLength_ = 0;
+  std::vector<uint64_t> keyLengths_{0};
+  bool scalarList_ = false;
+  bool making_ = true;
+  std::vector<Frame> frames_;
+  std::vector<base::SharedText> values_;
+  // The rows made, in the order of the events, each with the member or element it is the value of.
+  struct MadeRow {
+    FieldTable::Row row;
+    uint32_t block;
+  };
+  std::vector<MadeRow> rows_;
   std::string scalar_;
 };
 
@@ -646,16 +887,25 @@ base::Result<ProductRows> flattenProductRows(FieldTable& table, std::string_view
   return flattenTree(table, prefix, product, survey, budget);
 }
 
-// A product holding a float the encoder refuses is flattened from its tree in the encoder's
-// order, so the failure names the float the encoder meets first.
+// Flattened in one walk; a product holding a float the encoder refuses is flattened from its
+// tree in the encoder's order, so the failure names the float the encoder meets first.
 base::Result<ProductRows> flattenProductRows(FieldTable& table, std::string_view prefix, const ProductSource& product,
                                              FlattenBudget* budget) {
-  LayoutBuilder layout;
-  SurveyWriter surveyor(&layout);
-  product.write(surveyor);
-  const AcceptedProductSurvey& survey = surveyor.survey();
+  std::string key(base::trimSpace(prefix));
+  if (key.empty()) return base::Error("semantic field prefix is empty");
+  ProductWalk walk(table, key, budget);
+  product.write(walk);
+  const AcceptedProductSurvey& survey = walk.survey();
   if (survey.nonFinite) return flattenTree(table, prefix, product.tree(), survey, budget);
-  return flattenSurveyed(table, prefix, survey, budget, [&layout] { return layout.done(); }, product.write);
+  if (!walk.made()) {
+    // The keys outgrew what the budget allowed part way: made again only if the whole is allowed.
+    const ProductLayout layout = walk.layout();
+    return flattenSurveyed(table, prefix, survey, budget, [&layout] { return layout; }, product.write);
+  }
+  if (budget != nullptr && !budget->spend(survey.treeBytes, survey.keyBytes + survey.fields * key.size())) {
+    return base::errorf("semantic fields under %q are too large after flattening", key);
+  }
+  return walk.place(walk.layout());
 }
 
 ProductRows mergeRepeatedRows(FieldTable& table, ProductRows rows) {

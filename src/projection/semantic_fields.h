@@ -31,6 +31,10 @@ class FlattenBudget {
     keys_ += keyBytes;
     return keys_ <= kKeyBytesPerTreeByte * trees_ + kKeyBytesBase;
   }
+  /// Whether one more product of this much would still be within the bound; counts nothing.
+  bool allows(uint64_t treeBytes, uint64_t keyBytes) const {
+    return keys_ + keyBytes <= kKeyBytesPerTreeByte * (trees_ + treeBytes) + kKeyBytesBase;
+  }
 
  private:
   static constexpr uint64_t kKeyBytesPerTreeByte = 16;

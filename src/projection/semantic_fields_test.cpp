@@ -270,6 +270,52 @@ TEST(SemanticFieldsTest, FlatteningFollowsItsSurvey) {
   EXPECT_EQ(table->rows().size(), 3u);
 }
 
+TEST(SemanticFieldsTest, BudgetIsChargedForTheWholeProduct) {
+  // Long keys early and a long text late: part way the keys pass what the budget allows so far,
+  // but the whole product is within it and flattens as it would without a budget; a product
+  // whose whole keys pass the bound fails naming its prefix.
+  const std::string level(62, 'x');
+  // The layout reads the names until their object ends: they must outlive it.
+  std::vector<std::string> names;
+  for (size_t i = 0; i < 7000; ++i) names.push_back("v" + std::to_string(i));
+  auto writeOf = [&level, &names](size_t textBytes) {
+    return [&level, &names, textBytes](base::RecordWriter& w) {
+      w.beginObject();
+      w.member("a");
+      for (int depth = 0; depth < 48; ++depth) {
+        w.beginObject();
+        w.member(level);
+      }
+      w.beginObject();
+      for (const std::string& name : names) w.field(name, int64_t{1});
+      w.endObject();
+      for (int depth = 0; depth < 48; ++depth) w.endObject();
+      w.member("z");
+      w.write(std::string(textBytes, 't'));
+      w.endObject();
+    };
+  };
+  auto flatten = [](const ProductSource& product, FlattenBudget* budget) {
+    auto table = std::make_shared<FieldTable>();
+    base::Result<ProductRows> rows = flattenProductRows(*table, "p", product, budget);
+    if (!rows.ok()) return base::Result<std::vector<SemanticField>>(std::move(rows).error());
+    return base::Result<std::vector<SemanticField>>(fieldsOf(table, *rows));
+  };
+  const ProductSource allowed{writeOf(300000), [] { return Json(); }};
+  FlattenBudget budget;
+  base::Result<std::vector<SemanticField>> charged = flatten(allowed, &budget);
+  base::Result<std::vector<SemanticField>> free = flatten(allowed, nullptr);
+  ASSERT_TRUE(charged.ok()) << charged.error().message();
+  ASSERT_TRUE(free.ok());
+  EXPECT_EQ(charged->size(), 7001u);
+  EXPECT_EQ(*charged, *free);
+
+  FlattenBudget spent;
+  base::Result<std::vector<SemanticField>> refused = flatten(ProductSource{writeOf(0), [] { return Json(); }}, &spent);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().message(), "semantic fields under \"p\" are too large after flattening");
+}
+
 TEST(SemanticFieldsTest, KeysAndValuesAreHeldOnce) {
   // Two products with the same scalars, as every workload repeats the Vorn's values: each
   // distinct value is one text, whether it was a string, a number or an element of a list, and
