@@ -87,14 +87,15 @@ class SemanticPreservation {
     }
     FieldTable& table = lists_.table();
     if (held.heldPrefix == key) return held.rows;
-    // Held under another prefix: the same rows, renamed.
+    // Held under another prefix: the same rows, renamed. The held keys differ from one another,
+    // and so do they renamed.
     const uint32_t begin = static_cast<uint32_t>(table.rows().size());
     std::string renamed(key);
     for (uint32_t row = held.rows.begin; row < held.rows.end; ++row) {
       const FieldTable::Row source = table.rows()[row];
       renamed.resize(key.size());
       renamed.append(table.path(source.path).view().substr(held.heldPrefix.size()));
-      table.appendRow(FieldTable::Row{table.internPath(renamed), source.value, source.values});
+      table.appendRow(FieldTable::Row{table.addPath(renamed), source.value, source.values});
     }
     return ProductRows{begin, static_cast<uint32_t>(table.rows().size()), false};
   }
