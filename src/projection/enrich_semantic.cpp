@@ -50,6 +50,44 @@ ProductRows rowsUnder(const FieldTable& table, ProductRows rows, std::string_vie
   return ProductRows{static_cast<uint32_t>(from - all.begin()), static_cast<uint32_t>(to - all.begin()), false};
 }
 
+// The rows of each of the first `count` elements of the list a sorted product holds at `list`
+// ("manifest.workloads"): for element i, the rows rowsUnder gives for "list[i]", found in one
+// pass over the rows below the list instead of a search for each element.
+std::vector<ProductRows> elementRows(const FieldTable& table, ProductRows rows, std::string_view list, size_t count) {
+  std::string open(list);
+  open.push_back('[');
+  auto keyOf = [&table](const FieldTable::Row& row) { return table.path(row.path).view(); };
+  const std::vector<FieldTable::Row>& all = table.rows();
+  auto first = all.begin() + rows.begin;
+  auto last = all.begin() + rows.end;
+  auto from = std::lower_bound(first, last, open,
+                               [&](const FieldTable::Row& row, const std::string& key) { return keyOf(row) < key; });
+  open.back() = '[' + 1;
+  auto to = std::lower_bound(from, last, open,
+                             [&](const FieldTable::Row& row, const std::string& key) { return keyOf(row) < key; });
+  const auto none = static_cast<uint32_t>(from - all.begin());
+  std::vector<ProductRows> out(count, ProductRows{none, none, false});
+  for (auto it = from; it != to; ++it) {
+    // The key begins with "list[i]." only for i written as the writer writes it: no leading zero.
+    const std::string_view rest = keyOf(*it).substr(open.size());
+    size_t at = 0;
+    uint64_t index = 0;
+    while (at < rest.size() && rest[at] >= '0' && rest[at] <= '9') {
+      if (index <= count) index = index * 10 + static_cast<uint64_t>(rest[at] - '0');
+      ++at;
+    }
+    if (at == 0 || (rest[0] == '0' && at > 1) || at + 1 >= rest.size() || rest[at] != ']' || rest[at + 1] != '.') {
+      continue;
+    }
+    if (index >= count) continue;
+    const auto row = static_cast<uint32_t>(it - all.begin());
+    ProductRows& element = out[index];
+    if (element.begin == element.end) element.begin = row;
+    element.end = row + 1;
+  }
+  return out;
+}
+
 // A record held whole in one of the Vorn's products: its rows there, and its prefix there.
 struct HeldProduct {
   ProductRows rows;
@@ -87,14 +125,15 @@ class SemanticPreservation {
     }
     FieldTable& table = lists_.table();
     if (held.heldPrefix == key) return held.rows;
-    // Held under another prefix: the same rows, renamed.
+    // Held under another prefix: the same rows, renamed. The held keys differ from one another,
+    // and so do they renamed.
     const uint32_t begin = static_cast<uint32_t>(table.rows().size());
     std::string renamed(key);
     for (uint32_t row = held.rows.begin; row < held.rows.end; ++row) {
       const FieldTable::Row source = table.rows()[row];
       renamed.resize(key.size());
       renamed.append(table.path(source.path).view().substr(held.heldPrefix.size()));
-      table.appendRow(FieldTable::Row{table.internPath(renamed), source.value, source.values});
+      table.appendRow(FieldTable::Row{table.addPath(renamed), source.value, source.values});
     }
     return ProductRows{begin, static_cast<uint32_t>(table.rows().size()), false};
   }
@@ -124,34 +163,41 @@ struct HeldIn {
 
   // The record the product holds at `prefix`.
   HeldProduct at(std::string prefix) const { return HeldProduct{rowsUnder(table, rows, prefix), std::move(prefix)}; }
+  // The records the product holds as the first `count` elements of the list at `list`.
+  std::vector<ProductRows> elements(std::string_view list, size_t count) const {
+    return elementRows(table, rows, list, count);
+  }
 };
 
 base::Status preserveManifestElements(SemanticPreservation& step, const manifest::Manifest& manifest,
                                       const HeldIn& held) {
+  const std::vector<ProductRows> workloads = held.elements("manifest.workloads", manifest.Workloads.size());
   for (size_t i = 0; i < manifest.Workloads.size(); ++i) {
     std::string_view name = base::trimSpace(manifest.Workloads[i].Name);
     if (name.empty()) continue;
     const std::string prefix = indexed("manifest.workloads", i);
     VORN_CHECK(step.preserve(projectionID("workload", {name}), prefix, manifest.Workloads[i],
-                             manifestProof(indexed("Manifest.Workloads", i)), held.at(prefix),
+                             manifestProof(indexed("Manifest.Workloads", i)), HeldProduct{workloads[i], prefix},
                              [&](const base::Error& e) { return rowError("workload %q: %w", name, e); }));
   }
   if (manifest.GPU) {
     const manifest::GPUProfile& gpu = *manifest.GPU;
+    const std::vector<ProductRows> profiles = held.elements("manifest.gpu.profiles", gpu.Profiles.size());
     for (size_t i = 0; i < gpu.Profiles.size(); ++i) {
       std::string_view name = base::trimSpace(gpu.Profiles[i].Name);
       if (name.empty()) continue;
       const std::string prefix = indexed("manifest.gpu.profiles", i);
       VORN_CHECK(step.preserve(projectionID("gpu-profile", {name}), prefix, gpu.Profiles[i],
-                               manifestProof(indexed("Manifest.GPU.Profiles", i)), held.at(prefix),
+                               manifestProof(indexed("Manifest.GPU.Profiles", i)), HeldProduct{profiles[i], prefix},
                                [&](const base::Error& e) { return rowError("GPU profile %q: %w", name, e); }));
     }
+    const std::vector<ProductRows> claims = held.elements("manifest.gpu.claims", gpu.Claims.size());
     for (size_t i = 0; i < gpu.Claims.size(); ++i) {
       std::string_view workload = base::trimSpace(gpu.Claims[i].Workload);
       if (workload.empty()) continue;
       const std::string prefix = indexed("manifest.gpu.claims", i);
       VORN_CHECK(step.preserve(projectionID("gpu-claim", {workload}), prefix, gpu.Claims[i],
-                               manifestProof(indexed("Manifest.GPU.Claims", i)), held.at(prefix),
+                               manifestProof(indexed("Manifest.GPU.Claims", i)), HeldProduct{claims[i], prefix},
                                [&](const base::Error& e) { return rowError("GPU claim %q: %w", workload, e); }));
     }
     VORN_CHECK(step.preserve(projectionID("resource", {"gpu-execution"}), "manifest.gpu", gpu,
@@ -183,48 +229,53 @@ base::Status preserveManifestElements(SemanticPreservation& step, const manifest
   }
   if (manifest.Policies) {
     const std::vector<manifest::PolicyRule>& policies = *manifest.Policies;
+    const std::vector<ProductRows> policyRows = held.elements("manifest.policies", policies.size());
     for (size_t i = 0; i < policies.size(); ++i) {
       const manifest::PolicyRule& policy = policies[i];
       std::string index = std::to_string(i);
       const std::string prefix = indexed("manifest.policies", i);
       VORN_CHECK(step.preserve(projectionID("policy", {index, policy.Kind, policy.Target, policy.Action}), prefix,
                                policy, manifestProof(indexed("Manifest.Policies", i)),
-                               held.at(prefix),
+                               HeldProduct{policyRows[i], prefix},
                                [&](const base::Error& e) { return rowError("policy[%d]: %w", i, e); }));
     }
   }
   const manifest::TelemetrySpec& telemetry = manifest.Telemetry;
+  const std::vector<ProductRows> metrics = held.elements("manifest.telemetry.metrics", telemetry.Metrics.size());
   for (size_t i = 0; i < telemetry.Metrics.size(); ++i) {
     std::string_view name = base::trimSpace(telemetry.Metrics[i].Name);
     if (name.empty()) continue;
     const std::string prefix = indexed("manifest.telemetry.metrics", i);
     VORN_CHECK(step.preserve(projectionID("observable", {name}), prefix, telemetry.Metrics[i],
-                             manifestProof(indexed("Manifest.Telemetry.Metrics", i)), held.at(prefix),
+                             manifestProof(indexed("Manifest.Telemetry.Metrics", i)), HeldProduct{metrics[i], prefix},
                              [&](const base::Error& e) { return rowError("metric %q: %w", name, e); }));
   }
+  const std::vector<ProductRows> signals = held.elements("manifest.telemetry.signals", telemetry.Signals.size());
   for (size_t i = 0; i < telemetry.Signals.size(); ++i) {
     std::string_view name = base::trimSpace(telemetry.Signals[i].Name);
     if (name.empty()) continue;
     const std::string prefix = indexed("manifest.telemetry.signals", i);
     VORN_CHECK(step.preserve(projectionID("observable", {name}), prefix, telemetry.Signals[i],
-                             manifestProof(indexed("Manifest.Telemetry.Signals", i)), held.at(prefix),
+                             manifestProof(indexed("Manifest.Telemetry.Signals", i)), HeldProduct{signals[i], prefix},
                              [&](const base::Error& e) { return rowError("signal %q: %w", name, e); }));
   }
+  const std::vector<ProductRows> baselines = held.elements("manifest.telemetry.baselines", telemetry.Baselines.size());
   for (size_t i = 0; i < telemetry.Baselines.size(); ++i) {
     std::string_view signal = base::trimSpace(telemetry.Baselines[i].Signal);
     if (signal.empty()) continue;
     const std::string prefix = indexed("manifest.telemetry.baselines", i);
     VORN_CHECK(step.preserve(projectionID("baseline", {signal}), prefix, telemetry.Baselines[i],
                              manifestProof(indexed("Manifest.Telemetry.Baselines", i)),
-                             held.at(prefix),
+                             HeldProduct{baselines[i], prefix},
                              [&](const base::Error& e) { return rowError("baseline %q: %w", signal, e); }));
   }
+  const std::vector<ProductRows> drift = held.elements("manifest.telemetry.drift", telemetry.Drift.size());
   for (size_t i = 0; i < telemetry.Drift.size(); ++i) {
     std::string_view name = base::trimSpace(telemetry.Drift[i].Name);
     if (name.empty()) continue;
     const std::string prefix = indexed("manifest.telemetry.drift", i);
     VORN_CHECK(step.preserve(projectionID("drift", {name}), prefix, telemetry.Drift[i],
-                             manifestProof(indexed("Manifest.Telemetry.Drift", i)), held.at(prefix),
+                             manifestProof(indexed("Manifest.Telemetry.Drift", i)), HeldProduct{drift[i], prefix},
                              [&](const base::Error& e) { return rowError("drift %q: %w", name, e); }));
   }
   return base::Ok();
@@ -240,6 +291,7 @@ base::Status preserveReflexes(SemanticPreservation& step, const dsl::VornLifecyc
   for (const Class& list : {Class{&reflexes.Scoped, "Scoped"}, Class{&reflexes.Movement, "Movement"},
                             Class{&reflexes.Decay, "Decay"}, Class{&reflexes.Unclassified, "Unclassified"}}) {
     const std::string heldAt = std::string("vorn_lifecycle.Reflexes.") + list.name;
+    const std::vector<ProductRows> rules = held.elements(heldAt, list.rules->size());
     for (size_t i = 0; i < list.rules->size(); ++i) {
       const dsl::VornLifecycleRule& rule = (*list.rules)[i];
       std::string_view id = base::trimSpace(rule.ID);
@@ -250,7 +302,7 @@ base::Status preserveReflexes(SemanticPreservation& step, const dsl::VornLifecyc
       Proof proof = compiled;
       proof.SourcePath.append("VornLifecycle.Reflexes[").append(id).push_back(']');
       VORN_CHECK(step.preserve(projectionID("reflex", {id}), prefix, rule, proof,
-                               held.at(indexed(heldAt, i)),
+                               HeldProduct{rules[i], indexed(heldAt, i)},
                                [&](const base::Error& e) { return rowError("reflex %q: %w", id, e); }));
     }
   }

@@ -335,6 +335,41 @@ TEST(EnrichSemanticPreservationTest, WorkloadNodeRepeatsTheVornNodesWorkloadFiel
   EXPECT_LE(workloadFields.runs()[0].End, vornFields.runs()[0].End);
 }
 
+TEST(EnrichSemanticPreservationTest, EveryElementOfALongListReadsItsOwnRows) {
+  // Twelve workloads: "[10]" and "[11]" sort between "[1]" and "[2]", and each workload still
+  // carries exactly the Vorn's rows under its own index.
+  Fixture f;
+  f.manifest.Workloads.clear();
+  for (int i = 0; i < 12; ++i) {
+    manifest::ManifestWorkload workload;
+    workload.Name = "w" + std::to_string(i);
+    workload.Args = {std::to_string(i)};
+    f.manifest.Workloads.push_back(workload);
+    Node node;
+    node.ID = "workload:w" + std::to_string(i);
+    node.Kind = "workload";
+    node.Name = node.ID;
+    node.Proof = manifestProof("Manifest");
+    appendProjectionNode(f.projection, node);
+  }
+  ASSERT_TRUE(EnrichSemanticPreservation(&f.projection, &f.manifest, &f.program, &f.semantics).ok());
+  const std::vector<SemanticField> vorn = f.node("vorn:demo").Semantics.toVector();
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    const std::string below = "manifest.workloads[" + std::to_string(i) + "].";
+    std::vector<std::string> want;
+    for (const auto& field : vorn) {
+      if (startsWith(field.Key, below)) want.push_back(field.Key.str());
+    }
+    std::vector<std::string> got;
+    for (const auto& field : f.node("workload:w" + std::to_string(i)).Semantics) got.push_back(field.Key.str());
+    ASSERT_FALSE(want.empty());
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(findField(f.node("workload:w" + std::to_string(i)).Semantics.toVector(), below + "name")->Value,
+              "w" + std::to_string(i));
+  }
+}
+
 TEST(EnrichSemanticPreservationTest, ExistingFieldsKeepTheirPlaceAndFillOnlyBlanks) {
   Fixture f;
   const Proof earlier{"compiled", "reflex_program", "Earlier"};

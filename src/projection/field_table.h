@@ -106,9 +106,10 @@ struct SemanticFieldRef {
 ///
 /// A large contract's Vorn carries hundreds of thousands of fields, and each element that
 /// stands for a record of the manifest carries again the fields the Vorn holds for that
-/// record. The table holds each distinct key and each distinct value once, a row is three
-/// numbers, and a field list is a few runs of rows: an element's list is a slice of the Vorn's
-/// rows. Rows, keys and values are only ever added; what a list reads never changes. A
+/// record. The table holds each distinct value once and each key once for the rows that
+/// compare it (nearly every key of a product is its own, and is made without a look-up), a row
+/// is three numbers, and a field list is a few runs of rows: an element's list is a slice of
+/// the Vorn's rows. Rows, keys and values are only ever added; what a list reads never changes. A
 /// reference to a key, value or list handed out stays good until the table next grows (the
 /// bytes of a text stay put for as long as the table lives); lists read a table that no longer
 /// grows.
@@ -127,6 +128,15 @@ class FieldTable {
 
   /// The number of the key `key`, made on first use.
   uint32_t internPath(std::string_view key);
+  /// The number of a new key `key`, without looking it up: for a key known to differ from the
+  /// keys of the rows it will be compared with (a product's own keys, whose sorted rows are then
+  /// compared side by side). internPath does not find it until the lookups are made again.
+  uint32_t addPath(std::string_view key) {
+    const bool indexed = pathsIndexed_ == paths_.size();
+    paths_.push_back(keyTexts_.make(key));
+    if (indexed) pathsIndexed_ = paths_.size();
+    return static_cast<uint32_t>(paths_.size() - 1);
+  }
   /// The number of the value text `text` (0 for the empty text), made on first use.
   uint32_t internValue(std::string_view text);
   /// The same, sharing `text`'s bytes when the value is new.

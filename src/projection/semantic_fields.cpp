@@ -614,8 +614,16 @@ class ProductWalk final : public base::RecordWriter {
                         std::span(layout.unorderedStarts).subspan(object.startsFrom, object.startsEnd - object.startsFrom));
     }
     ProductRows rows{start, static_cast<uint32_t>(all.size()), false};
-    // Equal keys have one number, and sorted rows hold them side by side.
-    for (size_t i = start + 1; i < all.size() && !rows.repeated; ++i) rows.repeated = all[i].path == all[i - 1].path;
+    // Each key was made on its own; sorted rows hold equal keys side by side, and those take
+    // the first one's number.
+    for (size_t i = start + 1; i < all.size(); ++i) {
+      const std::string_view key = table_.path(all[i].path).view();
+      const std::string_view before = table_.path(all[i - 1].path).view();
+      if (key.size() == before.size() && key == before) {
+        all[i].path = all[i - 1].path;
+        rows.repeated = true;
+      }
+    }
     return rows;
   }
 
@@ -662,7 +670,7 @@ class ProductWalk final : public base::RecordWriter {
     survey_.treeBytes += scalarBytes(value);
     layout_.row();
     if (!making_ || !allowed()) return;
-    rows_.push_back(MadeRow{FieldTable::Row{table_.internPath(key_), valueID(value), 0}, layout_.currentBlock()});
+    rows_.push_back(MadeRow{FieldTable::Row{table_.addPath(key_), valueID(value), 0}, layout_.currentBlock()});
   }
   void beginObject() override {
     ++survey_.treeBytes;
@@ -694,7 +702,7 @@ class ProductWalk final : public base::RecordWriter {
         std::vector<base::SharedText> values(values_.begin() + static_cast<std::ptrdiff_t>(frames_.back().valuesFrom),
                                              values_.end());
         rows_.push_back(
-            MadeRow{FieldTable::Row{table_.internPath(key_), 0, table_.addValues(std::move(values))}, layout_.currentBlock()});
+            MadeRow{FieldTable::Row{table_.addPath(key_), 0, table_.addValues(std::move(values))}, layout_.currentBlock()});
       }
     }
     layout_.end();

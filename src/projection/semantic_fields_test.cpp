@@ -489,6 +489,33 @@ TEST(SemanticFieldsTest, EventsFlattenInKeyOrderWhateverTheirNames) {
                                         {"p.o2.c", "v0", {}}});
 }
 
+TEST(SemanticFieldsTest, EventsMakingOneKeyTwiceAreMergedAsTheTreesAre) {
+  // A name holding a "." makes a key another member makes too: the rows are told repeated, the
+  // two rows carry one key number, and merging keeps the first value, as for the tree.
+  const std::string dotted = "a.b";
+  auto write = [&dotted](base::RecordWriter& w) {
+    w.beginObject();
+    w.member("a");
+    w.beginObject();
+    w.member("b");
+    w.write(std::string_view(""));
+    w.member("c");
+    w.write(std::string_view("3"));
+    w.endObject();
+    w.member(dotted);
+    w.write(std::string_view("1"));
+    w.endObject();
+  };
+  auto table = std::make_shared<FieldTable>();
+  base::Result<ProductRows> rows = flattenProductRows(*table, "p", ProductSource{write, [] { return Json(); }});
+  ASSERT_TRUE(rows.ok()) << rows.error().message();
+  EXPECT_TRUE(rows->repeated);
+  ASSERT_EQ(rows->end - rows->begin, 3u);
+  EXPECT_EQ(table->rows()[rows->begin].path, table->rows()[rows->begin + 1].path);
+  const ProductRows merged = mergeRepeatedRows(*table, *rows);
+  expectFields(fieldsOf(table, merged), {{"p.a.b", "1", {}}, {"p.a.c", "3", {}}});
+}
+
 // A record's events flatten to exactly the fields and survey its tree does.
 template <typename Record>
 void expectFlattensAsItsTree(const Record& record, const std::string& what) {
