@@ -22,6 +22,7 @@ TraversalIndex::TraversalIndex(const VornExecutionProjection& projection) : proj
     if (!hasVornCarrier_ && node->Kind == kNodeKindVorn) {
       hasVornCarrier_ = true;
       vornCarrier_ = base::trimSpace(order[i]);
+      vornCarrierPosition_ = i;
     }
   }
 

@@ -63,6 +63,11 @@ class TraversalIndex {
 
   /// The trimmed SemanticOrder entry of the first node of kind "vorn" in semantic order, else empty.
   std::string_view vornCarrier() const { return vornCarrier_; }
+  /// The same as a text: the entry's own when it has nothing to trim (shared with the node).
+  base::SharedText vornCarrierText() const {
+    const base::SharedText& entry = projection_.SemanticOrder[vornCarrierPosition_];
+    return entry.size() == vornCarrier_.size() ? entry : identifierTexts_.get(vornCarrier_);
+  }
 
   /// One text per distinct identifier for the stages' lists: a plan lists most elements in
   /// several stages, and the model's references to an element share its text.
@@ -98,6 +103,7 @@ class TraversalIndex {
   std::vector<std::pair<const Node*, const Node*>> relationshipEnds_;
   Buckets transitionsByKind_;
   std::string_view vornCarrier_;
+  size_t vornCarrierPosition_ = 0;
   bool hasVornCarrier_ = false;
   // Only hands out texts: nothing the index selects depends on it.
   mutable base::SharedTextPool identifierTexts_;

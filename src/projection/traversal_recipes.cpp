@@ -45,7 +45,7 @@ TraversalStage prependCanonicalVornCarrier(const TraversalIndex& index, Traversa
   if (carrier.empty()) return stage;
   // A carrier the stage already selected keeps the place its selection gave it.
   if (std::find(stage.NodeIDs.begin(), stage.NodeIDs.end(), carrier) != stage.NodeIDs.end()) return stage;
-  stage.NodeIDs.insert(stage.NodeIDs.begin(), index.identifierTexts()->get(carrier));
+  stage.NodeIDs.insert(stage.NodeIDs.begin(), index.vornCarrierText());
   return stage;
 }
 

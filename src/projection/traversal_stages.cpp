@@ -14,12 +14,84 @@ bool kindIn(TraversalKindSet set, std::string_view kind) {
   return std::find(set.begin(), set.end(), kind) != set.end();
 }
 
+/// The nodes of a stage, each listed once under its trimmed identifier, in order of first
+/// addition. A text that names a node is kept once per node, by a mark at the node's position;
+/// any other text once per trimmed text. The index's graph has distinct node identifiers, so
+/// either way one trimmed identifier is listed once.
+class StageNodeList {
+ public:
+  explicit StageNodeList(const TraversalIndex& index)
+      : nodes_(index.projection().Nodes), index_(index), others_(index.identifierTexts()) {}
+
+  /// Adds the node `text` names exactly (nullptr when it names none) under `text`.
+  void append(const Node* node, const base::SharedText& text) {
+    if (node == nullptr || !isTrimmed(node->ID)) {
+      append(std::string_view(text));
+      return;
+    }
+    add(*node);
+  }
+  /// Adds the trimmed identifier unless it is blank or already listed.
+  void append(std::string_view text) {
+    const std::string_view trimmed = base::trimSpace(text);
+    if (trimmed.empty()) return;
+    const Node* node = index_.nodeByID(trimmed);
+    if (node == nullptr) {
+      // Listed by text alone; no node can claim the same trimmed text later.
+      const size_t before = others_.list().size();
+      others_.append(trimmed);
+      if (others_.list().size() != before) order_.push_back(Entry{kNoElement, before});
+      return;
+    }
+    add(*node);
+  }
+
+  /// The identifiers in order of first addition.
+  std::vector<base::SharedText> take() {
+    std::vector<base::SharedText> others = others_.take();
+    std::vector<base::SharedText> out;
+    out.reserve(order_.size());
+    for (const Entry& entry : order_) {
+      out.push_back(entry.node != kNoElement ? nodes_[entry.node].ID : std::move(others[entry.other]));
+    }
+    order_.clear();
+    listed_.clear();
+    return out;
+  }
+
+ private:
+  struct Entry {
+    ElementID node;
+    size_t other;
+  };
+
+  static bool isTrimmed(std::string_view id) { return !id.empty() && base::trimSpace(id).size() == id.size(); }
+
+  void add(const Node& node) {
+    const auto position = static_cast<size_t>(&node - nodes_.data());
+    if (listed_.empty()) listed_.assign(nodes_.size(), false);
+    if (listed_[position]) return;
+    listed_[position] = true;
+    order_.push_back(Entry{static_cast<ElementID>(position), 0});
+  }
+
+  const std::vector<Node>& nodes_;
+  const TraversalIndex& index_;
+  std::vector<bool> listed_;
+  UniqueProjectionIDs others_;
+  std::vector<Entry> order_;
+};
+
 /// The five lists of a stage while a builder fills them.
 struct StageLists {
-  explicit StageLists(base::SharedTextPool* texts = nullptr)
-      : nodes(texts), relationships(texts), transitions(texts), loops(texts), diagnostics(texts) {}
+  explicit StageLists(const TraversalIndex& index)
+      : nodes(index),
+        relationships(index.identifierTexts()),
+        transitions(index.identifierTexts()),
+        loops(index.identifierTexts()),
+        diagnostics(index.identifierTexts()) {}
 
-  UniqueProjectionIDs nodes;
+  StageNodeList nodes;
   UniqueProjectionIDs relationships;
   UniqueProjectionIDs transitions;
   UniqueProjectionIDs loops;
@@ -37,6 +109,22 @@ struct StageLists {
   }
 };
 
+/// The lists of a stage that lists no nodes.
+struct ElementLists {
+  UniqueProjectionIDs transitions;
+  UniqueProjectionIDs loops;
+  UniqueProjectionIDs diagnostics;
+
+  TraversalStage finish(TraversalStageKind kind) {
+    TraversalStage stage;
+    stage.Kind = kind;
+    stage.TransitionIDs = transitions.take();
+    stage.LoopIDs = loops.take();
+    stage.DiagnosticCodes = diagnostics.take();
+    return stage;
+  }
+};
+
 void sortIDs(std::vector<base::SharedText>& ids) { std::sort(ids.begin(), ids.end()); }
 
 /// Takes the relationships at `positions` (ascending) that the predicate accepts: their IDs
@@ -44,13 +132,13 @@ void sortIDs(std::vector<base::SharedText>& ids) { std::sort(ids.begin(), ids.en
 template <typename Accept>
 TraversalStage relationshipSelectionStage(const TraversalIndex& index, TraversalStageKind kind,
                                           const TraversalIndex::Positions& positions, const Accept& accept) {
-  StageLists lists(index.identifierTexts());
+  StageLists lists(index);
   const std::vector<Relationship>& relationships = index.projection().Relationships;
   for (uint32_t i : positions) {
     if (!accept(i)) continue;
     lists.relationships.append(relationships[i].ID);
-    lists.nodes.append(relationships[i].From);
-    lists.nodes.append(relationships[i].To);
+    lists.nodes.append(index.relationshipFrom(i), relationships[i].From);
+    lists.nodes.append(index.relationshipTo(i), relationships[i].To);
   }
   TraversalStage stage = lists.finish(kind);
   sortIDs(stage.RelationshipIDs);
@@ -60,7 +148,7 @@ TraversalStage relationshipSelectionStage(const TraversalIndex& index, Traversal
 /// Takes every transition of the given kinds, optionally with its triggers after its endpoints.
 TraversalStage transitionSelectionStage(const TraversalIndex& index, TraversalStageKind kind,
                                         TraversalKindSet transitionKinds, bool withTriggers) {
-  StageLists lists(index.identifierTexts());
+  StageLists lists(index);
   for (uint32_t i : index.transitionsOfKinds(transitionKinds)) {
     const Transition& transition = index.projection().Transitions[i];
     lists.transitions.append(transition.ID);
@@ -155,18 +243,19 @@ bool observableHasAuthoredMembership(const Node& node, std::string_view membersh
 }
 
 TraversalStage buildNodeKindStage(const TraversalIndex& index, TraversalStageKind kind, TraversalKindSet nodeKinds) {
-  StageLists lists(index.identifierTexts());
+  StageLists lists(index);
   const std::vector<base::SharedText>& order = index.projection().SemanticOrder;
-  for (uint32_t i : index.semanticPositionsOfKinds(nodeKinds)) lists.nodes.append(order[i]);
+  for (uint32_t i : index.semanticPositionsOfKinds(nodeKinds)) lists.nodes.append(index.semanticNode(i), order[i]);
   return lists.finish(kind);
 }
 
 TraversalStage buildObservableAuthoredStage(const TraversalIndex& index, TraversalStageKind kind,
                                             std::string_view membershipKind) {
-  StageLists lists(index.identifierTexts());
+  StageLists lists(index);
   const std::vector<base::SharedText>& order = index.projection().SemanticOrder;
   for (uint32_t i : index.semanticPositionsOfKinds({kNodeKindObservable})) {
-    if (observableHasAuthoredMembership(*index.semanticNode(i), membershipKind)) lists.nodes.append(order[i]);
+    const Node* node = index.semanticNode(i);
+    if (observableHasAuthoredMembership(*node, membershipKind)) lists.nodes.append(node, order[i]);
   }
   return lists.finish(kind);
 }
@@ -177,12 +266,12 @@ TraversalStage buildLifecycleNodeStage(const TraversalIndex& index, TraversalSta
     std::string_view trimmed = base::trimSpace(name);
     if (!trimmed.empty()) wanted.push_back(trimmed);
   }
-  StageLists lists(index.identifierTexts());
+  StageLists lists(index);
   if (!wanted.empty()) {
     for (uint32_t i : index.nodePositionsOfKinds({kNodeKindLifecycleState, kNodeKindGeneration})) {
       const Node& node = index.projection().Nodes[i];
       std::string_view name = base::trimSpace(node.Name);
-      if (std::find(wanted.begin(), wanted.end(), name) != wanted.end()) lists.nodes.append(node.ID);
+      if (std::find(wanted.begin(), wanted.end(), name) != wanted.end()) lists.nodes.append(&node, node.ID);
     }
   }
   TraversalStage stage = lists.finish(kind);
@@ -233,7 +322,7 @@ TraversalStage buildTransitionKindStage(const TraversalIndex& index, TraversalSt
 
 TraversalStage buildLoopKindStage(const VornExecutionProjection& projection, TraversalStageKind kind,
                                   TraversalKindSet loopKinds) {
-  StageLists lists;
+  ElementLists lists;
   for (const auto& loop : projection.Loops) {
     if (kindIn(loopKinds, loop.Kind)) lists.loops.append(loop.ID);
   }
@@ -243,7 +332,7 @@ TraversalStage buildLoopKindStage(const VornExecutionProjection& projection, Tra
 }
 
 TraversalStage buildBoundStage(const VornExecutionProjection& projection, TraversalStageKind kind) {
-  StageLists lists;
+  ElementLists lists;
   for (const auto& transition : projection.Transitions) {
     if (!transition.Bounds.empty()) lists.transitions.append(transition.ID);
   }
@@ -305,23 +394,27 @@ TraversalStage buildAuthoredReflexBehaviorStage(const TraversalIndex& index) {
 }
 
 TraversalStage buildWorkloadLifecycleStage(const TraversalIndex& index) {
-  StageLists lists(index.identifierTexts());
+  StageLists lists(index);
   const VornExecutionProjection& projection = index.projection();
   const TraversalIndex::Positions workloadPositions = index.semanticPositionsOfKinds({kNodeKindWorkload});
-  IDTable workloads(workloadPositions.size());
+  // The workloads in semantic order, marked by position: an entry names the node with exactly
+  // its text, as a relationship's end does.
+  std::vector<bool> workloads(projection.Nodes.size(), false);
   for (uint32_t i : workloadPositions) {
-    const base::SharedText& id = projection.SemanticOrder[i];
-    lists.nodes.append(id);
-    workloads.insert(id, 0);
+    const Node* node = index.semanticNode(i);
+    lists.nodes.append(node, projection.SemanticOrder[i]);
+    workloads[static_cast<size_t>(node - projection.Nodes.data())] = true;
   }
   IDTable acting;
   for (uint32_t i : index.relationshipsOfKinds({kRelationshipKindActsOn})) {
     const Relationship& relationship = projection.Relationships[i];
-    if (!hasKind(index.relationshipFrom(i), kNodeKindReflex)) continue;
-    if (!workloads.contains(relationship.To) || !hasKind(index.relationshipTo(i), kNodeKindWorkload)) continue;
+    const Node* from = index.relationshipFrom(i);
+    const Node* to = index.relationshipTo(i);
+    if (!hasKind(from, kNodeKindReflex) || !hasKind(to, kNodeKindWorkload)) continue;
+    if (!workloads[static_cast<size_t>(to - projection.Nodes.data())]) continue;
     lists.relationships.append(relationship.ID);
-    lists.nodes.append(relationship.From);
-    lists.nodes.append(relationship.To);
+    lists.nodes.append(from, relationship.From);
+    lists.nodes.append(to, relationship.To);
     acting.insert(relationship.From, 0);
   }
   if (acting.size() != 0) {
