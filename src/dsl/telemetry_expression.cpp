@@ -389,18 +389,26 @@ const std::vector<std::string>& telemetryExpressionObservableNames(std::string_v
   return storage;
 }
 
-std::vector<std::string> sortedTelemetryNameSet(const TelemetryNameSet& names) {
+namespace {
+
+// The names made canonical, in byte order, each once: canonicalising again can map two names
+// onto one.
+template <typename Names>
+std::vector<std::string> sortedCanonicalNames(const Names& names) {
   std::vector<std::string> out;
   out.reserve(names.size());
   for (const std::string& name : names) {
     std::string canonical = canonicalObservableName(name);
     if (!canonical.empty()) out.push_back(std::move(canonical));
   }
-  // Canonicalising again can map two members onto one name.
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
 }
+
+}  // namespace
+
+std::vector<std::string> sortedTelemetryNameSet(const TelemetryNameSet& names) { return sortedCanonicalNames(names); }
 
 std::vector<std::string> RuleReferencedObservableNames(const reflexspec::CompiledRule& rule,
                                                        TelemetryExpressionCache* cache) {
@@ -415,14 +423,7 @@ std::vector<std::string> RuleReferencedObservableNames(const reflexspec::Compile
   }
   if (kind == "expression") {
     std::vector<std::string> storage;
-    const std::vector<std::string>& names = telemetryExpressionObservableNames(rule.When.ExprRaw, cache, storage);
-    out.reserve(names.size());
-    for (const std::string& name : names) {
-      std::string canonical = canonicalObservableName(name);
-      if (!canonical.empty()) out.push_back(std::move(canonical));
-    }
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return sortedCanonicalNames(telemetryExpressionObservableNames(rule.When.ExprRaw, cache, storage));
   }
   return out;
 }
