@@ -457,17 +457,7 @@ base::Status TelemetryContract::Validate(TelemetryExpressionCache* cache) const 
 }
 
 base::Status TelemetryContract::validateSemanticReferences(TelemetryExpressionCache* cache) const {
-  // The names `AllObservableNames` gives, hashed: only membership is asked here.
-  std::unordered_set<std::string> declared;
-  declared.reserve(Metrics.size() + Signals.size() + Drifts.size());
-  auto declare = [&declared](std::string_view name) {
-    std::string canonical = canonicalObservableName(name);
-    if (!canonical.empty()) declared.insert(std::move(canonical));
-  };
-  for (const auto* list : {&Metrics, &Signals}) {
-    for (const TelemetryObservable& obs : *list) declare(obs.Name);
-  }
-  for (const TelemetryDriftContract& d : Drifts) declare(d.Name);
+  const std::unordered_set<std::string> declared = DeclaredObservableNameSet(Metrics, Signals, Drifts);
   for (size_t i = 0; i < Baselines.size(); ++i) {
     std::string signal = canonicalObservableName(Baselines[i].Signal);
     if (!signal.empty() && declared.count(signal) == 0) {

@@ -464,6 +464,22 @@ std::vector<TelemetryContractIssue> VerifyRuleObservableContract(const reflexspe
   return VerifyRuleObservableContract(program, contract.Metrics, contract.Signals, contract.Drifts, cache);
 }
 
+std::unordered_set<std::string> DeclaredObservableNameSet(const std::vector<TelemetryObservable>& metrics,
+                                                          const std::vector<TelemetryObservable>& signals,
+                                                          const std::vector<TelemetryDriftContract>& drifts) {
+  std::unordered_set<std::string> declared;
+  declared.reserve(metrics.size() + signals.size() + drifts.size());
+  auto declare = [&declared](std::string_view name) {
+    std::string canonical = canonicalObservableName(name);
+    if (!canonical.empty()) declared.insert(std::move(canonical));
+  };
+  for (const auto* list : {&metrics, &signals}) {
+    for (const TelemetryObservable& obs : *list) declare(obs.Name);
+  }
+  for (const TelemetryDriftContract& d : drifts) declare(d.Name);
+  return declared;
+}
+
 std::vector<TelemetryContractIssue> VerifyRuleObservableContract(const reflexspec::Program* program,
                                                                  const std::vector<TelemetryObservable>& metrics,
                                                                  const std::vector<TelemetryObservable>& signals,
@@ -475,17 +491,7 @@ std::vector<TelemetryContractIssue> VerifyRuleObservableContract(const reflexspe
                                             "reflex program is nil"});
     return issues;
   }
-  // The names `TelemetryContract::AllObservableNames` gives, hashed: only membership is asked.
-  std::unordered_set<std::string> declared;
-  declared.reserve(metrics.size() + signals.size() + drifts.size());
-  auto declare = [&declared](std::string_view name) {
-    std::string canonical = canonicalObservableName(name);
-    if (!canonical.empty()) declared.insert(std::move(canonical));
-  };
-  for (const auto* list : {&metrics, &signals}) {
-    for (const TelemetryObservable& obs : *list) declare(obs.Name);
-  }
-  for (const TelemetryDriftContract& d : drifts) declare(d.Name);
+  const std::unordered_set<std::string> declared = DeclaredObservableNameSet(metrics, signals, drifts);
   for (const reflexspec::CompiledRule& rule : program->Rules) {
     for (std::string& name : RuleReferencedObservableNames(rule, cache)) {
       if (declared.count(name) != 0) continue;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/result.h"
@@ -93,6 +94,12 @@ std::vector<std::string> RuleReferencedObservableNames(const reflexspec::Compile
 void CanonicalizeCompiledRuleTelemetry(reflexspec::CompiledRule& rule, TelemetryExpressionCache* cache = nullptr);
 /// Rewrites a program's signals, baselines, drifts and rule conditions into canonical form.
 void CanonicalizeProgramTelemetryReferences(reflexspec::Program& program, TelemetryExpressionCache* cache = nullptr);
+/// The canonical names of the declared metrics, signals and drifts, as
+/// `TelemetryContract::AllObservableNames` gives them, hashed: for checks that only ask whether a
+/// name is declared.
+std::unordered_set<std::string> DeclaredObservableNameSet(const std::vector<TelemetryObservable>& metrics,
+                                                          const std::vector<TelemetryObservable>& signals,
+                                                          const std::vector<TelemetryDriftContract>& drifts);
 /// Every rule reference to an observable the contract does not declare, sorted; a null
 /// program gives the single issue "reflex program is nil".
 std::vector<TelemetryContractIssue> VerifyRuleObservableContract(const reflexspec::Program* program,
