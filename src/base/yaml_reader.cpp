@@ -80,15 +80,17 @@ class KeyIndex {
 };
 
 // One open collection. Frames are kept per nesting level and reused by every collection that
-// opens at that level, so the scratch vectors below keep their capacity from one collection
-// to the next: a finished collection moves into storage of exactly its size, and the many
-// small mappings of a contract cost one allocation each rather than one per growth step.
+// opens at that level. A collection is built in place, in storage reserved for the size its
+// predecessor in the same place had (`SizeHints`), and moves whole into its value when it is
+// closed: a contract repeats its shapes (every workload holds the same few mappings), so
+// nearly every collection costs one allocation and no element is moved twice.
 struct Frame {
   bool isMap = false;
   bool anyKeys = false;  // a key that is not text has been seen: entries move to `anyEntries`
   bool hasPendingKey = false;
   uint32_t id = 0;
   uint32_t line = 0;
+  uint32_t hintSlot = 0;  // where its size is remembered for the next collection in its place
   std::string anchor;
   List items;                           // a sequence's values
   std::vector<Mapping::Entry> entries;  // a mapping's entries while every key is text
@@ -103,15 +105,24 @@ struct Frame {
   uint64_t textBytes = 0;  // scalar bytes in this subtree, aliases expanded
   uint32_t height = 1;     // collection levels in this subtree, aliases expanded
 
-  void open(bool map, uint32_t frameId, uint32_t atLine, std::string_view anchorName) {
+  void open(bool map, uint32_t frameId, uint32_t atLine, std::string_view anchorName, uint32_t slot,
+            uint32_t expected) {
     isMap = map;
     anyKeys = false;
     hasPendingKey = false;
     id = frameId;
     line = atLine;
+    hintSlot = slot;
     anchor.assign(anchorName);
-    items.clear();
-    entries.clear();
+    // What the last collection left here has moved into its value; reserving on an empty
+    // vector allocates exactly `expected`.
+    if (map) {
+      entries.clear();
+      if (expected > 0) entries.reserve(expected);
+    } else {
+      items.clear();
+      if (expected > 0) items.reserve(expected);
+    }
     keyIndex.clear();
     keyLines.clear();
     nodes = 1;
@@ -159,15 +170,41 @@ std::string keyCode(const Value& v) {
   return out;
 }
 
-// Moves `from` into storage of exactly its size, leaving `from` empty with its capacity.
+// The collection built in `from`, leaving `from` empty. Storage that turned out more than
+// twice too large is given up for storage of exactly the size, so a document cannot make its
+// tree much larger than what it holds by misleading the size hints.
 template <typename T>
-std::vector<T> takeExact(std::vector<T>& from) {
+std::vector<T> takeBuilt(std::vector<T>& from) {
   std::vector<T> out;
+  if (from.size() * 2 >= from.capacity()) {
+    out.swap(from);
+    return out;
+  }
   out.reserve(from.size());
   for (T& item : from) out.push_back(std::move(item));
-  from.clear();
+  std::vector<T>().swap(from);
   return out;
 }
+
+// The size of the last collection closed in each place, a place being a nesting level and a
+// position in the parent (the later positions of a long parent share the last slot). Hints
+// are capped, so a misleading one reserves little.
+class SizeHints {
+ public:
+  static uint32_t slotOf(size_t depth, size_t position) {
+    return static_cast<uint32_t>(depth * kPositions + std::min(position, kPositions - 1));
+  }
+  uint32_t expected(uint32_t slot) const { return slot < hints_.size() ? hints_[slot] : 0; }
+  void closed(uint32_t slot, size_t size) {
+    if (slot >= hints_.size()) hints_.resize(slot + kPositions, 0);
+    hints_[slot] = static_cast<uint32_t>(std::min<size_t>(size, kMostExpected));
+  }
+
+ private:
+  static constexpr size_t kPositions = 16;
+  static constexpr size_t kMostExpected = 64;
+  std::vector<uint32_t> hints_;
+};
 
 // A scalar known to be text, still in the parser's buffer: it is copied once, straight into
 // its place (or into the pending key), without passing through an intermediate value.
@@ -239,6 +276,7 @@ struct YamlDecoder::Impl {
   std::vector<int32_t> openPos;          // by frame id: position on the stack, or -1
   std::vector<const Value*> closedMemo;  // by frame id: the finished value, once its parent is finished
   std::vector<uint32_t> chain;
+  SizeHints sizeHints;
   uint64_t events = 0;
   uint64_t expanded = 0;
   uint64_t expandedTextBytes = 0;
@@ -337,8 +375,14 @@ Status YamlDecoder::Impl::beginCollection(const yaml_event_t& e, bool isMap) {
   closedPlace.emplace_back();
   closedMemo.push_back(nullptr);
   openPos.push_back(static_cast<int32_t>(depth));
+  size_t position = 0;
+  if (depth > 0) {
+    const Frame& parent = frames[depth - 1];
+    position = parent.isMap ? parent.mapSize() : parent.items.size();
+  }
+  const uint32_t slot = SizeHints::slotOf(depth, position);
   if (depth == frames.size()) frames.emplace_back();
-  frames[depth].open(isMap, id, line, anchor);
+  frames[depth].open(isMap, id, line, anchor, slot, sizeHints.expected(slot));
   ++depth;
   if (!anchor.empty()) anchors[std::string(anchor)] = Anchor{};  // in progress: an alias to it is a cycle
   return Ok();
@@ -398,9 +442,10 @@ Status YamlDecoder::Impl::endCollection() {
   Frame& f = frames[--depth];
   openPos[f.id] = -1;
   // `f` stays valid: delivering appends to the parent frame, which is already allocated.
-  if (!f.isMap) return deliver(Value(takeExact(f.items)), f.nodes, f.textBytes, f.height, f.line, f.anchor, f.id);
+  sizeHints.closed(f.hintSlot, f.isMap ? f.mapSize() : f.items.size());
+  if (!f.isMap) return deliver(Value(takeBuilt(f.items)), f.nodes, f.textBytes, f.height, f.line, f.anchor, f.id);
   if (!f.anyKeys) {
-    return deliver(Value(Mapping::fromDistinct(takeExact(f.entries))), f.nodes, f.textBytes, f.height, f.line,
+    return deliver(Value(Mapping::fromDistinct(takeBuilt(f.entries))), f.nodes, f.textBytes, f.height, f.line,
                    f.anchor, f.id);
   }
   Value v(std::move(f.anyEntries));
