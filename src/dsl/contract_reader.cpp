@@ -284,13 +284,42 @@ class CanonicalKeys {
   std::unordered_map<std::string, Known, Hash, std::equal_to<>> known_;
 };
 
+// The keys last seen in each place of the tree, a place being a nesting level and a position
+// in the parent mapping (the items of a list share one place), with their canonical forms. A
+// contract repeats its shapes, so a key is nearly always the one its predecessor in the same
+// place had, and comparing the two is cheaper than looking the key up.
+class PlaceKeys {
+ public:
+  struct Seen {
+    std::string key;
+    KeyContext context = KeyContext::Top;  // never asked for: the top mapping is not looked up here
+    std::string_view canonical;            // views the table of canonical keys
+  };
+  // Only the first keys of a mapping are remembered, so a huge mapping costs no copy of its keys.
+  static constexpr size_t kKeys = 32;
+
+  static size_t placeOf(size_t depth, size_t position) {
+    return depth * kPositions + std::min(position, kPositions - 1);
+  }
+  // Valid until the next call: a child's place may grow the table.
+  std::vector<Seen>& at(size_t place) {
+    if (place >= places_.size()) places_.resize(place + kPositions);
+    return places_[place];
+  }
+
+ private:
+  static constexpr size_t kPositions = 16;
+  std::vector<std::vector<Seen>> places_;
+};
+
 // What normalising one document carries down the tree.
 struct Normalizing {
   Meta* meta = nullptr;
   CanonicalKeys keys;
+  PlaceKeys places;
 };
 
-void normalizeValue(Value& value, KeyContext context, Normalizing& n);
+void normalizeValue(Value& value, KeyContext context, Normalizing& n, size_t depth, size_t place);
 
 // Keeps the first of each run of entries that share one key; the rest are dropped.
 void dropLaterDuplicates(std::vector<Mapping::Entry>& entries) {
@@ -322,26 +351,45 @@ void dropLaterDuplicates(std::vector<Mapping::Entry>& entries) {
 // whose keys change is rebuilt). At the top level, keys outside the contract's vocabulary go
 // to the meta facts instead. Of two keys with one canonical form, the first in the document
 // is kept.
-void normalizeMapping(Mapping& mapping, KeyContext context, Normalizing& n) {
+void normalizeMapping(Mapping& mapping, KeyContext context, Normalizing& n, size_t depth, size_t place) {
   const bool top = context == KeyContext::Top;
   bool allCanonical = !top;
-  for (size_t i = 0; allCanonical && i < mapping.size(); ++i) {
-    const std::string& key = mapping.entries()[i].first;
-    allCanonical = n.keys.of(key, context) == key;
+  // Below the top, the first keys' canonical forms are found through the place's memory.
+  size_t remembered = 0;
+  if (!top) {
+    std::vector<PlaceKeys::Seen>& seen = n.places.at(place);
+    remembered = std::min(mapping.size(), PlaceKeys::kKeys);
+    if (seen.size() < remembered) seen.resize(remembered);
+    for (size_t i = 0; i < remembered; ++i) {
+      const std::string& key = mapping.entries()[i].first;
+      PlaceKeys::Seen& s = seen[i];
+      if (s.context != context || s.key != key) {
+        s.key.assign(key);
+        s.context = context;
+        s.canonical = n.keys.of(key, context);
+      }
+      allCanonical = allCanonical && s.canonical == key;
+    }
+    for (size_t i = remembered; allCanonical && i < mapping.size(); ++i) {
+      const std::string& key = mapping.entries()[i].first;
+      allCanonical = n.keys.of(key, context) == key;
+    }
   }
   if (allCanonical) {
     for (size_t i = 0; i < mapping.size(); ++i) {
-      normalizeValue(mapping.valueAt(i), entryContext(context, mapping.entries()[i].first), n);
+      normalizeValue(mapping.valueAt(i), entryContext(context, mapping.entries()[i].first), n, depth + 1,
+                     PlaceKeys::placeOf(depth + 1, i + 1));
     }
     return;
   }
 
   std::vector<Mapping::Entry> entries = mapping.takeEntries();
+  const std::vector<PlaceKeys::Seen>* seen = remembered > 0 ? &n.places.at(place) : nullptr;
   size_t kept = 0;
   bool renamed = false;
   for (size_t i = 0; i < entries.size(); ++i) {
     Mapping::Entry& entry = entries[i];
-    const std::string_view key = n.keys.of(entry.first, context);
+    const std::string_view key = i < remembered ? (*seen)[i].canonical : n.keys.of(entry.first, context);
     if (top && !isTopLevelKey(key)) {
       // Of two unknown keys with one canonical form, the first in the document is kept.
       if (n.meta != nullptr) n.meta->emplace("dsl." + std::string(key), ToString(entry.second));
@@ -358,18 +406,20 @@ void normalizeMapping(Mapping& mapping, KeyContext context, Normalizing& n) {
   entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(kept), entries.end());
   // Distinct keys stay distinct unless one was rewritten onto another.
   if (renamed) dropLaterDuplicates(entries);
-  for (Mapping::Entry& entry : entries) {
-    normalizeValue(entry.second, entryContext(context, entry.first), n);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    normalizeValue(entries[i].second, entryContext(context, entries[i].first), n, depth + 1,
+                   PlaceKeys::placeOf(depth + 1, i + 1));
   }
   mapping = Mapping::fromDistinct(std::move(entries));
 }
 
-void normalizeValue(Value& value, KeyContext context, Normalizing& n) {
+void normalizeValue(Value& value, KeyContext context, Normalizing& n, size_t depth, size_t place) {
   if (Mapping* m = value.mapIf()) {
-    normalizeMapping(*m, context, n);
+    normalizeMapping(*m, context, n, depth, place);
   } else if (value.isList()) {
     const KeyContext items = itemContext(context);
-    for (Value& element : value.asList()) normalizeValue(element, items, n);
+    const size_t itemPlace = PlaceKeys::placeOf(depth + 1, 0);
+    for (Value& element : value.asList()) normalizeValue(element, items, n, depth + 1, itemPlace);
   }
 }
 
@@ -486,7 +536,7 @@ NormalizeResult Normalize(Mapping&& document) {
   result.Canon = std::move(document);
   Normalizing n;
   n.meta = &result.Meta;
-  normalizeMapping(result.Canon, KeyContext::Top, n);
+  normalizeMapping(result.Canon, KeyContext::Top, n, 0, PlaceKeys::placeOf(0, 0));
   recordCanonFacts(result);
   return result;
 }

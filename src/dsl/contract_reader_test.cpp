@@ -250,6 +250,29 @@ TEST(Normalize, AliasesAtDepthAndDomainUnderTelemetry) {
   EXPECT_TRUE(got.Meta.empty());
 }
 
+TEST(Normalize, RepeatedShapesAndTheirExceptions) {
+  // Mappings in the same place (same depth, same position in their parents, or items of lists)
+  // share what their keys' canonical forms are only where the keys and their reading match:
+  // an item that differs from the one before, and a key read differently inside telemetry.
+  const Mapping document = mapOf({
+      {"telemetry", mapOf({{"metrics", List{}}, {"signals", mapOf({{"Domain", "t"}})}})},
+      {"network", mapOf({{"name", "n"}, {"x", mapOf({{"Domain", "example.com"}})}})},
+      {"workloads", List{Value(mapOf({{"name", "a"}, {"cg", "/a"}})), Value(mapOf({{"name", "b"}, {"cgroup", "/b"}})),
+                         Value(mapOf({{"Name", "c"}, {"cg", "/c"}})), Value(mapOf({{"name", "d"}, {"cg", "/d"}})),
+                         Value(mapOf({{"name", "e"}, {"cgroup_path", "/e"}, {"Cgroup", "/e2"}}))}},
+  });
+  NormalizeResult got = Normalize(document);
+  EXPECT_EQ(keysOf(mapIn(mapIn(got.Canon, "telemetry"), "signals")), (std::vector<std::string>{"domain"}));
+  EXPECT_EQ(keysOf(mapIn(mapIn(got.Canon, "network"), "x")), (std::vector<std::string>{"to_fqdns"}));
+  const base::List& workloads = got.Canon.find("workloads")->asList();
+  ASSERT_EQ(workloads.size(), 5u);
+  for (const Value& workload : workloads) {
+    EXPECT_EQ(keysOf(workload.asMap()), (std::vector<std::string>{"name", "cgroup_path"}));
+  }
+  EXPECT_EQ(workloads[2].asMap().find("name")->asString(), "c");
+  EXPECT_EQ(workloads[4].asMap().find("cgroup_path")->asString(), "/e");
+}
+
 TEST(Normalize, TelemetryMetricNamesAndDerivedKind) {
   const Mapping document = mapOf({{"telemetry", mapOf({
       {"metrics", List{
