@@ -48,6 +48,10 @@ void appendMappings(const base::List* list, std::string_view action, std::vector
 
 // Sorted copy of a text list, each item escaped, joined with ",".
 void appendSortedList(std::string& key, const std::vector<std::string>& items) {
+  if (items.size() <= 1) {
+    if (!items.empty()) appendKeyPart(key, items[0]);
+    return;
+  }
   std::vector<std::string_view> sorted(items.begin(), items.end());
   std::sort(sorted.begin(), sorted.end());
   for (size_t i = 0; i < sorted.size(); ++i) {
@@ -154,6 +158,11 @@ std::vector<ACLSpec> collectManifestACLs(const base::Mapping* network,
 }
 
 std::string intSliceKey(const std::vector<int64_t>& ports) {
+  if (ports.size() <= 1) {
+    std::string text;
+    if (!ports.empty()) base::appendInt(text, ports[0]);
+    return text;
+  }
   std::vector<std::string> texts;
   texts.reserve(ports.size());
   for (int64_t port : ports) {

@@ -154,6 +154,7 @@ TEST(ACLSpecKeyTest, PartsInOrder) {
   EXPECT_EQ(aclSpecKey(r), "allow|tcp|a,b|f|e|1000,443,80|10-20,900-100|x\\|y|*.d|s|h2|GET|/p|l\\=1|n|7");
   EXPECT_EQ(aclSpecKey(ACLSpec{}), "|||||||||||||||0");
   EXPECT_EQ(intSliceKey({}), "");
+  EXPECT_EQ(intSliceKey({-7}), "-7");
   EXPECT_EQ(portRangesKey({}), "");
 }
 

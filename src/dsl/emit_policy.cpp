@@ -64,10 +64,16 @@ void collectRefs(std::string_view candidate, std::unordered_set<std::string>& se
 }  // namespace
 
 void appendKeyPart(std::string& out, std::string_view part) {
-  for (char c : part) {
-    if (c == '\\' || c == '|' || c == ',' || c == '=') out.push_back('\\');
-    out.push_back(c);
+  // Runs without a separator, nearly always the whole part, are copied at once.
+  size_t start = 0;
+  for (size_t i = 0; i < part.size(); ++i) {
+    const char c = part[i];
+    if (c != '\\' && c != '|' && c != ',' && c != '=') continue;
+    out.append(part.data() + start, i - start);
+    out.push_back('\\');
+    start = i;
   }
+  out.append(part.data() + start, part.size() - start);
 }
 
 std::vector<PolicyRule> buildPlacementPolicies(
