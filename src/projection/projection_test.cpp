@@ -59,6 +59,10 @@ TEST(ProjectionIDTest, NormalisesEveryPart) {
       {"intent", {"fresh evidence \u00a0-"}, "intent:fresh-evidence"},
       {"workload", {"- \u3000a"}, "workload:a"},
       {"workload", {"a\r -"}, "workload:a"},
+      // Every ASCII blank, "/" and ":" at an end goes, whichever way it would be written.
+      {"workload", {"\v\f-/:a:/-\r\n"}, "workload:a"},
+      {"workload", {"a-\v-b", "//", "x::/y"}, "workload:a-\v-b:x-y"},
+      {"workload", {"W-", "-1"}, "workload:w:1"},
       {"workload", {"a -\u00a0- b"}, "workload:a-\u00a0-b"},
       {"lifecycle", {"degraded_hold"}, "lifecycle:degraded_hold"},
       {"reflex", {"Ünïcode Rule"}, "reflex:ünïcode-rule"},
