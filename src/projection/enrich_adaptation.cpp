@@ -14,12 +14,13 @@ namespace {
 
 std::string trimmed(std::string_view s) { return std::string(base::trimSpace(s)); }
 
-Node adaptationNode(std::string id, std::string_view kind, std::string name, std::string summary, Proof proof) {
+Node adaptationNode(VornExecutionProjection& projection, std::string id, std::string_view kind, std::string name,
+                    std::string_view summary, Proof proof) {
   Node node;
   node.ID = std::move(id);
-  node.Kind = kind;
+  node.Kind = elementText(projection, kind);
   node.Name = std::move(name);
-  node.Summary = std::move(summary);
+  node.Summary = elementText(projection, summary);
   node.Proof = std::move(proof);
   return node;
 }
@@ -34,7 +35,7 @@ void appendObservables(VornExecutionProjection& projection, const std::vector<st
     std::string name = trimmed(names[i]);
     if (name.empty()) continue;
     std::string sourcePath = base::format("%s[%d]", listPath, i);
-    Node node = adaptationNode(projectionID("observable", {name}), kNodeKindObservable, name,
+    Node node = adaptationNode(projection, projectionID("observable", {name}), kNodeKindObservable, name,
                                "authored telemetry observable", manifestProof(sourcePath));
     appendProjectionObservableMembership(projection, membershipKind, kProofLevelManifestProjected, kAuthorityManifest,
                                          sourcePath, std::move(node));
@@ -46,7 +47,7 @@ void appendReflexNodes(VornExecutionProjection& projection, const std::vector<ds
     std::string id = trimmed(rule.ID);
     if (id.empty()) continue;
     appendProjectionNodeIfMissing(
-        projection, adaptationNode(projectionID("reflex", {id}), kNodeKindReflex, id, adaptationReflexSummary(rule),
+        projection, adaptationNode(projection, projectionID("reflex", {id}), kNodeKindReflex, id, adaptationReflexSummary(rule),
                                    Proof{kProofLevelCompiled, kAuthorityReflexProgram,
                                          base::format("ReflexProgram.Rules[%s]", id)}));
   }
@@ -56,7 +57,7 @@ void appendContinuityNode(VornExecutionProjection& projection, std::string_view 
   std::string v = trimmed(value);
   if (v.empty()) return;
   appendProjectionNodeIfMissing(projection,
-                                adaptationNode(projectionID("continuity", {v}), kNodeKindContinuityState, v,
+                                adaptationNode(projection, projectionID("continuity", {v}), kNodeKindContinuityState, v,
                                                "Vorn continuity semantic", manifestProof("VornLifecycle.Continuity")));
 }
 
@@ -74,6 +75,13 @@ struct AdaptationRelationshipFamily {
 };
 
 base::Status appendRelationshipFamily(VornExecutionProjection& projection, const AdaptationRelationshipFamily& f) {
+  // A family's members differ only in their ends: the texts and the proof they share are taken
+  // from the pools once.
+  const base::SharedText relationshipClass = elementText(projection, f.relationshipClass);
+  const base::SharedText kind = elementText(projection, f.kind);
+  const base::SharedText summary = elementText(projection, f.summary);
+  const SharedProof proof = projection.Lookup.RelationshipProofs.share(
+      Proof{std::string(f.level), std::string(f.authority), std::string(f.sourcePath)});
   for (const auto& entry : f.entries) {
     auto source = adaptationLifecycleEndpointID(entry.FromKind, entry.From);
     if (!source.ok()) {
@@ -86,12 +94,12 @@ base::Status appendRelationshipFamily(VornExecutionProjection& projection, const
     VORN_CHECK(requireAdaptationProjectionEndpoints(projection, *source, *target, f.family));
     Relationship relationship;
     relationship.ID = projectionID("relationship", {*source, f.word, *target});
-    relationship.Class = f.relationshipClass;
-    relationship.Kind = f.kind;
+    relationship.Class = relationshipClass;
+    relationship.Kind = kind;
     relationship.From = *source;
     relationship.To = *target;
-    relationship.Summary = f.summary;
-    relationship.Proof = Proof{std::string(f.level), std::string(f.authority), std::string(f.sourcePath)};
+    relationship.Summary = summary;
+    relationship.Proof = proof;
     appendProjectionRelationshipIfMissing(projection, std::move(relationship));
   }
   return base::Ok();
@@ -110,8 +118,8 @@ std::string adaptationReflexSummary(const dsl::VornLifecycleRule& rule) {
 }
 
 base::Result<std::string> adaptationLifecycleEndpointID(std::string_view kind, std::string_view name) {
-  std::string k = trimmed(kind);
-  std::string n = trimmed(name);
+  const std::string_view k = base::trimSpace(kind);
+  const std::string_view n = base::trimSpace(name);
   if (k.empty() || n.empty()) return base::errorf("empty endpoint kind=%q name=%q", k, n);
   std::string_view word;
   if (k == "drift") {
@@ -178,7 +186,7 @@ base::Status EnrichAdaptationTopology(VornExecutionProjection* projection,
     if (signal.empty()) continue;
     appendProjectionNodeIfMissing(
         *projection,
-        adaptationNode(projectionID("baseline", {signal}), kNodeKindBaseline, signal, trimmed(baseline.Expect),
+        adaptationNode(*projection, projectionID("baseline", {signal}), kNodeKindBaseline, signal, trimmed(baseline.Expect),
                        manifestProof(base::format("VornLifecycle.Awareness.Baselines[%d]", i))));
   }
   for (size_t i = 0; i < awareness.Drifts.size(); ++i) {
@@ -186,7 +194,7 @@ base::Status EnrichAdaptationTopology(VornExecutionProjection* projection,
     std::string name = trimmed(drift.Name);
     if (name.empty()) continue;
     appendProjectionNodeIfMissing(
-        *projection, adaptationNode(projectionID("drift", {name}), kNodeKindDrift, name, trimmed(drift.When),
+        *projection, adaptationNode(*projection, projectionID("drift", {name}), kNodeKindDrift, name, trimmed(drift.When),
                                     manifestProof(base::format("VornLifecycle.Awareness.Drifts[%d]", i))));
   }
 
@@ -203,7 +211,7 @@ base::Status EnrichAdaptationTopology(VornExecutionProjection* projection,
   }
   if (continuity.Decay.Present) {
     appendProjectionNodeIfMissing(
-        *projection, adaptationNode(projectionID("lifecycle", {"decay"}), kNodeKindLifecycleState, "decay",
+        *projection, adaptationNode(*projection, projectionID("lifecycle", {"decay"}), kNodeKindLifecycleState, "decay",
                                     "authored Vorn decay closure", manifestProof("VornLifecycle.Continuity.Decay")));
   }
 

@@ -197,13 +197,18 @@ void appendProjectionRelationship(VornExecutionProjection& projection, Relations
     return;
   }
   base::SharedTextPool& texts = projection.Lookup.ElementTexts;
-  for (base::SharedText* text : {&relationship.Class, &relationship.Kind, &relationship.From, &relationship.To,
-                                  &relationship.Summary}) {
+  for (base::SharedText* text : {&relationship.Class, &relationship.Kind, &relationship.Summary}) {
     *text = texts.share(*text);
   }
   relationship.Proof = projection.Lookup.RelationshipProofs.share(relationship.Proof);
+  // An end that names a node takes the node's own text, equal by the lookup, without asking the
+  // pool again; an end that names none yet is shared through the pool as the node will be.
   relationship.FromID = nodePosition(projection, relationship.From);
+  relationship.From = relationship.FromID == kNoElement ? texts.share(relationship.From)
+                                                        : projection.Nodes[relationship.FromID].ID;
   relationship.ToID = nodePosition(projection, relationship.To);
+  relationship.To = relationship.ToID == kNoElement ? texts.share(relationship.To)
+                                                    : projection.Nodes[relationship.ToID].ID;
   projection.Relationships.push_back(std::move(relationship));
 }
 
