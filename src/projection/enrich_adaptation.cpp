@@ -91,13 +91,17 @@ base::Status appendRelationshipFamily(VornExecutionProjection& projection, const
     if (!target.ok()) {
       return base::errorf("projection adaptation topology: %s target: %w", f.family, target.error());
     }
-    VORN_CHECK(requireAdaptationProjectionEndpoints(projection, *source, *target, f.family));
+    VORN_TRY(auto ends, requireAdaptationProjectionEndpoints(projection, *source, *target, f.family));
+    // The ends are the nodes just found: they give the relationship their own texts and
+    // positions, so appending it looks for neither again.
     Relationship relationship;
     relationship.ID = projectionID("relationship", {*source, f.word, *target});
     relationship.Class = relationshipClass;
     relationship.Kind = kind;
-    relationship.From = *source;
-    relationship.To = *target;
+    relationship.From = ends.first->ID;
+    relationship.To = ends.second->ID;
+    relationship.FromID = static_cast<ElementID>(ends.first - projection.Nodes.data());
+    relationship.ToID = static_cast<ElementID>(ends.second - projection.Nodes.data());
     relationship.Summary = summary;
     relationship.Proof = proof;
     appendProjectionRelationshipIfMissing(projection, std::move(relationship));
@@ -134,15 +138,22 @@ base::Result<std::string> adaptationLifecycleEndpointID(std::string_view kind, s
   return projectionID(word, {n});
 }
 
-base::Status requireAdaptationProjectionEndpoints(const VornExecutionProjection& projection, std::string_view source,
-                                                  std::string_view target, std::string_view family) {
-  if (!projectionHasNode(projection, source)) {
+base::Result<std::pair<const Node*, const Node*>> requireAdaptationProjectionEndpoints(
+    const VornExecutionProjection& projection, std::string_view source, std::string_view target,
+    std::string_view family) {
+  const auto nodeOf = [&projection](std::string_view id) -> const Node* {
+    std::string_view trimmed = base::trimSpace(id);
+    return trimmed.empty() ? nullptr : projectionNodeByID(projection, trimmed);
+  };
+  const Node* from = nodeOf(source);
+  if (from == nullptr) {
     return base::errorf("projection adaptation topology: %s relationship source node %q is missing", family, source);
   }
-  if (!projectionHasNode(projection, target)) {
+  const Node* to = nodeOf(target);
+  if (to == nullptr) {
     return base::errorf("projection adaptation topology: %s relationship target node %q is missing", family, target);
   }
-  return base::Ok();
+  return std::make_pair(from, to);
 }
 
 void appendProjectionObservableMembership(VornExecutionProjection& projection, std::string_view kind,
