@@ -17,27 +17,27 @@ Proof manifestProof(std::string sourcePath) {
   return Proof{kProofLevelManifestProjected, kAuthorityManifest, std::move(sourcePath)};
 }
 
-Node spineNode(std::string id, std::string_view kind, std::string_view name, std::string_view summary,
-               std::string sourcePath) {
+Node spineNode(VornExecutionProjection& projection, std::string id, std::string_view kind, std::string_view name,
+               std::string_view summary, std::string sourcePath) {
   Node node;
   node.ID = std::move(id);
-  node.Kind = kind;
+  node.Kind = elementText(projection, kind);
   node.Name = name;
-  node.Summary = summary;
+  node.Summary = elementText(projection, summary);
   node.Proof = manifestProof(std::move(sourcePath));
   return node;
 }
 
-Relationship spineRelationship(std::string_view from, std::string_view word, std::string_view to,
-                               std::string_view relationshipClass, std::string_view kind, std::string_view summary,
-                               std::string sourcePath) {
+Relationship spineRelationship(VornExecutionProjection& projection, std::string_view from, std::string_view word,
+                               std::string_view to, std::string_view relationshipClass, std::string_view kind,
+                               std::string_view summary, std::string sourcePath) {
   Relationship relationship;
   relationship.ID = projectionID("relationship", {from, word, to});
-  relationship.Class = relationshipClass;
-  relationship.Kind = kind;
+  relationship.Class = elementText(projection, relationshipClass);
+  relationship.Kind = elementText(projection, kind);
   relationship.From = from;
   relationship.To = to;
-  relationship.Summary = summary;
+  relationship.Summary = elementText(projection, summary);
   relationship.Proof = manifestProof(std::move(sourcePath));
   return relationship;
 }
@@ -97,14 +97,14 @@ base::Result<VornExecutionProjection> BuildVornSemanticSpine(const manifest::Man
   projection.Relationships.reserve(manifest->Workloads.size() + 16);
 
   std::string vornID = projectionID("vorn", {vorn.Name});
-  appendProjectionNode(projection, spineNode(vornID, kNodeKindVorn, vorn.Name, vorn.Role, "Manifest.Name"));
+  appendProjectionNode(projection, spineNode(projection, vornID, kNodeKindVorn, vorn.Name, vorn.Role, "Manifest.Name"));
 
   if (!vorn.Intent.empty()) {
     std::string intentID = projectionID("intent", {vorn.Intent});
-    appendProjectionNode(projection, spineNode(intentID, kNodeKindIntent, vorn.Intent,
+    appendProjectionNode(projection, spineNode(projection, intentID, kNodeKindIntent, vorn.Intent,
                                                "authored Vorn execution intent", "Manifest.Intent"));
     appendProjectionRelationship(
-        projection, spineRelationship(vornID, "preserves", intentID, kRelationshipClassStructural,
+        projection, spineRelationship(projection, vornID, "preserves", intentID, kRelationshipClassStructural,
                                       kRelationshipKindPreserves, "Vorn execution preserves its authored intent",
                                       "Manifest.Intent"));
   }
@@ -113,22 +113,22 @@ base::Result<VornExecutionProjection> BuildVornSemanticSpine(const manifest::Man
 
   if (!vorn.Lineage.empty()) {
     std::string lineageID = projectionID("lineage", {vorn.Lineage});
-    appendProjectionNode(projection, spineNode(lineageID, kNodeKindLineage, vorn.Lineage, "Vorn continuity lineage",
+    appendProjectionNode(projection, spineNode(projection, lineageID, kNodeKindLineage, vorn.Lineage, "Vorn continuity lineage",
                                                "Manifest.Lineage"));
     appendProjectionRelationship(
         projection,
-        spineRelationship(vornID, "preserves-lineage", lineageID, kRelationshipClassContinuity,
+        spineRelationship(projection, vornID, "preserves-lineage", lineageID, kRelationshipClassContinuity,
                           kRelationshipKindPreservesLineage, "Vorn execution remains attached to authored lineage",
                           "Manifest.Lineage"));
   }
 
   if (!vorn.Continuity.empty()) {
     std::string continuityID = projectionID("continuity", {vorn.Continuity});
-    appendProjectionNode(projection, spineNode(continuityID, kNodeKindContinuityState, vorn.Continuity,
+    appendProjectionNode(projection, spineNode(projection, continuityID, kNodeKindContinuityState, vorn.Continuity,
                                                "authored Vorn continuity mode", "Manifest.Continuity"));
     appendProjectionRelationship(
         projection,
-        spineRelationship(vornID, "constrained-by", continuityID, kRelationshipClassContinuity,
+        spineRelationship(projection, vornID, "constrained-by", continuityID, kRelationshipClassContinuity,
                           kRelationshipKindConstrainedBy, "Vorn adaptation is bounded by authored continuity",
                           "Manifest.Continuity"));
   }
@@ -140,10 +140,10 @@ base::Result<VornExecutionProjection> BuildVornSemanticSpine(const manifest::Man
     std::string sourcePath = base::format("Manifest.Workloads[%d]", i);
     std::string workloadID = projectionID("workload", {workloadName});
     appendProjectionNode(projection,
-                         spineNode(workloadID, kNodeKindWorkload, workloadName,
+                         spineNode(projection, workloadID, kNodeKindWorkload, workloadName,
                                    base::trimSpace(manifest::workloadKindText(workload.Kind)), sourcePath));
     appendProjectionRelationship(
-        projection, spineRelationship(workloadID, "participates-in", vornID, kRelationshipClassStructural,
+        projection, spineRelationship(projection, workloadID, "participates-in", vornID, kRelationshipClassStructural,
                                       kRelationshipKindParticipatesIn, "workload participates in the authored Vorn",
                                       std::move(sourcePath)));
   }
@@ -179,10 +179,10 @@ void appendManifestObjectiveNodes(VornExecutionProjection& projection, std::stri
     std::string_view value = base::trimSpace(objective.value);
     if (value.empty()) continue;
     std::string objectiveID = projectionID("objective", {objective.key});
-    appendProjectionNode(projection, spineNode(objectiveID, kNodeKindObjective, objective.label, value,
+    appendProjectionNode(projection, spineNode(projection, objectiveID, kNodeKindObjective, objective.label, value,
                                                std::string(objective.sourcePath)));
     appendProjectionRelationship(
-        projection, spineRelationship(vornID, "preserves", objectiveID, kRelationshipClassStructural,
+        projection, spineRelationship(projection, vornID, "preserves", objectiveID, kRelationshipClassStructural,
                                       kRelationshipKindPreserves, "Vorn execution preserves authored objective",
                                       std::string(objective.sourcePath)));
   }

@@ -2,6 +2,7 @@
 #define VORN_PROJECTION_ENRICH_H_
 
 #include <cstddef>
+#include <string_view>
 
 #include "base/result.h"
 #include "dsl/vorn_lifecycle.h"
@@ -19,6 +20,13 @@ namespace vorn::projection {
 /// the few the later steps add: the lists of a large graph then grow once per step instead of
 /// doubling (and copying every element) several times.
 void reserveProjectionGrowth(VornExecutionProjection& projection, size_t nodes, size_t relationships);
+
+/// The element pool's text with these bytes, made only when no element holds it yet: a build
+/// step names its elements' kinds, classes and recurring summaries through it, so appending
+/// them finds the pool's text instead of copying the bytes to be dropped for it.
+inline base::SharedText elementText(VornExecutionProjection& projection, std::string_view text) {
+  return projection.Lookup.ElementTexts.get(text);
+}
 
 /// Step 2: GPU profiles and claims, policies, realization resources and workload-acting reflexes.
 /// `workloads`, when given, is the workload lifecycle semantics of this manifest and program

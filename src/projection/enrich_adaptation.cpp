@@ -14,12 +14,13 @@ namespace {
 
 std::string trimmed(std::string_view s) { return std::string(base::trimSpace(s)); }
 
-Node adaptationNode(std::string id, std::string_view kind, std::string name, std::string summary, Proof proof) {
+Node adaptationNode(VornExecutionProjection& projection, std::string id, std::string_view kind, std::string name,
+                    std::string_view summary, Proof proof) {
   Node node;
   node.ID = std::move(id);
-  node.Kind = kind;
+  node.Kind = elementText(projection, kind);
   node.Name = std::move(name);
-  node.Summary = std::move(summary);
+  node.Summary = elementText(projection, summary);
   node.Proof = std::move(proof);
   return node;
 }
@@ -34,7 +35,7 @@ void appendObservables(VornExecutionProjection& projection, const std::vector<st
     std::string name = trimmed(names[i]);
     if (name.empty()) continue;
     std::string sourcePath = base::format("%s[%d]", listPath, i);
-    Node node = adaptationNode(projectionID("observable", {name}), kNodeKindObservable, name,
+    Node node = adaptationNode(projection, projectionID("observable", {name}), kNodeKindObservable, name,
                                "authored telemetry observable", manifestProof(sourcePath));
     appendProjectionObservableMembership(projection, membershipKind, kProofLevelManifestProjected, kAuthorityManifest,
                                          sourcePath, std::move(node));
@@ -46,7 +47,7 @@ void appendReflexNodes(VornExecutionProjection& projection, const std::vector<ds
     std::string id = trimmed(rule.ID);
     if (id.empty()) continue;
     appendProjectionNodeIfMissing(
-        projection, adaptationNode(projectionID("reflex", {id}), kNodeKindReflex, id, adaptationReflexSummary(rule),
+        projection, adaptationNode(projection, projectionID("reflex", {id}), kNodeKindReflex, id, adaptationReflexSummary(rule),
                                    Proof{kProofLevelCompiled, kAuthorityReflexProgram,
                                          base::format("ReflexProgram.Rules[%s]", id)}));
   }
@@ -56,7 +57,7 @@ void appendContinuityNode(VornExecutionProjection& projection, std::string_view 
   std::string v = trimmed(value);
   if (v.empty()) return;
   appendProjectionNodeIfMissing(projection,
-                                adaptationNode(projectionID("continuity", {v}), kNodeKindContinuityState, v,
+                                adaptationNode(projection, projectionID("continuity", {v}), kNodeKindContinuityState, v,
                                                "Vorn continuity semantic", manifestProof("VornLifecycle.Continuity")));
 }
 
@@ -74,6 +75,13 @@ struct AdaptationRelationshipFamily {
 };
 
 base::Status appendRelationshipFamily(VornExecutionProjection& projection, const AdaptationRelationshipFamily& f) {
+  // A family's members differ only in their ends: the texts and the proof they share are taken
+  // from the pools once.
+  const base::SharedText relationshipClass = elementText(projection, f.relationshipClass);
+  const base::SharedText kind = elementText(projection, f.kind);
+  const base::SharedText summary = elementText(projection, f.summary);
+  const SharedProof proof = projection.Lookup.RelationshipProofs.share(
+      Proof{std::string(f.level), std::string(f.authority), std::string(f.sourcePath)});
   for (const auto& entry : f.entries) {
     auto source = adaptationLifecycleEndpointID(entry.FromKind, entry.From);
     if (!source.ok()) {
@@ -83,15 +91,19 @@ base::Status appendRelationshipFamily(VornExecutionProjection& projection, const
     if (!target.ok()) {
       return base::errorf("projection adaptation topology: %s target: %w", f.family, target.error());
     }
-    VORN_CHECK(requireAdaptationProjectionEndpoints(projection, *source, *target, f.family));
+    VORN_TRY(auto ends, requireAdaptationProjectionEndpoints(projection, *source, *target, f.family));
+    // The ends are the nodes just found: they give the relationship their own texts and
+    // positions, so appending it looks for neither again.
     Relationship relationship;
     relationship.ID = projectionID("relationship", {*source, f.word, *target});
-    relationship.Class = f.relationshipClass;
-    relationship.Kind = f.kind;
-    relationship.From = *source;
-    relationship.To = *target;
-    relationship.Summary = f.summary;
-    relationship.Proof = Proof{std::string(f.level), std::string(f.authority), std::string(f.sourcePath)};
+    relationship.Class = relationshipClass;
+    relationship.Kind = kind;
+    relationship.From = ends.first->ID;
+    relationship.To = ends.second->ID;
+    relationship.FromID = static_cast<ElementID>(ends.first - projection.Nodes.data());
+    relationship.ToID = static_cast<ElementID>(ends.second - projection.Nodes.data());
+    relationship.Summary = summary;
+    relationship.Proof = proof;
     appendProjectionRelationshipIfMissing(projection, std::move(relationship));
   }
   return base::Ok();
@@ -110,8 +122,8 @@ std::string adaptationReflexSummary(const dsl::VornLifecycleRule& rule) {
 }
 
 base::Result<std::string> adaptationLifecycleEndpointID(std::string_view kind, std::string_view name) {
-  std::string k = trimmed(kind);
-  std::string n = trimmed(name);
+  const std::string_view k = base::trimSpace(kind);
+  const std::string_view n = base::trimSpace(name);
   if (k.empty() || n.empty()) return base::errorf("empty endpoint kind=%q name=%q", k, n);
   std::string_view word;
   if (k == "drift") {
@@ -126,15 +138,22 @@ base::Result<std::string> adaptationLifecycleEndpointID(std::string_view kind, s
   return projectionID(word, {n});
 }
 
-base::Status requireAdaptationProjectionEndpoints(const VornExecutionProjection& projection, std::string_view source,
-                                                  std::string_view target, std::string_view family) {
-  if (!projectionHasNode(projection, source)) {
+base::Result<std::pair<const Node*, const Node*>> requireAdaptationProjectionEndpoints(
+    const VornExecutionProjection& projection, std::string_view source, std::string_view target,
+    std::string_view family) {
+  const auto nodeOf = [&projection](std::string_view id) -> const Node* {
+    std::string_view trimmed = base::trimSpace(id);
+    return trimmed.empty() ? nullptr : projectionNodeByID(projection, trimmed);
+  };
+  const Node* from = nodeOf(source);
+  if (from == nullptr) {
     return base::errorf("projection adaptation topology: %s relationship source node %q is missing", family, source);
   }
-  if (!projectionHasNode(projection, target)) {
+  const Node* to = nodeOf(target);
+  if (to == nullptr) {
     return base::errorf("projection adaptation topology: %s relationship target node %q is missing", family, target);
   }
-  return base::Ok();
+  return std::make_pair(from, to);
 }
 
 void appendProjectionObservableMembership(VornExecutionProjection& projection, std::string_view kind,
@@ -178,7 +197,7 @@ base::Status EnrichAdaptationTopology(VornExecutionProjection* projection,
     if (signal.empty()) continue;
     appendProjectionNodeIfMissing(
         *projection,
-        adaptationNode(projectionID("baseline", {signal}), kNodeKindBaseline, signal, trimmed(baseline.Expect),
+        adaptationNode(*projection, projectionID("baseline", {signal}), kNodeKindBaseline, signal, trimmed(baseline.Expect),
                        manifestProof(base::format("VornLifecycle.Awareness.Baselines[%d]", i))));
   }
   for (size_t i = 0; i < awareness.Drifts.size(); ++i) {
@@ -186,7 +205,7 @@ base::Status EnrichAdaptationTopology(VornExecutionProjection* projection,
     std::string name = trimmed(drift.Name);
     if (name.empty()) continue;
     appendProjectionNodeIfMissing(
-        *projection, adaptationNode(projectionID("drift", {name}), kNodeKindDrift, name, trimmed(drift.When),
+        *projection, adaptationNode(*projection, projectionID("drift", {name}), kNodeKindDrift, name, trimmed(drift.When),
                                     manifestProof(base::format("VornLifecycle.Awareness.Drifts[%d]", i))));
   }
 
@@ -203,7 +222,7 @@ base::Status EnrichAdaptationTopology(VornExecutionProjection* projection,
   }
   if (continuity.Decay.Present) {
     appendProjectionNodeIfMissing(
-        *projection, adaptationNode(projectionID("lifecycle", {"decay"}), kNodeKindLifecycleState, "decay",
+        *projection, adaptationNode(*projection, projectionID("lifecycle", {"decay"}), kNodeKindLifecycleState, "decay",
                                     "authored Vorn decay closure", manifestProof("VornLifecycle.Continuity.Decay")));
   }
 

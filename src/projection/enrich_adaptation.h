@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/result.h"
 #include "dsl/vorn_lifecycle.h"
@@ -18,9 +19,11 @@ std::string adaptationReflexSummary(const dsl::VornLifecycleRule& rule);
 /// The node identifier of one endpoint of a lifecycle relationship, chosen by its kind word.
 base::Result<std::string> adaptationLifecycleEndpointID(std::string_view kind, std::string_view name);
 
-/// Fails unless both endpoint nodes exist, naming the relationship family in the message.
-base::Status requireAdaptationProjectionEndpoints(const VornExecutionProjection& projection, std::string_view source,
-                                                  std::string_view target, std::string_view family);
+/// The two endpoint nodes (source, target); fails unless both exist, naming the relationship
+/// family in the message.
+base::Result<std::pair<const Node*, const Node*>> requireAdaptationProjectionEndpoints(
+    const VornExecutionProjection& projection, std::string_view source, std::string_view target,
+    std::string_view family);
 
 /// Adds an observable node holding one authored membership, or adds that membership to the
 /// observable node already holding the identifier (at most one membership per kind).

@@ -21,26 +21,27 @@ Proof compiledProof(std::string sourcePath) {
   return Proof{kProofLevelCompiled, kAuthorityReflexProgram, std::move(sourcePath)};
 }
 
-Node topologyNode(std::string id, std::string_view kind, std::string_view name, std::string summary, Proof proof) {
+Node topologyNode(VornExecutionProjection& projection, std::string id, std::string_view kind, std::string_view name,
+                  std::string_view summary, Proof proof) {
   Node node;
   node.ID = std::move(id);
-  node.Kind = kind;
+  node.Kind = elementText(projection, kind);
   node.Name = name;
-  node.Summary = std::move(summary);
+  node.Summary = elementText(projection, summary);
   node.Proof = std::move(proof);
   return node;
 }
 
-Relationship topologyRelationship(std::string_view from, std::string_view word, std::string_view to,
-                                  std::string_view relationshipClass, std::string_view kind, std::string summary,
-                                  Proof proof) {
+Relationship topologyRelationship(VornExecutionProjection& projection, std::string_view from, std::string_view word,
+                                  std::string_view to, std::string_view relationshipClass, std::string_view kind,
+                                  std::string_view summary, Proof proof) {
   Relationship relationship;
   relationship.ID = projectionID("relationship", {from, word, to});
-  relationship.Class = relationshipClass;
-  relationship.Kind = kind;
+  relationship.Class = elementText(projection, relationshipClass);
+  relationship.Kind = elementText(projection, kind);
   relationship.From = from;
   relationship.To = to;
-  relationship.Summary = std::move(summary);
+  relationship.Summary = elementText(projection, summary);
   relationship.Proof = std::move(proof);
   return relationship;
 }
@@ -67,7 +68,7 @@ base::Status addGPUProfiles(VornExecutionProjection& projection, const manifest:
     std::string name = trimmed(profile.Name);
     if (name.empty()) continue;
     appendProjectionNodeIfMissing(
-        projection, topologyNode(projectionID("gpu-profile", {name}), kNodeKindGPUProfile, name,
+        projection, topologyNode(projection, projectionID("gpu-profile", {name}), kNodeKindGPUProfile, name,
                                  gpuProfileSummary(profile), manifestProof(base::format("Manifest.GPU.Profiles[%d]", i))));
   }
   return base::Ok();
@@ -89,10 +90,10 @@ base::Status addGPUClaims(VornExecutionProjection& projection, const manifest::M
     }
     std::string claimID = projectionID("gpu-claim", {workload});
     std::string claimPath = base::format("Manifest.GPU.Claims[%d]", j);
-    appendProjectionNodeIfMissing(projection, topologyNode(claimID, kNodeKindGPUClaim, workload,
+    appendProjectionNodeIfMissing(projection, topologyNode(projection, claimID, kNodeKindGPUClaim, workload,
                                                            gpuClaimSummary(claim), manifestProof(claimPath)));
     appendProjectionRelationshipIfMissing(
-        projection, topologyRelationship(workloadID, "claims", claimID, kRelationshipClassStructural,
+        projection, topologyRelationship(projection, workloadID, "claims", claimID, kRelationshipClassStructural,
                                          kRelationshipKindClaims,
                                          base::format("workload carries authored GPU execution claim for %s", workload),
                                          manifestProof(claimPath)));
@@ -101,7 +102,7 @@ base::Status addGPUClaims(VornExecutionProjection& projection, const manifest::M
     if (!claimContinuity.empty() && !continuity.empty() &&
         equalProjectionSemanticToken(claimContinuity, continuity) && projectionHasNode(projection, continuityID)) {
       appendProjectionRelationshipIfMissing(
-          projection, topologyRelationship(workloadID, "preserves", continuityID, kRelationshipClassContinuity,
+          projection, topologyRelationship(projection, workloadID, "preserves", continuityID, kRelationshipClassContinuity,
                                            kRelationshipKindPreserves,
                                            "workload execution participates in authored Vorn continuity",
                                            manifestProof(base::format("Manifest.GPU.Claims[%d].Labels.continuity", j))));
@@ -110,7 +111,7 @@ base::Status addGPUClaims(VornExecutionProjection& projection, const manifest::M
     if (gpu.Sharing) {
       // The GPU execution node arrives with the realization envelopes later in this step.
       appendProjectionRelationshipIfMissing(
-          projection, topologyRelationship(workloadID, "shares-with", gpuExecutionID, kRelationshipClassStructural,
+          projection, topologyRelationship(projection, workloadID, "shares-with", gpuExecutionID, kRelationshipClassStructural,
                                            kRelationshipKindSharesWith,
                                            "workload participates in authored shared GPU realization",
                                            manifestProof("Manifest.GPU.Sharing")));
@@ -138,7 +139,7 @@ base::Status addProfilePreferences(VornExecutionProjection& projection, const ds
       }
       appendProjectionRelationshipIfMissing(
           projection,
-          topologyRelationship(workloadID, "prefers", profileID, kRelationshipClassStructural, kRelationshipKindPrefers,
+          topologyRelationship(projection, workloadID, "prefers", profileID, kRelationshipClassStructural, kRelationshipKindPrefers,
                                base::format("workload prefers GPU execution profile %s", preferred),
                                manifestProof(base::format("Manifest.GPU.Claims[%s].PreferredProfile", name))));
     }
@@ -153,7 +154,7 @@ base::Status addProfilePreferences(VornExecutionProjection& projection, const ds
       }
       appendProjectionRelationshipIfMissing(
           projection,
-          topologyRelationship(workloadID, "accepts", profileID, kRelationshipClassStructural, kRelationshipKindAccepts,
+          topologyRelationship(projection, workloadID, "accepts", profileID, kRelationshipClassStructural, kRelationshipKindAccepts,
                                base::format("workload accepts GPU execution profile %s", profile),
                                manifestProof(base::format("Manifest.GPU.Claims[%s].AcceptableProfiles", name))));
     }
@@ -167,7 +168,7 @@ base::Status addPolicies(VornExecutionProjection& projection, const std::vector<
     std::string index = std::to_string(i);
     std::string policyID = projectionID("policy", {index, policy.Kind, policy.Target, policy.Action});
     appendProjectionNodeIfMissing(
-        projection, topologyNode(policyID, kNodeKindPolicy,
+        projection, topologyNode(projection, policyID, kNodeKindPolicy,
                                  policyParticipantName(policy.Target, policy.Action, policy.Params),
                                  policySummary(policy.Kind, policy.Target, policy.Action),
                                  manifestProof(base::format("Manifest.Policies[%d]", i))));
@@ -193,7 +194,7 @@ base::Status addPolicies(VornExecutionProjection& projection, const std::vector<
                             workloadID);
       }
       appendProjectionRelationshipIfMissing(
-          projection, topologyRelationship(workloadID, kind, target, kRelationshipClassStructural, kind, summary,
+          projection, topologyRelationship(projection, workloadID, kind, target, kRelationshipClassStructural, kind, summary,
                                            manifestProof(sourcePath)));
     }
   }
@@ -209,11 +210,11 @@ void addWorkloadReflexes(VornExecutionProjection& projection, const dsl::Workloa
       if (ruleID.empty()) continue;
       std::string reflexID = projectionID("reflex", {ruleID});
       appendProjectionNodeIfMissing(
-          projection, topologyNode(reflexID, kNodeKindReflex, ruleID, reflexSummary(rule),
+          projection, topologyNode(projection, reflexID, kNodeKindReflex, ruleID, reflexSummary(rule),
                                    compiledProof(base::format("ReflexProgram.Rules[%s]", ruleID))));
       appendProjectionRelationshipIfMissing(
           projection,
-          topologyRelationship(reflexID, "acts-on", workloadID, kRelationshipClassAdaptive, kRelationshipKindActsOn,
+          topologyRelationship(projection, reflexID, "acts-on", workloadID, kRelationshipClassAdaptive, kRelationshipKindActsOn,
                                base::format("compiled reflex acts on workload %s", entry.Name),
                                compiledProof(base::format("ReflexProgram.Rules[%s].Meta.action_params.workload", ruleID))));
     }

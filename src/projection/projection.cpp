@@ -34,26 +34,27 @@ ElementID nodePosition(const VornExecutionProjection& projection, std::string_vi
 
 namespace {
 
-// How each ASCII byte is written into an identifier part: lower case, with blanks, "/" and
-// ":" as "-".
-constexpr std::array<char, 128> kIDPartBytes = [] {
-  std::array<char, 128> bytes{};
-  for (int c = 0; c < 128; ++c) bytes[c] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+// How each byte is written into an identifier part: ASCII lower case, with blanks, "/" and ":"
+// as "-"; a byte beyond ASCII as it is (such text is lowered as a whole first).
+constexpr std::array<char, 256> kIDPartBytes = [] {
+  std::array<char, 256> bytes{};
+  for (int c = 0; c < 256; ++c) {
+    bytes[c] = static_cast<char>(static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
+  }
   for (char c : {' ', '\t', '\n', '/', ':'}) bytes[static_cast<unsigned char>(c)] = '-';
   return bytes;
 }();
 
-// Appends the normalised part to `out` (see normalizeProjectionIDPart); appends nothing for a
-// part that normalises to nothing. Identifiers are built for every element of the graph, so
-// ASCII text is lowered while copying instead of through a lowered copy.
-void appendNormalizedIDPart(std::string& out, std::string_view text) {
+// Whether an ASCII byte, as written into a part, is trimmed from the part's ends: white space or "-".
+constexpr bool trimmedAtPartEnd(char c) { return c == '-' || c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Appends the normalised part of text beyond ASCII: lowered through a copy, white space trimmed
+// by its Unicode class.
+void appendNormalizedNonAsciiIDPart(std::string& out, std::string_view text) {
   std::string_view trimmed = base::trimSpace(text);
   if (trimmed.empty()) return;
-  std::string lowered;
-  if (!base::isAsciiText(trimmed)) {
-    lowered = base::toLower(trimmed);
-    trimmed = lowered;
-  }
+  std::string lowered = base::toLower(trimmed);
+  trimmed = lowered;
   // Written through a pointer into room made once; the part only ever shrinks while written.
   const size_t start = out.size();
   out.resize(start + trimmed.size());
@@ -61,7 +62,7 @@ void appendNormalizedIDPart(std::string& out, std::string_view text) {
   char* end = first;
   for (char raw : trimmed) {
     const auto byte = static_cast<unsigned char>(raw);
-    const char c = byte < 0x80 ? kIDPartBytes[byte] : raw;
+    const char c = kIDPartBytes[byte];
     // Collapsing while copying gives the same text as replacing "--" until none is left.
     if (c == '-' && end != first && end[-1] == '-') continue;
     *end++ = c;
@@ -79,6 +80,42 @@ void appendNormalizedIDPart(std::string& out, std::string_view text) {
   }
   if (part.data() != first) std::copy(part.begin(), part.end(), first);
   out.resize(start + part.size());
+}
+
+// Appends the normalised part to `out` (see normalizeProjectionIDPart); appends nothing for a
+// part that normalises to nothing. Identifiers are built for every element of the graph, tens
+// of thousands of parts a run, nearly all short ASCII names.
+void appendNormalizedIDPart(std::string& out, std::string_view text) {
+  // For ASCII text white space is ASCII, so trimming white space, then hyphens, until neither
+  // is left is dropping the bytes that are written as either from both ends; the bytes between
+  // are written as they come, a run of hyphens as one. A byte beyond ASCII is never dropped at
+  // an end here, and the copy notices it and leaves the part to the Unicode-aware path.
+  const auto written = [&text](size_t i) { return kIDPartBytes[static_cast<unsigned char>(text[i])]; };
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && trimmedAtPartEnd(written(begin))) ++begin;
+  while (end > begin && trimmedAtPartEnd(written(end - 1))) --end;
+  if (begin == end) return;
+  const size_t start = out.size();
+  out.append(text.data() + begin, end - begin);
+  // Rewritten in place: the part only ever shrinks while written, and it starts with a byte
+  // that is not "-", so a hyphen always has a byte before it.
+  char* const first = out.data() + start;
+  char* w = first;
+  unsigned char seen = 0;
+  for (const char* r = first; r != first + (end - begin); ++r) {
+    const auto byte = static_cast<unsigned char>(*r);
+    seen |= byte;
+    const char c = kIDPartBytes[byte];
+    if (c == '-' && w[-1] == '-') continue;
+    *w++ = c;
+  }
+  if (seen >= 0x80) {
+    out.resize(start);
+    appendNormalizedNonAsciiIDPart(out, text);
+    return;
+  }
+  out.resize(static_cast<size_t>(w - out.data()));
 }
 
 }  // namespace
@@ -160,13 +197,19 @@ void appendProjectionRelationship(VornExecutionProjection& projection, Relations
     return;
   }
   base::SharedTextPool& texts = projection.Lookup.ElementTexts;
-  for (base::SharedText* text : {&relationship.Class, &relationship.Kind, &relationship.From, &relationship.To,
-                                  &relationship.Summary}) {
+  for (base::SharedText* text : {&relationship.Class, &relationship.Kind, &relationship.Summary}) {
     *text = texts.share(*text);
   }
   relationship.Proof = projection.Lookup.RelationshipProofs.share(relationship.Proof);
-  relationship.FromID = nodePosition(projection, relationship.From);
-  relationship.ToID = nodePosition(projection, relationship.To);
+  // An end that names a node takes the node's own text, equal by the lookup, without asking the
+  // pool again; an end that names none yet is shared through the pool as the node will be. A
+  // step that found the end's node gives its position, which is checked as a reader checks it.
+  relationship.FromID = projectionNodeIDOf(projection, relationship.FromID, relationship.From);
+  relationship.From = relationship.FromID == kNoElement ? texts.share(relationship.From)
+                                                        : projection.Nodes[relationship.FromID].ID;
+  relationship.ToID = projectionNodeIDOf(projection, relationship.ToID, relationship.To);
+  relationship.To = relationship.ToID == kNoElement ? texts.share(relationship.To)
+                                                    : projection.Nodes[relationship.ToID].ID;
   projection.Relationships.push_back(std::move(relationship));
 }
 

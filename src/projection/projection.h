@@ -392,7 +392,9 @@ bool equalProjectionSemanticToken(std::string_view a, std::string_view b);
 /// Appends a node with a non-blank ID and records its ID in SemanticOrder; no duplicate check.
 void appendProjectionNode(VornExecutionProjection& projection, Node node);
 /// Appends a relationship whose ID, From and To are non-blank; no duplicate check. Its ends'
-/// ids are those of the nodes already present with exactly those identifiers.
+/// ids are those of the nodes already present with exactly those identifiers: an id given with
+/// the relationship is kept when the node there has the end's identifier (a step that found the
+/// node says so without a second lookup), and looked up afresh otherwise.
 void appendProjectionRelationship(VornExecutionProjection& projection, Relationship relationship);
 /// Gives every relationship end the id of the node it names where it has none or a stale one:
 /// a relationship may be appended before the node it ends at.

@@ -59,6 +59,10 @@ TEST(ProjectionIDTest, NormalisesEveryPart) {
       {"intent", {"fresh evidence \u00a0-"}, "intent:fresh-evidence"},
       {"workload", {"- \u3000a"}, "workload:a"},
       {"workload", {"a\r -"}, "workload:a"},
+      // Every ASCII blank, "/" and ":" at an end goes, whichever way it would be written.
+      {"workload", {"\v\f-/:a:/-\r\n"}, "workload:a"},
+      {"workload", {"a-\v-b", "//", "x::/y"}, "workload:a-\v-b:x-y"},
+      {"workload", {"W-", "-1"}, "workload:w:1"},
       {"workload", {"a -\u00a0- b"}, "workload:a-\u00a0-b"},
       {"lifecycle", {"degraded_hold"}, "lifecycle:degraded_hold"},
       {"reflex", {"Ünïcode Rule"}, "reflex:ünïcode-rule"},
@@ -191,6 +195,42 @@ TEST(ElementOperationsTest, RelationshipEndsCarryTheIdsOfTheirNodes) {
   // The ids follow from the texts, so they take no part in comparing relationships.
   Relationship unresolved{"r1", "structural", "binds", "c", "gone", "", {}};
   EXPECT_EQ(p.Relationships[0], unresolved);
+}
+
+TEST(ElementOperationsTest, RelationshipEndIdsGivenWithTheAppendAreCheckedAgainstTheirText) {
+  VornExecutionProjection p;
+  appendProjectionNode(p, makeNode("a", "workload"));
+  appendProjectionNode(p, makeNode("b", "workload"));
+  struct Case {
+    std::string from;
+    ElementID fromID;
+    std::string to;
+    ElementID toID;
+    ElementID wantFrom;
+    ElementID wantTo;
+  };
+  const Case cases[] = {
+      // Ids that name the ends' nodes are kept.
+      {"a", 0, "b", 1, 0, 1},
+      // An id at a node of another identifier, or past the list, is looked up by the end's text.
+      {"a", 1, "b", 0, 0, 1},
+      {"b", 7, "a", kNoElement, 1, 0},
+      // An end that names no node gets no id, whatever id came with it.
+      {"c", 0, " a", 0, kNoElement, kNoElement},
+  };
+  for (const auto& c : cases) {
+    Relationship r{"r:" + c.from + ":" + c.to, "structural", "binds", c.from, c.to, "", {}};
+    r.FromID = c.fromID;
+    r.ToID = c.toID;
+    appendProjectionRelationship(p, r);
+    const Relationship& got = p.Relationships.back();
+    EXPECT_EQ(got.FromID, c.wantFrom) << got.ID;
+    EXPECT_EQ(got.ToID, c.wantTo) << got.ID;
+    EXPECT_EQ(got.From, c.from);
+    EXPECT_EQ(got.To, c.to);
+  }
+  // An end with a node holds the node's own text.
+  EXPECT_EQ(p.Relationships[0].From.data(), p.Nodes[0].ID.data());
 }
 
 TEST(ElementOperationsTest, MergeKeepsTheFirstMakersIdentity) {
