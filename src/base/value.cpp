@@ -311,11 +311,16 @@ bool Mapping::erase(std::string_view key) {
   return true;
 }
 
-std::vector<const Mapping::Entry*> Mapping::sorted() const {
-  std::vector<const Entry*> out;
-  out.reserve(entries_.size());
-  for (const auto& e : entries_) out.push_back(&e);
-  std::sort(out.begin(), out.end(), [](const Entry* a, const Entry* b) { return a->first < b->first; });
+Mapping::SortedEntries Mapping::sorted() const {
+  SortedEntries out;
+  out.size_ = entries_.size();
+  const Entry** first = out.inPlace_;
+  if (out.size_ > SortedEntries::kInPlace) {
+    out.spilled_.resize(out.size_);
+    first = out.spilled_.data();
+  }
+  for (size_t i = 0; i < entries_.size(); ++i) first[i] = &entries_[i];
+  std::sort(first, first + out.size_, [](const Entry* a, const Entry* b) { return a->first < b->first; });
   return out;
 }
 

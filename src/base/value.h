@@ -63,10 +63,28 @@ class Mapping {
   /// Removes a key; returns whether it was present.
   bool erase(std::string_view key);
 
+  /// Pointers to entries in byte order of their keys. The few of a small mapping are held in
+  /// place, so walking one in key order allocates nothing.
+  class SortedEntries {
+   public:
+    const Entry* const* begin() const { return data(); }
+    const Entry* const* end() const { return data() + size_; }
+    size_t size() const { return size_; }
+    const Entry* operator[](size_t i) const { return data()[i]; }
+
+   private:
+    friend class Mapping;
+    static constexpr size_t kInPlace = 8;
+    const Entry* const* data() const { return size_ <= kInPlace ? inPlace_ : spilled_.data(); }
+    const Entry* inPlace_[kInPlace] = {};
+    std::vector<const Entry*> spilled_;
+    size_t size_ = 0;
+  };
+
   /// Entries in document (insertion) order.
   const std::vector<Entry>& entries() const { return entries_; }
   /// Entries in byte order of their keys.
-  std::vector<const Entry*> sorted() const;
+  SortedEntries sorted() const;
   /// Moves the entries out in document order, leaving the mapping empty.
   std::vector<Entry> takeEntries();
   /// The value of the entry at document position `i` (< size()), for in-place rewrites.

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "base/time_test_support.h"
 
@@ -196,6 +198,19 @@ TEST(MappingTest, SortedWalksKeysInByteOrder) {
   std::vector<std::string> keys;
   for (const auto* e : m.sorted()) keys.push_back(e->first);
   EXPECT_EQ(keys, (std::vector<std::string>{"B", "a", "a_", "b", "\xc3\xa9"}));
+
+  // Around the size held in place, and a copy of the walk outliving the one it was made from.
+  for (size_t n : {size_t{0}, size_t{1}, size_t{8}, size_t{9}, size_t{40}}) {
+    Mapping sized;
+    for (size_t i = n; i > 0; --i) sized.set("k" + std::to_string(1000 + i), Value(static_cast<int64_t>(i)));
+    std::optional<Mapping::SortedEntries> walk;
+    { walk = sized.sorted(); }
+    ASSERT_EQ(walk->size(), n);
+    for (size_t i = 0; i < n; ++i) {
+      EXPECT_EQ((*walk)[i]->first, "k" + std::to_string(1001 + i)) << n;
+      EXPECT_EQ(&(*walk)[i]->second, std::as_const(sized).find((*walk)[i]->first));
+    }
+  }
 }
 
 TEST(ValueEqualityTest, DeepAndOrderFree) {

@@ -216,6 +216,9 @@ class Event {
  public:
   Event() { std::memset(&event_, 0, sizeof event_); }
   ~Event() { yaml_event_delete(&event_); }
+  // Frees what the last event held and leaves the slot empty (a deleted event is zeroed), so
+  // one slot serves every event of a read.
+  void reset() { yaml_event_delete(&event_); }
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
   yaml_event_t* get() { return &event_; }
@@ -303,8 +306,9 @@ Error YamlDecoder::Impl::parserError() const {
 
 Result<std::optional<Value>> YamlDecoder::Impl::readDocument() {
   bool inDocument = false;
+  Event ev;
   while (true) {
-    Event ev;
+    ev.reset();
     if (!yaml_parser_parse(&parser, ev.get())) return parserError();
     const yaml_event_t& e = *ev;
     if (inDocument) ++events;
