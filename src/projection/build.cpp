@@ -74,6 +74,10 @@ base::Result<VornExecutionProjection> BuildVornExecutionProjection(const manifes
   VORN_CHECK(ValidateCrossPerspectiveIntegrity(&projection).wrapError("projection build: cross-perspective integrity"));
   // The integrity the audit starts from was checked just above.
   VORN_CHECK(auditPhase3AcceptanceOfIntact(projection).wrapError("projection build: Phase-3 acceptance"));
+  // The pools only serve appends, and the graph is complete: its elements keep their texts and
+  // proofs, and the pools' tables are not held through the passes that read the graph.
+  projection.Lookup.ElementTexts = base::SharedTextPool();
+  projection.Lookup.RelationshipProofs = SharedProofPool();
   return projection;
 }
 
