@@ -268,11 +268,50 @@ void populateReflexProposition(Proposition& proposition, const std::vector<Prese
   proposition.Reason() = leaves.firstValueExact(kNames.Reason);
 }
 
+namespace {
+
+// Whether a key may hold an action parameter: its normalised path can only contain
+// "actionparam" where the key spells it in either letter case with nothing but "_", "-", " "
+// and "]" between the letters (the bytes normalising drops within a segment). So each "p" of
+// the key is looked at: a plain key where none stands between "action" and "aram" is passed
+// over without normalising. A byte outside ASCII next to one is left to the full check, as
+// lower-casing it may give a letter.
+bool mayHoldActionParameter(std::string_view key) {
+  static constexpr std::string_view kBefore = "noitca";  // "action", read backwards
+  static constexpr std::string_view kAfter = "aram";
+  auto skipped = [](char c) { return c == '_' || c == '-' || c == ' ' || c == ']'; };
+  // 0 when the letters do not follow, 1 when they do, 2 when a byte outside ASCII stands in the
+  // way. Read backwards from `at` down to the start when `backwards`.
+  auto spells = [&](std::string_view word, size_t at, bool backwards) {
+    size_t matched = 0;
+    for (size_t n = 0; matched < word.size() && n < (backwards ? at + 1 : key.size() - at); ++n) {
+      const char c = key[backwards ? at - n : at + n];
+      if (static_cast<unsigned char>(c) >= 0x80) return 2;
+      if (skipped(c)) continue;
+      if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != word[matched]) return 0;
+      ++matched;
+    }
+    return matched == word.size() ? 1 : 0;
+  };
+  for (const char p : {'p', 'P'}) {
+    for (size_t at = key.find(p); at != std::string_view::npos; at = key.find(p, at + 1)) {
+      if (at == 0) continue;
+      const int before = spells(kBefore, at - 1, true);
+      if (before == 0) continue;
+      if (before == 2 || spells(kAfter, at + 1, false) != 0) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 std::vector<PresentationFact> selectReflexActionParameters(const std::vector<PresentationFact>& facts) {
   std::vector<PresentationFact> parameters;
   std::unordered_set<std::string> seen;
   std::string path;
   for (const PresentationFact& fact : facts) {
+    if (!mayHoldActionParameter(fact.Key)) continue;
     semanticNormalizedPathInto(fact.Key, path);
     if (!base::contains(path, "actionparams.") && !base::contains(path, "actionparam.")) continue;
     if (!seen.insert(factIdentity(base::trimSpace(fact.Key), fact)).second) continue;

@@ -307,6 +307,33 @@ TEST(SelectReflexActionParametersTest, KeepsActionParametersOnce) {
                                                         fact("reflex_program.rules[0].action_param.target", "h100")}));
 }
 
+TEST(SelectReflexActionParametersTest, SpellingsOfTheParameterPath) {
+  // The word may be split by "_", "-", " " and "]" and written in any case; a "." or "[" in it,
+  // or a word without a following segment, is no parameter path.
+  const struct {
+    const char* key;
+    bool kept;
+  } cases[] = {
+      {"r.Action_Params.replicas", true},
+      {"r.ACTION-PARAM.replicas", true},
+      {"r.action param[0]", true},
+      {"r.action]param.x", true},
+      {"r.actionpactionparams.x", true},  // resumes inside a partial match
+      {"r.actionparaactionparam.x", true},
+      {"r.caf\xc3\xa9.actionparams.x", true},  // a non-ASCII key takes the full check
+      {"r.action.params.x", false},
+      {"r.action\tparams.x", false},
+      {"r.actionparams", false},
+      {"r.actionparamsx", false},
+      {"r.actionpara.m", false},
+      {"r.caf\xc3\xa9.action.params.x", false},
+  };
+  for (const auto& c : cases) {
+    const Facts facts = {fact(c.key, "1")};
+    EXPECT_EQ(selectReflexActionParameters(facts).size(), c.kept ? 1u : 0u) << c.key;
+  }
+}
+
 TEST(PropositionForReferenceTest, ReflexSafetyAddsTheControlParameterOutsideTheCarrier) {
   const std::vector<SemanticField> fields = {field("manifest.reflex.safety.max_evaluation_lag", "15s"),
                                              field("manifest.reflex.safety.require_fresh_evidence", "true"),
