@@ -102,8 +102,8 @@ TEST(BuildModelPipeline, CarrierLeadsAuthoredIntent) {
   EXPECT_EQ(carrier.Sequence, 1);
   EXPECT_EQ(carrier.Role, "authored_will");
   ASSERT_TRUE(carrier.Proposition.has_value());
-  ASSERT_TRUE(carrier.Proposition->AuthoredWill.has_value());
-  EXPECT_FALSE(carrier.Proposition->AuthoredWill->Intent.empty());
+  ASSERT_TRUE(carrier.Proposition->AuthoredWill().has_value());
+  EXPECT_FALSE(carrier.Proposition->AuthoredWill()->Intent.empty());
 }
 
 }  // namespace

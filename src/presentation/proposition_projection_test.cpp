@@ -71,45 +71,45 @@ const projection::VornExecutionProjection* GpuFabricPropositionTest::projection_
 TEST_F(GpuFabricPropositionTest, AuthoredWill) {
   Proposition p = propositionOf(TraversalStageKind::AuthoredIntent, kVorn);
   EXPECT_EQ(p.Subject, "gpu-fabric-use2");
-  ASSERT_TRUE(p.AuthoredWill);
-  EXPECT_EQ(p.AuthoredWill->Intent,
+  ASSERT_TRUE(p.AuthoredWill());
+  EXPECT_EQ(p.AuthoredWill()->Intent,
             "serve multi-tenant LLM chat and embedding inference on a shared H100 fabric within latency and cost "
             "objectives");
-  EXPECT_EQ(p.AuthoredWill->Zone, "us-east-2a");
-  EXPECT_EQ(p.AuthoredWill->Role, "inference-fabric");
-  EXPECT_EQ(p.AuthoredWill->Lineage, "ai-platform/gpu-fabric/v7");
-  EXPECT_EQ(p.AuthoredWill->Continuity, "make_before_break");
+  EXPECT_EQ(p.AuthoredWill()->Zone, "us-east-2a");
+  EXPECT_EQ(p.AuthoredWill()->Role, "inference-fabric");
+  EXPECT_EQ(p.AuthoredWill()->Lineage, "ai-platform/gpu-fabric/v7");
+  EXPECT_EQ(p.AuthoredWill()->Continuity, "make_before_break");
   EXPECT_FALSE(p.Parameters.empty());
 }
 
 TEST_F(GpuFabricPropositionTest, Objectives) {
   Proposition p = propositionOf(TraversalStageKind::Objectives, kVorn);
-  ASSERT_TRUE(p.Objective);
-  EXPECT_EQ(*p.Objective,
+  ASSERT_TRUE(p.Objective());
+  EXPECT_EQ(*p.Objective(),
             (ObjectiveFacet{"99.95%", "120ms", "40ms", "55%", "1.4", "$0.0008", "within 90s", "make_before_break"}));
 }
 
 TEST_F(GpuFabricPropositionTest, IdentityAndOperations) {
   Proposition identity = propositionOf(TraversalStageKind::IdentityContinuity, kVorn);
-  ASSERT_TRUE(identity.Identity);
-  EXPECT_EQ(identity.Identity->Service, "llm-inference-fabric");
-  EXPECT_EQ(identity.Identity->Namespace, "ai-serving-prod");
-  EXPECT_EQ(identity.Identity->TrustDomain, "prod.ai.example.internal");
-  EXPECT_EQ(identity.Identity->Lineage, "ai-platform/gpu-fabric/v7");
+  ASSERT_TRUE(identity.Identity());
+  EXPECT_EQ(identity.Identity()->Service, "llm-inference-fabric");
+  EXPECT_EQ(identity.Identity()->Namespace, "ai-serving-prod");
+  EXPECT_EQ(identity.Identity()->TrustDomain, "prod.ai.example.internal");
+  EXPECT_EQ(identity.Identity()->Lineage, "ai-platform/gpu-fabric/v7");
 
   Proposition operations = propositionOf(TraversalStageKind::Operations, kVorn);
-  ASSERT_TRUE(operations.Operations);
-  EXPECT_EQ(*operations.Operations,
+  ASSERT_TRUE(operations.Operations());
+  EXPECT_EQ(*operations.Operations(),
             (OperationsFacet{"true", "true", "true", "false", "false", "false", "false", "true"}));
 }
 
 TEST_F(GpuFabricPropositionTest, Realization) {
   Proposition p = propositionOf(TraversalStageKind::RealizationTopology, kVorn);
-  ASSERT_TRUE(p.Resource);
-  EXPECT_EQ(p.Resource->Kind, "vorn");
-  EXPECT_FALSE(p.Resource->Attributes.empty());
-  ASSERT_TRUE(p.Resource->Realization);
-  const RealizationFacet& r = *p.Resource->Realization;
+  ASSERT_TRUE(p.Resource());
+  EXPECT_EQ(p.Resource()->Kind, "vorn");
+  EXPECT_FALSE(p.Resource()->Attributes.empty());
+  ASSERT_TRUE(p.Resource()->Realization);
+  const RealizationFacet& r = *p.Resource()->Realization;
   EXPECT_EQ(r.CPU, "192");
   EXPECT_EQ(r.Memory, "2048Gi");
   EXPECT_EQ(r.Storage, "30Ti");
@@ -155,9 +155,9 @@ TEST_F(GpuFabricPropositionTest, Realization) {
 
 TEST_F(GpuFabricPropositionTest, NetworkPolicy) {
   Proposition p = propositionOf(TraversalStageKind::PolicyRelationships, kVorn);
-  ASSERT_TRUE(p.Resource);
-  ASSERT_TRUE(p.Resource->NetworkPolicy);
-  const NetworkPolicyFacet& n = *p.Resource->NetworkPolicy;
+  ASSERT_TRUE(p.Resource());
+  ASSERT_TRUE(p.Resource()->NetworkPolicy);
+  const NetworkPolicyFacet& n = *p.Resource()->NetworkPolicy;
   EXPECT_EQ(n.Locality, "us-east-2a/hall-b");
   // The contract names its subnets gpu-data, kv-cache and mgmt and writes a vpc, not a vcn.
   EXPECT_EQ(n.VCN, "");
@@ -175,11 +175,11 @@ TEST_F(GpuFabricPropositionTest, NetworkPolicy) {
 
 TEST_F(GpuFabricPropositionTest, PolicyNodeCarriesItsPolicy) {
   Proposition p = propositionOf(TraversalStageKind::PolicyRelationships, "policy:10:binding:gpu.profile:bind");
-  ASSERT_TRUE(p.Resource);
-  EXPECT_EQ(p.Resource->Kind, "policy");
-  ASSERT_TRUE(p.Resource->NetworkPolicy);
-  ASSERT_EQ(p.Resource->NetworkPolicy->Policies.size(), 1u);
-  const PolicySemanticFacet& policy = p.Resource->NetworkPolicy->Policies[0];
+  ASSERT_TRUE(p.Resource());
+  EXPECT_EQ(p.Resource()->Kind, "policy");
+  ASSERT_TRUE(p.Resource()->NetworkPolicy);
+  ASSERT_EQ(p.Resource()->NetworkPolicy->Policies.size(), 1u);
+  const PolicySemanticFacet& policy = p.Resource()->NetworkPolicy->Policies[0];
   EXPECT_EQ(policy.Kind, "binding");
   EXPECT_EQ(policy.Target, "gpu.profile");
   EXPECT_EQ(policy.Action, "bind");
@@ -189,20 +189,20 @@ TEST_F(GpuFabricPropositionTest, PolicyNodeCarriesItsPolicy) {
 
 TEST_F(GpuFabricPropositionTest, Reflexes) {
   Proposition restart = propositionOf(TraversalStageKind::ReflexBehavior, "reflex:restart-on-gpu-fault");
-  ASSERT_TRUE(restart.Reflex);
-  EXPECT_EQ(*restart.Reflex, (ReflexFacet{"scoped", "workload"}));
-  EXPECT_EQ(restart.Condition, "gpu_healthy == false");
-  EXPECT_EQ(restart.Duration, "30s");
-  EXPECT_EQ(restart.Action, "restart");
-  EXPECT_EQ(restart.Target, "llm-engine");
-  EXPECT_EQ(restart.Continuity, "disruptive");
-  EXPECT_EQ(restart.Reason, "an unhealthy GPU is recovered in place; in-flight requests are retried by the gateway");
+  ASSERT_TRUE(restart.Reflex());
+  EXPECT_EQ(*restart.Reflex(), (ReflexFacet{"scoped", "workload"}));
+  EXPECT_EQ(restart.Condition(), "gpu_healthy == false");
+  EXPECT_EQ(restart.Duration(), "30s");
+  EXPECT_EQ(restart.Action(), "restart");
+  EXPECT_EQ(restart.Target(), "llm-engine");
+  EXPECT_EQ(restart.Continuity(), "disruptive");
+  EXPECT_EQ(restart.Reason(), "an unhealthy GPU is recovered in place; in-flight requests are retried by the gateway");
   ASSERT_EQ(restart.Parameters.size(), 1u);
   EXPECT_EQ(restart.Parameters[0].Value, "llm-engine");
 
   Proposition rebind = propositionOf(TraversalStageKind::ReflexBehavior, "reflex:rebind-on-latency-regression");
-  EXPECT_EQ(rebind.Action, "rebind_profile");
-  EXPECT_EQ(rebind.Continuity, "mbb");  // as authored; the effective continuity is spelt out
+  EXPECT_EQ(rebind.Action(), "rebind_profile");
+  EXPECT_EQ(rebind.Continuity(), "mbb");  // as authored; the effective continuity is spelt out
   EXPECT_EQ(rebind.Parameters.size(), 2u);
 }
 
@@ -218,22 +218,22 @@ TEST_F(GpuFabricPropositionTest, ReflexSafetyOfTheVorn) {
 
 TEST_F(GpuFabricPropositionTest, Observations) {
   Proposition drift = propositionOf(TraversalStageKind::Drift, "drift:fabric_degraded");
-  ASSERT_TRUE(drift.Observation);
-  EXPECT_EQ(drift.Observation->Name, "fabric_degraded");
-  EXPECT_EQ(drift.Observation->Drift, "packet_loss > 0.5 OR bandwidth < 2400 OR nic_link_up == false");
+  ASSERT_TRUE(drift.Observation());
+  EXPECT_EQ(drift.Observation()->Name, "fabric_degraded");
+  EXPECT_EQ(drift.Observation()->Drift, "packet_loss > 0.5 OR bandwidth < 2400 OR nic_link_up == false");
 
   Proposition baseline = propositionOf(TraversalStageKind::HealthyEnvelope, "baseline:gpu_utilization");
-  ASSERT_TRUE(baseline.Observation);
-  EXPECT_EQ(baseline.Observation->Expectation, "55% to 85% sustained");
+  ASSERT_TRUE(baseline.Observation());
+  EXPECT_EQ(baseline.Observation()->Expectation, "55% to 85% sustained");
 
   Proposition signal = propositionOf(TraversalStageKind::Signals, "observable:nic_link_up");
-  ASSERT_TRUE(signal.Observation);
-  EXPECT_EQ(*signal.Observation,
+  ASSERT_TRUE(signal.Observation());
+  EXPECT_EQ(*signal.Observation(),
             (ObservationFacet{"nic_link_up", "boolean", "rdma-core", "nic", "network", "", "", ""}));
 
   Proposition metric = propositionOf(TraversalStageKind::Metrics, "observable:inference_p99_ms");
-  ASSERT_TRUE(metric.Observation);
-  EXPECT_EQ(metric.Observation->Kind, "histogram");
+  ASSERT_TRUE(metric.Observation());
+  EXPECT_EQ(metric.Observation()->Kind, "histogram");
 }
 
 TEST_F(GpuFabricPropositionTest, TransitionsAndWorkloads) {
@@ -242,8 +242,8 @@ TEST_F(GpuFabricPropositionTest, TransitionsAndWorkloads) {
   Stage stage = stageOf(TraversalStageKind::MovementExecution, {}, {t.ID});
   ASSERT_EQ(stage.References.size(), 1u);
   ASSERT_TRUE(stage.References[0].Proposition);
-  ASSERT_TRUE(stage.References[0].Proposition->Transition);
-  const TransitionFacet& facet = *stage.References[0].Proposition->Transition;
+  ASSERT_TRUE(stage.References[0].Proposition->Transition());
+  const TransitionFacet& facet = *stage.References[0].Proposition->Transition();
   EXPECT_EQ(facet.Kind, t.Kind);
   EXPECT_EQ(facet.FromCanonicalID, t.From);
   EXPECT_EQ(facet.ToCanonicalID, t.To);
@@ -251,10 +251,10 @@ TEST_F(GpuFabricPropositionTest, TransitionsAndWorkloads) {
   EXPECT_EQ(facet.Bounds.size(), t.Bounds.size());
 
   Proposition workload = propositionOf(TraversalStageKind::WorkloadLifecycle, "workload:llm-engine");
-  ASSERT_TRUE(workload.Resource);
-  EXPECT_EQ(workload.Resource->Kind, "workload");
-  EXPECT_EQ(workload.Resource->Name, "llm-engine");
-  EXPECT_FALSE(workload.Resource->Attributes.empty());
+  ASSERT_TRUE(workload.Resource());
+  EXPECT_EQ(workload.Resource()->Kind, "workload");
+  EXPECT_EQ(workload.Resource()->Name, "llm-engine");
+  EXPECT_FALSE(workload.Resource()->Attributes.empty());
 }
 
 // A contract written in the vocabulary the envelope and network facets read: a metadata section,
@@ -315,10 +315,10 @@ TEST(AuthoredEnvelopePropositionTest, MetadataNetworkAndPriorityReachTheirFacets
     for (const Reference& reference : stage.References) {
       if (!reference.Proposition) continue;
       const Proposition& p = *reference.Proposition;
-      if (stage.Kind == TraversalStageKind::Metadata && p.Metadata) metadata = p.Metadata;
-      if (stage.Kind != TraversalStageKind::PolicyRelationships || !p.Resource || !p.Resource->NetworkPolicy) continue;
-      if (referenceIsWholeVornCarrier(reference)) network = p.Resource->NetworkPolicy;
-      for (const PolicySemanticFacet& policy : p.Resource->NetworkPolicy->Policies) policies.push_back(policy);
+      if (stage.Kind == TraversalStageKind::Metadata && p.Metadata()) metadata = p.Metadata();
+      if (stage.Kind != TraversalStageKind::PolicyRelationships || !p.Resource() || !p.Resource()->NetworkPolicy) continue;
+      if (referenceIsWholeVornCarrier(reference)) network = p.Resource()->NetworkPolicy;
+      for (const PolicySemanticFacet& policy : p.Resource()->NetworkPolicy->Policies) policies.push_back(policy);
     }
   }
 

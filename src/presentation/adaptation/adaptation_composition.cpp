@@ -143,7 +143,7 @@ base::Result<std::vector<AdaptationStory>> buildAdaptationStories(const Model* m
   const AdaptationEdgeIndex edges = indexAdaptationEdges(relationships);
 
   for (const Reference& reflex : composition->ReflexEvaluation->References) {
-    if (!reflex.Proposition.has_value() || !reflex.Proposition->Reflex.has_value()) continue;
+    if (!reflex.Proposition.has_value() || !reflex.Proposition->Reflex().has_value()) continue;
     AdaptationStory story;
     story.Reflex = reflex;
 

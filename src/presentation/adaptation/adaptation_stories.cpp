@@ -32,8 +32,8 @@ std::array<adaptationStoryGroup, 3> adaptationStoryGroups(const std::vector<Adap
   }};
   for (const AdaptationStory& story : stories) {
     const SharedOptional<Proposition>& p = story.Reflex.Proposition;
-    if (!p.has_value() || !p->Reflex.has_value()) continue;
-    const std::string_view type = base::trimSpace(p->Reflex->Type);
+    if (!p.has_value() || !p->Reflex().has_value()) continue;
+    const std::string_view type = base::trimSpace(p->Reflex()->Type);
     for (adaptationStoryGroup& group : groups) {
       if (type == group.Type) group.Stories.push_back(&story);
     }
@@ -58,8 +58,8 @@ void safeLine(std::string& out, size_t indent, std::string_view lead, std::strin
 
 // The trimmed observation source of a reference; empty without one.
 std::string_view adaptationObservationSource(const Reference& reference) {
-  if (!reference.Proposition.has_value() || !reference.Proposition->Observation.has_value()) return "";
-  return base::trimSpace(reference.Proposition->Observation->Source);
+  if (!reference.Proposition.has_value() || !reference.Proposition->Observation().has_value()) return "";
+  return base::trimSpace(reference.Proposition->Observation()->Source);
 }
 
 }  // namespace
@@ -69,8 +69,8 @@ std::string adaptationReferenceLabel(const Reference& reference) {
     if (std::string_view subject = base::trimSpace(reference.Proposition->Subject); !subject.empty()) {
       return std::string(subject);
     }
-    if (reference.Proposition->Observation.has_value()) {
-      if (std::string_view name = base::trimSpace(reference.Proposition->Observation->Name); !name.empty()) {
+    if (reference.Proposition->Observation().has_value()) {
+      if (std::string_view name = base::trimSpace(reference.Proposition->Observation()->Name); !name.empty()) {
         return std::string(name);
       }
     }
@@ -79,13 +79,13 @@ std::string adaptationReferenceLabel(const Reference& reference) {
 }
 
 std::string adaptationObservationExpectation(const Reference& reference) {
-  if (!reference.Proposition.has_value() || !reference.Proposition->Observation.has_value()) return "";
-  return std::string(base::trimSpace(reference.Proposition->Observation->Expectation));
+  if (!reference.Proposition.has_value() || !reference.Proposition->Observation().has_value()) return "";
+  return std::string(base::trimSpace(reference.Proposition->Observation()->Expectation));
 }
 
 std::string adaptationStoryContinuity(const Proposition* proposition, const AdaptationStory& story) {
   if (proposition != nullptr) {
-    if (std::string_view own = base::trimSpace(proposition->Continuity); !own.empty()) return std::string(own);
+    if (std::string_view own = base::trimSpace(proposition->Continuity()); !own.empty()) return std::string(own);
   }
   for (const Reference& continuity : story.Continuity) {
     std::string label = adaptationReferenceLabel(continuity);
@@ -161,11 +161,11 @@ void renderAdaptationStory(std::string& out, const AdaptationStory& story) {
     const std::string triggerLabel = adaptationReferenceLabel(trigger);
     if (!triggerLabel.empty()) safeLine(out, 8, "", triggerLabel);
   }
-  if (const std::string_view condition = base::trimSpace(p.Condition); !condition.empty()) {
+  if (const std::string_view condition = base::trimSpace(p.Condition()); !condition.empty()) {
     out.append(14, ' ');
     out.append("│  ");
     appendSafeText(out, condition);
-    if (const std::string_view duration = base::trimSpace(p.Duration); !duration.empty()) {
+    if (const std::string_view duration = base::trimSpace(p.Duration()); !duration.empty()) {
       out.append(" · sustained ");
       appendSafeText(out, duration);
     }
@@ -174,7 +174,7 @@ void renderAdaptationStory(std::string& out, const AdaptationStory& story) {
   fixedLine(out, 14, "▼");
   safeLine(out, 8, "", label);
 
-  if (const std::string_view action = base::trimSpace(p.Action); !action.empty()) {
+  if (const std::string_view action = base::trimSpace(p.Action()); !action.empty()) {
     safeLine(out, 10, "response: ", action);
   }
   if (!story.Workloads.empty()) {
@@ -183,21 +183,21 @@ void renderAdaptationStory(std::string& out, const AdaptationStory& story) {
     for (const Reference& workload : story.Workloads) names.push_back(adaptationReferenceLabel(workload));
     safeLine(out, 10, "acts on: ", base::join(names, " · "));
   }
-  if (const std::string_view target = base::trimSpace(p.Target); !target.empty()) {
+  if (const std::string_view target = base::trimSpace(p.Target()); !target.empty()) {
     safeLine(out, 10, "target: ", target);
   }
-  if (p.Reflex.has_value()) {
-    if (const std::string_view type = base::trimSpace(p.Reflex->Type); !type.empty()) {
+  if (p.Reflex().has_value()) {
+    if (const std::string_view type = base::trimSpace(p.Reflex()->Type); !type.empty()) {
       safeLine(out, 10, "response class: ", type);
     }
   }
   if (const std::string continuity = adaptationStoryContinuity(&p, story); !continuity.empty()) {
     safeLine(out, 10, "continuity: ", adaptationDisplayValue(continuity));
   }
-  if (!p.Preservation.empty()) {
+  if (!p.Preservation().empty()) {
     std::vector<std::string> preserved;
-    preserved.reserve(p.Preservation.size());
-    for (const std::string& item : p.Preservation) preserved.push_back(adaptationDisplayValue(item));
+    preserved.reserve(p.Preservation().size());
+    for (const std::string& item : p.Preservation()) preserved.push_back(adaptationDisplayValue(item));
     safeLine(out, 10, "preservation: ", base::join(preserved, " · "));
   }
   renderAdaptationParameters(out, &p, story);

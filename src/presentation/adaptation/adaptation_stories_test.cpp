@@ -104,12 +104,12 @@ TEST(AdaptationStories, TellsAWholeCausalStory) {
   AdaptationStory story;
   story.Reflex = reflex("reflex:rebind", "  rebind-on-latency  ", "scoped");
   Proposition& p = *story.Reflex.Proposition;
-  p.Condition = " latency_regression ";
-  p.Duration = " 5m ";
-  p.Action = " rebind_profile ";
-  p.Target = " llm-engine ";
-  p.Continuity = " snapshot_and_restore ";
-  p.Preservation = {"currentexecution", " lineage "};
+  p.Condition() = " latency_regression ";
+  p.Duration() = " 5m ";
+  p.Action() = " rebind_profile ";
+  p.Target() = " llm-engine ";
+  p.Continuity() = " snapshot_and_restore ";
+  p.Preservation() = {"currentexecution", " lineage "};
   p.Parameters = {
       {"vorn_lifecycle.reflexes.rebind.ActionParams.workload", "llm-engine", {}},
       {"vorn_lifecycle.reflexes.rebind.ActionParams.workload", "other-engine", {}},
@@ -167,8 +167,8 @@ TEST(AdaptationStories, TellsAWholeCausalStory) {
 TEST(AdaptationStories, ShortStoriesLeaveOutTheirEmptyParts) {
   auto withCondition = [](std::string condition, std::string duration) {
     AdaptationStory story = bareStory("r", "scoped");
-    story.Reflex.Proposition->Condition = std::move(condition);
-    story.Reflex.Proposition->Duration = std::move(duration);
+    story.Reflex.Proposition->Condition() = std::move(condition);
+    story.Reflex.Proposition->Duration() = std::move(duration);
     return story;
   };
   AdaptationStory continuityFallback = bareStory("r", "scoped");
@@ -176,8 +176,8 @@ TEST(AdaptationStories, ShortStoriesLeaveOutTheirEmptyParts) {
                                    subject("continuity:c", "disruptive")};
   AdaptationStory observationName = bareStory("r", "scoped");
   observationName.Reflex.Proposition->Subject = " ";
-  observationName.Reflex.Proposition->Observation = ObservationFacet{};
-  observationName.Reflex.Proposition->Observation->Name = " observed ";
+  observationName.Reflex.Proposition->Observation() = ObservationFacet{};
+  observationName.Reflex.Proposition->Observation()->Name = " observed ";
   AdaptationStory plainLabel = bareStory("r", "scoped");
   plainLabel.Reflex.Proposition->Subject = "";
   plainLabel.Reflex.Label = " plain ";
@@ -233,7 +233,7 @@ TEST(AdaptationStories, GroupsFollowTheResponseClasses) {
     std::string body;
   };
   AdaptationStory noFacet = bareStory("facetless", "scoped");
-  noFacet.Reflex.Proposition->Reflex.reset();
+  noFacet.Reflex.Proposition->Reflex().reset();
   const std::vector<Case> cases = {
       {"classes in fixed order, stories in composition order",
        {bareStory("d1", "decay"), bareStory("m1", " movement "), bareStory("s1", "scoped"), bareStory("d2", "decay")},
@@ -318,7 +318,7 @@ TEST(AdaptationStories, ClosureDrawsThePresentOutcomeStages) {
 
 TEST(AdaptationStories, ContractTextCannotForgeLines) {
   AdaptationStory story = bareStory("r\x1b[2J", "scoped");
-  story.Reflex.Proposition->Condition = "a\nEXECUTION RECOGNIZES CHANGE";
+  story.Reflex.Proposition->Condition() = "a\nEXECUTION RECOGNIZES CHANGE";
   AdaptationComposition composition;
   composition.Stories = {story};
   const std::string text = storiesOf(composition);

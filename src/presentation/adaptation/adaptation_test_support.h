@@ -47,14 +47,14 @@ inline Reference observation(std::string id, std::string label, std::string sour
   facet.Name = reference.Label;
   facet.Source = std::move(source);
   facet.Expectation = std::move(expectation);
-  reference.Proposition->Observation = std::move(facet);
+  reference.Proposition->Observation() = std::move(facet);
   return reference;
 }
 
 /// A reflex node with a response class.
 inline Reference reflex(std::string id, std::string label, std::string type) {
   Reference reference = subject(std::move(id), std::move(label), "reflex");
-  reference.Proposition->Reflex = ReflexFacet{std::move(type), ""};
+  reference.Proposition->Reflex() = ReflexFacet{std::move(type), ""};
   return reference;
 }
 

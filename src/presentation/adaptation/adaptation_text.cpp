@@ -28,11 +28,11 @@ std::string adaptationStageContinuity(const Stage* stage) {
   for (const Reference& reference : stage->References) {
     if (!reference.Proposition.has_value()) continue;
     const Proposition& p = *reference.Proposition;
-    if (p.AuthoredWill.has_value()) {
-      if (std::string_view v = base::trimSpace(p.AuthoredWill->Continuity); !v.empty()) return std::string(v);
+    if (p.AuthoredWill().has_value()) {
+      if (std::string_view v = base::trimSpace(p.AuthoredWill()->Continuity); !v.empty()) return std::string(v);
     }
-    if (p.Objective.has_value()) {
-      if (std::string_view v = base::trimSpace(p.Objective->ContinuityMode); !v.empty()) return std::string(v);
+    if (p.Objective().has_value()) {
+      if (std::string_view v = base::trimSpace(p.Objective()->ContinuityMode); !v.empty()) return std::string(v);
     }
   }
   return "";
@@ -144,8 +144,8 @@ void renderAdaptationOverview(std::string& out, const AdaptationComposition& com
 const OperationsFacet* adaptationOperations(const Stage* stage) {
   if (stage == nullptr) return nullptr;
   for (const Reference& reference : stage->References) {
-    if (reference.Proposition.has_value() && reference.Proposition->Operations.has_value()) {
-      return &*reference.Proposition->Operations;
+    if (reference.Proposition.has_value() && reference.Proposition->Operations().has_value()) {
+      return &*reference.Proposition->Operations();
     }
   }
   return nullptr;

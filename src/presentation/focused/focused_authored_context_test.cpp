@@ -190,11 +190,11 @@ TEST(FocusedAuthoredContext, WritesTheBlockOfEachLens) {
   network.DefaultEgress = "deny";
   // A resource facet without a realization first: the lookup passes over it.
   const Model model = modelOf(
-      {{carrying("objective:a", [&](Proposition& p) { p.Objective = objective; }),
-        carrying("workload:w", [](Proposition& p) { p.Resource = ResourceFacet{"workload", "w", {}, {}, {}}; })},
-       {carrying("vorn", [&](Proposition& p) { p.Identity = identity; }),
-        carrying("realization", [&](Proposition& p) { p.Resource = ResourceFacet{"gpu", "g", {}, realization, {}}; }),
-        carrying("network", [&](Proposition& p) { p.Resource = ResourceFacet{"network", "n", {}, {}, network}; })}});
+      {{carrying("objective:a", [&](Proposition& p) { p.Objective() = objective; }),
+        carrying("workload:w", [](Proposition& p) { p.Resource() = ResourceFacet{"workload", "w", {}, {}, {}}; })},
+       {carrying("vorn", [&](Proposition& p) { p.Identity() = identity; }),
+        carrying("realization", [&](Proposition& p) { p.Resource() = ResourceFacet{"gpu", "g", {}, realization, {}}; }),
+        carrying("network", [&](Proposition& p) { p.Resource() = ResourceFacet{"network", "n", {}, {}, network}; })}});
   struct Case {
     std::string lens;
     std::string want;
@@ -226,7 +226,7 @@ TEST(FocusedAuthoredContext, WithoutFacets) {
   EXPECT_EQ(authoredContext("objective", empty), "");
   EXPECT_EQ(authoredContext("resources", empty), "");
   const Model blankObjective =
-      modelOf({{carrying("objective:a", [](Proposition& p) { p.Objective = ObjectiveFacet{}; })}});
+      modelOf({{carrying("objective:a", [](Proposition& p) { p.Objective() = ObjectiveFacet{}; })}});
   EXPECT_EQ(authoredContext("objective", blankObjective), lines({"", ind(2, "AUTHORED OUTCOMES")}));
 }
 
@@ -236,10 +236,10 @@ TEST(FocusedFacetLookups, TakeTheFirstCarrierInModelOrder) {
   ObjectiveFacet objective;
   objective.InferenceP99 = "80ms";
   const Model model = modelOf({{subjectNode("n", "plain")},
-                               {carrying("a", [&](Proposition& p) { p.Identity = first; }),
+                               {carrying("a", [&](Proposition& p) { p.Identity() = first; }),
                                 carrying("b", [&](Proposition& p) {
-                                  p.Identity = second;
-                                  p.Objective = objective;
+                                  p.Identity() = second;
+                                  p.Objective() = objective;
                                 })}});
   ASSERT_NE(focusedIdentityFacet(model), nullptr);
   EXPECT_EQ(focusedIdentityFacet(model)->Service, "first");

@@ -91,8 +91,8 @@ TEST(FocusedExecutionContext, LensesWithoutContextWriteNothing) {
   ObjectiveFacet objective;
   objective.InferenceP99 = "80ms";
   Fixture fixture("objective", {carrying("o", [&](Proposition& p) {
-                    p.Objective = objective;
-                    p.Identity = IdentityFacet{"svc", "", "", "", ""};
+                    p.Objective() = objective;
+                    p.Identity() = IdentityFacet{"svc", "", "", "", ""};
                   })});
   fixture.composition.Context.ReflexSafety = fixture.stage({withParameters("s", kSafety)});
   for (const char* lens : {"objective", "resources", "policy", "security", "proof", "Drift"}) {
@@ -111,9 +111,9 @@ TEST(FocusedAwarenessContext, WritesOutcomesHealthyEnvelopeAndReflexSafety) {
   objective.MaximumCostPerRequest = "$0.0008";
   objective.CheckpointRestore = "90s";
   objective.ContinuityMode = "make_before_break";
-  Fixture fixture("evidence", {carrying("o", [&](Proposition& p) { p.Objective = objective; })});
+  Fixture fixture("evidence", {carrying("o", [&](Proposition& p) { p.Objective() = objective; })});
   Reference baseline = subjectNode("baseline:lat", "inference_p99_ms");
-  baseline.Proposition->Observation = ObservationFacet{"inference_p99_ms", "", "", "", "", "", "< 80", ""};
+  baseline.Proposition->Observation() = ObservationFacet{"inference_p99_ms", "", "", "", "", "", "< 80", ""};
   // A relationship and a node without a proposition are not part of the envelope; a repeat
   // of the baseline is listed once.
   fixture.composition.Context.HealthyEnvelope =
@@ -141,7 +141,7 @@ TEST(FocusedAwarenessContext, WrittenForAnyOneOfItsSources) {
                                   lines({ind(4, "Reflex Safety"), ind(6, "require fresh evidence: true"),
                                          ind(6, "max evaluation lag: 15s")}));
   // An objective facet with only blank fields still writes its heading line.
-  Fixture blank("drift", {carrying("o", [](Proposition& p) { p.Objective = ObjectiveFacet{}; })});
+  Fixture blank("drift", {carrying("o", [](Proposition& p) { p.Objective() = ObjectiveFacet{}; })});
   EXPECT_EQ(blank.context(), kAwareness + lines({ind(4, "outcomes preserved:")}));
   // A healthy envelope stage without a node proposition writes the heading and nothing else.
   Fixture envelope("reflex", {subjectNode("n", "x")});
@@ -204,18 +204,18 @@ TEST(FocusedWorkloadContext, WritesIdentityEnvelopeFabricAndLocality) {
   network.DefaultEgress = " deny ";
   Fixture fixture(
       "workload",
-      {carrying("v", [](Proposition& p) { p.Identity = IdentityFacet{"svc", " ", "trust", "lineage/v1", ""}; }),
-       carrying("g", [&](Proposition& p) { p.Resource = ResourceFacet{"gpu", "g", {}, realization, {}}; }),
-       carrying("n", [&](Proposition& p) { p.Resource = ResourceFacet{"network", "n", {}, {}, network}; })});
+      {carrying("v", [](Proposition& p) { p.Identity() = IdentityFacet{"svc", " ", "trust", "lineage/v1", ""}; }),
+       carrying("g", [&](Proposition& p) { p.Resource() = ResourceFacet{"gpu", "g", {}, realization, {}}; }),
+       carrying("n", [&](Proposition& p) { p.Resource() = ResourceFacet{"network", "n", {}, {}, network}; })});
   EXPECT_EQ(fixture.context(),
             kWorkload + lines({ind(4, "execution identity: svc · trust"),
                                ind(4, "shared execution envelope: 8 CPU · 1 GPU"),
                                ind(4, "execution fabric: ens5 → mlx5_0 → lossless"),
                                ind(4, "execution locality: sea1 · 10.0.0.0/24"),
                                ind(4, "network boundary: default egress deny")}));
-  Fixture identityOnly("workload", {carrying("v", [](Proposition& p) { p.Identity = IdentityFacet{"svc", "", "", "", ""}; })});
+  Fixture identityOnly("workload", {carrying("v", [](Proposition& p) { p.Identity() = IdentityFacet{"svc", "", "", "", ""}; })});
   EXPECT_EQ(identityOnly.context(), kWorkload + lines({ind(4, "execution identity: svc")}));
-  Fixture blankIdentity("workload", {carrying("v", [](Proposition& p) { p.Identity = IdentityFacet{}; })});
+  Fixture blankIdentity("workload", {carrying("v", [](Proposition& p) { p.Identity() = IdentityFacet{}; })});
   EXPECT_EQ(blankIdentity.context(), kWorkload);
   Fixture none("workload", {subjectNode("n", "x")});
   EXPECT_EQ(none.context(), "");
@@ -225,9 +225,9 @@ TEST(FocusedContinuityContext, ContinuityLensWritesFactsAndItsFourStages) {
   ObjectiveFacet objective;
   objective.ContinuityMode = "make_before_break";
   objective.CheckpointRestore = "90s";
-  Fixture fixture("continuity", {carrying("o", [&](Proposition& p) { p.Objective = objective; }),
+  Fixture fixture("continuity", {carrying("o", [&](Proposition& p) { p.Objective() = objective; }),
                                  carrying("v", [](Proposition& p) {
-                                   p.Identity = IdentityFacet{"svc", "ns", "", "lineage/v1", ""};
+                                   p.Identity() = IdentityFacet{"svc", "ns", "", "lineage/v1", ""};
                                  })});
   FocusedExecutionContext& context = fixture.composition.Context;
   // Out of order on purpose: the sections keep their fixed order. A stage holding only a
@@ -252,7 +252,7 @@ TEST(FocusedContinuityContext, RecoveryLensTakesItsOwnWordingAndNoStages) {
   EXPECT_EQ(fixture.context(), kRecovery);
   Fixture none("recovery", {subjectNode("n", "x")});
   EXPECT_EQ(none.context(), "");
-  Fixture identity("continuity", {carrying("v", [](Proposition& p) { p.Identity = IdentityFacet{}; })});
+  Fixture identity("continuity", {carrying("v", [](Proposition& p) { p.Identity() = IdentityFacet{}; })});
   EXPECT_EQ(identity.context(), kContinuity);
 }
 
@@ -262,7 +262,7 @@ TEST(FocusedEconomicsContext, NeedsAnObjectiveFacet) {
   objective.MinimumGPUUtilization = "55%";
   objective.ContinuityMode = "snapshot_and_restore";
   objective.MinimumGPURoi = "1.4";
-  Fixture fixture("economics", {carrying("o", [&](Proposition& p) { p.Objective = objective; })});
+  Fixture fixture("economics", {carrying("o", [&](Proposition& p) { p.Objective() = objective; })});
   fixture.composition.Context.ReflexSafety = fixture.stage({withParameters("s", {{"stop_on_oscillation", "true", {}}})});
   EXPECT_EQ(fixture.context(), kEconomics +
                                    lines({ind(4, "inference p99: ≤ 80ms"), ind(4, "GPU utilization: ≥ 55%"),

@@ -20,18 +20,18 @@ const std::string kClose = blockClose("autonomous response remains bounded by Re
 // A reflex reference of a response class, named by its subject.
 Reference reflex(std::string id, std::string subject, std::string type) {
   Reference reference = subjectNode(std::move(id), std::move(subject));
-  reference.Proposition->Reflex = ReflexFacet{std::move(type), ""};
+  reference.Proposition->Reflex() = ReflexFacet{std::move(type), ""};
   return reference;
 }
 
 TEST(FocusedReflexComposition, GroupsPathReflexesByResponseClass) {
   FocusedExecutionPath first;
   Reference restart = reflex("reflex:restart", "restart-on-gpu-fault", " scoped ");
-  restart.Proposition->Condition = "gpu_healthy == false";
-  restart.Proposition->Action = "restart";
-  restart.Proposition->Target = "llm-engine";
+  restart.Proposition->Condition() = "gpu_healthy == false";
+  restart.Proposition->Action() = "restart";
+  restart.Proposition->Target() = "llm-engine";
   Reference decay = reflex("reflex:decay", "decay-idle-clones", "decay");
-  decay.Proposition->Continuity = "make_before_break";
+  decay.Proposition->Continuity() = "make_before_break";
   first.Reflexes = {decay, restart};
   FocusedExecutionPath second;
   // The same reflex again, one whose class differs in letter case or holds more than the word,
@@ -84,29 +84,29 @@ TEST(FocusedReflexMeaning, WritesEachLineWithItsValue) {
     std::string want;
   };
   Proposition full;
-  full.Condition = "  latency > 150  ";
-  full.Qualifiers = {"queue > 4", " fresh "};
-  full.Duration = " 5m ";
-  full.Action = "snapshot_and_restore";
-  full.Target = " llm-engine ";
-  full.Continuity = " make_before_break ";
+  full.Condition() = "  latency > 150  ";
+  full.Qualifiers() = {"queue > 4", " fresh "};
+  full.Duration() = " 5m ";
+  full.Action() = "snapshot_and_restore";
+  full.Target() = " llm-engine ";
+  full.Continuity() = " make_before_break ";
   full.Parameters = {{"then.params.target_profile", "", {"h100", "l40s"}},
                      {"mode", " Make_Before_Break ", {}},
                      {"  ", "ignored", {}},
                      {"empty", " ", {}},
                      {"then.params.preserve", "make_before_break and more", {}}};
-  full.Reflex = ReflexFacet{"scoped", ""};
+  full.Reflex() = ReflexFacet{"scoped", ""};
   Proposition noCondition;
-  noCondition.Qualifiers = {"queue > 4"};
-  noCondition.Duration = "5m";
-  noCondition.Action = "restart";
-  noCondition.Reflex = ReflexFacet{};
+  noCondition.Qualifiers() = {"queue > 4"};
+  noCondition.Duration() = "5m";
+  noCondition.Action() = "restart";
+  noCondition.Reflex() = ReflexFacet{};
   Proposition noFacet;
-  noFacet.Condition = "x";
-  noFacet.Action = "restart";
+  noFacet.Condition() = "x";
+  noFacet.Action() = "restart";
   Proposition conditionAsWritten;
-  conditionAsWritten.Condition = "make_before_break";
-  conditionAsWritten.Reflex = ReflexFacet{};
+  conditionAsWritten.Condition() = "make_before_break";
+  conditionAsWritten.Reflex() = ReflexFacet{};
   const Case cases[] = {
       {"every line", full,
        lines({ind(6, "when: latency > 150 AND queue > 4 AND  fresh  · sustained 5m"),

@@ -28,14 +28,14 @@ void appendFocusedLabeledLine(std::string& out, std::string_view indent, std::st
 }
 
 std::string focusedReflexWhen(const Proposition& proposition) {
-  const std::string_view condition = base::trimSpace(proposition.Condition);
+  const std::string_view condition = base::trimSpace(proposition.Condition());
   if (condition.empty()) return {};
   std::string when(condition);
-  if (!proposition.Qualifiers.empty()) {
+  if (!proposition.Qualifiers().empty()) {
     when.append(" AND ");
-    when.append(base::join(proposition.Qualifiers, " AND "));
+    when.append(base::join(proposition.Qualifiers(), " AND "));
   }
-  if (const std::string_view duration = base::trimSpace(proposition.Duration); !duration.empty()) {
+  if (const std::string_view duration = base::trimSpace(proposition.Duration()); !duration.empty()) {
     when.append(" · sustained ");
     when.append(duration);
   }
@@ -52,16 +52,16 @@ std::string focusedReferenceText(const Reference& reference) {
   if (reference.Proposition.has_value()) {
     const Proposition& proposition = *reference.Proposition;
     if (std::string_view subject = base::trimSpace(proposition.Subject); !subject.empty()) return std::string(subject);
-    if (proposition.Observation.has_value()) {
-      if (std::string_view name = base::trimSpace(proposition.Observation->Name); !name.empty()) {
+    if (proposition.Observation().has_value()) {
+      if (std::string_view name = base::trimSpace(proposition.Observation()->Name); !name.empty()) {
         return std::string(name);
       }
     }
-    if (proposition.Resource.has_value()) {
-      if (std::string_view name = base::trimSpace(proposition.Resource->Name); !name.empty()) return std::string(name);
+    if (proposition.Resource().has_value()) {
+      if (std::string_view name = base::trimSpace(proposition.Resource()->Name); !name.empty()) return std::string(name);
     }
-    if (proposition.Control.has_value()) {
-      if (std::string_view name = base::trimSpace(proposition.Control->Name); !name.empty()) return std::string(name);
+    if (proposition.Control().has_value()) {
+      if (std::string_view name = base::trimSpace(proposition.Control()->Name); !name.empty()) return std::string(name);
     }
   }
   return std::string(base::trimSpace(reference.Label));
@@ -78,28 +78,28 @@ void focusedParagraph(std::string& out, std::string_view paragraph) {
 void renderFocusedReferenceMeaning(std::string& out, const Reference& reference) {
   if (!reference.Proposition.has_value()) return;
   const Proposition& proposition = *reference.Proposition;
-  if (proposition.Observation.has_value()) {
-    const ObservationFacet& observation = *proposition.Observation;
+  if (proposition.Observation().has_value()) {
+    const ObservationFacet& observation = *proposition.Observation();
     appendFocusedMeaningLine(out, "source", adaptationDisplayValue(observation.Source));
     appendFocusedMeaningLine(out, "scope", adaptationDisplayValue(observation.Scope));
     appendFocusedMeaningLine(out, "domain", adaptationDisplayValue(observation.Domain));
     appendFocusedMeaningLine(out, "healthy", adaptationDisplayValue(observation.Expectation));
     appendFocusedMeaningLine(out, "when", adaptationDisplayValue(observation.Drift));
   }
-  if (proposition.Reflex.has_value()) {
+  if (proposition.Reflex().has_value()) {
     appendFocusedMeaningLine(out, "when", focusedReflexWhen(proposition));
-    appendFocusedMeaningLine(out, "response", base::trimSpace(proposition.Action));
-    appendFocusedMeaningLine(out, "target", base::trimSpace(proposition.Target));
-    appendFocusedMeaningLine(out, "response class", base::trimSpace(proposition.Reflex->Type));
-    appendFocusedMeaningLine(out, "continuity", adaptationDisplayValue(proposition.Continuity));
+    appendFocusedMeaningLine(out, "response", base::trimSpace(proposition.Action()));
+    appendFocusedMeaningLine(out, "target", base::trimSpace(proposition.Target()));
+    appendFocusedMeaningLine(out, "response class", base::trimSpace(proposition.Reflex()->Type));
+    appendFocusedMeaningLine(out, "continuity", adaptationDisplayValue(proposition.Continuity()));
     for (const PresentationFact& parameter : proposition.Parameters) {
       const std::string label = adaptationParameterName(parameter.Key);
       if (label.empty()) continue;
       appendFocusedMeaningLine(out, label, adaptationDisplayValue(focusedParameterValue(parameter)));
     }
   }
-  if (proposition.Control.has_value()) {
-    appendFocusedMeaningLine(out, "value", base::trimSpace(proposition.Control->Value));
+  if (proposition.Control().has_value()) {
+    appendFocusedMeaningLine(out, "value", base::trimSpace(proposition.Control()->Value));
   }
 }
 

@@ -203,8 +203,8 @@ std::vector<Reference> lifeReflexMoments(const Stage* stage, std::string_view re
   LifeSeenIDs seen;
   // Relationships stay in: a reflex facet, not the element kind, decides a response.
   for (const Reference& reference : stage->References) {
-    if (!reference.Proposition.has_value() || !reference.Proposition->Reflex.has_value()) continue;
-    if (base::trimSpace(reference.Proposition->Reflex->Type) != want) continue;
+    if (!reference.Proposition.has_value() || !reference.Proposition->Reflex().has_value()) continue;
+    if (base::trimSpace(reference.Proposition->Reflex()->Type) != want) continue;
     if (!seen.admit(reference)) continue;
     moments.push_back(reference);
   }

@@ -39,7 +39,7 @@ Reference relationshipRef(const std::string& id) {
 Reference reflexRef(const std::string& id, const std::string& type, const std::string& kind = kReferenceKindNode) {
   Reference r = nodeRef(id);
   r.Kind = kind;
-  r.Proposition->Reflex = ReflexFacet{type, ""};
+  r.Proposition->Reflex() = ReflexFacet{type, ""};
   return r;
 }
 

@@ -42,8 +42,8 @@ std::string lifeReferenceLabel(const Reference& reference) {
     const Proposition& p = *reference.Proposition;
     std::string subject = trimmed(p.Subject);
     if (!subject.empty()) return subject;
-    if (p.Observation.has_value()) {
-      std::string name = trimmed(p.Observation->Name);
+    if (p.Observation().has_value()) {
+      std::string name = trimmed(p.Observation()->Name);
       if (!name.empty()) return name;
     }
   }
@@ -56,15 +56,15 @@ std::string lifeVornContinuity(const LifeComposition& composition) {
     for (const Reference& reference : stage->References) {
       if (!reference.Proposition.has_value()) continue;
       const Proposition& p = *reference.Proposition;
-      if (p.AuthoredWill.has_value()) {
-        std::string value = trimmed(p.AuthoredWill->Continuity);
+      if (p.AuthoredWill().has_value()) {
+        std::string value = trimmed(p.AuthoredWill()->Continuity);
         if (!value.empty()) return value;
       }
-      if (p.Objective.has_value()) {
-        std::string value = trimmed(p.Objective->ContinuityMode);
+      if (p.Objective().has_value()) {
+        std::string value = trimmed(p.Objective()->ContinuityMode);
         if (!value.empty()) return value;
       }
-      std::string value = trimmed(p.Continuity);
+      std::string value = trimmed(p.Continuity());
       if (!value.empty()) return value;
     }
   }
@@ -74,8 +74,8 @@ std::string lifeVornContinuity(const LifeComposition& composition) {
 std::vector<std::string> lifeWorkloadNames(const std::vector<Reference>& references) {
   LifeUniqueTexts names;
   for (const Reference& reference : references) {
-    if (!reference.Proposition.has_value() || !reference.Proposition->Resource.has_value()) continue;
-    const ResourceFacet& resource = *reference.Proposition->Resource;
+    if (!reference.Proposition.has_value() || !reference.Proposition->Resource().has_value()) continue;
+    const ResourceFacet& resource = *reference.Proposition->Resource();
     if (base::trimSpace(resource.Kind) != projection::kNodeKindWorkload) continue;
     names.append(resource.Name);
   }
@@ -117,8 +117,8 @@ int64_t lifeObservationCount(const std::vector<Reference>& references) {
   std::unordered_set<std::string> seen;
   int64_t count = 0;
   for (const Reference& reference : references) {
-    if (!reference.Proposition.has_value() || !reference.Proposition->Observation.has_value()) continue;
-    const std::string_view name = base::trimSpace(reference.Proposition->Observation->Name);
+    if (!reference.Proposition.has_value() || !reference.Proposition->Observation().has_value()) continue;
+    const std::string_view name = base::trimSpace(reference.Proposition->Observation()->Name);
     if (name.empty()) continue;
     std::string key = reference.CanonicalID.empty() ? std::string(name) : reference.CanonicalID.str();
     if (seen.insert(std::move(key)).second) ++count;
@@ -130,8 +130,8 @@ LifeDriftSummary lifeDriftSummary(const std::vector<Reference>& references) {
   LifeUniqueTexts names;
   LifeUniqueTexts families;
   for (const Reference& reference : references) {
-    if (!reference.Proposition.has_value() || !reference.Proposition->Observation.has_value()) continue;
-    const ObservationFacet& observation = *reference.Proposition->Observation;
+    if (!reference.Proposition.has_value() || !reference.Proposition->Observation().has_value()) continue;
+    const ObservationFacet& observation = *reference.Proposition->Observation();
     names.append(observation.Name);
     if (!base::trimSpace(observation.Domain).empty()) families.append(lifeDisplayToken(observation.Domain));
   }

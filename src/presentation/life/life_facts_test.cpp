@@ -26,17 +26,17 @@ Reference propRef(const std::string& id, Proposition p) {
 
 Reference observationRef(const std::string& id, const std::string& name, const std::string& domain = "") {
   Proposition p;
-  p.Observation = ObservationFacet{};
-  p.Observation->Name = name;
-  p.Observation->Domain = domain;
+  p.Observation() = ObservationFacet{};
+  p.Observation()->Name = name;
+  p.Observation()->Domain = domain;
   return propRef(id, p);
 }
 
 Reference resourceRef(const std::string& kind, const std::string& name) {
   Proposition p;
-  p.Resource = ResourceFacet{};
-  p.Resource->Kind = kind;
-  p.Resource->Name = name;
+  p.Resource() = ResourceFacet{};
+  p.Resource()->Kind = kind;
+  p.Resource()->Name = name;
   return propRef("resource:" + name, p);
 }
 
@@ -82,8 +82,8 @@ TEST(LifeReferenceLabel, PrefersSubjectThenObservationNameThenLabel) {
 
   Proposition subject;
   subject.Subject = "  the subject ";
-  subject.Observation = ObservationFacet{};
-  subject.Observation->Name = "name";
+  subject.Observation() = ObservationFacet{};
+  subject.Observation()->Name = "name";
   EXPECT_EQ(lifeReferenceLabel(propRef("x", subject)), "the subject");
 
   Reference observed = observationRef("x", " gpu_util ");
@@ -106,17 +106,17 @@ TEST(LifeVornContinuity, ReadsIntentObjectivesLifecycleInOrder) {
   EXPECT_EQ(lifeVornContinuity(empty), "");
 
   Proposition will;
-  will.AuthoredWill = AuthoredWillFacet{};
-  will.AuthoredWill->Continuity = "  ";
-  will.Objective = ObjectiveFacet{};
-  will.Objective->ContinuityMode = " make_before_break ";
-  will.Continuity = "disruptive";
+  will.AuthoredWill() = AuthoredWillFacet{};
+  will.AuthoredWill()->Continuity = "  ";
+  will.Objective() = ObjectiveFacet{};
+  will.Objective()->ContinuityMode = " make_before_break ";
+  will.Continuity() = "disruptive";
   Stage intent;
   intent.Kind = TraversalStageKind::AuthoredIntent;
   intent.References = {bareRef("no-proposition", "x"), propRef("vorn:a", will)};
 
   Proposition own;
-  own.Continuity = " snapshot_and_restore ";
+  own.Continuity() = " snapshot_and_restore ";
   Stage objectives;
   objectives.Kind = TraversalStageKind::Objectives;
   objectives.References = {propRef("objective:a", own)};
@@ -127,7 +127,7 @@ TEST(LifeVornContinuity, ReadsIntentObjectivesLifecycleInOrder) {
   // The objective facet answers before the proposition's own continuity; not display-mapped.
   EXPECT_EQ(lifeVornContinuity(c), "make_before_break");
 
-  will.AuthoredWill->Continuity = " mbb ";
+  will.AuthoredWill()->Continuity = " mbb ";
   intent.References = {propRef("vorn:a", will)};
   EXPECT_EQ(lifeVornContinuity(c), "mbb");
 
@@ -140,7 +140,7 @@ TEST(LifeVornContinuity, ReadsIntentObjectivesLifecycleInOrder) {
   Stage lifecycle;
   lifecycle.Kind = TraversalStageKind::VornLifecycle;
   Proposition state;
-  state.Continuity = "disruptive";
+  state.Continuity() = "disruptive";
   lifecycle.References = {propRef("state:a", state)};
   c.VornLifecycle = &lifecycle;
   // Slots outside the three are never read.

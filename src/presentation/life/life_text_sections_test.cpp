@@ -67,17 +67,17 @@ const std::string kExecutionLife = lines({
 
 Reference willRef(AuthoredWillFacet will) {
   Proposition p;
-  p.AuthoredWill = std::move(will);
+  p.AuthoredWill() = std::move(will);
   return propositionRef("vorn:v", p);
 }
 Reference objectiveRef(ObjectiveFacet objective) {
   Proposition p;
-  p.Objective = std::move(objective);
+  p.Objective() = std::move(objective);
   return propositionRef("objective:o", p);
 }
 Reference identityRef(IdentityFacet identity) {
   Proposition p;
-  p.Identity = std::move(identity);
+  p.Identity() = std::move(identity);
   return propositionRef("identity:i", p);
 }
 
@@ -488,7 +488,7 @@ const std::string kBoundsTail = lines({
 
 Reference operationsRef(OperationsFacet operations) {
   Proposition p;
-  p.Operations = std::move(operations);
+  p.Operations() = std::move(operations);
   return propositionRef("vorn:ops", p);
 }
 

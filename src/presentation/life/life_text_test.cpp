@@ -179,8 +179,8 @@ TEST(RenderLifeTextTest, ContinuityInOpeningAndDiagram) {
     Stage intent;
     intent.Kind = projection::TraversalStageKind::AuthoredIntent;
     Proposition p;
-    p.AuthoredWill = AuthoredWillFacet{};
-    p.AuthoredWill->Continuity = c.continuity;
+    p.AuthoredWill() = AuthoredWillFacet{};
+    p.AuthoredWill()->Continuity = c.continuity;
     intent.References.push_back(lifetest::propositionRef("vorn:edge", p));
     fixture.composition->AuthoredIntent = &intent;
 
@@ -246,9 +246,9 @@ TEST(RenderLifeTextTest, ContractTextCannotWriteControlCharacters) {
   LifeFixture fixture("evil\x1b[2J\nFORGED HEADING");
   LifeSynthesis& s = fixture.synthesis();
   Proposition will;
-  will.AuthoredWill = AuthoredWillFacet{};
-  will.AuthoredWill->Intent = "serve\r\nWHAT THIS VORN PRESERVES";
-  will.AuthoredWill->Zone = "zone\xc2\x9b" "31m";
+  will.AuthoredWill() = AuthoredWillFacet{};
+  will.AuthoredWill()->Intent = "serve\r\nWHAT THIS VORN PRESERVES";
+  will.AuthoredWill()->Zone = "zone\xc2\x9b" "31m";
   s.AuthoredWill = {lifetest::propositionRef("vorn:evil", will)};
   s.Workloads = {lifetest::workloadRef("workload:a", "inference\x1b]0;title\x07")};
   RealizationFacet realization;
@@ -262,8 +262,8 @@ TEST(RenderLifeTextTest, ContractTextCannotWriteControlCharacters) {
   s.Drift = {lifetest::observationRef("drift:x", "x", "gpu\x1b_health")};
   s.ReflexSafety = {lifetest::parameterRef("safety", "reflex.safety.max_evaluation_lag", "5s\x1b[1A")};
   Proposition ops;
-  ops.Operations = OperationsFacet{};
-  ops.Operations->FreezeOnUnresolvedDrift = "tr\x1bue";
+  ops.Operations() = OperationsFacet{};
+  ops.Operations()->FreezeOnUnresolvedDrift = "tr\x1bue";
   s.OperationalPermission = {lifetest::propositionRef("vorn:ops", ops)};
   s.ContinuedLife = {lifetest::subjectRef("lifecycle:continued", "continued\x08\x08\x08")};
 

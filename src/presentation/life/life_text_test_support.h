@@ -35,18 +35,18 @@ inline Reference subjectRef(std::string canonicalID, std::string subject) {
 /// A reference carrying an observation facet with a name and a domain.
 inline Reference observationRef(std::string canonicalID, std::string name, std::string domain = {}) {
   Proposition p;
-  p.Observation = ObservationFacet{};
-  p.Observation->Name = std::move(name);
-  p.Observation->Domain = std::move(domain);
+  p.Observation() = ObservationFacet{};
+  p.Observation()->Name = std::move(name);
+  p.Observation()->Domain = std::move(domain);
   return propositionRef(std::move(canonicalID), std::move(p));
 }
 
 /// A reference carrying a workload resource facet.
 inline Reference workloadRef(std::string canonicalID, std::string name) {
   Proposition p;
-  p.Resource = ResourceFacet{};
-  p.Resource->Kind = "workload";
-  p.Resource->Name = std::move(name);
+  p.Resource() = ResourceFacet{};
+  p.Resource()->Kind = "workload";
+  p.Resource()->Name = std::move(name);
   return propositionRef(std::move(canonicalID), std::move(p));
 }
 
@@ -54,19 +54,19 @@ inline Reference workloadRef(std::string canonicalID, std::string name) {
 inline Reference realizationRef(std::string canonicalID, RealizationFacet realization,
                                  std::optional<NetworkPolicyFacet> network = std::nullopt) {
   Proposition p;
-  p.Resource = ResourceFacet{};
-  p.Resource->Kind = "resource";
-  p.Resource->Realization = std::move(realization);
-  p.Resource->NetworkPolicy = std::move(network);
+  p.Resource() = ResourceFacet{};
+  p.Resource()->Kind = "resource";
+  p.Resource()->Realization = std::move(realization);
+  p.Resource()->NetworkPolicy = std::move(network);
   return propositionRef(std::move(canonicalID), std::move(p));
 }
 
 /// A reference carrying a resource facet with only a network policy.
 inline Reference networkRef(std::string canonicalID, NetworkPolicyFacet network) {
   Proposition p;
-  p.Resource = ResourceFacet{};
-  p.Resource->Kind = "policy";
-  p.Resource->NetworkPolicy = std::move(network);
+  p.Resource() = ResourceFacet{};
+  p.Resource()->Kind = "policy";
+  p.Resource()->NetworkPolicy = std::move(network);
   return propositionRef(std::move(canonicalID), std::move(p));
 }
 

@@ -27,12 +27,12 @@ std::vector<lifecycleTransitionView> lifecycleTransitions(const LifecycleLabels*
   std::unordered_set<std::string> kept;
   for (const Reference& reference : stage->References) {
     if (reference.Kind != kReferenceKindTransition) continue;
-    if (!reference.Proposition.has_value() || !reference.Proposition->Transition.has_value()) continue;
+    if (!reference.Proposition.has_value() || !reference.Proposition->Transition().has_value()) continue;
     const std::string id(base::trimSpace(reference.CanonicalID));
     // A blank identifier names nothing in particular, so such transitions are never merged.
     if (!id.empty() && !kept.insert(id).second) continue;
 
-    const TransitionFacet& transition = *reference.Proposition->Transition;
+    const TransitionFacet& transition = *reference.Proposition->Transition();
     lifecycleTransitionView view;
     view.ID = id;
     view.Kind = std::string(base::trimSpace(transition.Kind));
@@ -243,8 +243,8 @@ void renderLifecycleWorkloadLife(std::string& out, const Stage* stage) {
         reference.Structure->Kind == projection::kNodeKindWorkload) {
       appendLifecycleUnique(workloads, seen, reference.Label);
     } else if (reference.Kind == kReferenceKindTransition && reference.Proposition.has_value() &&
-               reference.Proposition->Transition.has_value()) {
-      const std::string_view kind = base::trimSpace(reference.Proposition->Transition->Kind);
+               reference.Proposition->Transition().has_value()) {
+      const std::string_view kind = base::trimSpace(reference.Proposition->Transition()->Kind);
       if (kind == projection::kTransitionKindScoped) scoped = true;
       if (kind == projection::kTransitionKindPrepare || kind == projection::kTransitionKindMovement) movement = true;
     }

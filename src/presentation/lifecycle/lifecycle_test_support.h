@@ -32,7 +32,7 @@ inline Reference transitionRef(std::string id, std::string label, std::string ki
   reference.Structure = CanonicalStructure{kind, from, to, triggers, {}};
   Proposition proposition;
   proposition.Subject = reference.Label;
-  proposition.Transition = TransitionFacet{std::move(kind), std::move(from), std::move(to), std::move(triggers),
+  proposition.Transition() = TransitionFacet{std::move(kind), std::move(from), std::move(to), std::move(triggers),
                                            std::move(bounds)};
   reference.Proposition = std::move(proposition);
   return reference;

@@ -204,8 +204,8 @@ bool lifecycleHasDecayUncertainty(const Stage* stage) {
   if (stage == nullptr) return false;
   for (const Reference& reference : stage->References) {
     if (reference.Kind != kReferenceKindTransition) continue;
-    if (!reference.Proposition.has_value() || !reference.Proposition->Transition.has_value()) continue;
-    const TransitionFacet& transition = *reference.Proposition->Transition;
+    if (!reference.Proposition.has_value() || !reference.Proposition->Transition().has_value()) continue;
+    const TransitionFacet& transition = *reference.Proposition->Transition();
     if (lifecycleState(lifecycleDisplayIdentity(transition.FromCanonicalID, nullptr)) != "decay") continue;
     const std::string to = lifecycleState(lifecycleDisplayIdentity(transition.ToCanonicalID, nullptr));
     if (to == "degraded hold" || to == "current") return true;

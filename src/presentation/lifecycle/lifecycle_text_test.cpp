@@ -293,7 +293,7 @@ TEST(LifecycleHasDecayUncertainty, DecayBackToHoldOrCurrent) {
   Reference relationship = transitionRef("t", "", "hold", "lifecycle:decay", "lifecycle:current");
   relationship.Kind = kReferenceKindRelationship;
   Reference noFacet = transitionRef("t", "", "hold", "lifecycle:decay", "lifecycle:current");
-  noFacet.Proposition->Transition.reset();
+  noFacet.Proposition->Transition().reset();
   Stage s = stage(TraversalStageKind::RecoveryHold, {relationship, noFacet});
   EXPECT_FALSE(lifecycleHasDecayUncertainty(&s));
   EXPECT_FALSE(lifecycleHasDecayUncertainty(nullptr));

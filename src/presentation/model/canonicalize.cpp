@@ -230,51 +230,61 @@ std::optional<Proposition> canonicalizeProposition(std::optional<Proposition> pr
     return facts != nullptr ? facts->canonical(list) : canonicalPresentationFactList(list);
   };
   Proposition& p = *proposition;
-  trimAll(p.Subject, p.Condition, p.Duration, p.Action, p.Target, p.Continuity, p.Reason);
-  p.Qualifiers = canonicalPresentationStrings(p.Qualifiers);
-  p.Preservation = canonicalPresentationStrings(p.Preservation);
+  // Read through `held` to tell what the proposition holds: the non-const accessors make room
+  // for what they are asked for.
+  const Proposition& held = p;
+  trimAll(p.Subject);
+  if (held.hasReflexClause()) {
+    trimAll(p.Condition(), p.Duration(), p.Action(), p.Target(), p.Continuity(), p.Reason());
+    p.Qualifiers() = canonicalPresentationStrings(held.Qualifiers());
+    p.Preservation() = canonicalPresentationStrings(held.Preservation());
+  }
   p.Parameters = canonicalFacts(p.Parameters);
 
-  if (p.AuthoredWill) {
-    AuthoredWillFacet& f = *p.AuthoredWill;
+  if (held.AuthoredWill()) {
+    AuthoredWillFacet& f = *p.AuthoredWill();
     trimAll(f.Intent, f.Zone, f.Role, f.Lineage, f.Continuity);
   }
-  if (p.Objective) {
-    ObjectiveFacet& f = *p.Objective;
+  if (held.Objective()) {
+    ObjectiveFacet& f = *p.Objective();
     trimAll(f.AvailabilityMinimum, f.InferenceP99, f.EmbeddingP99, f.MinimumGPUUtilization, f.MinimumGPURoi,
             f.MaximumCostPerRequest, f.CheckpointRestore, f.ContinuityMode);
   }
-  if (p.Identity) {
-    IdentityFacet& f = *p.Identity;
+  if (held.Identity()) {
+    IdentityFacet& f = *p.Identity();
     trimAll(f.Service, f.Namespace, f.TrustDomain, f.Lineage, f.ExecutionScope);
   }
-  if (p.Metadata) {
-    MetadataFacet& f = *p.Metadata;
+  if (held.Metadata()) {
+    MetadataFacet& f = *p.Metadata();
     trimAll(f.Service, f.Namespace, f.Locality, f.TrustDomain, f.Environment, f.ServiceTier, f.Owner, f.ExecutionModel,
             f.WorkloadClass, f.DeploymentScope, f.CloudProfile, f.DatacenterProfile, f.ReleaseProfile);
   }
-  if (p.Operations) {
-    OperationsFacet& f = *p.Operations;
+  if (held.Operations()) {
+    OperationsFacet& f = *p.Operations();
     trimAll(f.AdaptationEnabled, f.EconomicsEnabled, f.ProfileRebindingEnabled, f.FreezeReflex, f.FreezeProfileRebind,
             f.FreezePreemption, f.FreezeOvercommit, f.FreezeOnUnresolvedDrift);
   }
-  if (p.Reflex) trimAll(p.Reflex->Type, p.Reflex->Scope);
-  if (p.Observation) {
-    ObservationFacet& f = *p.Observation;
+  if (held.Reflex()) trimAll(p.Reflex()->Type, p.Reflex()->Scope);
+  if (held.Observation()) {
+    ObservationFacet& f = *p.Observation();
     trimAll(f.Name, f.Kind, f.Source, f.Scope, f.Domain, f.MetricID, f.Expectation, f.Drift);
   }
-  if (p.Transition) {
-    TransitionFacet& f = *p.Transition;
+  if (held.Transition()) {
+    TransitionFacet& f = *p.Transition();
     trimAll(f.Kind, f.FromCanonicalID, f.ToCanonicalID);
     f.TriggerCanonicalIDs = canonicalPresentationStrings(f.TriggerCanonicalIDs);
     f.Bounds = canonicalBoundSemantics(f.Bounds);
   }
-  if (p.Resource) {
+  if (held.Resource()) {
     // Realization and network policy are built canonical and are left exactly as they are.
-    trimAll(p.Resource->Kind, p.Resource->Name);
-    p.Resource->Attributes = canonicalFacts(p.Resource->Attributes);
+    ResourceFacet& f = *p.Resource();
+    trimAll(f.Kind, f.Name);
+    f.Attributes = canonicalFacts(f.Attributes);
   }
-  if (p.Control) trimAll(p.Control->Name, p.Control->Value, p.Control->SemanticEffect);
+  if (held.Control()) {
+    ControlFacet& f = *p.Control();
+    trimAll(f.Name, f.Value, f.SemanticEffect);
+  }
 
   if (propositionEmpty(p)) return std::nullopt;
   return proposition;

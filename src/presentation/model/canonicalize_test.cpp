@@ -177,69 +177,69 @@ TEST(CanonicalizePropositionTest, NothingStaysNothing) { EXPECT_FALSE(canonicali
 TEST(CanonicalizePropositionTest, TrimsTextsAndDeduplicatesLists) {
   Proposition p;
   p.Subject = " restart-on-gpu-fault ";
-  p.Condition = "\tgpu_healthy == false ";
-  p.Duration = " 30s";
-  p.Action = "restart ";
-  p.Target = " llm-engine";
-  p.Continuity = " disruptive ";
-  p.Reason = " recovered in place ";
-  p.Qualifiers = {"a", " a", "  ", "b ", "a"};
-  p.Preservation = {" lineage", "lineage", "identity"};
+  p.Condition() = "\tgpu_healthy == false ";
+  p.Duration() = " 30s";
+  p.Action() = "restart ";
+  p.Target() = " llm-engine";
+  p.Continuity() = " disruptive ";
+  p.Reason() = " recovered in place ";
+  p.Qualifiers() = {"a", " a", "  ", "b ", "a"};
+  p.Preservation() = {" lineage", "lineage", "identity"};
   p.Parameters = {fact(" ActionParams.workload ", " llm-engine "), fact("ActionParams.workload", "llm-engine")};
 
   std::optional<Proposition> got = canonicalizeProposition(p);
   ASSERT_TRUE(got.has_value());
   EXPECT_EQ(got->Subject, "restart-on-gpu-fault");
-  EXPECT_EQ(got->Condition, "gpu_healthy == false");
-  EXPECT_EQ(got->Duration, "30s");
-  EXPECT_EQ(got->Action, "restart");
-  EXPECT_EQ(got->Target, "llm-engine");
-  EXPECT_EQ(got->Continuity, "disruptive");
-  EXPECT_EQ(got->Reason, "recovered in place");
-  EXPECT_EQ(got->Qualifiers, (Strings{"a", "b"}));
-  EXPECT_EQ(got->Preservation, (Strings{"lineage", "identity"}));
+  EXPECT_EQ(got->Condition(), "gpu_healthy == false");
+  EXPECT_EQ(got->Duration(), "30s");
+  EXPECT_EQ(got->Action(), "restart");
+  EXPECT_EQ(got->Target(), "llm-engine");
+  EXPECT_EQ(got->Continuity(), "disruptive");
+  EXPECT_EQ(got->Reason(), "recovered in place");
+  EXPECT_EQ(got->Qualifiers(), (Strings{"a", "b"}));
+  EXPECT_EQ(got->Preservation(), (Strings{"lineage", "identity"}));
   EXPECT_EQ(got->Parameters, (Facts{fact("ActionParams.workload", "llm-engine")}));
 
   // Canonical form is a fixed point, and a text already trimmed keeps its own bytes.
   std::optional<Proposition> again = canonicalizeProposition(got);
   EXPECT_EQ(again, got);
   EXPECT_EQ(again->Subject.data(), got->Subject.data());
-  EXPECT_EQ(again->Reason.data(), got->Reason.data());
+  EXPECT_EQ(again->Reason().data(), got->Reason().data());
 }
 
 TEST(CanonicalizePropositionTest, DropsAPropositionThatEndsEmptyButKeepsOneWithAFacet) {
   Proposition onlyBlanks;
   onlyBlanks.Subject = "  ";
-  onlyBlanks.Qualifiers = {" ", ""};
+  onlyBlanks.Qualifiers() = {" ", ""};
   onlyBlanks.Parameters = {fact(" ", "")};
   EXPECT_FALSE(canonicalizeProposition(onlyBlanks).has_value());
 
   Proposition withFacet = onlyBlanks;
-  withFacet.Control = ControlFacet{" ", " ", " "};
+  withFacet.Control() = ControlFacet{" ", " ", " "};
   std::optional<Proposition> got = canonicalizeProposition(withFacet);
   ASSERT_TRUE(got.has_value());
-  ASSERT_TRUE(got->Control.has_value());
-  EXPECT_EQ(*got->Control, ControlFacet{});
-  EXPECT_TRUE(got->Qualifiers.empty());
+  ASSERT_TRUE(got->Control().has_value());
+  EXPECT_EQ(*got->Control(), ControlFacet{});
+  EXPECT_TRUE(got->Qualifiers().empty());
   EXPECT_TRUE(got->Parameters.empty());
 }
 
 TEST(CanonicalizePropositionTest, CanonicalisesEveryFacetPresent) {
   Proposition p;
-  p.AuthoredWill = AuthoredWillFacet{" i ", " z ", " r ", " l ", " c "};
-  p.Objective = ObjectiveFacet{" 99.95% ", " 120ms ", " 40ms ", " 55% ", " 1.4 ", " $0.0008 ", " 90s ", " mbb "};
-  p.Identity = IdentityFacet{" s ", " n ", " t ", " l ", " e "};
-  p.Metadata = MetadataFacet{" a ", " b ", " c ", " d ", " e ", " f ", " g ", " h ", " i ", " j ", " k ", " l ", " m "};
-  p.Operations = OperationsFacet{" true ", " false ", " true ", " false ", " true ", " false ", " true ", " false "};
-  p.Reflex = ReflexFacet{" scoped ", " workload "};
-  p.Observation = ObservationFacet{" n ", " k ", " s ", " sc ", " d ", " m ", " e ", " dr "};
+  p.AuthoredWill() = AuthoredWillFacet{" i ", " z ", " r ", " l ", " c "};
+  p.Objective() = ObjectiveFacet{" 99.95% ", " 120ms ", " 40ms ", " 55% ", " 1.4 ", " $0.0008 ", " 90s ", " mbb "};
+  p.Identity() = IdentityFacet{" s ", " n ", " t ", " l ", " e "};
+  p.Metadata() = MetadataFacet{" a ", " b ", " c ", " d ", " e ", " f ", " g ", " h ", " i ", " j ", " k ", " l ", " m "};
+  p.Operations() = OperationsFacet{" true ", " false ", " true ", " false ", " true ", " false ", " true ", " false "};
+  p.Reflex() = ReflexFacet{" scoped ", " workload "};
+  p.Observation() = ObservationFacet{" n ", " k ", " s ", " sc ", " d ", " m ", " e ", " dr "};
   TransitionFacet transition;
   transition.Kind = " prepare ";
   transition.FromCanonicalID = " lifecycle:current ";
   transition.ToCanonicalID = " generation:candidate ";
   transition.TriggerCanonicalIDs = {" reflex:a", "reflex:a ", "reflex:b", " "};
   transition.Bounds = {BoundSemantics{" b ", " x ", " adaptation ", {}}, BoundSemantics{"b", "x", "adaptation", {}}};
-  p.Transition = transition;
+  p.Transition() = transition;
   ResourceFacet resource;
   resource.Kind = " vorn ";
   resource.Name = " gpu-fabric ";
@@ -250,31 +250,31 @@ TEST(CanonicalizePropositionTest, CanonicalisesEveryFacetPresent) {
   NetworkPolicyFacet network;
   network.IngressAllow = {" x ", " x "};
   resource.NetworkPolicy = network;
-  p.Resource = resource;
-  p.Control = ControlFacet{" n ", " v ", " e "};
+  p.Resource() = resource;
+  p.Control() = ControlFacet{" n ", " v ", " e "};
 
   std::optional<Proposition> got = canonicalizeProposition(p);
   ASSERT_TRUE(got.has_value());
-  EXPECT_EQ(*got->AuthoredWill, (AuthoredWillFacet{"i", "z", "r", "l", "c"}));
-  EXPECT_EQ(*got->Objective, (ObjectiveFacet{"99.95%", "120ms", "40ms", "55%", "1.4", "$0.0008", "90s", "mbb"}));
-  EXPECT_EQ(*got->Identity, (IdentityFacet{"s", "n", "t", "l", "e"}));
-  EXPECT_EQ(*got->Metadata, (MetadataFacet{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m"}));
-  EXPECT_EQ(*got->Operations, (OperationsFacet{"true", "false", "true", "false", "true", "false", "true", "false"}));
-  EXPECT_EQ(*got->Reflex, (ReflexFacet{"scoped", "workload"}));
-  EXPECT_EQ(*got->Observation, (ObservationFacet{"n", "k", "s", "sc", "d", "m", "e", "dr"}));
-  EXPECT_EQ(got->Transition->Kind, "prepare");
-  EXPECT_EQ(got->Transition->FromCanonicalID, "lifecycle:current");
-  EXPECT_EQ(got->Transition->ToCanonicalID, "generation:candidate");
-  EXPECT_EQ(got->Transition->TriggerCanonicalIDs, (Strings{"reflex:a", "reflex:b"}));
-  ASSERT_EQ(got->Transition->Bounds.size(), 1u);
-  EXPECT_EQ(got->Transition->Bounds[0].ID, "b");
-  EXPECT_EQ(got->Resource->Kind, "vorn");
-  EXPECT_EQ(got->Resource->Name, "gpu-fabric");
-  EXPECT_EQ(got->Resource->Attributes, (Facts{fact("a", "1")}));
+  EXPECT_EQ(*got->AuthoredWill(), (AuthoredWillFacet{"i", "z", "r", "l", "c"}));
+  EXPECT_EQ(*got->Objective(), (ObjectiveFacet{"99.95%", "120ms", "40ms", "55%", "1.4", "$0.0008", "90s", "mbb"}));
+  EXPECT_EQ(*got->Identity(), (IdentityFacet{"s", "n", "t", "l", "e"}));
+  EXPECT_EQ(*got->Metadata(), (MetadataFacet{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m"}));
+  EXPECT_EQ(*got->Operations(), (OperationsFacet{"true", "false", "true", "false", "true", "false", "true", "false"}));
+  EXPECT_EQ(*got->Reflex(), (ReflexFacet{"scoped", "workload"}));
+  EXPECT_EQ(*got->Observation(), (ObservationFacet{"n", "k", "s", "sc", "d", "m", "e", "dr"}));
+  EXPECT_EQ(got->Transition()->Kind, "prepare");
+  EXPECT_EQ(got->Transition()->FromCanonicalID, "lifecycle:current");
+  EXPECT_EQ(got->Transition()->ToCanonicalID, "generation:candidate");
+  EXPECT_EQ(got->Transition()->TriggerCanonicalIDs, (Strings{"reflex:a", "reflex:b"}));
+  ASSERT_EQ(got->Transition()->Bounds.size(), 1u);
+  EXPECT_EQ(got->Transition()->Bounds[0].ID, "b");
+  EXPECT_EQ(got->Resource()->Kind, "vorn");
+  EXPECT_EQ(got->Resource()->Name, "gpu-fabric");
+  EXPECT_EQ(got->Resource()->Attributes, (Facts{fact("a", "1")}));
   // Realization and network policy are left exactly as built.
-  EXPECT_EQ(got->Resource->Realization->CPU, " 32 ");
-  EXPECT_EQ(got->Resource->NetworkPolicy->IngressAllow, (Strings{" x ", " x "}));
-  EXPECT_EQ(*got->Control, (ControlFacet{"n", "v", "e"}));
+  EXPECT_EQ(got->Resource()->Realization->CPU, " 32 ");
+  EXPECT_EQ(got->Resource()->NetworkPolicy->IngressAllow, (Strings{" x ", " x "}));
+  EXPECT_EQ(*got->Control(), (ControlFacet{"n", "v", "e"}));
 }
 
 }  // namespace

@@ -217,7 +217,7 @@ OperationsFacet operationsFacet(const PresentationFactIndex& facts) {
 ObservationFacet observationFacet(const std::vector<PresentationFact>& facts, bool withDetails, bool withMetric,
                                   const Reference& reference) {
   ObservationFacet observation;
-  observation.Name = trimmed(reference.Label);
+  observation.Name = trimmedPresentationText(reference.Label);
   // Up to six lookups by leaf: the leaves are read once.
   const PresentationFactLeaves leaves(facts);
   if (withDetails) {
@@ -233,10 +233,10 @@ ObservationFacet observationFacet(const std::vector<PresentationFact>& facts, bo
   return observation;
 }
 
-ResourceFacet resourceFacet(std::string_view name, PresentationFactList facts, const Reference& reference) {
+ResourceFacet resourceFacet(const base::SharedText& name, PresentationFactList facts, const Reference& reference) {
   ResourceFacet resource;
-  if (reference.Structure.has_value()) resource.Kind = trimmed(reference.Structure->Kind);
-  resource.Name = trimmed(name);
+  if (reference.Structure.has_value()) resource.Kind = trimmedPresentationText(reference.Structure->Kind);
+  resource.Name = trimmedPresentationText(name);
   resource.Attributes = std::move(facts);
   return resource;
 }
@@ -380,13 +380,13 @@ RealizationFacet realizationFacet(const PresentationFactIndex& facts) {
   return realization;
 }
 
-std::optional<ControlFacet> controlFacet(std::string_view name, const std::vector<PresentationFact>& facts) {
+std::optional<ControlFacet> controlFacet(const base::SharedText& name, const std::vector<PresentationFact>& facts) {
   return controlFacet(name, PresentationFactIndex(facts));
 }
 
-std::optional<ControlFacet> controlFacet(std::string_view name, const PresentationFactIndex& facts) {
+std::optional<ControlFacet> controlFacet(const base::SharedText& name, const PresentationFactIndex& facts) {
   ControlFacet control;
-  control.Name = trimmed(name);
+  control.Name = trimmedPresentationText(name);
   control.Value = facts.firstValue({"value", "enabled", "state", "mode", "require_fresh_evidence",
                                     "max_evaluation_lag", "stop_on_oscillation", "freeze_on_unresolved_drift"});
   control.SemanticEffect = facts.firstValue({"semantic_effect", "effect"});

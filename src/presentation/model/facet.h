@@ -34,7 +34,7 @@ OperationsFacet operationsFacet(const PresentationFactIndex& facts);
 ObservationFacet observationFacet(const std::vector<PresentationFact>& facts, bool withDetails, bool withMetric,
                                   const Reference& reference);
 /// A participant's structure kind, trimmed name and the given attributes; no realization or policy.
-ResourceFacet resourceFacet(std::string_view name, PresentationFactList facts, const Reference& reference);
+ResourceFacet resourceFacet(const base::SharedText& name, PresentationFactList facts, const Reference& reference);
 /// The Vorn's network topology, CIDR, layer-7 and route intent; none for no facts.
 std::optional<NetworkPolicyFacet> networkPolicyFacet(const std::vector<PresentationFact>& facts);
 /// The same, read through an index of the facts.
@@ -54,9 +54,9 @@ RealizationFacet realizationFacet(const std::vector<PresentationFact>& facts);
 /// The same, read through an index of the facts.
 RealizationFacet realizationFacet(const PresentationFactIndex& facts);
 /// A safety control or bound with its value and effect; none when all three are empty.
-std::optional<ControlFacet> controlFacet(std::string_view name, const std::vector<PresentationFact>& facts);
+std::optional<ControlFacet> controlFacet(const base::SharedText& name, const std::vector<PresentationFact>& facts);
 /// The same, read through an index of the facts.
-std::optional<ControlFacet> controlFacet(std::string_view name, const PresentationFactIndex& facts);
+std::optional<ControlFacet> controlFacet(const base::SharedText& name, const PresentationFactIndex& facts);
 
 }  // namespace vorn::presentation
 

@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "base/result.h"
@@ -263,31 +265,31 @@ struct OperationsFacet {
 /// The response class and scope of a reflex.
 struct ReflexFacet {
   /// "scoped", "movement", "decay", or blank when the rule is unclassified.
-  std::string Type;
-  std::string Scope;
+  base::SharedText Type;
+  base::SharedText Scope;
 
   bool operator==(const ReflexFacet&) const = default;
 };
 
 /// An observable, healthy baseline or drift.
 struct ObservationFacet {
-  std::string Name;
-  std::string Kind;
-  std::string Source;
-  std::string Scope;
-  std::string Domain;
-  std::string MetricID;
-  std::string Expectation;
-  std::string Drift;
+  base::SharedText Name;
+  base::SharedText Kind;
+  base::SharedText Source;
+  base::SharedText Scope;
+  base::SharedText Domain;
+  base::SharedText MetricID;
+  base::SharedText Expectation;
+  base::SharedText Drift;
 
   bool operator==(const ObservationFacet&) const = default;
 };
 
 /// One lifecycle transition with its triggers and bounds.
 struct TransitionFacet {
-  std::string Kind;
-  std::string FromCanonicalID;
-  std::string ToCanonicalID;
+  base::SharedText Kind;
+  base::SharedText FromCanonicalID;
+  base::SharedText ToCanonicalID;
   std::vector<std::string> TriggerCanonicalIDs;
   base::SharedList<BoundSemantics> Bounds;
 
@@ -406,8 +408,8 @@ struct NetworkPolicyFacet {
 
 /// A resource, workload, policy or boundary as a participant in execution.
 struct ResourceFacet {
-  std::string Kind;
-  std::string Name;
+  base::SharedText Kind;
+  base::SharedText Name;
   PresentationFactList Attributes;
   SharedOptional<RealizationFacet> Realization;
   SharedOptional<NetworkPolicyFacet> NetworkPolicy;
@@ -417,39 +419,121 @@ struct ResourceFacet {
 
 /// One control or bound.
 struct ControlFacet {
-  std::string Name;
-  std::string Value;
-  std::string SemanticEffect;
+  base::SharedText Name;
+  base::SharedText Value;
+  base::SharedText SemanticEffect;
 
   bool operator==(const ControlFacet&) const = default;
 };
 
-/// The typed meaning of a reference as seen from the kind of the stage that holds it.
-struct Proposition {
-  // Facets are held apart, and the texts only a reflex stage fills are one pointer wide while
-  // empty, so a proposition costs little beyond its subject and what its stage fills.
-  base::SharedText Subject;
+/// The texts only a reflex proposition fills.
+struct ReflexClause {
   base::SharedText Condition;
   base::SharedText Duration;
   base::SharedList<std::string> Qualifiers;
   base::SharedText Action;
   base::SharedText Target;
-  PresentationFactList Parameters;
   base::SharedText Continuity;
   base::SharedList<std::string> Preservation;
   base::SharedText Reason;
-  SharedOptional<AuthoredWillFacet> AuthoredWill;
-  SharedOptional<ObjectiveFacet> Objective;
-  SharedOptional<IdentityFacet> Identity;
-  SharedOptional<MetadataFacet> Metadata;
-  SharedOptional<OperationsFacet> Operations;
-  SharedOptional<ReflexFacet> Reflex;
-  SharedOptional<ObservationFacet> Observation;
-  SharedOptional<TransitionFacet> Transition;
-  SharedOptional<ResourceFacet> Resource;
-  SharedOptional<ControlFacet> Control;
 
-  bool operator==(const Proposition&) const = default;
+  bool operator==(const ReflexClause&) const = default;
+};
+
+/// The typed meaning of a reference as seen from the kind of the stage that holds it.
+///
+/// A model holds tens of thousands of propositions, each filling a subject, perhaps a list of
+/// parameters and one facet for its stage's kind; the reflex texts and any further facet are
+/// held apart, so a proposition is six words. Read a text or facet through its accessor; the
+/// non-const accessor makes room for it (and unshares what it sits in), so finish with a
+/// proposition before copying it, as with any shared value.
+class Proposition {
+ public:
+  base::SharedText Subject;
+  PresentationFactList Parameters;
+
+  const base::SharedText& Condition() const { return clause().Condition; }
+  base::SharedText& Condition() { return editClause().Condition; }
+  const base::SharedText& Duration() const { return clause().Duration; }
+  base::SharedText& Duration() { return editClause().Duration; }
+  const base::SharedList<std::string>& Qualifiers() const { return clause().Qualifiers; }
+  base::SharedList<std::string>& Qualifiers() { return editClause().Qualifiers; }
+  const base::SharedText& Action() const { return clause().Action; }
+  base::SharedText& Action() { return editClause().Action; }
+  const base::SharedText& Target() const { return clause().Target; }
+  base::SharedText& Target() { return editClause().Target; }
+  const base::SharedText& Continuity() const { return clause().Continuity; }
+  base::SharedText& Continuity() { return editClause().Continuity; }
+  const base::SharedList<std::string>& Preservation() const { return clause().Preservation; }
+  base::SharedList<std::string>& Preservation() { return editClause().Preservation; }
+  const base::SharedText& Reason() const { return clause().Reason; }
+  base::SharedText& Reason() { return editClause().Reason; }
+  /// Whether any reflex text has been given room (they may still all be empty).
+  bool hasReflexClause() const { return clause_.has_value(); }
+
+  const SharedOptional<AuthoredWillFacet>& AuthoredWill() const { return facet<AuthoredWillFacet>(); }
+  SharedOptional<AuthoredWillFacet>& AuthoredWill() { return editFacet<AuthoredWillFacet>(); }
+  const SharedOptional<ObjectiveFacet>& Objective() const { return facet<ObjectiveFacet>(); }
+  SharedOptional<ObjectiveFacet>& Objective() { return editFacet<ObjectiveFacet>(); }
+  const SharedOptional<IdentityFacet>& Identity() const { return facet<IdentityFacet>(); }
+  SharedOptional<IdentityFacet>& Identity() { return editFacet<IdentityFacet>(); }
+  const SharedOptional<MetadataFacet>& Metadata() const { return facet<MetadataFacet>(); }
+  SharedOptional<MetadataFacet>& Metadata() { return editFacet<MetadataFacet>(); }
+  const SharedOptional<OperationsFacet>& Operations() const { return facet<OperationsFacet>(); }
+  SharedOptional<OperationsFacet>& Operations() { return editFacet<OperationsFacet>(); }
+  const SharedOptional<ReflexFacet>& Reflex() const { return facet<ReflexFacet>(); }
+  SharedOptional<ReflexFacet>& Reflex() { return editFacet<ReflexFacet>(); }
+  const SharedOptional<ObservationFacet>& Observation() const { return facet<ObservationFacet>(); }
+  SharedOptional<ObservationFacet>& Observation() { return editFacet<ObservationFacet>(); }
+  const SharedOptional<TransitionFacet>& Transition() const { return facet<TransitionFacet>(); }
+  SharedOptional<TransitionFacet>& Transition() { return editFacet<TransitionFacet>(); }
+  const SharedOptional<ResourceFacet>& Resource() const { return facet<ResourceFacet>(); }
+  SharedOptional<ResourceFacet>& Resource() { return editFacet<ResourceFacet>(); }
+  const SharedOptional<ControlFacet>& Control() const { return facet<ControlFacet>(); }
+  SharedOptional<ControlFacet>& Control() { return editFacet<ControlFacet>(); }
+
+  /// Equal subjects, parameters, texts and facets, however each is held.
+  friend bool operator==(const Proposition& a, const Proposition& b);
+
+ private:
+  using Facets = std::tuple<SharedOptional<AuthoredWillFacet>, SharedOptional<ObjectiveFacet>,
+                            SharedOptional<IdentityFacet>, SharedOptional<MetadataFacet>,
+                            SharedOptional<OperationsFacet>, SharedOptional<ReflexFacet>,
+                            SharedOptional<ObservationFacet>, SharedOptional<TransitionFacet>,
+                            SharedOptional<ResourceFacet>, SharedOptional<ControlFacet>>;
+  using FirstFacet = std::variant<std::monostate, SharedOptional<AuthoredWillFacet>, SharedOptional<ObjectiveFacet>,
+                                  SharedOptional<IdentityFacet>, SharedOptional<MetadataFacet>,
+                                  SharedOptional<OperationsFacet>, SharedOptional<ReflexFacet>,
+                                  SharedOptional<ObservationFacet>, SharedOptional<TransitionFacet>,
+                                  SharedOptional<ResourceFacet>, SharedOptional<ControlFacet>>;
+
+  const ReflexClause& clause() const {
+    static const ReflexClause kNone;
+    return clause_.has_value() ? *clause_ : kNone;
+  }
+  ReflexClause& editClause() {
+    if (!clause_.has_value()) clause_.emplace();
+    return *clause_;
+  }
+
+  // A facet sits in the first slot when that is free or already its own, else with the others.
+  template <typename F>
+  const SharedOptional<F>& facet() const {
+    static const SharedOptional<F> kNone;
+    if (const auto* held = std::get_if<SharedOptional<F>>(&first_)) return *held;
+    return more_.has_value() ? std::get<SharedOptional<F>>(*more_) : kNone;
+  }
+  template <typename F>
+  SharedOptional<F>& editFacet() {
+    if (auto* held = std::get_if<SharedOptional<F>>(&first_)) return *held;
+    if (std::holds_alternative<std::monostate>(first_)) return first_.template emplace<SharedOptional<F>>();
+    if (!more_.has_value()) more_.emplace();
+    return std::get<SharedOptional<F>>(*more_);
+  }
+
+  FirstFacet first_;
+  SharedOptional<ReflexClause> clause_;
+  SharedOptional<Facets> more_;
 };
 
 // ---- The model ----

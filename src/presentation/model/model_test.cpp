@@ -168,8 +168,8 @@ TEST(BuildModel, IdentifiersLabelsBadgesRolesAndSequence) {
   EXPECT_EQ(transition.Bounds[0].Semantics[0].Key, "y");
   EXPECT_EQ(m.Stages[2].References[4].Structure->MemberCanonicalIDs, (std::vector<std::string>{"a", " b "}));
   ASSERT_TRUE(transition.Proposition.has_value());
-  ASSERT_TRUE(transition.Proposition->Transition.has_value());
-  EXPECT_EQ(transition.Proposition->Transition->Kind, "scoped");
+  ASSERT_TRUE(transition.Proposition->Transition().has_value());
+  EXPECT_EQ(transition.Proposition->Transition()->Kind, "scoped");
 }
 
 // One element named by several stages is carried as one sorted list, and a stage's group holds
@@ -292,9 +292,9 @@ TEST(BuildModel, DriftRowsTakeTheirDomainFromTheVornsReflexProgram) {
   ASSERT_TRUE(model.ok()) << model.error().message();
   const std::vector<Reference>& references = model->Stages[0].References;
   ASSERT_EQ(references.size(), 2u);
-  EXPECT_EQ(*references[0].Proposition->Observation,
+  EXPECT_EQ(*references[0].Proposition->Observation(),
             (ObservationFacet{"hot", "", "", "", "gpu_compute", "", "", "x > 1"}));
-  EXPECT_EQ(references[1].Proposition->Observation->Domain, "");
+  EXPECT_EQ(references[1].Proposition->Observation()->Domain, "");
   EXPECT_EQ(model->DriftDomains.Entries, (std::vector<std::pair<std::string, std::string>>{{"hot", "gpu_compute"}}));
 }
 

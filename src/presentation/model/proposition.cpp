@@ -90,48 +90,48 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
       observation.Name = proposition.Subject;
       observation.Drift = index().firstValue({"when", "condition", "drift"});
       if (driftDomains != nullptr) observation.Domain = std::string(driftDomains->domainOf(observation.Name));
-      proposition.Observation = std::move(observation);
+      proposition.Observation() = std::move(observation);
       break;
     }
     case TraversalStageKind::HealthyEnvelope: {
       ObservationFacet observation;
       observation.Name = proposition.Subject;
       observation.Expectation = index().firstValue({"expect", "expectation", "healthy", "baseline"});
-      proposition.Observation = std::move(observation);
+      proposition.Observation() = std::move(observation);
       break;
     }
     case TraversalStageKind::Metrics:
-      proposition.Observation = observationFacet(facts(), false, true, reference);
+      proposition.Observation() = observationFacet(facts(), false, true, reference);
       break;
     case TraversalStageKind::Signals:
-      proposition.Observation = observationFacet(facts(), true, false, reference);
+      proposition.Observation() = observationFacet(facts(), true, false, reference);
       break;
     case TraversalStageKind::ExecutionAwareness:
-      proposition.Observation = observationFacet(facts(), true, true, reference);
+      proposition.Observation() = observationFacet(facts(), true, true, reference);
       break;
     case TraversalStageKind::AuthoredIntent:
       if (!carrier) return std::nullopt;
-      proposition.AuthoredWill = authoredWillFacet(index());
+      proposition.AuthoredWill() = authoredWillFacet(index());
       proposition.Parameters = selected(index().selectByExactLeaf({"intent", "zone", "role", "lineage", "continuity"}));
       break;
     case TraversalStageKind::Objectives:
       if (!carrier) return std::nullopt;
-      proposition.Objective = objectiveFacet(index());
+      proposition.Objective() = objectiveFacet(index());
       proposition.Parameters = selected(index().selectByPath({"objectives", "objective"}));
       break;
     case TraversalStageKind::Operations:
       if (!carrier) return std::nullopt;
-      proposition.Operations = operationsFacet(index());
+      proposition.Operations() = operationsFacet(index());
       proposition.Parameters = selected(index().selectByPath({"operations", "operation"}));
       break;
     case TraversalStageKind::Metadata:
       if (!carrier) return std::nullopt;
-      proposition.Metadata = metadataFacet(index());
+      proposition.Metadata() = metadataFacet(index());
       proposition.Parameters = selected(index().selectByPath({"metadata"}));
       break;
     case TraversalStageKind::IdentityContinuity:
       if (carrier) {
-        proposition.Identity = identityFacet(index());
+        proposition.Identity() = identityFacet(index());
         proposition.Parameters = selected(index().selectByPath({"identity"}));
       } else {
         proposition.Parameters = selectPresentationFacts(
@@ -141,14 +141,14 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
       break;
     case TraversalStageKind::Security:
     case TraversalStageKind::Economics:
-      proposition.Resource = participant();
+      proposition.Resource() = participant();
       break;
     case TraversalStageKind::WorkloadLifecycle:
     case TraversalStageKind::ExecutionSurfaces:
       if (isTransitionWithStructure(reference)) {
-        proposition.Transition = transitionFacetFromReference(reference);
+        proposition.Transition() = transitionFacetFromReference(reference);
       } else {
-        proposition.Resource = participant();
+        proposition.Resource() = participant();
       }
       break;
     case TraversalStageKind::RealizationTopology:
@@ -156,9 +156,9 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
         ResourceFacet resource =
             resourceFacet(proposition.Subject, selected(index().selectByPath({"resources", "resource"})), reference);
         resource.Realization = realizationFacet(index());
-        proposition.Resource = std::move(resource);
+        proposition.Resource() = std::move(resource);
       } else {
-        proposition.Resource = participant();
+        proposition.Resource() = participant();
       }
       break;
     case TraversalStageKind::PolicyRelationships:
@@ -167,7 +167,7 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
             resourceFacet(proposition.Subject,
                           selected(index().selectByPath({"network", "policy", "nic", "fabric", "gpu"})), reference);
         resource.NetworkPolicy = networkPolicyFacet(index());
-        proposition.Resource = std::move(resource);
+        proposition.Resource() = std::move(resource);
       } else {
         ResourceFacet resource = participant();
         if (std::optional<PolicySemanticFacet> policy = policySemanticFacet(index())) {
@@ -175,34 +175,34 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
           network.Policies.push_back(std::move(*policy));
           resource.NetworkPolicy = std::move(network);
         }
-        proposition.Resource = std::move(resource);
+        proposition.Resource() = std::move(resource);
       }
       break;
     case TraversalStageKind::ReflexBehavior:
       populateReflexProposition(proposition, facts());
       break;
     case TraversalStageKind::ReflexSafety:
-      proposition.Control = controlFacet(proposition.Subject, index());
+      proposition.Control() = controlFacet(proposition.Subject, index());
       proposition.Parameters = selectPresentationFactsByExactLeaf(
           index().selectByPath({"reflex"}),
           {"require_fresh_evidence", "max_evaluation_lag", "stop_on_oscillation", "freeze_on_unresolved_drift"});
-      if (!carrier && proposition.Control.has_value() && isSafetyControlName(proposition.Control->Name)) {
-        std::string value = trimmed(proposition.Control->Value);
+      if (!carrier && proposition.Control().has_value() && isSafetyControlName(proposition.Control()->Name)) {
+        std::string value = trimmed(proposition.Control()->Value);
         if (!value.empty()) {
           PresentationFact control;
-          control.Key = proposition.Control->Name;
+          control.Key = proposition.Control()->Name;
           control.Value = std::move(value);
           proposition.Parameters.push_back(std::move(control));
         }
       }
       break;
     case TraversalStageKind::OperationalBounds:
-      proposition.Control = controlFacet(proposition.Subject, index());
+      proposition.Control() = controlFacet(proposition.Subject, index());
       proposition.Parameters = withoutIdentity();
       break;
     default:
       if (isLifecycleStage(stageKind)) {
-        if (isTransitionWithStructure(reference)) proposition.Transition = transitionFacetFromReference(reference);
+        if (isTransitionWithStructure(reference)) proposition.Transition() = transitionFacetFromReference(reference);
       } else {
         proposition.Parameters = withoutIdentity();
       }
@@ -256,23 +256,62 @@ void populateReflexProposition(Proposition& proposition, const std::vector<Prese
   reflex.Type =
       dsl::lifecycleResponseClass(leaves.firstValueExact(kNames.Type), leaves.firstValueExact(kNames.EffectiveVerb));
   reflex.Scope = leaves.firstValueExact(kNames.Scope);
-  proposition.Reflex = std::move(reflex);
-  proposition.Condition = leaves.firstValueExact(kNames.Condition);
-  proposition.Qualifiers = leaves.allValuesExact(kNames.Qualifiers);
-  proposition.Duration = leaves.firstValueExact(kNames.Duration);
-  proposition.Action = leaves.firstValueExact(kNames.Action);
-  proposition.Target = leaves.firstValueExact(kNames.Target);
+  proposition.Reflex() = std::move(reflex);
+  proposition.Condition() = leaves.firstValueExact(kNames.Condition);
+  proposition.Qualifiers() = leaves.allValuesExact(kNames.Qualifiers);
+  proposition.Duration() = leaves.firstValueExact(kNames.Duration);
+  proposition.Action() = leaves.firstValueExact(kNames.Action);
+  proposition.Target() = leaves.firstValueExact(kNames.Target);
   proposition.Parameters = selectReflexActionParameters(facts);
-  proposition.Continuity = leaves.firstValueExact(kNames.Continuity);
-  proposition.Preservation = preservationValues(leaves);
-  proposition.Reason = leaves.firstValueExact(kNames.Reason);
+  proposition.Continuity() = leaves.firstValueExact(kNames.Continuity);
+  proposition.Preservation() = preservationValues(leaves);
+  proposition.Reason() = leaves.firstValueExact(kNames.Reason);
 }
+
+namespace {
+
+// Whether a key may hold an action parameter: its normalised path can only contain
+// "actionparam" where the key spells it in either letter case with nothing but "_", "-", " "
+// and "]" between the letters (the bytes normalising drops within a segment). So each "p" of
+// the key is looked at: a plain key where none stands between "action" and "aram" is passed
+// over without normalising. A byte outside ASCII next to one is left to the full check, as
+// lower-casing it may give a letter.
+bool mayHoldActionParameter(std::string_view key) {
+  static constexpr std::string_view kBefore = "noitca";  // "action", read backwards
+  static constexpr std::string_view kAfter = "aram";
+  auto skipped = [](char c) { return c == '_' || c == '-' || c == ' ' || c == ']'; };
+  // 0 when the letters do not follow, 1 when they do, 2 when a byte outside ASCII stands in the
+  // way. Read backwards from `at` down to the start when `backwards`.
+  auto spells = [&](std::string_view word, size_t at, bool backwards) {
+    size_t matched = 0;
+    for (size_t n = 0; matched < word.size() && n < (backwards ? at + 1 : key.size() - at); ++n) {
+      const char c = key[backwards ? at - n : at + n];
+      if (static_cast<unsigned char>(c) >= 0x80) return 2;
+      if (skipped(c)) continue;
+      if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != word[matched]) return 0;
+      ++matched;
+    }
+    return matched == word.size() ? 1 : 0;
+  };
+  for (const char p : {'p', 'P'}) {
+    for (size_t at = key.find(p); at != std::string_view::npos; at = key.find(p, at + 1)) {
+      if (at == 0) continue;
+      const int before = spells(kBefore, at - 1, true);
+      if (before == 0) continue;
+      if (before == 2 || spells(kAfter, at + 1, false) != 0) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 std::vector<PresentationFact> selectReflexActionParameters(const std::vector<PresentationFact>& facts) {
   std::vector<PresentationFact> parameters;
   std::unordered_set<std::string> seen;
   std::string path;
   for (const PresentationFact& fact : facts) {
+    if (!mayHoldActionParameter(fact.Key)) continue;
     semanticNormalizedPathInto(fact.Key, path);
     if (!base::contains(path, "actionparams.") && !base::contains(path, "actionparam.")) continue;
     if (!seen.insert(factIdentity(base::trimSpace(fact.Key), fact)).second) continue;
@@ -288,9 +327,9 @@ std::vector<std::string> reflexPreservationValues(const std::vector<Presentation
 std::optional<TransitionFacet> transitionFacetFromReference(const Reference& reference) {
   if (!isTransitionWithStructure(reference)) return std::nullopt;
   TransitionFacet transition;
-  transition.Kind = trimmed(reference.Structure->Kind);
-  transition.FromCanonicalID = trimmed(reference.Structure->FromCanonicalID);
-  transition.ToCanonicalID = trimmed(reference.Structure->ToCanonicalID);
+  transition.Kind = trimmedPresentationText(reference.Structure->Kind);
+  transition.FromCanonicalID = trimmedPresentationText(reference.Structure->FromCanonicalID);
+  transition.ToCanonicalID = trimmedPresentationText(reference.Structure->ToCanonicalID);
   transition.TriggerCanonicalIDs = reference.Structure->TriggerCanonicalIDs;
   transition.Bounds = cloneBoundSemantics(reference.Bounds);
   return transition;
@@ -310,12 +349,20 @@ std::vector<BoundSemantics> cloneBoundSemantics(const std::vector<BoundSemantics
   return copies;
 }
 
+bool operator==(const Proposition& a, const Proposition& b) {
+  auto facetsEqual = [&]<typename... F>(const std::tuple<SharedOptional<F>...>*) {
+    return ((a.facet<F>() == b.facet<F>()) && ...);
+  };
+  return a.Subject == b.Subject && a.Parameters == b.Parameters && a.clause() == b.clause() &&
+         facetsEqual(static_cast<const Proposition::Facets*>(nullptr));
+}
+
 bool propositionEmpty(const Proposition& p) {
   auto blank = [](std::string_view text) { return base::trimSpace(text).empty(); };
-  return blank(p.Subject) && blank(p.Condition) && blank(p.Duration) && blank(p.Action) && blank(p.Target) &&
-         blank(p.Continuity) && blank(p.Reason) && p.Qualifiers.empty() && p.Parameters.empty() &&
-         p.Preservation.empty() && !p.AuthoredWill && !p.Objective && !p.Identity && !p.Metadata && !p.Operations &&
-         !p.Reflex && !p.Observation && !p.Transition && !p.Resource && !p.Control;
+  return blank(p.Subject) && blank(p.Condition()) && blank(p.Duration()) && blank(p.Action()) && blank(p.Target()) &&
+         blank(p.Continuity()) && blank(p.Reason()) && p.Qualifiers().empty() && p.Parameters.empty() &&
+         p.Preservation().empty() && !p.AuthoredWill() && !p.Objective() && !p.Identity() && !p.Metadata() && !p.Operations() &&
+         !p.Reflex() && !p.Observation() && !p.Transition() && !p.Resource() && !p.Control();
 }
 
 }  // namespace vorn::presentation

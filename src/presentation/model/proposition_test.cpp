@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "presentation/model/proposition_test_support.h"
@@ -102,12 +103,12 @@ TEST(PropositionForReferenceTest, CarrierFacetsExistEvenWhenNothingMatches) {
   const Reference carrier = carrierReference();
   auto will = propositionForReference(TraversalStageKind::AuthoredIntent, carrier);
   ASSERT_TRUE(will.has_value());
-  EXPECT_EQ(*will->AuthoredWill, AuthoredWillFacet{});
+  EXPECT_EQ(*will->AuthoredWill(), AuthoredWillFacet{});
   EXPECT_EQ(will->Subject, "gpu-fabric-use2");
-  EXPECT_TRUE(propositionForReference(TraversalStageKind::Objectives, carrier)->Objective.has_value());
-  EXPECT_TRUE(propositionForReference(TraversalStageKind::Operations, carrier)->Operations.has_value());
-  EXPECT_TRUE(propositionForReference(TraversalStageKind::Metadata, carrier)->Metadata.has_value());
-  EXPECT_TRUE(propositionForReference(TraversalStageKind::IdentityContinuity, carrier)->Identity.has_value());
+  EXPECT_TRUE(propositionForReference(TraversalStageKind::Objectives, carrier)->Objective().has_value());
+  EXPECT_TRUE(propositionForReference(TraversalStageKind::Operations, carrier)->Operations().has_value());
+  EXPECT_TRUE(propositionForReference(TraversalStageKind::Metadata, carrier)->Metadata().has_value());
+  EXPECT_TRUE(propositionForReference(TraversalStageKind::IdentityContinuity, carrier)->Identity().has_value());
 }
 
 TEST(PropositionForReferenceTest, DriftAndHealthyEnvelopeBuildTheirObservation) {
@@ -116,7 +117,7 @@ TEST(PropositionForReferenceTest, DriftAndHealthyEnvelopeBuildTheirObservation) 
                                          field("manifest.telemetry.drift[3].when", "inference_p99_ms > 150")});
   auto p = propositionForReference(TraversalStageKind::Drift, drift);
   ASSERT_TRUE(p.has_value());
-  EXPECT_EQ(*p->Observation,
+  EXPECT_EQ(*p->Observation(),
             (ObservationFacet{"latency_regression", "", "", "", "", "", "", "inference_p99_ms > 150"}));
   EXPECT_TRUE(p->Parameters.empty());
   // The domain comes from the drift families the model hands over, by the drift's name.
@@ -124,25 +125,25 @@ TEST(PropositionForReferenceTest, DriftAndHealthyEnvelopeBuildTheirObservation) 
   families.Entries = {{"latency_regression", "serving"}};
   auto withFamily = propositionForReference(TraversalStageKind::Drift, drift, nullptr, &families);
   ASSERT_TRUE(withFamily.has_value());
-  EXPECT_EQ(withFamily->Observation->Domain, "serving");
+  EXPECT_EQ(withFamily->Observation()->Domain, "serving");
   // Only the drift row takes it.
   auto other = propositionForReference(TraversalStageKind::HealthyEnvelope, drift, nullptr, &families);
   ASSERT_TRUE(other.has_value());
-  EXPECT_EQ(other->Observation->Domain, "");
+  EXPECT_EQ(other->Observation()->Domain, "");
 
   // A relationship carries no fields but still gets an observation named by its subject.
   auto rel = propositionForReference(TraversalStageKind::Drift, relationshipReference(" Vorn preserves drift "));
   ASSERT_TRUE(rel.has_value());
-  EXPECT_EQ(*rel->Observation, (ObservationFacet{"Vorn preserves drift", "", "", "", "", "", "", ""}));
+  EXPECT_EQ(*rel->Observation(), (ObservationFacet{"Vorn preserves drift", "", "", "", "", "", "", ""}));
 
   const Reference baseline = nodeReference("baseline", "gpu_utilization",
                                            {field("manifest.telemetry.baselines[0].expect", "55% to 85% sustained"),
                                             field("manifest.telemetry.baselines[0].signal", "gpu_utilization")});
   auto healthy = propositionForReference(TraversalStageKind::HealthyEnvelope, baseline);
   ASSERT_TRUE(healthy.has_value());
-  EXPECT_EQ(healthy->Observation->Name, "gpu_utilization");
-  EXPECT_EQ(healthy->Observation->Expectation, "55% to 85% sustained");
-  EXPECT_EQ(healthy->Observation->Drift, "");
+  EXPECT_EQ(healthy->Observation()->Name, "gpu_utilization");
+  EXPECT_EQ(healthy->Observation()->Expectation, "55% to 85% sustained");
+  EXPECT_EQ(healthy->Observation()->Drift, "");
 }
 
 TEST(PropositionForReferenceTest, AwarenessStagesChooseDetailsAndMetric) {
@@ -151,11 +152,11 @@ TEST(PropositionForReferenceTest, AwarenessStagesChooseDetailsAndMetric) {
       {field("manifest.telemetry.signals[1].domain", "network"), field("manifest.telemetry.signals[1].kind", "boolean"),
        field("manifest.telemetry.signals[1].scope", "nic"),
        field("manifest.telemetry.signals[1].source", "rdma-core")});
-  ObservationFacet metrics = *propositionForReference(TraversalStageKind::Metrics, signal)->Observation;
+  ObservationFacet metrics = *propositionForReference(TraversalStageKind::Metrics, signal)->Observation();
   EXPECT_EQ(metrics, (ObservationFacet{"nic_link_up", "boolean", "", "", "", "", "", ""}));
-  ObservationFacet signals = *propositionForReference(TraversalStageKind::Signals, signal)->Observation;
+  ObservationFacet signals = *propositionForReference(TraversalStageKind::Signals, signal)->Observation();
   EXPECT_EQ(signals, (ObservationFacet{"nic_link_up", "boolean", "rdma-core", "nic", "network", "", "", ""}));
-  ObservationFacet both = *propositionForReference(TraversalStageKind::ExecutionAwareness, signal)->Observation;
+  ObservationFacet both = *propositionForReference(TraversalStageKind::ExecutionAwareness, signal)->Observation();
   EXPECT_EQ(both, signals);
 }
 
@@ -179,15 +180,15 @@ TEST(PropositionForReferenceTest, LifecycleStagesCarryTransitionsOnly) {
     SCOPED_TRACE(std::string(projection::traversalStageKindName(kind)));
     auto p = propositionForReference(kind, transition);
     ASSERT_TRUE(p.has_value());
-    ASSERT_TRUE(p->Transition.has_value());
-    EXPECT_EQ(p->Transition->Kind, "prepare");
-    EXPECT_EQ(p->Transition->FromCanonicalID, "lifecycle:current");
-    EXPECT_EQ(p->Transition->ToCanonicalID, "generation:candidate");
+    ASSERT_TRUE(p->Transition().has_value());
+    EXPECT_EQ(p->Transition()->Kind, "prepare");
+    EXPECT_EQ(p->Transition()->FromCanonicalID, "lifecycle:current");
+    EXPECT_EQ(p->Transition()->ToCanonicalID, "generation:candidate");
     // Trigger identifiers are copied as the structure holds them; canonicalisation trims them.
-    EXPECT_EQ(p->Transition->TriggerCanonicalIDs, (Strings{" reflex:clone", "reflex:migrate"}));
-    ASSERT_EQ(p->Transition->Bounds.size(), 1u);
+    EXPECT_EQ(p->Transition()->TriggerCanonicalIDs, (Strings{" reflex:clone", "reflex:migrate"}));
+    ASSERT_EQ(p->Transition()->Bounds.size(), 1u);
     // The bound's fields are a sorted copy.
-    EXPECT_EQ(p->Transition->Bounds[0].Semantics[0].Key, "transition_bound.Bound");
+    EXPECT_EQ(p->Transition()->Bounds[0].Semantics[0].Key, "transition_bound.Bound");
     EXPECT_TRUE(p->Parameters.empty());
 
     auto onlySubject = propositionForReference(kind, bare);
@@ -200,18 +201,18 @@ TEST(PropositionForReferenceTest, LifecycleStagesCarryTransitionsOnly) {
 
 TEST(PropositionForReferenceTest, WorkloadStagesMakeTransitionsOrParticipants) {
   for (TraversalStageKind kind : {TraversalStageKind::WorkloadLifecycle, TraversalStageKind::ExecutionSurfaces}) {
-    EXPECT_TRUE(propositionForReference(kind, transitionReference())->Transition.has_value());
+    EXPECT_TRUE(propositionForReference(kind, transitionReference())->Transition().has_value());
     const Reference workload = nodeReference(
         "workload", "llm-engine",
         {field("manifest.workloads[0].image", "vllm:v0.6.3"), field("manifest.workloads[0].name", "llm-engine")});
     auto p = propositionForReference(kind, workload);
     ASSERT_TRUE(p.has_value());
-    ASSERT_TRUE(p->Resource.has_value());
-    EXPECT_EQ(p->Resource->Kind, "workload");
-    EXPECT_EQ(p->Resource->Name, "llm-engine");
+    ASSERT_TRUE(p->Resource().has_value());
+    EXPECT_EQ(p->Resource()->Kind, "workload");
+    EXPECT_EQ(p->Resource()->Name, "llm-engine");
     // The name is identity, not an attribute.
-    EXPECT_EQ(p->Resource->Attributes, (Facts{fact("manifest.workloads[0].image", "vllm:v0.6.3")}));
-    EXPECT_FALSE(p->Transition.has_value());
+    EXPECT_EQ(p->Resource()->Attributes, (Facts{fact("manifest.workloads[0].image", "vllm:v0.6.3")}));
+    EXPECT_FALSE(p->Transition().has_value());
   }
 }
 
@@ -219,25 +220,25 @@ TEST(PropositionForReferenceTest, ReflexBehaviorFillsTheResponse) {
   auto p = propositionForReference(TraversalStageKind::ReflexBehavior, reflexReference());
   ASSERT_TRUE(p.has_value());
   EXPECT_EQ(p->Subject, "restart-on-gpu-fault");
-  EXPECT_EQ(*p->Reflex, (ReflexFacet{"scoped", "workload"}));
-  EXPECT_EQ(p->Condition, "gpu_healthy == false");
-  EXPECT_EQ(p->Duration, "30s");
-  EXPECT_EQ(p->Action, "restart");  // the authored verb before the effective one
-  EXPECT_EQ(p->Target, "llm-engine");
-  EXPECT_EQ(p->Continuity, "disruptive");
-  EXPECT_EQ(p->Reason, "an unhealthy GPU is recovered in place");
+  EXPECT_EQ(*p->Reflex(), (ReflexFacet{"scoped", "workload"}));
+  EXPECT_EQ(p->Condition(), "gpu_healthy == false");
+  EXPECT_EQ(p->Duration(), "30s");
+  EXPECT_EQ(p->Action(), "restart");  // the authored verb before the effective one
+  EXPECT_EQ(p->Target(), "llm-engine");
+  EXPECT_EQ(p->Continuity(), "disruptive");
+  EXPECT_EQ(p->Reason(), "an unhealthy GPU is recovered in place");
   EXPECT_EQ(p->Parameters,
             (Facts{fact("vorn_lifecycle.reflexes.restart-on-gpu-fault.ActionParams.workload", "llm-engine")}));
-  EXPECT_TRUE(p->Qualifiers.empty());
-  EXPECT_TRUE(p->Preservation.empty());
+  EXPECT_TRUE(p->Qualifiers().empty());
+  EXPECT_TRUE(p->Preservation().empty());
 }
 
 TEST(PopulateReflexPropositionTest, DottedCandidatesComeFirst) {
   Proposition p;
   populateReflexProposition(p, {fact("rule.authored_verb", "clone"), fact("rule.intent.action", "scale_out"),
                                  fact("rule.type", "movement"), fact("rule.intent.type", "scoped")});
-  EXPECT_EQ(p.Action, "scale_out");
-  EXPECT_EQ(p.Reflex->Type, "scoped");
+  EXPECT_EQ(p.Action(), "scale_out");
+  EXPECT_EQ(p.Reflex()->Type, "scoped");
 }
 
 TEST(PopulateReflexPropositionTest, TypeIsTheLifecycleResponseClass) {
@@ -263,8 +264,8 @@ TEST(PopulateReflexPropositionTest, TypeIsTheLifecycleResponseClass) {
   for (const Case& c : cases) {
     Proposition p;
     populateReflexProposition(p, c.facts);
-    ASSERT_TRUE(p.Reflex.has_value()) << c.name;
-    EXPECT_EQ(p.Reflex->Type, c.want) << c.name;
+    ASSERT_TRUE(p.Reflex().has_value()) << c.name;
+    EXPECT_EQ(p.Reflex()->Type, c.want) << c.name;
   }
 }
 
@@ -272,7 +273,7 @@ TEST(PopulateReflexPropositionTest, QualifiersGatherEveryValueOnce) {
   Proposition p;
   populateReflexProposition(
       p, {fact("rule.and", "", {"a > 1", "b < 2"}), fact("rule.qualifier", "a > 1"), fact("x.and", "c == true")});
-  EXPECT_EQ(p.Qualifiers, (Strings{"a > 1", "b < 2", "c == true"}));
+  EXPECT_EQ(p.Qualifiers(), (Strings{"a > 1", "b < 2", "c == true"}));
 }
 
 TEST(ReflexPreservationValuesTest, TakesTrueNamedPreserveFactsOnce) {
@@ -306,6 +307,33 @@ TEST(SelectReflexActionParametersTest, KeepsActionParametersOnce) {
                                                         fact("reflex_program.rules[0].action_param.target", "h100")}));
 }
 
+TEST(SelectReflexActionParametersTest, SpellingsOfTheParameterPath) {
+  // The word may be split by "_", "-", " " and "]" and written in any case; a "." or "[" in it,
+  // or a word without a following segment, is no parameter path.
+  const struct {
+    const char* key;
+    bool kept;
+  } cases[] = {
+      {"r.Action_Params.replicas", true},
+      {"r.ACTION-PARAM.replicas", true},
+      {"r.action param[0]", true},
+      {"r.action]param.x", true},
+      {"r.actionpactionparams.x", true},  // resumes inside a partial match
+      {"r.actionparaactionparam.x", true},
+      {"r.caf\xc3\xa9.actionparams.x", true},  // a non-ASCII key takes the full check
+      {"r.action.params.x", false},
+      {"r.action\tparams.x", false},
+      {"r.actionparams", false},
+      {"r.actionparamsx", false},
+      {"r.actionpara.m", false},
+      {"r.caf\xc3\xa9.action.params.x", false},
+  };
+  for (const auto& c : cases) {
+    const Facts facts = {fact(c.key, "1")};
+    EXPECT_EQ(selectReflexActionParameters(facts).size(), c.kept ? 1u : 0u) << c.key;
+  }
+}
+
 TEST(PropositionForReferenceTest, ReflexSafetyAddsTheControlParameterOutsideTheCarrier) {
   const std::vector<SemanticField> fields = {field("manifest.reflex.safety.max_evaluation_lag", "15s"),
                                              field("manifest.reflex.safety.require_fresh_evidence", "true"),
@@ -313,11 +341,11 @@ TEST(PropositionForReferenceTest, ReflexSafetyAddsTheControlParameterOutsideTheC
   Reference control = nodeReference("resource", "Reflex safety max evaluation lag", fields);
   auto p = propositionForReference(TraversalStageKind::ReflexSafety, control);
   ASSERT_TRUE(p.has_value());
-  ASSERT_TRUE(p->Control.has_value());
-  EXPECT_EQ(p->Control->Name, "Reflex safety max evaluation lag");
+  ASSERT_TRUE(p->Control().has_value());
+  EXPECT_EQ(p->Control()->Name, "Reflex safety max evaluation lag");
   // The control's value is the first candidate that any fact's leaf holds: the fresh-evidence
   // switch comes before the evaluation lag among the candidates.
-  EXPECT_EQ(p->Control->Value, "true");
+  EXPECT_EQ(p->Control()->Value, "true");
   EXPECT_EQ(p->Parameters, (Facts{fact("manifest.reflex.safety.max_evaluation_lag", "15s"),
                                   fact("manifest.reflex.safety.require_fresh_evidence", "true"),
                                   fact("Reflex safety max evaluation lag", "true")}));
@@ -337,7 +365,7 @@ TEST(PropositionForReferenceTest, OperationalBoundsCarryControlAndFacts) {
       nodeReference("resource", "adaptation", {field("x.enabled", "true"), field("x.name", "adaptation")});
   auto p = propositionForReference(TraversalStageKind::OperationalBounds, bound);
   ASSERT_TRUE(p.has_value());
-  EXPECT_EQ(*p->Control, (ControlFacet{"adaptation", "true", ""}));
+  EXPECT_EQ(*p->Control(), (ControlFacet{"adaptation", "true", ""}));
   EXPECT_EQ(p->Parameters, (Facts{fact("x.enabled", "true")}));
 }
 
@@ -350,11 +378,11 @@ TEST(PropositionForReferenceTest, PolicyStageGivesEachPolicyItsOwnNetworkPolicy)
                      listField("manifest.policies[10].workloads", {"llm-engine"})});
   auto p = propositionForReference(TraversalStageKind::PolicyRelationships, policy);
   ASSERT_TRUE(p.has_value());
-  ASSERT_TRUE(p->Resource.has_value());
-  EXPECT_EQ(p->Resource->Kind, "policy");
-  EXPECT_EQ(p->Resource->Attributes.size(), 5u);
-  ASSERT_TRUE(p->Resource->NetworkPolicy.has_value());
-  const NetworkPolicyFacet& network = *p->Resource->NetworkPolicy;
+  ASSERT_TRUE(p->Resource().has_value());
+  EXPECT_EQ(p->Resource()->Kind, "policy");
+  EXPECT_EQ(p->Resource()->Attributes.size(), 5u);
+  ASSERT_TRUE(p->Resource()->NetworkPolicy.has_value());
+  const NetworkPolicyFacet& network = *p->Resource()->NetworkPolicy;
   EXPECT_EQ(network.Locality, "");
   ASSERT_EQ(network.Policies.size(), 1u);
   EXPECT_EQ(network.Policies[0].Action, "bind");
@@ -365,14 +393,14 @@ TEST(PropositionForReferenceTest, PolicyStageGivesEachPolicyItsOwnNetworkPolicy)
   const Reference noTarget = nodeReference(
       "policy", "p", {field("manifest.policies[0].action", "bind"), field("manifest.policies[0].kind", "x")});
   auto q = propositionForReference(TraversalStageKind::PolicyRelationships, noTarget);
-  ASSERT_TRUE(q->Resource.has_value());
-  EXPECT_FALSE(q->Resource->NetworkPolicy.has_value());
+  ASSERT_TRUE(q->Resource().has_value());
+  EXPECT_FALSE(q->Resource()->NetworkPolicy.has_value());
 
   auto carrier = propositionForReference(TraversalStageKind::PolicyRelationships, carrierReference());
-  ASSERT_TRUE(carrier->Resource.has_value());
-  EXPECT_EQ(carrier->Resource->Kind, "vorn");
-  EXPECT_TRUE(carrier->Resource->Attributes.empty());
-  EXPECT_FALSE(carrier->Resource->NetworkPolicy.has_value());
+  ASSERT_TRUE(carrier->Resource().has_value());
+  EXPECT_EQ(carrier->Resource()->Kind, "vorn");
+  EXPECT_TRUE(carrier->Resource()->Attributes.empty());
+  EXPECT_FALSE(carrier->Resource()->NetworkPolicy.has_value());
 }
 
 TEST(PropositionForReferenceTest, OtherStagesCarryFactsWithoutIdentity) {
@@ -384,7 +412,7 @@ TEST(PropositionForReferenceTest, OtherStagesCarryFactsWithoutIdentity) {
     auto p = propositionForReference(kind, workload);
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->Parameters, (Facts{fact("manifest.workloads[0].display_name", "LLM")}));
-    EXPECT_FALSE(p->Resource.has_value());
+    EXPECT_FALSE(p->Resource().has_value());
   }
 }
 
@@ -396,7 +424,7 @@ TEST(PropositionForReferenceTest, IdentityStageSelectsIdentityFactsOfOtherRefere
        field("manifest.workloads[0].labels.model", "llama"), field("manifest.workloads[1].labels.app", "llm-engine")});
   auto p = propositionForReference(TraversalStageKind::IdentityContinuity, workload);
   ASSERT_TRUE(p.has_value());
-  EXPECT_FALSE(p->Identity.has_value());
+  EXPECT_FALSE(p->Identity().has_value());
   EXPECT_EQ(p->Parameters, (Facts{fact("manifest.workloads[0].labels.app", "llm-engine"),
                                   fact("manifest.workloads[0].labels.environment", "production")}));
 }
@@ -405,8 +433,43 @@ TEST(PropositionEmptyTest, AnyFacetMakesItNonEmpty) {
   Proposition p;
   p.Subject = "  ";
   EXPECT_TRUE(propositionEmpty(p));
-  p.Reflex = ReflexFacet{};
+  p.Reflex() = ReflexFacet{};
   EXPECT_FALSE(propositionEmpty(p));
+}
+
+TEST(PropositionTest, FacetsAndReflexTextsReadTheSameHoweverHeld) {
+  // One facet sits in the proposition itself, any other beside it: a second facet, one given
+  // room but never filled, or a reflex text must neither change what is read nor equality.
+  Proposition observed;
+  observed.Observation() = ObservationFacet{"latency", "", "", "", "", "", "", ""};
+  Proposition both = observed;
+  both.Control() = ControlFacet{"freeze", "true", ""};
+  Proposition controlFirst;
+  controlFirst.Control() = ControlFacet{"freeze", "true", ""};
+  controlFirst.Observation() = ObservationFacet{"latency", "", "", "", "", "", "", ""};
+  EXPECT_EQ(both, controlFirst);
+  EXPECT_EQ(std::as_const(both).Control()->Name, "freeze");
+  EXPECT_EQ(std::as_const(controlFirst).Observation()->Name, "latency");
+  EXPECT_NE(observed, both);
+  // The copy kept its single facet: the second went to the copy's own holder.
+  EXPECT_FALSE(std::as_const(observed).Control().has_value());
+
+  Proposition roomOnly = observed;
+  roomOnly.Reflex();
+  roomOnly.Reason();
+  EXPECT_TRUE(roomOnly.hasReflexClause());
+  EXPECT_EQ(roomOnly, observed);
+  EXPECT_TRUE(propositionEmpty(Proposition{}));
+  Proposition emptyRoom;
+  emptyRoom.Transition();
+  emptyRoom.Qualifiers();
+  EXPECT_TRUE(propositionEmpty(emptyRoom));
+  EXPECT_EQ(emptyRoom, Proposition{});
+
+  Proposition reason = observed;
+  reason.Reason() = "why";
+  EXPECT_NE(reason, observed);
+  EXPECT_EQ(std::as_const(observed).Reason(), "");
 }
 
 TEST(CloneBoundSemanticsTest, CopiesEveryBoundWithSortedFields) {

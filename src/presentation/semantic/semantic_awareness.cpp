@@ -81,10 +81,10 @@ size_t familyForWord(const std::array<SemanticFamily, N>& families, size_t count
 }
 
 const ObservationFacet* observationOf(const Reference& reference) {
-  if (reference.Kind != kReferenceKindNode || !reference.Proposition || !reference.Proposition->Observation) {
+  if (reference.Kind != kReferenceKindNode || !reference.Proposition || !reference.Proposition->Observation()) {
     return nullptr;
   }
-  return &*reference.Proposition->Observation;
+  return &*reference.Proposition->Observation();
 }
 
 void appendFamilyLines(std::vector<std::string>& lines, std::string_view title, const std::vector<std::string>& items,

@@ -59,13 +59,13 @@ const std::string kDriftFreeze = lines({
 
 Stage metadataStage(MetadataFacet metadata) {
   Proposition p;
-  p.Metadata = std::move(metadata);
+  p.Metadata() = std::move(metadata);
   return stageOf(TraversalStageKind::Metadata, {nodeRef(std::move(p), "vorn:v")});
 }
 
 Stage operationsStage(OperationsFacet operations) {
   Proposition p;
-  p.Operations = std::move(operations);
+  p.Operations() = std::move(operations);
   return stageOf(TraversalStageKind::Operations, {nodeRef(std::move(p), "vorn:v")});
 }
 
@@ -124,7 +124,7 @@ TEST(SemanticEnvelopeStage, BlankValuesAndMissingCarrier) {
   // Only a node reference carries the Vorn's metadata.
   out.clear();
   Proposition p;
-  p.Metadata = MetadataFacet{};
+  p.Metadata() = MetadataFacet{};
   const Stage relationship = stageOf(TraversalStageKind::Metadata, {kindRef("relationship", p)});
   EXPECT_FALSE(renderSemanticEnvelopeStage(out, relationship));
   EXPECT_EQ(out, "");

@@ -23,9 +23,9 @@ struct ReflexTokens {
   semanticReflexParameters Parameters;
 
   explicit ReflexTokens(const Proposition& proposition)
-      : Action(semanticPhraseToken(proposition.Action)),
-        Target(semanticPhraseToken(proposition.Target)),
-        Scope(proposition.Reflex ? semanticPhraseToken(proposition.Reflex->Scope) : std::string()),
+      : Action(semanticPhraseToken(proposition.Action())),
+        Target(semanticPhraseToken(proposition.Target())),
+        Scope(proposition.Reflex() ? semanticPhraseToken(proposition.Reflex()->Scope) : std::string()),
         Parameters(semanticReflexParameterValues(proposition.Parameters)) {}
 
   bool is(std::string_view action, std::string_view target, std::string_view scope) const {
@@ -220,16 +220,16 @@ std::vector<std::string> semanticReflexNarrativeLines(const Proposition* proposi
   std::vector<std::string> lines;
   if (proposition == nullptr) return lines;
 
-  std::string condition = semanticReflexConditionPhrase(proposition->Condition);
-  for (const std::string& qualifier : proposition->Qualifiers) {
+  std::string condition = semanticReflexConditionPhrase(proposition->Condition());
+  for (const std::string& qualifier : proposition->Qualifiers()) {
     const std::string phrase = semanticReflexConditionPhrase(qualifier);
     if (phrase.empty()) continue;
     if (!condition.empty()) condition.append(" and ");
     condition.append(phrase);
   }
-  if (!base::trimSpace(proposition->Duration).empty()) {
+  if (!base::trimSpace(proposition->Duration()).empty()) {
     condition.append(condition.empty() ? "sustained for " : " sustained for ")
-        .append(semanticPhraseToken(proposition->Duration));
+        .append(semanticPhraseToken(proposition->Duration()));
   }
   if (!condition.empty()) lines.push_back(std::move(condition));
 
@@ -241,11 +241,11 @@ std::vector<std::string> semanticReflexNarrativeLines(const Proposition* proposi
     if (!clean.empty()) lines.emplace_back(clean);
   }
   if (const std::string preserve =
-          semanticReflexPreservationPhrase(proposition->Preservation, proposition->Continuity);
+          semanticReflexPreservationPhrase(proposition->Preservation(), proposition->Continuity());
       !preserve.empty()) {
     lines.push_back("→ " + preserve);
   }
-  if (const std::string reason = semanticPhraseToken(proposition->Reason); !reason.empty()) {
+  if (const std::string reason = semanticPhraseToken(proposition->Reason()); !reason.empty()) {
     lines.push_back("because " + reason);
   }
   return lines;
@@ -277,8 +277,8 @@ bool renderSemanticReflexStage(std::string& out, const Stage& stage) {
                          {}};
   for (const Reference& reference : stage.References) {
     if (base::trimSpace(reference.Kind) != kReferenceKindNode) continue;
-    const std::string type = reference.Proposition && reference.Proposition->Reflex
-                                 ? base::lowerTrim(reference.Proposition->Reflex->Type)
+    const std::string type = reference.Proposition && reference.Proposition->Reflex()
+                                 ? base::lowerTrim(reference.Proposition->Reflex()->Type)
                                  : std::string();
     if (type == "scoped") {
       scoped.References.push_back(&reference);

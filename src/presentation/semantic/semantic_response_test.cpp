@@ -26,9 +26,9 @@ const std::string kResponseIntro = lines({
 Proposition reflex(std::string type, std::string scope, std::string action, std::string target,
                    std::vector<PresentationFact> parameters = {}) {
   Proposition p;
-  p.Reflex = ReflexFacet{std::move(type), std::move(scope)};
-  p.Action = std::move(action);
-  p.Target = std::move(target);
+  p.Reflex() = ReflexFacet{std::move(type), std::move(scope)};
+  p.Action() = std::move(action);
+  p.Target() = std::move(target);
   p.Parameters = std::move(parameters);
   return p;
 }
@@ -45,16 +45,16 @@ std::string renderResponse(const Stage& stage) {
 
 TEST(SemanticReflexStage, GroupsByResponseClassInFixedOrder) {
   Proposition movement = reflex(" Movement ", "service", "migrate", "gpu_binding", {param("target_pool", "hot_pool")});
-  movement.Condition = "fabric_degraded == true";
-  movement.Duration = "1m";
-  movement.Continuity = "make_before_break";
-  movement.Reason = "embeddings_move";
+  movement.Condition() = "fabric_degraded == true";
+  movement.Duration() = "1m";
+  movement.Continuity() = "make_before_break";
+  movement.Reason() = "embeddings_move";
   Proposition scoped = reflex("scoped", "gpu", "throttle", "local", {param("ceiling_pct", "80")});
-  scoped.Condition = "gpu_hot";
+  scoped.Condition() = "gpu_hot";
   Proposition unclassified;  // no reflex facet
-  unclassified.Action = "restart";
+  unclassified.Action() = "restart";
   Proposition other = reflex("unclassified", "", "", "");
-  other.Reason = "x";
+  other.Reason() = "x";
 
   Reference noProposition;
   noProposition.Kind = kReferenceKindNode;
@@ -123,9 +123,9 @@ TEST(SemanticReflexNarrative, ConditionLine) {
   };
   for (const Case& c : cases) {
     Proposition p;
-    p.Condition = c.condition;
-    p.Qualifiers = c.qualifiers;
-    p.Duration = c.duration;
+    p.Condition() = c.condition;
+    p.Qualifiers() = c.qualifiers;
+    p.Duration() = c.duration;
     const std::vector<std::string> got = semanticReflexNarrativeLines(&p);
     ASSERT_EQ(got.size(), 1u) << c.condition;
     EXPECT_EQ(got[0], c.want) << c.condition;
@@ -200,8 +200,8 @@ TEST(SemanticReflexNarrative, ResponsePhraseTable) {
   }
   // Without a reflex facet the scope is empty.
   Proposition noFacet;
-  noFacet.Action = "migrate";
-  noFacet.Target = "gpu_binding";
+  noFacet.Action() = "migrate";
+  noFacet.Target() = "gpu_binding";
   EXPECT_EQ(semanticReflexResponsePhrase(&noFacet), "migrate gpu binding");
   EXPECT_EQ(semanticReflexResponsePhrase(nullptr), "");
 }
@@ -280,10 +280,10 @@ TEST(SemanticReflexNarrative, PreservationPhrase) {
 
 TEST(SemanticReflexNarrative, LinesInOrderWithEscapedContractText) {
   Proposition p = reflex("scoped", "workload", "restart", "", {param("anti_affinity", "rack")});
-  p.Condition = "gpu_healthy == false";
-  p.Continuity = "disruptive";
-  p.Preservation = {"lineage"};
-  p.Reason = "recover_in place";
+  p.Condition() = "gpu_healthy == false";
+  p.Continuity() = "disruptive";
+  p.Preservation() = {"lineage"};
+  p.Reason() = "recover_in place";
   EXPECT_EQ(semanticReflexNarrativeLines(&p),
             (std::vector<std::string>{"gpu_healthy == false", "→ restart within workload execution",
                                       "isolate from rack", "→ preserve lineage through disruptive",
@@ -291,7 +291,7 @@ TEST(SemanticReflexNarrative, LinesInOrderWithEscapedContractText) {
 
   // A line end inside contract text cannot open a line of its own in the section.
   Proposition hostile = reflex("scoped", "", "restart", "");
-  hostile.Reason = "x\nMOVEMENT\x1b[31m";
+  hostile.Reason() = "x\nMOVEMENT\x1b[31m";
   const Stage stage = stageOf(TraversalStageKind::ReflexBehavior, {nodeRef(hostile)});
   const std::string out = renderResponse(stage);
   EXPECT_NE(out.find("    because x\\x0aMOVEMENT\\x1b[31m\n"), std::string::npos) << out;

@@ -50,7 +50,7 @@ bool renderSemanticReflexSafetyStage(std::string& out, const Stage& stage) {
   for (const Reference& reference : stage.References) {
     if (!reference.Proposition) continue;
     const Proposition& proposition = *reference.Proposition;
-    if (proposition.Control) settings.offer(proposition.Control->Name, proposition.Control->Value);
+    if (proposition.Control()) settings.offer(proposition.Control()->Name, proposition.Control()->Value);
     for (const PresentationFact& fact : proposition.Parameters) settings.offer(fact.Key, reflexSafetyFactValue(fact));
   }
 

@@ -33,7 +33,7 @@ const std::string kSafetyClosing = lines({
 Stage safetyStage(std::vector<PresentationFact> parameters, std::optional<ControlFacet> control = std::nullopt) {
   Proposition p;
   p.Parameters = std::move(parameters);
-  p.Control = std::move(control);
+  p.Control() = std::move(control);
   return stageOf(TraversalStageKind::ReflexSafety, {nodeRef(p)});
 }
 

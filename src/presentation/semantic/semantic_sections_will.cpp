@@ -52,13 +52,13 @@ std::vector<FactRow> semanticObjectiveRows(const ObjectiveFacet& objective) {
 std::optional<NarrativeBlock> composeSemanticAuthoredWillStage(const Stage& stage) {
   const Proposition* carrier = nullptr;
   for (const Reference& reference : stage.References) {
-    if (isNodeReference(reference) && reference.Proposition && reference.Proposition->AuthoredWill) {
+    if (isNodeReference(reference) && reference.Proposition && reference.Proposition->AuthoredWill()) {
       carrier = &*reference.Proposition;
       break;
     }
   }
   if (carrier == nullptr) return std::nullopt;
-  const AuthoredWillFacet& will = *carrier->AuthoredWill;
+  const AuthoredWillFacet& will = *carrier->AuthoredWill();
 
   std::string subject = trimmed(carrier->Subject);
   if (subject.empty()) subject = trimmed(will.Role);
@@ -99,8 +99,8 @@ bool renderSemanticAuthoredWillStage(std::string& out, const Stage& stage) {
 bool renderSemanticObjectiveStage(std::string& out, const Stage& stage) {
   std::vector<FactRow> rows;
   for (const Reference& reference : stage.References) {
-    if (!isNodeReference(reference) || !reference.Proposition || !reference.Proposition->Objective) continue;
-    rows = semanticObjectiveRows(*reference.Proposition->Objective);
+    if (!isNodeReference(reference) || !reference.Proposition || !reference.Proposition->Objective()) continue;
+    rows = semanticObjectiveRows(*reference.Proposition->Objective());
     if (!rows.empty()) break;
   }
   if (rows.empty()) return false;
@@ -138,8 +138,8 @@ bool renderSemanticVornLifecycleStage(std::string& out, const Stage& stage) {
 bool renderSemanticIdentityStage(std::string& out, const Stage& stage) {
   const IdentityFacet* identity = nullptr;
   for (const Reference& reference : stage.References) {
-    if (isNodeReference(reference) && reference.Proposition && reference.Proposition->Identity) {
-      identity = &*reference.Proposition->Identity;
+    if (isNodeReference(reference) && reference.Proposition && reference.Proposition->Identity()) {
+      identity = &*reference.Proposition->Identity();
       break;
     }
   }

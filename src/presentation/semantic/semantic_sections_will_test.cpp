@@ -24,7 +24,7 @@ const std::string kWillClosing = lines({
 Stage willStage(std::string subject, AuthoredWillFacet will) {
   Proposition p;
   p.Subject = std::move(subject);
-  p.AuthoredWill = std::move(will);
+  p.AuthoredWill() = std::move(will);
   return stageOf(TraversalStageKind::AuthoredIntent, {bareRef("workload:a"), nodeRef("vorn:v", std::move(p))});
 }
 
@@ -78,7 +78,7 @@ TEST(RenderSemanticAuthoredWillStage, ChoosesAuthorshipAndLineageSentences) {
 
 TEST(RenderSemanticAuthoredWillStage, NeedsANodeCarryingTheFacet) {
   Proposition p;
-  p.AuthoredWill = AuthoredWillFacet{"serve", "", "", "", ""};
+  p.AuthoredWill() = AuthoredWillFacet{"serve", "", "", "", ""};
   Reference relationship = nodeRef("r", p);
   relationship.Kind = kReferenceKindRelationship;
   const Stage stage = stageOf(TraversalStageKind::AuthoredIntent, {bareRef("vorn:v"), relationship});
@@ -102,7 +102,7 @@ const std::string kOutcomesClose = lines({
 
 Reference objectiveRef(std::string id, ObjectiveFacet objective) {
   Proposition p;
-  p.Objective = std::move(objective);
+  p.Objective() = std::move(objective);
   return nodeRef(std::move(id), std::move(p));
 }
 
@@ -196,7 +196,7 @@ const std::string kIdentityClose = lines({
 
 Stage identityStage(IdentityFacet identity) {
   Proposition p;
-  p.Identity = std::move(identity);
+  p.Identity() = std::move(identity);
   return stageOf(TraversalStageKind::IdentityContinuity, {bareRef("x"), nodeRef("vorn:v", std::move(p))});
 }
 

@@ -40,10 +40,10 @@ inline Reference observationRef(std::string canonicalID, std::string name, std::
                                 std::string expectation = {}) {
   Proposition p;
   p.Subject = name;
-  p.Observation = ObservationFacet{};
-  p.Observation->Name = std::move(name);
-  p.Observation->Domain = std::move(domain);
-  p.Observation->Expectation = std::move(expectation);
+  p.Observation() = ObservationFacet{};
+  p.Observation()->Name = std::move(name);
+  p.Observation()->Domain = std::move(domain);
+  p.Observation()->Expectation = std::move(expectation);
   return nodeRef(std::move(canonicalID), std::move(p));
 }
 

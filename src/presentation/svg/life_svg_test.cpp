@@ -45,13 +45,13 @@ std::string copyLine(const std::string& text) { return "class=\"copy\">• " + t
 
 Reference authoredWillRef(const std::string& id, AuthoredWillFacet will) {
   Proposition p;
-  p.AuthoredWill = std::move(will);
+  p.AuthoredWill() = std::move(will);
   return propositionRef(id, std::move(p));
 }
 
 Reference operationsRef(const std::string& id, OperationsFacet ops) {
   Proposition p;
-  p.Operations = std::move(ops);
+  p.Operations() = std::move(ops);
   return propositionRef(id, std::move(p));
 }
 
@@ -115,13 +115,13 @@ TEST(LifeSVGFlagship, PreservationPanels) {
 
   LifeSynthesis outcomes;
   Proposition p;
-  p.Objective = ObjectiveFacet{};
-  p.Objective->InferenceP99 = " 120ms ";
-  p.Objective->MaximumCostPerRequest = "$0.01";
-  p.Objective->ContinuityMode = "snapshot_and_restore";
+  p.Objective() = ObjectiveFacet{};
+  p.Objective()->InferenceP99 = " 120ms ";
+  p.Objective()->MaximumCostPerRequest = "$0.01";
+  p.Objective()->ContinuityMode = "snapshot_and_restore";
   outcomes.Objectives = {propositionRef("vorn:o", p)};
   Proposition id;
-  id.Identity = IdentityFacet{"svc", " ", "trust", "", "scope"};
+  id.Identity() = IdentityFacet{"svc", " ", "trust", "", "scope"};
   outcomes.Identity = {propositionRef("vorn:i", id)};
   d = drawSection(outcomes, renderPreservation);
   EXPECT_TRUE(has(d.svg, copyLine("quality: inference p99 ≤ 120ms")));
@@ -232,8 +232,8 @@ TEST(LifeSVGFlagship, PanelsGrowWithTheirWrappedLines) {
 TEST(LifeSVGFlagship, Awareness) {
   LifeSynthesis families;
   Proposition p;
-  p.Observation = ObservationFacet{};
-  p.Observation->Domain = "gpu_execution";
+  p.Observation() = ObservationFacet{};
+  p.Observation()->Domain = "gpu_execution";
   families.Drift = {propositionRef("drift:a", p)};
   EXPECT_EQ(drawSection(families, renderAwareness).advance, 0);
 
