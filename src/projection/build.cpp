@@ -117,13 +117,12 @@ base::Result<VornExecutionProjection> BuildVornSemanticSpine(const manifest::Man
 
   if (!vorn.Lineage.empty()) {
     std::string lineageID = projectionID("lineage", {vorn.Lineage});
-    appendProjectionNode(projection, spineNode(projection, lineageID, kNodeKindLineage, vorn.Lineage, "Vorn continuity lineage",
-                                               "Manifest.Lineage"));
+    appendProjectionNode(projection, spineNode(projection, lineageID, kNodeKindLineage, vorn.Lineage,
+                                               "Vorn continuity lineage", "Manifest.Lineage"));
     appendProjectionRelationship(
-        projection,
-        spineRelationship(projection, vornID, "preserves-lineage", lineageID, kRelationshipClassContinuity,
-                          kRelationshipKindPreservesLineage, "Vorn execution remains attached to authored lineage",
-                          "Manifest.Lineage"));
+        projection, spineRelationship(projection, vornID, "preserves-lineage", lineageID, kRelationshipClassContinuity,
+                                      kRelationshipKindPreservesLineage,
+                                      "Vorn execution remains attached to authored lineage", "Manifest.Lineage"));
   }
 
   if (!vorn.Continuity.empty()) {
@@ -131,10 +130,9 @@ base::Result<VornExecutionProjection> BuildVornSemanticSpine(const manifest::Man
     appendProjectionNode(projection, spineNode(projection, continuityID, kNodeKindContinuityState, vorn.Continuity,
                                                "authored Vorn continuity mode", "Manifest.Continuity"));
     appendProjectionRelationship(
-        projection,
-        spineRelationship(projection, vornID, "constrained-by", continuityID, kRelationshipClassContinuity,
-                          kRelationshipKindConstrainedBy, "Vorn adaptation is bounded by authored continuity",
-                          "Manifest.Continuity"));
+        projection, spineRelationship(projection, vornID, "constrained-by", continuityID, kRelationshipClassContinuity,
+                                      kRelationshipKindConstrainedBy,
+                                      "Vorn adaptation is bounded by authored continuity", "Manifest.Continuity"));
   }
 
   for (size_t i = 0; i < manifest->Workloads.size(); ++i) {
@@ -143,9 +141,8 @@ base::Result<VornExecutionProjection> BuildVornSemanticSpine(const manifest::Man
     if (workloadName.empty()) continue;
     std::string sourcePath = base::format("Manifest.Workloads[%d]", i);
     std::string workloadID = projectionID("workload", {workloadName});
-    appendProjectionNode(projection,
-                         spineNode(projection, workloadID, kNodeKindWorkload, workloadName,
-                                   base::trimSpace(manifest::workloadKindText(workload.Kind)), sourcePath));
+    appendProjectionNode(projection, spineNode(projection, workloadID, kNodeKindWorkload, workloadName,
+                                               base::trimSpace(manifest::workloadKindText(workload.Kind)), sourcePath));
     appendProjectionRelationship(
         projection, spineRelationship(projection, workloadID, "participates-in", vornID, kRelationshipClassStructural,
                                       kRelationshipKindParticipatesIn, "workload participates in the authored Vorn",

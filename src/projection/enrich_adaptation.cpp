@@ -46,10 +46,10 @@ void appendReflexNodes(VornExecutionProjection& projection, const std::vector<ds
   for (const auto& rule : rules) {
     std::string id = trimmed(rule.ID);
     if (id.empty()) continue;
-    appendProjectionNodeIfMissing(
-        projection, adaptationNode(projection, projectionID("reflex", {id}), kNodeKindReflex, id, adaptationReflexSummary(rule),
-                                   Proof{kProofLevelCompiled, kAuthorityReflexProgram,
-                                         base::format("ReflexProgram.Rules[%s]", id)}));
+    appendProjectionNodeIfMissing(projection, adaptationNode(projection, projectionID("reflex", {id}), kNodeKindReflex,
+                                                             id, adaptationReflexSummary(rule),
+                                                             Proof{kProofLevelCompiled, kAuthorityReflexProgram,
+                                                                   base::format("ReflexProgram.Rules[%s]", id)}));
   }
 }
 
@@ -196,17 +196,18 @@ base::Status EnrichAdaptationTopology(VornExecutionProjection* projection,
     std::string signal = trimmed(baseline.Signal);
     if (signal.empty()) continue;
     appendProjectionNodeIfMissing(
-        *projection,
-        adaptationNode(*projection, projectionID("baseline", {signal}), kNodeKindBaseline, signal, trimmed(baseline.Expect),
-                       manifestProof(base::format("VornLifecycle.Awareness.Baselines[%d]", i))));
+        *projection, adaptationNode(*projection, projectionID("baseline", {signal}), kNodeKindBaseline, signal,
+                                    trimmed(baseline.Expect),
+                                    manifestProof(base::format("VornLifecycle.Awareness.Baselines[%d]", i))));
   }
   for (size_t i = 0; i < awareness.Drifts.size(); ++i) {
     const dsl::VornLifecycleDrift& drift = awareness.Drifts[i];
     std::string name = trimmed(drift.Name);
     if (name.empty()) continue;
     appendProjectionNodeIfMissing(
-        *projection, adaptationNode(*projection, projectionID("drift", {name}), kNodeKindDrift, name, trimmed(drift.When),
-                                    manifestProof(base::format("VornLifecycle.Awareness.Drifts[%d]", i))));
+        *projection,
+        adaptationNode(*projection, projectionID("drift", {name}), kNodeKindDrift, name, trimmed(drift.When),
+                       manifestProof(base::format("VornLifecycle.Awareness.Drifts[%d]", i))));
   }
 
   appendReflexNodes(*projection, reflexes.Scoped);

@@ -68,8 +68,9 @@ base::Status addGPUProfiles(VornExecutionProjection& projection, const manifest:
     std::string name = trimmed(profile.Name);
     if (name.empty()) continue;
     appendProjectionNodeIfMissing(
-        projection, topologyNode(projection, projectionID("gpu-profile", {name}), kNodeKindGPUProfile, name,
-                                 gpuProfileSummary(profile), manifestProof(base::format("Manifest.GPU.Profiles[%d]", i))));
+        projection,
+        topologyNode(projection, projectionID("gpu-profile", {name}), kNodeKindGPUProfile, name,
+                     gpuProfileSummary(profile), manifestProof(base::format("Manifest.GPU.Profiles[%d]", i))));
   }
   return base::Ok();
 }
@@ -102,19 +103,19 @@ base::Status addGPUClaims(VornExecutionProjection& projection, const manifest::M
     if (!claimContinuity.empty() && !continuity.empty() &&
         equalProjectionSemanticToken(claimContinuity, continuity) && projectionHasNode(projection, continuityID)) {
       appendProjectionRelationshipIfMissing(
-          projection, topologyRelationship(projection, workloadID, "preserves", continuityID, kRelationshipClassContinuity,
-                                           kRelationshipKindPreserves,
-                                           "workload execution participates in authored Vorn continuity",
-                                           manifestProof(base::format("Manifest.GPU.Claims[%d].Labels.continuity", j))));
+          projection, topologyRelationship(
+                          projection, workloadID, "preserves", continuityID, kRelationshipClassContinuity,
+                          kRelationshipKindPreserves, "workload execution participates in authored Vorn continuity",
+                          manifestProof(base::format("Manifest.GPU.Claims[%d].Labels.continuity", j))));
     }
 
     if (gpu.Sharing) {
       // The GPU execution node arrives with the realization envelopes later in this step.
       appendProjectionRelationshipIfMissing(
-          projection, topologyRelationship(projection, workloadID, "shares-with", gpuExecutionID, kRelationshipClassStructural,
-                                           kRelationshipKindSharesWith,
-                                           "workload participates in authored shared GPU realization",
-                                           manifestProof("Manifest.GPU.Sharing")));
+          projection,
+          topologyRelationship(projection, workloadID, "shares-with", gpuExecutionID, kRelationshipClassStructural,
+                               kRelationshipKindSharesWith, "workload participates in authored shared GPU realization",
+                               manifestProof("Manifest.GPU.Sharing")));
     }
   }
   return base::Ok();
@@ -139,7 +140,8 @@ base::Status addProfilePreferences(VornExecutionProjection& projection, const ds
       }
       appendProjectionRelationshipIfMissing(
           projection,
-          topologyRelationship(projection, workloadID, "prefers", profileID, kRelationshipClassStructural, kRelationshipKindPrefers,
+          topologyRelationship(projection, workloadID, "prefers", profileID, kRelationshipClassStructural,
+                               kRelationshipKindPrefers,
                                base::format("workload prefers GPU execution profile %s", preferred),
                                manifestProof(base::format("Manifest.GPU.Claims[%s].PreferredProfile", name))));
     }
@@ -153,10 +155,10 @@ base::Status addProfilePreferences(VornExecutionProjection& projection, const ds
                             profileID);
       }
       appendProjectionRelationshipIfMissing(
-          projection,
-          topologyRelationship(projection, workloadID, "accepts", profileID, kRelationshipClassStructural, kRelationshipKindAccepts,
-                               base::format("workload accepts GPU execution profile %s", profile),
-                               manifestProof(base::format("Manifest.GPU.Claims[%s].AcceptableProfiles", name))));
+          projection, topologyRelationship(
+                          projection, workloadID, "accepts", profileID, kRelationshipClassStructural,
+                          kRelationshipKindAccepts, base::format("workload accepts GPU execution profile %s", profile),
+                          manifestProof(base::format("Manifest.GPU.Claims[%s].AcceptableProfiles", name))));
     }
   }
   return base::Ok();
@@ -167,11 +169,11 @@ base::Status addPolicies(VornExecutionProjection& projection, const std::vector<
     const manifest::PolicyRule& policy = policies[i];
     std::string index = std::to_string(i);
     std::string policyID = projectionID("policy", {index, policy.Kind, policy.Target, policy.Action});
-    appendProjectionNodeIfMissing(
-        projection, topologyNode(projection, policyID, kNodeKindPolicy,
-                                 policyParticipantName(policy.Target, policy.Action, policy.Params),
-                                 policySummary(policy.Kind, policy.Target, policy.Action),
-                                 manifestProof(base::format("Manifest.Policies[%d]", i))));
+    appendProjectionNodeIfMissing(projection,
+                                  topologyNode(projection, policyID, kNodeKindPolicy,
+                                               policyParticipantName(policy.Target, policy.Action, policy.Params),
+                                               policySummary(policy.Kind, policy.Target, policy.Action),
+                                               manifestProof(base::format("Manifest.Policies[%d]", i))));
 
     if (policy.Workloads.empty()) continue;
     RelationshipKind kind = workloadPolicyRelationshipKind(policy.Action, policy.Params);
@@ -194,8 +196,8 @@ base::Status addPolicies(VornExecutionProjection& projection, const std::vector<
                             workloadID);
       }
       appendProjectionRelationshipIfMissing(
-          projection, topologyRelationship(projection, workloadID, kind, target, kRelationshipClassStructural, kind, summary,
-                                           manifestProof(sourcePath)));
+          projection, topologyRelationship(projection, workloadID, kind, target, kRelationshipClassStructural, kind,
+                                           summary, manifestProof(sourcePath)));
     }
   }
   return base::Ok();
@@ -209,14 +211,14 @@ void addWorkloadReflexes(VornExecutionProjection& projection, const dsl::Workloa
       std::string ruleID = trimmed(rule.ID);
       if (ruleID.empty()) continue;
       std::string reflexID = projectionID("reflex", {ruleID});
-      appendProjectionNodeIfMissing(
-          projection, topologyNode(projection, reflexID, kNodeKindReflex, ruleID, reflexSummary(rule),
-                                   compiledProof(base::format("ReflexProgram.Rules[%s]", ruleID))));
+      appendProjectionNodeIfMissing(projection,
+                                    topologyNode(projection, reflexID, kNodeKindReflex, ruleID, reflexSummary(rule),
+                                                 compiledProof(base::format("ReflexProgram.Rules[%s]", ruleID))));
       appendProjectionRelationshipIfMissing(
-          projection,
-          topologyRelationship(projection, reflexID, "acts-on", workloadID, kRelationshipClassAdaptive, kRelationshipKindActsOn,
-                               base::format("compiled reflex acts on workload %s", entry.Name),
-                               compiledProof(base::format("ReflexProgram.Rules[%s].Meta.action_params.workload", ruleID))));
+          projection, topologyRelationship(
+                          projection, reflexID, "acts-on", workloadID, kRelationshipClassAdaptive,
+                          kRelationshipKindActsOn, base::format("compiled reflex acts on workload %s", entry.Name),
+                          compiledProof(base::format("ReflexProgram.Rules[%s].Meta.action_params.workload", ruleID))));
     }
   }
 }

@@ -205,11 +205,11 @@ void appendProjectionRelationship(VornExecutionProjection& projection, Relations
   // pool again; an end that names none yet is shared through the pool as the node will be. A
   // step that found the end's node gives its position, which is checked as a reader checks it.
   relationship.FromID = projectionNodeIDOf(projection, relationship.FromID, relationship.From);
-  relationship.From = relationship.FromID == kNoElement ? texts.share(relationship.From)
-                                                        : projection.Nodes[relationship.FromID].ID;
+  relationship.From =
+      relationship.FromID == kNoElement ? texts.share(relationship.From) : projection.Nodes[relationship.FromID].ID;
   relationship.ToID = projectionNodeIDOf(projection, relationship.ToID, relationship.To);
-  relationship.To = relationship.ToID == kNoElement ? texts.share(relationship.To)
-                                                    : projection.Nodes[relationship.ToID].ID;
+  relationship.To =
+      relationship.ToID == kNoElement ? texts.share(relationship.To) : projection.Nodes[relationship.ToID].ID;
   projection.Relationships.push_back(std::move(relationship));
 }
 
