@@ -36,17 +36,15 @@ std::string indexed(std::string_view text, size_t index) {
 // The rows of a sorted product whose keys lie below `prefix`: an element's record is held in
 // its Vorn's product under the element's own prefix, so its fields are those rows.
 ProductRows rowsUnder(const FieldTable& table, ProductRows rows, std::string_view prefix) {
-  auto keyOf = [&table](const FieldTable::Row& row) { return table.path(row.path).view(); };
+  auto below = [&table](const FieldTable::Row& row, const std::string& key) { return table.comparePath(row.path, key) < 0; };
   const std::vector<FieldTable::Row>& all = table.rows();
   auto first = all.begin() + rows.begin;
   auto last = all.begin() + rows.end;
-  std::string below(prefix);
-  below.push_back('.');
-  auto from = std::lower_bound(first, last, below,
-                               [&](const FieldTable::Row& row, const std::string& key) { return keyOf(row) < key; });
-  below.back() = '.' + 1;
-  auto to = std::lower_bound(from, last, below,
-                             [&](const FieldTable::Row& row, const std::string& key) { return keyOf(row) < key; });
+  std::string member(prefix);
+  member.push_back('.');
+  auto from = std::lower_bound(first, last, member, below);
+  member.back() = '.' + 1;
+  auto to = std::lower_bound(from, last, member, below);
   return ProductRows{static_cast<uint32_t>(from - all.begin()), static_cast<uint32_t>(to - all.begin()), false};
 }
 
@@ -56,20 +54,22 @@ ProductRows rowsUnder(const FieldTable& table, ProductRows rows, std::string_vie
 std::vector<ProductRows> elementRows(const FieldTable& table, ProductRows rows, std::string_view list, size_t count) {
   std::string open(list);
   open.push_back('[');
-  auto keyOf = [&table](const FieldTable::Row& row) { return table.path(row.path).view(); };
+  auto below = [&table](const FieldTable::Row& row, const std::string& key) { return table.comparePath(row.path, key) < 0; };
   const std::vector<FieldTable::Row>& all = table.rows();
   auto first = all.begin() + rows.begin;
   auto last = all.begin() + rows.end;
-  auto from = std::lower_bound(first, last, open,
-                               [&](const FieldTable::Row& row, const std::string& key) { return keyOf(row) < key; });
+  auto from = std::lower_bound(first, last, open, below);
   open.back() = '[' + 1;
-  auto to = std::lower_bound(from, last, open,
-                             [&](const FieldTable::Row& row, const std::string& key) { return keyOf(row) < key; });
+  auto to = std::lower_bound(from, last, open, below);
   const auto none = static_cast<uint32_t>(from - all.begin());
   std::vector<ProductRows> out(count, ProductRows{none, none, false});
+  // Each key is written out in one buffer rather than made whole: these are most of the Vorn's.
+  std::string key;
   for (auto it = from; it != to; ++it) {
+    key.clear();
+    table.appendPath(key, it->path);
     // The key begins with "list[i]." only for i written as the writer writes it: no leading zero.
-    const std::string_view rest = keyOf(*it).substr(open.size());
+    const std::string_view rest = std::string_view(key).substr(open.size());
     size_t at = 0;
     uint64_t index = 0;
     while (at < rest.size() && rest[at] >= '0' && rest[at] <= '9') {
@@ -126,14 +126,37 @@ class SemanticPreservation {
     FieldTable& table = lists_.table();
     if (held.heldPrefix == key) return held.rows;
     // Held under another prefix: the same rows, renamed. The held keys differ from one another,
-    // and so do they renamed.
+    // and so do they renamed. Each keeps its members below the held prefix, added again under
+    // the record's own; keys in order share their upper members, which are added once.
     const uint32_t begin = static_cast<uint32_t>(table.rows().size());
-    std::string renamed(key);
+    const uint32_t top = table.addPath(key);
+    std::vector<uint32_t> chain;
+    std::vector<uint32_t> heldBelow;
+    std::vector<uint32_t> renamedBelow;
     for (uint32_t row = held.rows.begin; row < held.rows.end; ++row) {
       const FieldTable::Row source = table.rows()[row];
-      renamed.resize(key.size());
-      renamed.append(table.path(source.path).view().substr(held.heldPrefix.size()));
-      table.appendRow(FieldTable::Row{table.addPath(renamed), source.value, source.values});
+      chain.clear();
+      for (uint32_t at = source.path; at != FieldTable::kNoParent; at = table.parentOf(at)) chain.push_back(at);
+      // The members from the top that the held prefix spans; the next may begin inside it.
+      size_t spanned = chain.size();
+      size_t length = 0;
+      while (spanned > 0 && length + table.memberOf(chain[spanned - 1]).size() <= held.heldPrefix.size()) {
+        length += table.memberOf(chain[--spanned]).size();
+      }
+      size_t shared = 0;
+      while (shared < heldBelow.size() && shared < spanned && heldBelow[shared] == chain[spanned - 1 - shared]) ++shared;
+      heldBelow.resize(shared);
+      renamedBelow.resize(shared);
+      uint32_t renamed = shared == 0 ? top : renamedBelow.back();
+      for (size_t k = shared; k < spanned; ++k) {
+        const uint32_t member = chain[spanned - 1 - k];
+        std::string_view text = table.memberOf(member);
+        if (k == 0) text.remove_prefix(held.heldPrefix.size() - length);
+        renamed = table.addPath(renamed, text);
+        heldBelow.push_back(member);
+        renamedBelow.push_back(renamed);
+      }
+      table.appendRow(FieldTable::Row{renamed, source.value, source.values});
     }
     return ProductRows{begin, static_cast<uint32_t>(table.rows().size()), false};
   }

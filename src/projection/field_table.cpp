@@ -1,6 +1,7 @@
 #include "projection/field_table.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vorn::projection {
 
@@ -9,6 +10,19 @@ FieldTable::FieldTable() {
   values_.emplace_back();
   lists_.emplace_back();
 }
+
+namespace {
+
+// A hash of a text that can be carried on from a key's parent through its last member, so a
+// key's hash is had from its members without making it whole.
+constexpr uint64_t kTextHashStart = 14695981039346656037ULL;
+
+uint64_t continueTextHash(uint64_t hash, std::string_view text) {
+  for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+  return hash;
+}
+
+}  // namespace
 
 void FieldTable::reindex(IDSlots<Slot>& slots, const std::vector<base::SharedText>& texts, size_t from) {
   for (size_t i = from; i < texts.size(); ++i) {
@@ -20,16 +34,15 @@ void FieldTable::reindex(IDSlots<Slot>& slots, const std::vector<base::SharedTex
 
 template <typename Texts, typename Make>
 uint32_t FieldTable::intern(IDSlots<Slot>& slots, Texts& texts, std::string_view text, const Make& make) {
-  size_t& indexed = &texts == &paths_ ? pathsIndexed_ : valuesIndexed_;
-  if (indexed < texts.size()) {
-    reindex(slots, texts, indexed);
-    indexed = texts.size();
+  if (valuesIndexed_ < texts.size()) {
+    reindex(slots, texts, valuesIndexed_);
+    valuesIndexed_ = texts.size();
   }
   const Slot fresh{static_cast<uint32_t>(idHash(text)), static_cast<uint32_t>(texts.size())};
   auto [slot, added] = slots.insert(fresh, [&](const Slot& s) { return texts[s.position].view() == text; });
   if (added) {
     texts.push_back(make());
-    indexed = texts.size();
+    valuesIndexed_ = texts.size();
   }
   return slot->position;
 }
@@ -39,18 +52,135 @@ void FieldTable::reserve(size_t rows) {
   const size_t need = rows_.size() + rows;
   if (rows_.capacity() < need) rows_.reserve(std::max(need, 2 * rows_.capacity()));
   if (paths_.capacity() < paths_.size() + rows) paths_.reserve(std::max(paths_.size() + rows, 2 * paths_.capacity()));
-  pathSlots_.reserve(paths_.size() + rows);
 }
 
 void FieldTable::shrink() {
   rows_.shrink_to_fit();
   paths_.shrink_to_fit();
+  members_.shrink_to_fit();
   values_.shrink_to_fit();
   lists_.shrink_to_fit();
 }
 
+uint32_t FieldTable::internMember(std::string_view member) {
+  const Slot fresh{static_cast<uint32_t>(idHash(member)), static_cast<uint32_t>(members_.size())};
+  auto [slot, added] =
+      memberSlots_.insert(fresh, [&](const Slot& s) { return members_[s.position].view() == member; });
+  if (added) members_.push_back(memberTexts_.make(member));
+  return slot->position;
+}
+
+uint64_t FieldTable::pathHash(uint32_t path) const {
+  uint64_t hash = kTextHashStart;
+  forEachPathSegment(path, [&hash](std::string_view member) { hash = continueTextHash(hash, member); });
+  return hash;
+}
+
+bool FieldTable::pathEquals(uint32_t path, std::string_view text) const {
+  for (uint32_t at = path; at != kNoParent; at = paths_[at].parent) {
+    const std::string_view member = memberOf(at);
+    if (!text.ends_with(member)) return false;
+    text.remove_suffix(member.size());
+  }
+  return text.empty();
+}
+
 uint32_t FieldTable::internPath(std::string_view key) {
-  return intern(pathSlots_, paths_, key, [&] { return keyTexts_.make(key); });
+  for (; pathsIndexed_ < paths_.size(); ++pathsIndexed_) {
+    const auto at = static_cast<uint32_t>(pathsIndexed_);
+    pathSlots_.insert(Slot{static_cast<uint32_t>(pathHash(at)), at},
+                      [&](const Slot& slot) { return comparePaths(slot.position, at) == 0; });
+  }
+  const Slot fresh{static_cast<uint32_t>(continueTextHash(kTextHashStart, key)), static_cast<uint32_t>(paths_.size())};
+  auto [slot, added] = pathSlots_.insert(fresh, [&](const Slot& s) { return pathEquals(s.position, key); });
+  if (added) {
+    paths_.push_back(Path{kNoParent, internMember(key)});
+    pathsIndexed_ = paths_.size();
+  }
+  return slot->position;
+}
+
+const base::SharedText& FieldTable::path(uint32_t path) const {
+  const size_t page = path >> kPageBits;
+  if (wholes_.size() <= page) wholes_.resize(std::max(page + 1, paths_.size() >> kPageBits));
+  if (!wholes_[page]) wholes_[page] = std::make_unique<base::SharedText[]>(size_t{1} << kPageBits);
+  base::SharedText& whole = wholes_[page][path & ((size_t{1} << kPageBits) - 1)];
+  if (whole.empty()) {
+    if (paths_[path].parent == kNoParent) {
+      whole = members_[paths_[path].member];
+    } else {
+      scratch_.clear();
+      appendPath(scratch_, path);
+      whole = wholeTexts_.make(scratch_);
+    }
+  }
+  return whole;
+}
+
+void FieldTable::appendPath(std::string& out, uint32_t path) const {
+  // Written from its last member back, into room measured first.
+  size_t length = 0;
+  for (uint32_t at = path; at != kNoParent; at = paths_[at].parent) length += members_[paths_[at].member].size();
+  const size_t from = out.size();
+  out.resize(from + length);
+  char* end = out.data() + from + length;
+  for (uint32_t at = path; at != kNoParent; at = paths_[at].parent) {
+    const std::string_view member = members_[paths_[at].member].view();
+    end -= member.size();
+    std::memcpy(end, member.data(), member.size());
+  }
+}
+
+int FieldTable::comparePaths(uint32_t a, uint32_t b) const {
+  if (a == b) return 0;
+  const Path& first = paths_[a];
+  const Path& second = paths_[b];
+  // Most keys compared are siblings: their members decide.
+  if (first.parent == second.parent) {
+    if (first.member == second.member) return 0;
+    const int order = memberOf(a).compare(memberOf(b));
+    return order < 0 ? -1 : order > 0 ? 1 : 0;
+  }
+  // Below the keys both are under, the members of each side are read as one text.
+  const size_t from = chain_.size();
+  for (uint32_t at = a; at != kNoParent; at = paths_[at].parent) chain_.push_back(at);
+  const size_t middle = chain_.size();
+  for (uint32_t at = b; at != kNoParent; at = paths_[at].parent) chain_.push_back(at);
+  size_t endA = middle;
+  size_t endB = chain_.size();
+  while (endA > from && endB > middle && chain_[endA - 1] == chain_[endB - 1]) --endA, --endB;
+  // Each side's members from the top down: chain_[end - 1] first.
+  size_t nextA = endA;
+  size_t nextB = endB;
+  std::string_view restA;
+  std::string_view restB;
+  int order = 0;
+  while (true) {
+    while (restA.empty() && nextA > from) restA = memberOf(chain_[--nextA]);
+    while (restB.empty() && nextB > middle) restB = memberOf(chain_[--nextB]);
+    if (restA.empty() || restB.empty()) {
+      order = restA.empty() ? (restB.empty() ? 0 : -1) : 1;
+      break;
+    }
+    const size_t n = std::min(restA.size(), restB.size());
+    const int bytes = restA.substr(0, n).compare(restB.substr(0, n));
+    if (bytes != 0) {
+      order = bytes < 0 ? -1 : 1;
+      break;
+    }
+    restA.remove_prefix(n);
+    restB.remove_prefix(n);
+  }
+  chain_.resize(from);
+  return order;
+}
+
+int FieldTable::comparePath(uint32_t path, std::string_view text) const {
+  const size_t from = scratch_.size();
+  appendPath(scratch_, path);
+  const int order = std::string_view(scratch_).substr(from).compare(text);
+  scratch_.resize(from);
+  return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
 uint32_t FieldTable::internValue(std::string_view text) {
@@ -120,7 +250,8 @@ SemanticFieldList::SemanticFieldList(std::shared_ptr<const FieldTable> table, st
   const std::vector<FieldTable::Row>& rows = table->rows();
   // A key equal to or below the one before it makes the list unsorted; noted once here, so a
   // reader that needs the fields in order knows without comparing them all again.
-  const base::SharedText* previous = nullptr;
+  constexpr uint32_t kNone = UINT32_MAX;
+  uint32_t previous = kNone;
   for (const Run& run : runs) {
     body->starts.push_back(body->size);
     body->size += run.End - run.Begin;
@@ -128,11 +259,11 @@ SemanticFieldList::SemanticFieldList(std::shared_ptr<const FieldTable> table, st
     // Within a run known to ascend only its first key needs comparing.
     const uint32_t checkedEnd = run.Ascending ? run.Begin + 1 : run.End;
     for (uint32_t row = run.Begin; row < checkedEnd && body->ascending; ++row) {
-      const base::SharedText& key = table->path(rows[row].path);
-      if (previous != nullptr && !(previous->view() < key.view())) body->ascending = false;
-      previous = &key;
+      const uint32_t key = rows[row].path;
+      if (previous != kNone && table->comparePaths(previous, key) >= 0) body->ascending = false;
+      previous = key;
     }
-    previous = &table->path(rows[run.End - 1].path);
+    previous = rows[run.End - 1].path;
   }
   body->starts.push_back(body->size);
   body->table = std::move(table);

@@ -106,13 +106,18 @@ struct SemanticFieldRef {
 ///
 /// A large contract's Vorn carries hundreds of thousands of fields, and each element that
 /// stands for a record of the manifest carries again the fields the Vorn holds for that
-/// record. The table holds each distinct value once and each key once for the rows that
-/// compare it (nearly every key of a product is its own, and is made without a look-up), a row
-/// is three numbers, and a field list is a few runs of rows: an element's list is a slice of
-/// the Vorn's rows. Rows, keys and values are only ever added; what a list reads never changes. A
-/// reference to a key, value or list handed out stays good until the table next grows (the
-/// bytes of a text stay put for as long as the table lives); lists read a table that no longer
-/// grows.
+/// record. The table holds each distinct value once, a row is three numbers, and a field list is
+/// a few runs of rows: an element's list is a slice of the Vorn's rows.
+///
+/// A key repeats the key of what holds it ("workloads[12].resources.gpu" in
+/// "workloads[12].resources.gpu.count"), so a key is held as its parent's number and its own
+/// last member (".count", "[12]", a product's prefix at the top), and each distinct member is
+/// held once. The whole text of a key is made only when a reader asks for it, and then kept:
+/// passes over every key of a large list read the keys through their members instead
+/// (comparePaths, appendPath, forEachPathSegment). Rows, keys and values are only ever added;
+/// what a list reads never changes. A reference to a key, value or list handed out stays good
+/// until the table next grows, a key's whole text for as long as the table lives; lists read a
+/// table that no longer grows. The table is read by one thread at a time.
 class FieldTable {
  public:
   /// One field: its key, its value (0 for the empty text) and its list of values (0 for none).
@@ -121,22 +126,27 @@ class FieldTable {
     uint32_t value = 0;
     uint32_t values = 0;
   };
+  /// The parent of a key at the top (a product's prefix, or a key made whole).
+  static constexpr uint32_t kNoParent = UINT32_MAX;
 
   FieldTable();
   FieldTable(const FieldTable&) = delete;
   FieldTable& operator=(const FieldTable&) = delete;
 
-  /// The number of the key `key`, made on first use.
+  /// The number of the key `key`, made on first use (at the top, as one member).
   uint32_t internPath(std::string_view key);
-  /// The number of a new key `key`, without looking it up: for a key known to differ from the
-  /// keys of the rows it will be compared with (a product's own keys, whose sorted rows are then
-  /// compared side by side). internPath does not find it until the lookups are made again.
-  uint32_t addPath(std::string_view key) {
+  /// The number of a new key: the key `parent` (kNoParent for none) followed by `member`,
+  /// without looking it up. For a key known to differ from the keys of the rows it will be
+  /// compared with (a product's own keys, whose sorted rows are then compared side by side).
+  /// internPath does not find it until the lookups are made again.
+  uint32_t addPath(uint32_t parent, std::string_view member) {
     const bool indexed = pathsIndexed_ == paths_.size();
-    paths_.push_back(keyTexts_.make(key));
+    paths_.push_back(Path{parent, internMember(member)});
     if (indexed) pathsIndexed_ = paths_.size();
     return static_cast<uint32_t>(paths_.size() - 1);
   }
+  /// The same for a whole key at the top.
+  uint32_t addPath(std::string_view key) { return addPath(kNoParent, key); }
   /// The number of the value text `text` (0 for the empty text), made on first use.
   uint32_t internValue(std::string_view text);
   /// The same, sharing `text`'s bytes when the value is new.
@@ -159,34 +169,75 @@ class FieldTable {
   std::vector<Row>& rows() { return rows_; }
   const std::vector<Row>& rows() const { return rows_; }
 
-  /// The text of key `path`.
-  const base::SharedText& path(uint32_t path) const { return paths_[path]; }
-  /// The text of value `value`.
+  /// The whole text of key `path`, made on first read and kept.
+  const base::SharedText& path(uint32_t path) const;
+  /// Appends the whole text of key `path` to `out`, without keeping it.
+  void appendPath(std::string& out, uint32_t path) const;
+  /// The key holding key `path`: kNoParent at the top.
+  uint32_t parentOf(uint32_t path) const { return paths_[path].parent; }
+  /// The last member of key `path` (all of it at the top).
+  std::string_view memberOf(uint32_t path) const { return members_[paths_[path].member].view(); }
+  /// The number of the last member of key `path`: equal numbers, equal texts.
+  uint32_t memberNumberOf(uint32_t path) const { return paths_[path].member; }
+  /// Calls `use` with each member of key `path` in order, the first at the top: their texts,
+  /// one after another, are the key's.
+  template <typename Use>
+  void forEachPathSegment(uint32_t path, const Use& use) const {
+    const size_t from = chain_.size();
+    for (uint32_t at = path; at != kNoParent; at = paths_[at].parent) chain_.push_back(at);
+    for (size_t i = chain_.size(); i-- > from;) use(memberOf(chain_[i]));
+    chain_.resize(from);
+  }
+  /// The byte order of the whole texts of keys `a` and `b`: below, equal or above zero.
+  int comparePaths(uint32_t a, uint32_t b) const;
+  /// The byte order of the whole text of key `path` against `text`.
+  int comparePath(uint32_t path, std::string_view text) const;
+  /// The value text `value`.
   const base::SharedText& value(uint32_t value) const { return values_[value]; }
   /// The list of values `values`.
   const base::SharedList<base::SharedText>& values(uint32_t values) const { return lists_[values]; }
-  /// Number of distinct keys.
+  /// Number of keys.
   size_t pathCount() const { return paths_.size(); }
 
   /// Forgets the lookups that interning keeps; they are made again if anything is interned later.
   void dropIndexes();
 
  private:
+  struct Path {
+    uint32_t parent;
+    uint32_t member;
+  };
   struct Slot {
     static constexpr uint32_t npos = UINT32_MAX;
     uint32_t hash = 0;
     uint32_t position = npos;
   };
+  // Whole texts made, in pages of keys made only when a key in them is read whole: a page never
+  // moves, so a text handed out stays put while the table grows.
+  static constexpr size_t kPageBits = 8;
+  using WholePage = std::unique_ptr<base::SharedText[]>;
+
+  uint32_t internMember(std::string_view member);
+  bool pathEquals(uint32_t path, std::string_view text) const;
+  uint64_t pathHash(uint32_t path) const;
   template <typename Texts, typename Make>
   uint32_t intern(IDSlots<Slot>& slots, Texts& texts, std::string_view text, const Make& make);
   void reindex(IDSlots<Slot>& slots, const std::vector<base::SharedText>& texts, size_t from);
 
-  std::vector<base::SharedText> paths_;
+  std::vector<Path> paths_;
+  std::vector<base::SharedText> members_;
   std::vector<base::SharedText> values_;
   std::vector<base::SharedList<base::SharedText>> lists_;
   std::vector<Row> rows_;
-  // Keys are many and kept for the whole run: cut from a few chunks.
-  base::SharedTextSlab keyTexts_;
+  // Members and whole keys are kept for the whole run: cut from a few chunks.
+  base::SharedTextSlab memberTexts_;
+  mutable base::SharedTextSlab wholeTexts_;
+  mutable std::vector<WholePage> wholes_;
+  // Scratch for walking keys up to the top.
+  mutable std::vector<uint32_t> chain_;
+  mutable std::string scratch_;
+  // Kept when the other lookups are dropped: members are few, and keys are added later too.
+  IDSlots<Slot> memberSlots_;
   IDSlots<Slot> pathSlots_;
   IDSlots<Slot> valueSlots_;
   size_t pathsIndexed_ = 0;

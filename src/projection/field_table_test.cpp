@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,90 @@ TEST(FieldTableTest, InternsKeysAndValues) {
   EXPECT_EQ(table.internValue("x"), v);
   EXPECT_EQ(table.pathCount(), 2u);
   EXPECT_EQ(table.path(a), "manifest.a");
+}
+
+// Keys held as members under their parents order and read as their whole texts do, however
+// the members split them: a member may hold a "." of its own, and a key may be whole at the top.
+TEST(FieldTableTest, KeysHeldAsMembersCompareAsTheirWholeTexts) {
+  const std::vector<std::vector<std::string>> keys = {
+      {"a"},
+      {"a", ".b"},
+      {"a", ".b", ".c"},
+      {"a", ".b.c"},
+      {"a.b.c"},
+      {"a", ".b", "[1]"},
+      {"a", ".b", "[10]"},
+      {"a", ".b", "[1]", ".x"},
+      {"a", ".b", "[2]"},
+      {"a", ".bc"},
+      {"a", ".b-c"},
+      {"a", "[1]"},
+      {"a", "[1]", ".b"},
+      {"a", "."},
+      {"a", ".", ".b"},
+      {"ab"},
+      {"a", "b"},
+      {"a.b"},
+      {"a", ".\xc3\xa9"},
+      {"a", ".z"},
+      {"b", ".a"},
+      {""},
+  };
+  FieldTable table;
+  std::vector<uint32_t> ids;
+  std::vector<std::string> texts;
+  // Keys that begin with the same members share those members' keys, as a flattening makes them.
+  std::map<std::vector<std::string>, uint32_t> made;
+  for (const std::vector<std::string>& members : keys) {
+    uint32_t parent = FieldTable::kNoParent;
+    std::vector<std::string> sofar;
+    for (const std::string& member : members) {
+      sofar.push_back(member);
+      auto [at, added] = made.try_emplace(sofar, 0);
+      if (added) at->second = table.addPath(parent, member);
+      parent = at->second;
+    }
+    ids.push_back(parent);
+    std::string text;
+    for (const std::string& member : members) text += member;
+    texts.push_back(text);
+  }
+  auto sign = [](int order) { return order < 0 ? -1 : order > 0 ? 1 : 0; };
+  for (size_t i = 0; i < ids.size(); ++i) {
+    std::string written = "<";
+    table.appendPath(written, ids[i]);
+    EXPECT_EQ(written, "<" + texts[i]);
+    for (size_t j = 0; j < ids.size(); ++j) {
+      EXPECT_EQ(table.comparePaths(ids[i], ids[j]), sign(texts[i].compare(texts[j])))
+          << "\"" << texts[i] << "\" against \"" << texts[j] << "\"";
+      EXPECT_EQ(table.comparePath(ids[i], texts[j]), sign(texts[i].compare(texts[j])))
+          << "\"" << texts[i] << "\" against the text \"" << texts[j] << "\"";
+    }
+  }
+  // Looked up by its whole text, a key is found whichever way its members split it.
+  for (size_t i = 0; i < ids.size(); ++i) {
+    const uint32_t found = table.internPath(texts[i]);
+    EXPECT_EQ(table.comparePaths(found, ids[i]), 0) << texts[i];
+    EXPECT_EQ(table.path(found), texts[i]);
+  }
+  const size_t count = table.pathCount();
+  EXPECT_EQ(table.path(table.internPath("a.b.c.d")), "a.b.c.d");
+  EXPECT_EQ(table.pathCount(), count + 1);
+}
+
+TEST(FieldTableTest, KeysReadWholeStayPutWhileTheTableGrows) {
+  FieldTable table;
+  const uint32_t top = table.addPath(FieldTable::kNoParent, "workloads[12]");
+  const uint32_t resources = table.addPath(top, ".resources");
+  const uint32_t count = table.addPath(table.addPath(resources, ".gpu"), ".count");
+  const base::SharedText& whole = table.path(count);
+  const char* bytes = whole.data();
+  for (int i = 0; i < 5000; ++i) table.addPath(resources, "[" + std::to_string(i) + "]");
+  EXPECT_EQ(whole, "workloads[12].resources.gpu.count");
+  EXPECT_EQ(table.path(count).data(), bytes);
+  EXPECT_EQ(table.path(4900), "workloads[12].resources[4896]");
+  EXPECT_EQ(table.parentOf(resources), top);
+  EXPECT_EQ(table.memberOf(count), ".count");
 }
 
 TEST(FieldTableTest, ListsReadRunsOfRowsWithTheirProofs) {

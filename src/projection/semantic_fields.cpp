@@ -339,6 +339,44 @@ void trimKeyEnd(std::string& key) {
   key.resize(base::trimSpace(key).size());
 }
 
+// The member of a list's element: "[index]", written into `out`.
+std::string_view elementMember(std::string& out, size_t index) {
+  out.assign(1, '[');
+  base::appendUint(out, index);
+  out.push_back(']');
+  return out;
+}
+
+// Merges rows [first, end) of `table` where the runs beginning at `starts` (each plus `offset`)
+// meet out of order, comparing the keys through their members.
+void mergeRowsIfOutOfOrder(FieldTable& table, uint32_t first, uint32_t end, std::span<const uint32_t> starts,
+                           uint32_t offset) {
+  std::vector<FieldTable::Row>& all = table.rows();
+  bool ordered = true;
+  for (size_t i = 0; i < starts.size() && ordered; ++i) {
+    const uint32_t at = offset + starts[i];
+    if (at > first && at < end) ordered = table.comparePaths(all[at].path, all[at - 1].path) >= 0;
+  }
+  if (ordered) return;
+  std::stable_sort(all.begin() + first, all.begin() + end, [&table](const FieldTable::Row& a, const FieldTable::Row& b) {
+    return table.comparePaths(a.path, b.path) < 0;
+  });
+}
+
+// Sorted rows from `start` on hold equal keys side by side: those take the first one's number
+// (a key made twice has two). Whether any did.
+bool unifyRepeatedKeys(FieldTable& table, uint32_t start) {
+  std::vector<FieldTable::Row>& all = table.rows();
+  bool repeated = false;
+  for (size_t i = start + 1; i < all.size(); ++i) {
+    if (table.comparePaths(all[i].path, all[i - 1].path) == 0) {
+      all[i].path = all[i - 1].path;
+      repeated = true;
+    }
+  }
+  return repeated;
+}
+
 // Counts what a product's tree holds, from its events: a byte for each value, the names of
 // its members, the texts of its scalars, and the length of each field's key below the prefix.
 // Given a layout builder, lays the product out in the same walk.
@@ -418,25 +456,22 @@ class SurveyWriter final : public base::RecordWriter {
 class RowWriter final : public base::RecordWriter {
  public:
   /// Writes the rows from `first` on, which the caller has made room for.
-  RowWriter(FieldTable& table, std::string key, const ProductLayout& layout, uint32_t first)
-      : table_(table), key_(std::move(key)), layout_(layout), at_(first) {}
+  RowWriter(FieldTable& table, std::string_view prefix, const ProductLayout& layout, uint32_t first)
+      : table_(table), key_(table.addPath(prefix)), layout_(layout), at_(first) {}
 
   /// The first failure met, if any; the events after it are not read.
   const base::Status& status() const { return status_; }
 
   void member(std::string_view name) override {
     if (!status_.ok() || !place()) return;
-    key_.resize(frames_.back().base);
-    key_.push_back('.');
-    appendValidUTF8(key_, name);
-    trimKeyEnd(key_);
+    member_.assign(1, '.');
+    appendValidUTF8(member_, name);
+    trimKeyEnd(member_);
+    key_ = table_.addPath(frames_.back().key, member_);
   }
   void element(size_t index) override {
     if (!status_.ok() || frames_.back().kind == Frame::Kind::Scalars || !place()) return;
-    key_.resize(frames_.back().base);
-    key_.push_back('[');
-    base::appendUint(key_, index);
-    key_.push_back(']');
+    key_ = table_.addPath(frames_.back().key, elementMember(member_, index));
   }
   void null() override {
     if (status_.ok() && dropFrom_ == 0 && inScalars()) values_.emplace_back();
@@ -449,7 +484,7 @@ class RowWriter final : public base::RecordWriter {
       values_.push_back(table_.value(valueID(value)));
       return;
     }
-    put(at_, FieldTable::Row{table_.internPath(key_), valueID(value), 0});
+    put(at_, FieldTable::Row{key_, valueID(value), 0});
   }
   void beginObject() override { open(Frame::Kind::Members); }
   void endObject() override { close(); }
@@ -460,7 +495,7 @@ class RowWriter final : public base::RecordWriter {
     if (status_.ok() && dropFrom_ == 0 && frames_.back().kind == Frame::Kind::Scalars) {
       std::vector<base::SharedText> values(values_.begin() + static_cast<std::ptrdiff_t>(frames_.back().valuesFrom),
                                            values_.end());
-      put(frames_.back().first, FieldTable::Row{table_.internPath(key_), 0, table_.addValues(std::move(values))});
+      put(frames_.back().first, FieldTable::Row{frames_.back().key, 0, table_.addValues(std::move(values))});
     }
     close();
   }
@@ -469,7 +504,7 @@ class RowWriter final : public base::RecordWriter {
   struct Frame {
     enum class Kind { Members, Elements, Scalars, Empty };
     Kind kind;
-    size_t base;        // the length of the container's own key
+    uint32_t key;       // the container's own key
     size_t startsFrom;  // the first of its members' or elements' places in starts_
     size_t valuesFrom;  // its first value in values_
     uint32_t first;     // its first row
@@ -509,7 +544,7 @@ class RowWriter final : public base::RecordWriter {
   }
 
   void open(Frame::Kind kind) {
-    frames_.push_back(Frame{kind, key_.size(), starts_.size(), values_.size(), at_, at_, nextContainer_++});
+    frames_.push_back(Frame{kind, key_, starts_.size(), values_.size(), at_, at_, nextContainer_++});
   }
 
   void close() {
@@ -523,34 +558,20 @@ class RowWriter final : public base::RecordWriter {
     }
     starts_.resize(frame.startsFrom);
     values_.resize(frame.valuesFrom);
-    key_.resize(frame.base);
-  }
-
-  std::string_view keyOf(const FieldTable::Row& row, size_t common) const {
-    return table_.path(row.path).view().substr(common);
+    key_ = frame.key;
   }
 
   // Merges the rows of the container that just ended where its runs meet out of order. Within
-  // a run the keys ascend already, so only where one run meets the next can they not; every key
-  // begins with the container's own.
+  // a run the keys ascend already, so only where one run meets the next can they not.
   void mergeIfOutOfOrder(const Frame& frame) {
-    const std::vector<FieldTable::Row>& rows = table_.rows();
-    const size_t common = frame.base;
-    bool ordered = true;
-    for (size_t i = frame.startsFrom; i < starts_.size() && ordered; ++i) {
-      const uint32_t at = starts_[i];
-      if (at > frame.first && at < frame.end) ordered = !(keyOf(rows[at], common) < keyOf(rows[at - 1], common));
-    }
-    if (ordered) return;
-    std::vector<FieldTable::Row>& all = table_.rows();
-    std::stable_sort(all.begin() + frame.first, all.begin() + frame.end,
-                     [&](const FieldTable::Row& a, const FieldTable::Row& b) {
-                       return table_.path(a.path).view() < table_.path(b.path).view();
-                     });
+    mergeRowsIfOutOfOrder(table_, frame.first, frame.end,
+                          std::span<const uint32_t>(starts_).subspan(frame.startsFrom), 0);
   }
 
   FieldTable& table_;
-  std::string key_;
+  // The key of the value the next event is about.
+  uint32_t key_;
+  std::string member_;
   const ProductLayout& layout_;
   base::Status status_ = base::Ok();
   std::vector<Frame> frames_;
@@ -575,8 +596,8 @@ class RowWriter final : public base::RecordWriter {
 // budget allows so far; such a product is flattened again only if the whole of it is allowed.
 class ProductWalk final : public base::RecordWriter {
  public:
-  ProductWalk(FieldTable& table, std::string key, const FlattenBudget* budget)
-      : table_(table), key_(std::move(key)), prefix_(key_.size()), budget_(budget) {}
+  ProductWalk(FieldTable& table, std::string_view prefix, const FlattenBudget* budget)
+      : table_(table), key_(table.addPath(prefix)), prefix_(prefix.size()), budget_(budget) {}
 
   const AcceptedProductSurvey& survey() const { return survey_; }
   /// Whether every row was made.
@@ -613,18 +634,7 @@ class ProductWalk final : public base::RecordWriter {
       mergeIfOutOfOrder(start + first, start + first + object.rows,
                         std::span(layout.unorderedStarts).subspan(object.startsFrom, object.startsEnd - object.startsFrom));
     }
-    ProductRows rows{start, static_cast<uint32_t>(all.size()), false};
-    // Each key was made on its own; sorted rows hold equal keys side by side, and those take
-    // the first one's number.
-    for (size_t i = start + 1; i < all.size(); ++i) {
-      const std::string_view key = table_.path(all[i].path).view();
-      const std::string_view before = table_.path(all[i - 1].path).view();
-      if (key.size() == before.size() && key == before) {
-        all[i].path = all[i - 1].path;
-        rows.repeated = true;
-      }
-    }
-    return rows;
+    return ProductRows{start, static_cast<uint32_t>(all.size()), unifyRepeatedKeys(table_, start)};
   }
 
   void member(std::string_view name) override {
@@ -633,19 +643,16 @@ class ProductWalk final : public base::RecordWriter {
     const std::string_view valid = layout_.validName(name);
     layout_.validMember(valid);
     if (!making_) return;
-    key_.resize(frames_.back().base);
-    key_.push_back('.');
-    key_.append(valid);
-    trimKeyEnd(key_);
+    member_.assign(1, '.');
+    member_.append(valid);
+    trimKeyEnd(member_);
+    key_ = table_.addPath(frames_.back().key, member_);
   }
   void element(size_t index) override {
     if (!scalarList_) keyLength_ = keyLengths_.back() + 2 + decimalDigits(index);
     layout_.element();
     if (!making_ || scalarList_) return;
-    key_.resize(frames_.back().base);
-    key_.push_back('[');
-    base::appendUint(key_, index);
-    key_.push_back(']');
+    key_ = table_.addPath(frames_.back().key, elementMember(member_, index));
   }
   void null() override {
     ++survey_.treeBytes;
@@ -670,7 +677,7 @@ class ProductWalk final : public base::RecordWriter {
     survey_.treeBytes += scalarBytes(value);
     layout_.row();
     if (!making_ || !allowed()) return;
-    rows_.push_back(MadeRow{FieldTable::Row{table_.addPath(key_), valueID(value), 0}, layout_.currentBlock()});
+    rows_.push_back(MadeRow{FieldTable::Row{key_, valueID(value), 0}, layout_.currentBlock()});
   }
   void beginObject() override {
     ++survey_.treeBytes;
@@ -702,7 +709,7 @@ class ProductWalk final : public base::RecordWriter {
         std::vector<base::SharedText> values(values_.begin() + static_cast<std::ptrdiff_t>(frames_.back().valuesFrom),
                                              values_.end());
         rows_.push_back(
-            MadeRow{FieldTable::Row{table_.addPath(key_), 0, table_.addValues(std::move(values))}, layout_.currentBlock()});
+            MadeRow{FieldTable::Row{frames_.back().key, 0, table_.addValues(std::move(values))}, layout_.currentBlock()});
       }
     }
     layout_.end();
@@ -714,7 +721,7 @@ class ProductWalk final : public base::RecordWriter {
 
  private:
   struct Frame {
-    size_t base;        // the length of the container's own key
+    uint32_t key;       // the container's own key
     size_t valuesFrom;  // its first value in values_
   };
 
@@ -735,30 +742,23 @@ class ProductWalk final : public base::RecordWriter {
     return table_.internValue(scalar_);
   }
 
-  void open() { frames_.push_back(Frame{key_.size(), values_.size()}); }
+  void open() { frames_.push_back(Frame{key_, values_.size()}); }
   void close() {
     const Frame frame = frames_.back();
     frames_.pop_back();
     values_.resize(frame.valuesFrom);
-    key_.resize(frame.base);
+    key_ = frame.key;
   }
 
   // Merges rows [first, end) where the runs starting at `starts` (from `first`) meet out of order.
   void mergeIfOutOfOrder(uint32_t first, uint32_t end, std::span<const uint32_t> starts) {
-    std::vector<FieldTable::Row>& all = table_.rows();
-    auto keyOf = [this](const FieldTable::Row& row) { return table_.path(row.path).view(); };
-    bool ordered = true;
-    for (size_t i = 0; i < starts.size() && ordered; ++i) {
-      const uint32_t at = first + starts[i];
-      if (at > first && at < end) ordered = !(keyOf(all[at]) < keyOf(all[at - 1]));
-    }
-    if (ordered) return;
-    std::stable_sort(all.begin() + first, all.begin() + end,
-                     [&](const FieldTable::Row& a, const FieldTable::Row& b) { return keyOf(a) < keyOf(b); });
+    mergeRowsIfOutOfOrder(table_, first, end, starts, first);
   }
 
   FieldTable& table_;
-  std::string key_;
+  // The key of the value the next event is about.
+  uint32_t key_;
+  std::string member_;
   const size_t prefix_;
   const FlattenBudget* budget_;
   LayoutBuilder layout_;
@@ -858,21 +858,17 @@ base::Result<ProductRows> flattenSurveyed(FieldTable& table, std::string_view pr
     return base::errorf("semantic fields under %q are too large after flattening", key);
   }
   const ProductLayout places = layout();
-  key.reserve(key.size() + 128);
   const size_t start = table.rows().size();
   table.reserve(survey.fields);
   table.rows().resize(start + places.rows);
-  RowWriter writer(table, std::move(key), places, static_cast<uint32_t>(start));
+  RowWriter writer(table, key, places, static_cast<uint32_t>(start));
   writeEvents(writer);
   if (!writer.status().ok()) {
     table.truncateRows(start);
     return writer.status().error();
   }
-  ProductRows rows{static_cast<uint32_t>(start), static_cast<uint32_t>(table.rows().size()), false};
-  const std::vector<FieldTable::Row>& all = table.rows();
-  // Equal keys have one number, and sorted rows hold them side by side.
-  for (size_t i = start + 1; i < all.size() && !rows.repeated; ++i) rows.repeated = all[i].path == all[i - 1].path;
-  return rows;
+  return ProductRows{static_cast<uint32_t>(start), static_cast<uint32_t>(table.rows().size()),
+                     unifyRepeatedKeys(table, static_cast<uint32_t>(start))};
 }
 
 // Flattens a tree from its events in the encoder's order.

@@ -319,7 +319,7 @@ TEST(SemanticFieldsTest, BudgetIsChargedForTheWholeProduct) {
 TEST(SemanticFieldsTest, KeysAndValuesAreHeldOnce) {
   // Two products with the same scalars, as every workload repeats the Vorn's values: each
   // distinct value is one text, whether it was a string, a number or an element of a list, and
-  // a key flattened twice is one key.
+  // a key flattened twice is held as its parent and one member held once.
   auto table = std::make_shared<FieldTable>();
   const Json product = obj({{"class", "inference"}, {"replicas", Json(int64_t{2})}, {"zones", arr({"a", "inference"})}});
   base::Result<ProductRows> vorn = flattenProductRows(*table, "manifest", product, surveyAcceptedProduct(product));
@@ -333,8 +333,13 @@ TEST(SemanticFieldsTest, KeysAndValuesAreHeldOnce) {
   EXPECT_EQ(rows[0].value, rows[3].value);
   EXPECT_EQ(rows[1].value, rows[4].value);
   EXPECT_EQ(table->values(rows[2].values)[1].data(), table->value(rows[0].value).data());
-  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(rows[3 + i].path, rows[6 + i].path);
-  EXPECT_EQ(table->pathCount(), 6u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(table->comparePaths(rows[3 + i].path, rows[6 + i].path), 0);
+    EXPECT_EQ(table->memberNumberOf(rows[3 + i].path), table->memberNumberOf(rows[6 + i].path));
+    EXPECT_EQ(table->memberNumberOf(rows[i].path), table->memberNumberOf(rows[6 + i].path));
+  }
+  // Each product's prefix and its three members.
+  EXPECT_EQ(table->pathCount(), 12u);
 }
 
 TEST(SemanticFieldsTest, RunsThatMeetOutOfOrderAreMerged) {

@@ -380,6 +380,15 @@ void PresentationFactIndex::build() const {
   std::vector<uint32_t> leafOf(count);
   std::vector<uint32_t> lastOf(count, kNoText);
   KeyShapeReader reader;
+  // The reader resumes from the key before, so that key stays put while the next is written.
+  std::optional<FieldKeyWriter> keys[2];
+  if (list_ == nullptr) {
+    keys[0].emplace(*table_);
+    keys[1].emplace(*table_);
+  }
+  auto keyOf = [&](size_t i) {
+    return list_ != nullptr ? (*list_)[i].Key.view() : trimSpace(keys[i % 2]->write(table_->rows()[rows_[i]].path));
+  };
   auto idOf = [&textIds](std::string_view text, uint64_t hash) {
     auto found = textIds.find(HashedText{text, hash});
     if (found == textIds.end()) {
@@ -388,7 +397,7 @@ void PresentationFactIndex::build() const {
     return found->second;
   };
   for (size_t i = 0; i < count; ++i) {
-    const KeyShape& shape = reader.read(keyAt(i));
+    const KeyShape& shape = reader.read(keyOf(i));
     built_->segmentFilters[2 * i] = shape.filter[0];
     built_->segmentFilters[2 * i + 1] = shape.filter[1];
     // The leaf and the last segment are mostly one text, already hashed for the filter.
@@ -452,7 +461,7 @@ std::vector<PresentationFact> PresentationFactIndex::selectByPath(std::initializ
   std::vector<uint32_t> positions;
   // The last key found to hold a word, trimmed, and where its segment holding it ends. Keys in
   // byte order that repeat its bytes up to a separator after that segment hold the same segment.
-  std::string_view matchedKey;
+  std::string matchedKey;
   size_t matchedEnd = std::string_view::npos;
   for (size_t i = 0; i < count; ++i) {
     const uint64_t first = filters[2 * i];

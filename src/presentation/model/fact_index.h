@@ -18,6 +18,34 @@
 
 namespace vorn::presentation {
 
+/// Writes the keys of a field table one after another into one buffer, each from the key before
+/// when the two share a parent: a pass over every key of a large list reads them so, and the
+/// table never makes them whole.
+class FieldKeyWriter {
+ public:
+  explicit FieldKeyWriter(const projection::FieldTable& table) : table_(table) {}
+  /// The whole text of key `path`, valid until the next write.
+  std::string_view write(uint32_t path) {
+    const uint32_t parent = table_.parentOf(path);
+    if (parent != parent_) {
+      text_.clear();
+      if (parent != projection::FieldTable::kNoParent) table_.appendPath(text_, parent);
+      parent_ = parent;
+      parentLength_ = text_.size();
+    } else {
+      text_.resize(parentLength_);
+    }
+    text_.append(table_.memberOf(path));
+    return text_;
+  }
+
+ private:
+  const projection::FieldTable& table_;
+  std::string text_;
+  uint32_t parent_ = projection::FieldTable::kNoParent;
+  size_t parentLength_ = 0;
+};
+
 /// One list of facts with the lookups of facts.h answered through indexes built on first use.
 ///
 /// The Vorn's own node holds every flattened manifest value (hundreds of thousands of facts at a
@@ -54,10 +82,9 @@ class PresentationFactIndex {
   PresentationFact at(size_t position) const {
     return list_ != nullptr ? (*list_)[position] : factOfRow(rows_[position]);
   }
-  /// The key of the fact at a position below size(), read in place.
-  std::string_view keyAt(size_t position) const {
-    return list_ != nullptr ? (*list_)[position].Key.view() : base::trimSpace(table_->path(table_->rows()[rows_[position]].path));
-  }
+  /// The key of the fact at a position below size(): read in place from a list of facts, or
+  /// written out, trimmed, from a table (valid until the next call).
+  std::string_view keyAt(size_t position) const { return keyInto(position, keyText_); }
   /// As selectPresentationFactsByPath.
   std::vector<PresentationFact> selectByPath(std::initializer_list<std::string_view> words) const;
   /// As selectPresentationFactsByExactLeaf.
@@ -118,6 +145,14 @@ class PresentationFactIndex {
   std::pair<const uint32_t*, const uint32_t*> positionsOf(const Postings& postings, std::string_view text) const;
   std::vector<PresentationFact> factsAt(const std::vector<uint32_t>& positions) const;
 
+  // The key at a position, from a table written into `buffer`: the index reads every key of
+  // the Vorn's list, whose keys the table holds as members and makes whole only for a fact.
+  std::string_view keyInto(size_t position, std::string& buffer) const {
+    if (list_ != nullptr) return (*list_)[position].Key.view();
+    buffer.clear();
+    table_->appendPath(buffer, table_->rows()[rows_[position]].path);
+    return base::trimSpace(buffer);
+  }
   PresentationFact factOfRow(uint32_t row) const;
   // Calls `use` with the fact at a position: the list's own, or one made for the call.
   template <typename Use>
@@ -131,6 +166,7 @@ class PresentationFactIndex {
   SemanticFieldList fields_;
   const projection::FieldTable* table_ = nullptr;
   std::vector<uint32_t> rows_;
+  mutable std::string keyText_;
   // Whether the facts are canonical (see presentationFactsCanonical).
   mutable std::optional<bool> canonical_;
   // What build() makes, held apart: most indexes are over short lists, which are scanned and

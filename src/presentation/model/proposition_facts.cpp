@@ -1,6 +1,7 @@
 #include "presentation/model/proposition_facts.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "base/text.h"
@@ -29,10 +30,14 @@ PropositionFactCache::FieldFacts::FieldFacts(const SemanticFieldList& fields) : 
   // in a list of ascending keys: only keys that trimming changed are compared.
   const bool ascending = fields.keysAscending();
   bool previousAsItStands = false;
+  // Each key is written out rather than made whole (the table holds keys as members); the key
+  // last taken stays put while the next is written, as the check reads it again.
+  FieldKeyWriter keyWriters[2] = {FieldKeyWriter(table), FieldKeyWriter(table)};
+  size_t taken = 0;
   for (const SemanticFieldList::Run& run : fields.runs()) {
     for (uint32_t row = run.Begin; row < run.End; ++row) {
       const projection::FieldTable::Row& field = tableRows[row];
-      const base::SharedText& keyText = table.path(field.path);
+      const std::string_view keyText = keyWriters[taken % 2].write(field.path);
       const std::string_view key = base::trimSpace(keyText);
       if (key.empty()) continue;
       const base::SharedList<base::SharedText>& values = table.values(field.values);
@@ -44,13 +49,14 @@ PropositionFactCache::FieldFacts::FieldFacts(const SemanticFieldList& fields) : 
         canonical.addSemanticText(key, value, inOrder);
       } else {
         std::optional<PresentationFact> fact =
-            presentationSemanticFact(SemanticFieldRef(keyText, table.value(field.value), values, kNoProof));
+            presentationSemanticFact(SemanticFieldRef(table.path(field.path), table.value(field.value), values, kNoProof));
         if (!fact.has_value()) continue;
         canonical.addSemantic(*fact, inOrder);
       }
       previousAsItStands = asItStands;
       if (!presentationFactKeyIsIdentity(key)) ++WithoutIdentityCount;
       rows.push_back(row);
+      ++taken;
     }
   }
   rows.shrink_to_fit();
