@@ -179,6 +179,8 @@ class FieldTable {
   std::string_view memberOf(uint32_t path) const { return members_[paths_[path].member].view(); }
   /// The number of the last member of key `path`: equal numbers, equal texts.
   uint32_t memberNumberOf(uint32_t path) const { return paths_[path].member; }
+  /// Number of distinct members: every member number is below it.
+  size_t memberCount() const { return members_.size(); }
   /// Calls `use` with each member of key `path` in order, the first at the top: their texts,
   /// one after another, are the key's.
   template <typename Use>

@@ -127,6 +127,9 @@ std::string_view lastPathSegment(std::string_view path) {
   return at == std::string_view::npos ? path : path.substr(at + 1);
 }
 
+// No text: a key without a last segment.
+constexpr uint32_t kNoText = UINT32_MAX;
+
 // What the index keeps of one key: its compact leaf, the last segment of its normalised path and
 // a filter of its segments.
 struct KeyShape {
@@ -316,9 +319,237 @@ class KeyShapeReader {
   std::vector<Boundary> boundaries_;
 };
 
+// ---- Keys read through the members a field table holds them as ----
+//
+// A table holds a key as its parent key and its last member, and the keys of a long list share
+// a few thousand members and far fewer parents than keys. A member that is plain ASCII and
+// begins with "." or "[" opens a new segment both where the key is split into normalised
+// segments (at "." and "[") and where it is split into roots (at "[]/:."), so nothing before it
+// reaches past it: such a key's segments are its parent's followed by its member's, and what
+// the index reads of it follows from what it reads of each, each read once. Trimming cannot
+// tell them apart either: inside the key only spaces could be trimmed, which every form drops.
+// Any other key (at the top, with a member that continues its parent's last segment, or with a
+// byte that needs the Unicode forms anywhere) is read whole.
+
+// Whether a member opens a new segment in the plain forms (see above).
+bool joinsPlainly(std::string_view member) {
+  return !member.empty() && (member.front() == '.' || member.front() == '[') && !anyNeedsGeneralForm(member);
+}
+
+// Whether a key's compact leaf lies wholly in its member: the trimmed member holds a "." with
+// something after it, so the key's last "." is the member's. Otherwise the leaf may reach into
+// the parent ("[3]" below "workloads" ends the leaf "workloads[3]").
+bool memberHoldsLeaf(std::string_view member) {
+  const std::string_view trimmed = trimSpace(member);
+  const size_t dot = trimmed.rfind('.');
+  return dot != std::string_view::npos && dot + 1 < trimmed.size();
+}
+
+// A small cache of what was read of parent keys, by key number: keys in order come in runs
+// under one parent, so a few slots hold nearly every parent still wanted.
+template <typename Entry>
+class ParentCache {
+ public:
+  ParentCache() : slots_(kSlots) {}
+  Entry* find(uint32_t path) {
+    Entry& slot = slots_[slotOf(path)];
+    return slot.path == path ? &slot : nullptr;
+  }
+  void put(const Entry& entry) { slots_[slotOf(entry.path)] = entry; }
+
+ private:
+  static constexpr unsigned kBits = 12;
+  static constexpr size_t kSlots = size_t{1} << kBits;
+  static size_t slotOf(uint32_t path) { return (path * 0x9e3779b1u) >> (32 - kBits); }
+  std::vector<Entry> slots_;
+};
+
+// What the index keeps of one key: a filter of its segments, and the numbers among the texts of
+// its last segment (kNoText for none) and of its compact leaf.
+struct KeyEntry {
+  uint64_t filter[2] = {0, 0};
+  uint32_t last = kNoText;
+  uint32_t leaf = kNoText;
+};
+
+// Reads the shapes of a table's keys through their members. `intern(text, hash)` gives a text's
+// number among the index's texts.
+template <typename Intern>
+class TableKeyShapes {
+ public:
+  TableKeyShapes(const projection::FieldTable& table, Intern intern)
+      : table_(table), intern_(std::move(intern)), members_(table.memberCount()) {}
+
+  KeyEntry of(uint32_t path) {
+    KeyEntry key;
+    const uint32_t parent = table_.parentOf(path);
+    if (parent != projection::FieldTable::kNoParent) {
+      const MemberEntry& member = memberEntry(path);
+      if (member.joins) {
+        const ParentEntry up = parentEntry(parent);
+        if (up.plain) {
+          key.filter[0] = up.filter[0] | member.filter[0];
+          key.filter[1] = up.filter[1] | member.filter[1];
+          key.last = member.last != kNoText ? member.last : up.last;
+          key.leaf = member.leaf != kNoText ? member.leaf : readWhole(path).leaf;
+          return key;
+        }
+      }
+    }
+    return readWhole(path);
+  }
+
+ private:
+  struct MemberEntry {
+    bool read = false;
+    bool joins = false;
+    uint32_t last = kNoText;
+    // kNoText when the leaf does not lie wholly in the member.
+    uint32_t leaf = kNoText;
+    uint64_t filter[2] = {0, 0};
+  };
+  struct ParentEntry {
+    uint32_t path = projection::FieldTable::kNoParent;
+    // Whether the whole key is plain ASCII, so that keys below it may be read through it.
+    bool plain = false;
+    uint32_t last = kNoText;
+    uint64_t filter[2] = {0, 0};
+  };
+
+  const MemberEntry& memberEntry(uint32_t path) {
+    MemberEntry& entry = members_[table_.memberNumberOf(path)];
+    if (entry.read) return entry;
+    entry.read = true;
+    const std::string_view member = table_.memberOf(path);
+    entry.joins = joinsPlainly(member);
+    if (!entry.joins) return entry;
+    // Members stay put in the table, so the reader may resume from the member before.
+    const KeyShape& shape = memberReader_.read(member);
+    entry.filter[0] = shape.filter[0];
+    entry.filter[1] = shape.filter[1];
+    entry.last = shape.hasLast ? intern_(shape.last(), shape.lastHash) : kNoText;
+    if (memberHoldsLeaf(member)) entry.leaf = leafOf(shape, entry.last);
+    return entry;
+  }
+
+  ParentEntry parentEntry(uint32_t path) {
+    if (const ParentEntry* cached = cache_.find(path)) return *cached;
+    ParentEntry entry;
+    entry.path = path;
+    const uint32_t parent = table_.parentOf(path);
+    bool joined = false;
+    if (parent != projection::FieldTable::kNoParent) {
+      const MemberEntry& member = memberEntry(path);
+      if (member.joins) {
+        const ParentEntry up = parentEntry(parent);
+        if (up.plain) {
+          entry.plain = true;
+          entry.filter[0] = up.filter[0] | member.filter[0];
+          entry.filter[1] = up.filter[1] | member.filter[1];
+          entry.last = member.last != kNoText ? member.last : up.last;
+          joined = true;
+        }
+      }
+    }
+    if (!joined) {
+      const KeyEntry whole = readWhole(path);
+      // Judged untrimmed: a tab that ends the key alone is inside a key below it.
+      entry.plain = !anyNeedsGeneralForm(texts_[flip_]);
+      entry.filter[0] = whole.filter[0];
+      entry.filter[1] = whole.filter[1];
+      entry.last = whole.last;
+    }
+    cache_.put(entry);
+    return entry;
+  }
+
+  // The leaf's number: mostly the last segment's, already hashed.
+  uint32_t leafOf(const KeyShape& shape, uint32_t last) {
+    if (shape.leafIsLast || (shape.hasLast && shape.last() == shape.leaf)) return last;
+    return intern_(shape.leaf, segmentHash(shape.leaf));
+  }
+
+  KeyEntry readWhole(uint32_t path) {
+    // The reader resumes from the key before, so that key stays put while the next is written.
+    std::string& text = texts_[flip_ ^= 1];
+    text.clear();
+    table_.appendPath(text, path);
+    const KeyShape& shape = wholeReader_.read(trimSpace(text));
+    KeyEntry key;
+    key.filter[0] = shape.filter[0];
+    key.filter[1] = shape.filter[1];
+    key.last = shape.hasLast ? intern_(shape.last(), shape.lastHash) : kNoText;
+    key.leaf = leafOf(shape, key.last);
+    return key;
+  }
+
+  const projection::FieldTable& table_;
+  Intern intern_;
+  std::vector<MemberEntry> members_;
+  ParentCache<ParentEntry> cache_;
+  KeyShapeReader memberReader_;
+  KeyShapeReader wholeReader_;
+  std::string texts_[2];
+  unsigned flip_ = 0;
+};
+
+// Whether keys of a table have a root among a set of compact words (presentationFactRootEnd),
+// read through their members as TableKeyShapes reads them: a key joined to its parent has one
+// when its parent or its member has.
+class TableRoots {
+ public:
+  TableRoots(const projection::FieldTable& table, const std::vector<std::string>& words)
+      : table_(table), words_(words), members_(table.memberCount(), kUnread) {}
+
+  bool has(uint32_t path) { return read(path).has; }
+
+ private:
+  static constexpr int8_t kUnread = -1;
+  static constexpr int8_t kApart = 0;
+  static constexpr int8_t kLacks = 1;
+  static constexpr int8_t kHas = 2;
+  struct Entry {
+    uint32_t path = projection::FieldTable::kNoParent;
+    bool plain = false;
+    bool has = false;
+  };
+
+  Entry read(uint32_t path) {
+    const uint32_t parent = table_.parentOf(path);
+    if (parent != projection::FieldTable::kNoParent) {
+      int8_t& member = members_[table_.memberNumberOf(path)];
+      if (member == kUnread) {
+        const std::string_view text = table_.memberOf(path);
+        member = !joinsPlainly(text)                                             ? kApart
+                 : presentationFactRootEnd(text, words_) != std::string_view::npos ? kHas
+                                                                                   : kLacks;
+      }
+      if (member != kApart) {
+        const Entry up = parentEntry(parent);
+        if (up.plain) return Entry{path, true, up.has || member == kHas};
+      }
+    }
+    text_.clear();
+    table_.appendPath(text_, path);
+    return Entry{path, !anyNeedsGeneralForm(text_), presentationFactRootEnd(text_, words_) != std::string_view::npos};
+  }
+
+  Entry parentEntry(uint32_t path) {
+    if (const Entry* cached = cache_.find(path)) return *cached;
+    const Entry entry = read(path);
+    cache_.put(entry);
+    return entry;
+  }
+
+  const projection::FieldTable& table_;
+  const std::vector<std::string>& words_;
+  std::vector<int8_t> members_;
+  ParentCache<Entry> cache_;
+  std::string text_;
+};
+
 // Sorts the positions of the facts into groups by their text number (`of`, kNoText for none),
 // ascending within each group.
-constexpr uint32_t kNoText = UINT32_MAX;
 
 void fillPostings(std::vector<uint32_t>* starts, std::vector<uint32_t>* positions, const std::vector<uint32_t>& of,
                   size_t texts) {
@@ -379,16 +610,6 @@ void PresentationFactIndex::build() const {
   // Text numbers per fact, sorted into the postings once every key is read.
   std::vector<uint32_t> leafOf(count);
   std::vector<uint32_t> lastOf(count, kNoText);
-  KeyShapeReader reader;
-  // The reader resumes from the key before, so that key stays put while the next is written.
-  std::optional<FieldKeyWriter> keys[2];
-  if (list_ == nullptr) {
-    keys[0].emplace(*table_);
-    keys[1].emplace(*table_);
-  }
-  auto keyOf = [&](size_t i) {
-    return list_ != nullptr ? (*list_)[i].Key.view() : trimSpace(keys[i % 2]->write(table_->rows()[rows_[i]].path));
-  };
   auto idOf = [&textIds](std::string_view text, uint64_t hash) {
     auto found = textIds.find(HashedText{text, hash});
     if (found == textIds.end()) {
@@ -396,17 +617,53 @@ void PresentationFactIndex::build() const {
     }
     return found->second;
   };
-  for (size_t i = 0; i < count; ++i) {
-    const KeyShape& shape = reader.read(keyOf(i));
-    built_->segmentFilters[2 * i] = shape.filter[0];
-    built_->segmentFilters[2 * i + 1] = shape.filter[1];
-    // The leaf and the last segment are mostly one text, already hashed for the filter.
-    const bool leafIsLast = shape.leafIsLast || (shape.hasLast && shape.last() == shape.leaf);
-    leafOf[i] = leafIsLast ? idOf(shape.last(), shape.lastHash) : idOf(shape.leaf, segmentHash(shape.leaf));
-    if (shape.hasLast) lastOf[i] = leafIsLast ? leafOf[i] : idOf(shape.last(), shape.lastHash);
+  if (list_ == nullptr) {
+    TableKeyShapes shapes(*table_, idOf);
+    // Parents' and members' last segments no fact ends with are numbered too: each text a fact
+    // has is numbered again when first had, and the others are dropped, as lookups walk every text.
+    std::vector<uint32_t> renumbered;
+    uint32_t next = 0;
+    auto numberOf = [&](uint32_t text) {
+      if (text >= renumbered.size()) renumbered.resize(textIds.size(), kNoText);
+      if (renumbered[text] == kNoText) renumbered[text] = next++;
+      return renumbered[text];
+    };
+    const std::vector<projection::FieldTable::Row>& tableRows = table_->rows();
+    for (size_t i = 0; i < count; ++i) {
+      const KeyEntry key = shapes.of(tableRows[rows_[i]].path);
+      built_->segmentFilters[2 * i] = key.filter[0];
+      built_->segmentFilters[2 * i + 1] = key.filter[1];
+      leafOf[i] = numberOf(key.leaf);
+      if (key.last != kNoText) lastOf[i] = numberOf(key.last);
+    }
+    keepTexts(renumbered);
+  } else {
+    KeyShapeReader reader;
+    for (size_t i = 0; i < count; ++i) {
+      const KeyShape& shape = reader.read((*list_)[i].Key.view());
+      built_->segmentFilters[2 * i] = shape.filter[0];
+      built_->segmentFilters[2 * i + 1] = shape.filter[1];
+      // The leaf and the last segment are mostly one text, already hashed for the filter.
+      const bool leafIsLast = shape.leafIsLast || (shape.hasLast && shape.last() == shape.leaf);
+      leafOf[i] = leafIsLast ? idOf(shape.last(), shape.lastHash) : idOf(shape.leaf, segmentHash(shape.leaf));
+      if (shape.hasLast) lastOf[i] = leafIsLast ? leafOf[i] : idOf(shape.last(), shape.lastHash);
+    }
   }
   fillPostings(&built_->leaves.starts, &built_->leaves.positions, leafOf, textIds.size());
   fillPostings(&built_->lastSegments.starts, &built_->lastSegments.positions, lastOf, textIds.size());
+}
+
+void PresentationFactIndex::keepTexts(const std::vector<uint32_t>& renumbered) const {
+  TextIds& textIds = built_->textIds;
+  for (auto at = textIds.begin(); at != textIds.end();) {
+    const uint32_t text = at->second < renumbered.size() ? renumbered[at->second] : kNoText;
+    if (text == kNoText) {
+      at = textIds.erase(at);
+    } else {
+      at->second = text;
+      ++at;
+    }
+  }
 }
 
 std::pair<const uint32_t*, const uint32_t*> PresentationFactIndex::positionsOf(const Postings& postings,
@@ -457,21 +714,32 @@ std::vector<PresentationFact> PresentationFactIndex::selectByPath(std::initializ
   }
   build();
   const uint64_t* filters = built_->segmentFilters.data();
+  auto mayHold = [&](size_t i) {
+    const uint64_t first = filters[2 * i];
+    const uint64_t second = filters[2 * i + 1];
+    if ((first & anyFirst) == 0 || (second & anySecond) == 0) return false;
+    return std::any_of(probes.begin(), probes.end(), [first, second](const Probe& probe) {
+      return (first & probe.first) != 0 && (second & probe.second) != 0;
+    });
+  };
   const size_t count = size();
   std::vector<uint32_t> positions;
+  // The filter only rules facts out: the key itself decides, read through its members when a
+  // table holds it.
+  if (list_ == nullptr) {
+    TableRoots roots(*table_, set);
+    const std::vector<projection::FieldTable::Row>& tableRows = table_->rows();
+    for (size_t i = 0; i < count; ++i) {
+      if (mayHold(i) && roots.has(tableRows[rows_[i]].path)) positions.push_back(static_cast<uint32_t>(i));
+    }
+    return factsAt(positions);
+  }
   // The last key found to hold a word, trimmed, and where its segment holding it ends. Keys in
   // byte order that repeat its bytes up to a separator after that segment hold the same segment.
   std::string matchedKey;
   size_t matchedEnd = std::string_view::npos;
   for (size_t i = 0; i < count; ++i) {
-    const uint64_t first = filters[2 * i];
-    const uint64_t second = filters[2 * i + 1];
-    if ((first & anyFirst) == 0 || (second & anySecond) == 0) continue;
-    const bool maybe = std::any_of(probes.begin(), probes.end(), [first, second](const Probe& probe) {
-      return (first & probe.first) != 0 && (second & probe.second) != 0;
-    });
-    if (!maybe) continue;
-    // The filter only rules facts out: the key itself decides.
+    if (!mayHold(i)) continue;
     const std::string_view key = trimSpace(keyAt(i));
     const bool sameSegment = matchedEnd != std::string_view::npos && key.size() >= matchedEnd &&
                              key.compare(0, matchedEnd, matchedKey, 0, matchedEnd) == 0 &&

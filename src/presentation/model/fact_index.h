@@ -141,6 +141,8 @@ class PresentationFactIndex {
   bool canonical() const;
   // Builds every index below in one pass over the keys, on the first indexed lookup.
   void build() const;
+  // Numbers each text afresh, by its number now, and forgets those renumbered to none.
+  void keepTexts(const std::vector<uint32_t>& renumbered) const;
   // The ascending positions of one text in one postings list; none for an unknown text.
   std::pair<const uint32_t*, const uint32_t*> positionsOf(const Postings& postings, std::string_view text) const;
   std::vector<PresentationFact> factsAt(const std::vector<uint32_t>& positions) const;

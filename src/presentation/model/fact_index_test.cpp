@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -181,6 +182,97 @@ TEST(PresentationFactIndex, AnswersAsTheScansOverKeysInByteOrder) {
     std::stable_sort(facts.begin(), facts.end(),
                      [](const PresentationFact& a, const PresentationFact& b) { return a.Key < b.Key; });
     expectIndexAnswersAsScans(facts);
+  }
+}
+
+// A field table holds each key as its parent and its last member, and the index reads a key
+// through them where it can. Each shape below is a key's members from the top; each is written
+// under many parents, with a row for every key along the way, so that members and parents repeat
+// as in a flattened manifest. The index over the rows must read every key as the same index over
+// the same keys written whole does: the same answers, and the same candidates for any segment.
+TEST(PresentationFactIndex, KeysReadThroughTheirMembersAnswerAsWholeKeys) {
+  const std::vector<std::vector<std::string>> shapes = {
+      {".workloads", "[3]", ".name"},          // the usual: segments and an element below a parent
+      {".Gpu.Profiles", "[1]", ".Name"},       // a member holding "." and capitals
+      {".a.", ".b"},                           // a member ending with ".": its leaf reaches back
+      {".a.", "b"},                            // a member continuing its parent's last segment
+      {".a", "-b_c"},                          // the same with bytes every form drops
+      {".a", "]b"},                            // a member opening with "]", text after it
+      {".a]b", ".c"},                          // text after "]" inside a member: roots differ
+      {".a/b:c", ".d"},                        // root separators that split no normalised segment
+      {"[", "]", ".x"},                        // a bracket opening and one closing apart
+      {".a[", "2]"},                           // an index split across members
+      {". Öl_Feld ", ".Name"},                 // a member that needs the Unicode forms
+      {".k  ", ".v "},                         // blanks after members, trimmed only at the end
+      {".  ", ".y"},                           // a member blank after its dot
+      {"", ".y"},                              // an empty member
+      {".a", " "},                             // a member of blanks alone, ending the key
+      {".p", "."},                             // members with no segment: the parent's last one ends
+      {".q", ".  "},                           // the key
+      {".r", "["},
+      {".s", "[", "."},
+      {".a._", ".b"},                          // a member whose leaf compacts to nothing
+      {".items", "[0]"},                       // an element as a key of its own
+      {".NAME"},                               // an identity, in capitals
+      {".x", "\t.y"},                         // a tab opening a member
+  };
+  const std::vector<std::string> tops = {"manifest", " Top ", "ÜBER", "tab\t", "", "x.y[2]"};
+  std::vector<SemanticField> wholeFields;
+  auto table = std::make_shared<projection::FieldTable>();
+  std::vector<uint32_t> keys;
+  for (int copy = 0; copy < 4; ++copy) {
+    for (const std::string& top : tops) {
+      for (const std::vector<std::string>& shape : shapes) {
+        uint32_t key = table->addPath(top);
+        std::string whole = top;
+        if (copy > 0) {
+          whole += ".c" + std::to_string(copy);
+          key = table->addPath(key, whole.substr(top.size()));
+        }
+        for (size_t m = 0; m < shape.size(); ++m) {
+          key = table->addPath(key, shape[m]);
+          whole += shape[m];
+          keys.push_back(key);
+          // In odd copies only a shape's whole key makes a fact, so what a key takes from its
+          // parent is all that finds it.
+          const bool blank = copy % 2 == 1 && m + 1 < shape.size();
+          wholeFields.push_back(SemanticField{whole, blank ? "" : "v" + std::to_string(keys.size() % 7), {}, {}});
+        }
+      }
+      // A key at the top alone, and one with an index of its own under the same parent.
+      keys.push_back(table->addPath(top + ".alone[" + std::to_string(copy) + "]"));
+      wholeFields.push_back(SemanticField{top + ".alone[" + std::to_string(copy) + "]", "top", {}, {}});
+    }
+  }
+  for (size_t i = 0; i < keys.size(); ++i) {
+    table->appendRow(projection::FieldTable::Row{keys[i], table->internValue(wholeFields[i].Value), 0});
+  }
+  const SemanticFieldList list(table, {SemanticFieldList::Run{0, static_cast<uint32_t>(keys.size()), {}, false}});
+  std::vector<uint32_t> rows;
+  for (uint32_t row = 0; row < keys.size(); ++row) {
+    if (presentationSemanticFact(list[row]).has_value()) rows.push_back(row);
+  }
+  ASSERT_EQ(SemanticFieldList(wholeFields), list);
+  const std::vector<PresentationFact> made = presentationSemanticFacts(list);
+  ASSERT_GE(made.size(), 256u);
+  const PresentationFactIndex throughMembers(list, rows);
+  const PresentationFactIndex whole(made);
+  expectAnswersAsScans(throughMembers, made);
+  for (std::string_view word : {"name", "a", "b", "c", "d", "x", "y", "k", "v", "ab", "bc", "abc", "2", "3", "0",
+                                "workloads", "items", "alone", "ölfeld", "über", "manifest", "top", "tab", "profiles",
+                                "workloads[3]", "items[0]", "manifesta", "c1a", "a[2]", "c3"}) {
+    SCOPED_TRACE(std::string(word));
+    EXPECT_EQ(throughMembers.positionsMaybeWithSegment(word), whole.positionsMaybeWithSegment(word));
+    EXPECT_EQ(throughMembers.selectByPath({word}), selectPresentationFactsByPath(made, {word}));
+    EXPECT_EQ(throughMembers.selectByExactLeaf({word}), selectPresentationFactsByExactLeaf(made, {word}));
+    EXPECT_EQ(throughMembers.firstValueExact({word}), firstPresentationValueExact(made, {word}));
+  }
+  for (std::string_view path : {"workloads.3.name", "a.b", "ab", "x.y", "a.2", "items.0", "k.v", "gpu.profiles.1.name",
+                                "über.a.b", "tab.x.y", "y.2.alone.1", "a.bc", "ölfeld.name", "c1.a", "c3.a",
+                                "top.c1.a", "c1.k", "c3.items.0", "c1.x.y", "c3", "c1.p", "c1.q", "c3.r", "c1.s"}) {
+    SCOPED_TRACE(std::string(path));
+    EXPECT_EQ(throughMembers.valuesExact(path), presentationValuesExact(made, path));
+    EXPECT_EQ(throughMembers.firstValueExact({path}), firstPresentationValueExact(made, {path}));
   }
 }
 
