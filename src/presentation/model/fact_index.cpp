@@ -606,10 +606,14 @@ void PresentationFactIndex::build() const {
   built_ = std::make_unique<Built>();
   TextIds& textIds = built_->textIds;
   const size_t count = size();
-  built_->segmentFilters.assign(2 * count, 0);
+  // Written in order, into room made without clearing it first.
+  std::vector<uint64_t>& filters = built_->segmentFilters;
+  filters.reserve(2 * count);
   // Text numbers per fact, sorted into the postings once every key is read.
-  std::vector<uint32_t> leafOf(count);
-  std::vector<uint32_t> lastOf(count, kNoText);
+  std::vector<uint32_t> leafOf;
+  std::vector<uint32_t> lastOf;
+  leafOf.reserve(count);
+  lastOf.reserve(count);
   auto idOf = [&textIds](std::string_view text, uint64_t hash) {
     auto found = textIds.find(HashedText{text, hash});
     if (found == textIds.end()) {
@@ -631,26 +635,65 @@ void PresentationFactIndex::build() const {
     const std::vector<projection::FieldTable::Row>& tableRows = table_->rows();
     for (size_t i = 0; i < count; ++i) {
       const KeyEntry key = shapes.of(tableRows[rows_[i]].path);
-      built_->segmentFilters[2 * i] = key.filter[0];
-      built_->segmentFilters[2 * i + 1] = key.filter[1];
-      leafOf[i] = numberOf(key.leaf);
-      if (key.last != kNoText) lastOf[i] = numberOf(key.last);
+      filters.push_back(key.filter[0]);
+      filters.push_back(key.filter[1]);
+      leafOf.push_back(numberOf(key.leaf));
+      lastOf.push_back(key.last != kNoText ? numberOf(key.last) : kNoText);
     }
     keepTexts(renumbered);
   } else {
     KeyShapeReader reader;
     for (size_t i = 0; i < count; ++i) {
       const KeyShape& shape = reader.read((*list_)[i].Key.view());
-      built_->segmentFilters[2 * i] = shape.filter[0];
-      built_->segmentFilters[2 * i + 1] = shape.filter[1];
+      filters.push_back(shape.filter[0]);
+      filters.push_back(shape.filter[1]);
       // The leaf and the last segment are mostly one text, already hashed for the filter.
       const bool leafIsLast = shape.leafIsLast || (shape.hasLast && shape.last() == shape.leaf);
-      leafOf[i] = leafIsLast ? idOf(shape.last(), shape.lastHash) : idOf(shape.leaf, segmentHash(shape.leaf));
-      if (shape.hasLast) lastOf[i] = leafIsLast ? leafOf[i] : idOf(shape.last(), shape.lastHash);
+      leafOf.push_back(leafIsLast ? idOf(shape.last(), shape.lastHash) : idOf(shape.leaf, segmentHash(shape.leaf)));
+      lastOf.push_back(!shape.hasLast ? kNoText : leafIsLast ? leafOf.back() : idOf(shape.last(), shape.lastHash));
     }
   }
-  fillPostings(&built_->leaves.starts, &built_->leaves.positions, leafOf, textIds.size());
   fillPostings(&built_->lastSegments.starts, &built_->lastSegments.positions, lastOf, textIds.size());
+  // Only the leaves apart from the last segments are held by leaf.
+  built_->leafApart.assign((count + 63) / 64, 0);
+  for (size_t i = 0; i < count; ++i) {
+    if (leafOf[i] == lastOf[i]) {
+      leafOf[i] = kNoText;
+    } else {
+      built_->leafApart[i / 64] |= uint64_t{1} << (i % 64);
+    }
+  }
+  fillPostings(&built_->otherLeaves.starts, &built_->otherLeaves.positions, leafOf, textIds.size());
+}
+
+template <typename Visit>
+bool PresentationFactIndex::anyWithLeaf(std::string_view leaf, Visit visit) const {
+  auto found = built_->textIds.find(leaf);
+  return found != built_->textIds.end() && anyWithLeafNumber(found->second, visit);
+}
+
+template <typename Visit>
+bool PresentationFactIndex::anyWithLeafNumber(uint32_t number, Visit visit) const {
+  const Built& built = *built_;
+  // The facts whose last segment is the leaf, less those whose leaf is apart, merged in order
+  // with those whose leaf is apart and is this one.
+  const uint32_t* last = built.lastSegments.positions.data() + built.lastSegments.starts[number];
+  const uint32_t* const lastEnd = built.lastSegments.positions.data() + built.lastSegments.starts[number + 1];
+  const uint32_t* other = built.otherLeaves.positions.data() + built.otherLeaves.starts[number];
+  const uint32_t* const otherEnd = built.otherLeaves.positions.data() + built.otherLeaves.starts[number + 1];
+  auto apart = [&built](uint32_t position) { return (built.leafApart[position / 64] >> (position % 64) & 1) != 0; };
+  while (true) {
+    while (last != lastEnd && apart(*last)) ++last;
+    uint32_t position;
+    if (last != lastEnd && (other == otherEnd || *last < *other)) {
+      position = *last++;
+    } else if (other != otherEnd) {
+      position = *other++;
+    } else {
+      return false;
+    }
+    if (visit(position)) return true;
+  }
 }
 
 void PresentationFactIndex::keepTexts(const std::vector<uint32_t>& renumbered) const {
@@ -764,8 +807,10 @@ std::vector<PresentationFact> PresentationFactIndex::selectByExactLeaf(
   build();
   std::vector<uint32_t> positions;
   for (const std::string& name : set) {
-    auto [first, last] = positionsOf(built_->leaves, name);
-    positions.insert(positions.end(), first, last);
+    anyWithLeaf(name, [&positions](uint32_t position) {
+      positions.push_back(position);
+      return false;
+    });
   }
   std::sort(positions.begin(), positions.end());
   return factsAt(positions);
@@ -774,9 +819,15 @@ std::vector<PresentationFact> PresentationFactIndex::selectByExactLeaf(
 std::vector<PresentationFact> PresentationFactIndex::withoutIdentity() const {
   if (scans()) return presentationFactsWithoutIdentity(*list_);
   build();
-  auto [skip, skipEnd] = positionsOf(built_->leaves, "name");
+  std::vector<uint32_t> identities;
+  anyWithLeaf("name", [&identities](uint32_t position) {
+    identities.push_back(position);
+    return false;
+  });
+  const uint32_t* skip = identities.data();
+  const uint32_t* const skipEnd = skip + identities.size();
   std::vector<PresentationFact> out;
-  out.reserve(size() - static_cast<size_t>(skipEnd - skip));
+  out.reserve(size() - identities.size());
   for (size_t i = 0; i < size(); ++i) {
     if (skip != skipEnd && *skip == i) {
       ++skip;
@@ -797,14 +848,12 @@ std::string PresentationFactIndex::firstValue(std::initializer_list<std::string_
     size_t best = size();
     for (const auto& [text, id] : built_->textIds) {
       if (!base::contains(text, compact)) continue;
-      for (uint32_t k = built_->leaves.starts[id]; k < built_->leaves.starts[id + 1]; ++k) {
-        const uint32_t position = built_->leaves.positions[k];
-        if (position >= best) break;
-        if (withFact(position, factAnswers)) {
-          best = position;
-          break;
-        }
-      }
+      anyWithLeafNumber(id, [&](uint32_t position) {
+        if (position >= best) return true;
+        if (!withFact(position, factAnswers)) return false;
+        best = position;
+        return true;
+      });
     }
     if (best < size() && withFact(best, [&answer](const PresentationFact& fact) { return factAnswer(fact, answer); })) {
       return answer;
@@ -837,8 +886,7 @@ std::string PresentationFactIndex::indexedFirstValueExact(const Candidates& cand
         });
       },
       [this](std::string_view leaf, std::string& answer) {
-        auto [first, last] = positionsOf(built_->leaves, leaf);
-        return std::any_of(first, last, [&](uint32_t position) {
+        return anyWithLeaf(leaf, [&](uint32_t position) {
           return withFact(position, [&answer](const PresentationFact& fact) { return factAnswer(fact, answer); });
         });
       });

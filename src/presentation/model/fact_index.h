@@ -146,6 +146,12 @@ class PresentationFactIndex {
   // The ascending positions of one text in one postings list; none for an unknown text.
   std::pair<const uint32_t*, const uint32_t*> positionsOf(const Postings& postings, std::string_view text) const;
   std::vector<PresentationFact> factsAt(const std::vector<uint32_t>& positions) const;
+  // Calls `visit` with the ascending positions of the facts whose compact leaf is `leaf`, until
+  // it returns true; says whether it did. `number` is the leaf's among the texts, when known.
+  template <typename Visit>
+  bool anyWithLeaf(std::string_view leaf, Visit visit) const;
+  template <typename Visit>
+  bool anyWithLeafNumber(uint32_t number, Visit visit) const;
 
   // The key at a position, from a table written into `buffer`: the index reads every key of
   // the Vorn's list, whose keys the table holds as members and makes whole only for a fact.
@@ -175,10 +181,12 @@ class PresentationFactIndex {
   // never built, and a model build keeps one index per element's field list.
   struct Built {
     TextIds textIds;
-    // By compact leaf.
-    Postings leaves;
     // By last segment of the normalised path.
     Postings lastSegments;
+    // A key's compact leaf is nearly always its last segment: by leaf, only the facts whose leaf
+    // is not (or that have no last segment), each marked with a bit here, by position.
+    Postings otherLeaves;
+    std::vector<uint64_t> leafApart;
     // Per fact, two words of a filter of the segments of its normalised path and of its compact
     // roots (as presentationFactPathHasRoot splits keys): a segment whose bits are not all set is
     // surely not in the key.
