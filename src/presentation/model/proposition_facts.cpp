@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -85,6 +86,33 @@ bool leafHoldsOtherLetter(std::string_view member) {
     }
   }
   return false;
+}
+
+// presentationSemanticFacts of a short list, each key made for its fact alone: the table keeps
+// every whole key made through it for as long as it lives, and these facts are let go as soon as
+// the next list is looked up.
+std::vector<PresentationFact> shortListFacts(const SemanticFieldList& fields) {
+  std::vector<PresentationFact> facts;
+  if (fields.empty()) return facts;
+  static const projection::SharedProof kNoProof;
+  const projection::FieldTable& table = *fields.table();
+  const std::vector<projection::FieldTable::Row>& tableRows = table.rows();
+  FieldKeyWriter keys(table);
+  facts.reserve(fields.size());
+  for (const SemanticFieldList::Run& run : fields.runs()) {
+    for (uint32_t row = run.Begin; row < run.End; ++row) {
+      const projection::FieldTable::Row& field = tableRows[row];
+      const base::SharedText& value = table.value(field.value);
+      const base::SharedList<base::SharedText>& values = table.values(field.values);
+      // A field with neither a value nor a list makes no fact, whatever its key.
+      if (values.empty() && base::trimSpace(value).empty()) continue;
+      const base::SharedText key(keys.write(field.path));
+      if (std::optional<PresentationFact> fact = presentationSemanticFact(SemanticFieldRef(key, value, values, kNoProof))) {
+        facts.push_back(std::move(*fact));
+      }
+    }
+  }
+  return facts;
 }
 
 }  // namespace
@@ -191,9 +219,9 @@ PropositionFactCache::FieldsSummary PropositionFactCache::summarize(const Semant
 bool PropositionFactCache::FieldFacts::isLong() const { return Fields.size() >= PresentationFactIndex::kIndexedFrom; }
 
 const PresentationFactIndex& PropositionFactCache::FieldFacts::index() {
-  if (Index.has_value()) return *Index;
+  if (Index != nullptr) return *Index;
   if (!isLong()) {
-    Index.emplace(all().items());
+    Index = std::make_unique<PresentationFactIndex>(all().items());
     return *Index;
   }
   // A long list is read through an index over the table's rows, which makes a fact only for
@@ -203,14 +231,14 @@ const PresentationFactIndex& PropositionFactCache::FieldFacts::index() {
   const FieldsSummary summary = Cache->summarize(Fields, &rows);
   rows.shrink_to_fit();
   WithoutIdentityCount = summary.WithoutIdentity;
-  Index.emplace(Fields, std::move(rows), summary.Canonical);
+  Index = std::make_unique<PresentationFactIndex>(Fields, std::move(rows), summary.Canonical);
   return *Index;
 }
 
 const PresentationFactList& PropositionFactCache::FieldFacts::all() {
   if (All.has_value()) return *All;
   if (!isLong()) {
-    All = PresentationFactList(presentationSemanticFacts(Fields));
+    All = PresentationFactList(shortListFacts(Fields));
     return *All;
   }
   const PresentationFactIndex& facts = index();
@@ -223,6 +251,12 @@ const PresentationFactList& PropositionFactCache::FieldFacts::all() {
 
 PropositionFactCache::FieldFacts& PropositionFactCache::entryOf(const SemanticFieldList& fields) {
   if (lastEntry_ == nullptr || lastFields_ != fields.bufferIdentity()) {
+    // A short list's facts are read by the stages of one reference after another, and are
+    // quickly made again if a later stage reads them too; the Vorn's own list keeps its index.
+    if (lastEntry_ != nullptr && !lastEntry_->isLong()) {
+      lastEntry_->Index.reset();
+      lastEntry_->All.reset();
+    }
     lastFields_ = fields.bufferIdentity();
     lastEntry_ = &byFields_.try_emplace(lastFields_, fields, this).first->second;
   }

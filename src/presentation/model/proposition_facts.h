@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -26,9 +27,11 @@ namespace vorn::presentation {
 /// fact as one vector, is made only if a stage asks for it.
 class PropositionFactCache {
  public:
-  /// The facts of the fields, as presentationSemanticFacts makes them, indexed.
+  /// The facts of the fields, as presentationSemanticFacts makes them, indexed. For a short
+  /// list, valid until another list is looked up.
   const PresentationFactIndex& indexOf(const SemanticFieldList& fields);
-  /// The facts of the fields, as presentationSemanticFacts makes them.
+  /// The facts of the fields, as presentationSemanticFacts makes them. For a short list, valid
+  /// until another list is looked up.
   const std::vector<PresentationFact>& factsOf(const SemanticFieldList& fields);
   /// The facts of the fields whose compact leaf is not "name", as presentationFactsWithoutIdentity.
   PresentationFactList withoutIdentityOf(const SemanticFieldList& fields);
@@ -62,7 +65,7 @@ class PropositionFactCache {
 
     SemanticFieldList Fields;
     PropositionFactCache* Cache;
-    // Every fact in order.
+    // Every fact in order (for a short list, let go when another list is looked up).
     std::optional<PresentationFactList> All;
     // The facts whose compact leaf is not "name" (shared with All when no fact is an identity).
     std::optional<PresentationFactList> WithoutIdentity;
@@ -70,9 +73,9 @@ class PropositionFactCache {
     std::optional<PresentationFactList> CanonicalWithoutIdentity;
     // For a long list, how many facts have a compact leaf other than "name" (told with Index).
     size_t WithoutIdentityCount = 0;
-    // Over All for a short list (it points into it, so entries never move: they live in the
-    // map's own nodes), over the fields' rows for a long one.
-    std::optional<PresentationFactIndex> Index;
+    // Over All for a short list (it points into it), over the fields' rows for a long one; held
+    // apart, as most entries never have one.
+    std::unique_ptr<PresentationFactIndex> Index;
   };
   FieldFacts& entryOf(const SemanticFieldList& fields);
 
