@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "base/text.h"
@@ -88,6 +89,23 @@ bool leafHoldsOtherLetter(std::string_view member) {
   return false;
 }
 
+// Whether a fact's values, trimmed and not blank, are canonical: no zero byte, none repeated.
+bool itemsCanonical(const std::vector<std::string_view>& items) {
+  if (std::any_of(items.begin(), items.end(), hasZeroByte)) return false;
+  // A few values are compared pairwise, many through a set.
+  if (items.size() <= 16) {
+    for (size_t i = 1; i < items.size(); ++i) {
+      for (size_t j = 0; j < i; ++j) {
+        if (items[j] == items[i]) return false;
+      }
+    }
+    return true;
+  }
+  std::unordered_set<std::string_view> seen;
+  seen.reserve(items.size());
+  return std::all_of(items.begin(), items.end(), [&seen](std::string_view item) { return seen.insert(item).second; });
+}
+
 // presentationSemanticFacts of a short list, each key made for its fact alone: the table keeps
 // every whole key made through it for as long as it lives, and these facts are let go as soon as
 // the next list is looked up.
@@ -107,9 +125,8 @@ std::vector<PresentationFact> shortListFacts(const SemanticFieldList& fields) {
       // A field with neither a value nor a list makes no fact, whatever its key.
       if (values.empty() && base::trimSpace(value).empty()) continue;
       const base::SharedText key(keys.write(field.path));
-      if (std::optional<PresentationFact> fact = presentationSemanticFact(SemanticFieldRef(key, value, values, kNoProof))) {
-        facts.push_back(std::move(*fact));
-      }
+      std::optional<PresentationFact> fact = presentationSemanticFact(SemanticFieldRef(key, value, values, kNoProof));
+      if (fact.has_value()) facts.push_back(std::move(*fact));
     }
   }
   return facts;
@@ -174,7 +191,6 @@ PropositionFactCache::FieldsSummary PropositionFactCache::summarize(const Semant
   // facts hold is told from what is known of each key, once for the build. Any other list reads
   // its keys written out.
   if (!fields.keysAscending()) return summarizeFieldsByKeys(fields, rows);
-  static const projection::SharedProof kNoProof;
   const projection::FieldTable& table = *fields.table();
   const std::vector<projection::FieldTable::Row>& tableRows = table.rows();
   if (traitsTable_ != &table) {
@@ -184,6 +200,7 @@ PropositionFactCache::FieldsSummary PropositionFactCache::summarize(const Semant
   if (traits_.size() < table.pathCount()) traits_.resize(table.pathCount(), 0);
   const uint8_t* const known = traits_.data();
   bool allCanonical = true;
+  std::vector<std::string_view> items;
   for (const SemanticFieldList::Run& run : fields.runs()) {
     for (uint32_t row = run.Begin; row < run.End; ++row) {
       const projection::FieldTable::Row& field = tableRows[row];
@@ -199,12 +216,16 @@ PropositionFactCache::FieldsSummary PropositionFactCache::summarize(const Semant
         if (value.empty()) continue;
         if ((key & kZero) != 0 || hasZeroByte(value)) allCanonical = false;
       } else {
-        std::optional<PresentationFact> fact =
-            presentationSemanticFact(SemanticFieldRef(table.path(field.path), table.value(field.value), values, kNoProof));
-        if (!fact.has_value()) continue;
-        PresentationFactsCanonicalCheck alone;
-        alone.addSemantic(*fact, false);
-        if (alone.canonical() != true) allCanonical = false;
+        // The fact's values are the items trimmed, blank ones left out.
+        const std::string_view value = base::trimSpace(table.value(field.value));
+        items.clear();
+        items.reserve(values.size());
+        for (std::string_view item : values) {
+          item = base::trimSpace(item);
+          if (!item.empty()) items.push_back(item);
+        }
+        if (value.empty() && items.empty()) continue;
+        if (allCanonical) allCanonical = (key & kZero) == 0 && !hasZeroByte(value) && itemsCanonical(items);
       }
       if ((key & kIdentityKnown) == 0) key = identityTraits(table, field.path);
       if ((key & kIdentity) == 0) ++summary.WithoutIdentity;

@@ -132,7 +132,9 @@ SemanticFieldList tableList(const std::vector<TableField>& fields) {
     projection::FieldTable::Row row;
     row.path = parent;
     row.value = table->internValue(f.value);
-    if (!f.values.empty()) row.values = table->addValues(std::vector<base::SharedText>(f.values.begin(), f.values.end()));
+    if (!f.values.empty()) {
+      row.values = table->addValues(std::vector<base::SharedText>(f.values.begin(), f.values.end()));
+    }
     table->appendRow(row);
   }
   const auto rows = static_cast<uint32_t>(table->rows().size());
@@ -160,10 +162,15 @@ TEST(PropositionFactCacheTest, KeysHeldAsMembersTellTheFactsOfTheKeysWrittenOut)
         {{"vorn", ".zone"}, "  ", {}}}},
       {"leaf running into the member before",
        {{{"a.n"}, "1", {}}, {{"a.n", "ame"}, "2", {}}, {{"a.x", "ame"}, "3", {}}, {{"name"}, "4", {}}}},
-      {"values", {{{"a", ".labels"}, "", {" x ", "", "y"}}, {{"a", ".name"}, "", {"n", "n"}}, {{"a", ".none"}, "", {" "}}}},
+      {"values",
+       {{{"a", ".labels"}, "", {" x ", "", "y"}},
+        {{"a", ".more"}, "", {"n", "n"}},
+        {{"a", ".name"}, "", {"n"}},
+        {{"a", ".none"}, "", {" "}}}},
       {"keys trimming changes",
        {{{" a", ".name"}, "1", {}}, {{"b", ".c "}, "2", {}}, {{"c", ".d"}, "3", {}}, {{" "}, "4", {}}}},
       {"a zero byte in a value", {{{"a", ".b"}, zero, {}}, {{"a", ".name"}, "v", {}}}},
+      {"a zero byte in an item", {{{"a", ".b"}, "v", {}}, {{"a", ".c"}, "", {"x", zero}}}},
       {"a zero byte in a key", {{{"a", ".b"}, "v", {}}, {{"a", ".name"}, "v", {}}, {{"a", "." + zero}, "v", {}}}},
       {"a zero byte in a parent", {{{"a", ".b"}, "v", {}}, {{"a", "." + zero, ".c"}, "v", {}}}},
       {"out of order and repeated",
