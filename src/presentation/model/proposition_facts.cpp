@@ -1,7 +1,10 @@
 #include "presentation/model/proposition_facts.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "base/text.h"
@@ -11,19 +14,18 @@
 
 namespace vorn::presentation {
 
-PropositionFactCache::FieldFacts::FieldFacts(const SemanticFieldList& fields) : Fields(fields) {
-  if (fields.size() < PresentationFactIndex::kIndexedFrom) {
-    All = PresentationFactList(presentationSemanticFacts(fields));
-    Index.emplace(All->items());
-    return;
-  }
-  // The fields are read in place, row by row, deciding as presentationSemanticFact would which
-  // make a fact; only a field with a list of values has its fact made to be told.
+namespace {
+
+using FieldsSummary = PropositionFactCache::FieldsSummary;
+
+// Reads the fields in place, row by row, deciding as presentationSemanticFact would which make a
+// fact, and adds to `rows` (when given) the row of each that does; only a field with a list of
+// values has its fact made to be told. Each key is written out, not made whole.
+FieldsSummary summarizeFieldsByKeys(const SemanticFieldList& fields, std::vector<uint32_t>* rows) {
+  FieldsSummary summary;
   static const projection::SharedProof kNoProof;
   const projection::FieldTable& table = *fields.table();
   const std::vector<projection::FieldTable::Row>& tableRows = table.rows();
-  std::vector<uint32_t> rows;
-  rows.reserve(fields.size());
   // Told while each field is at hand, rather than by reading the whole list again.
   PresentationFactsCanonicalCheck canonical;
   // A key left as it stands follows the one before it, when that was left as it stands too,
@@ -54,45 +56,260 @@ PropositionFactCache::FieldFacts::FieldFacts(const SemanticFieldList& fields) : 
         canonical.addSemantic(*fact, inOrder);
       }
       previousAsItStands = asItStands;
-      if (!presentationFactKeyIsIdentity(key)) ++WithoutIdentityCount;
-      rows.push_back(row);
+      if (!presentationFactKeyIsIdentity(key)) ++summary.WithoutIdentity;
+      if (rows != nullptr) rows->push_back(row);
       ++taken;
     }
   }
+  summary.Canonical = canonical.canonical();
+  return summary;
+}
+
+bool hasZeroByte(std::string_view text) { return std::memchr(text.data(), 0, text.size()) != nullptr; }
+
+// A byte that neither is nor may begin or end white space: a key that begins and ends with one
+// is left as it stands by trimming.
+bool plainEdge(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b > 0x20 && b < 0x80;
+}
+
+// Whether the end of a key's leaf that lies in `member` holds a letter or digit that "name" does
+// not: the compact leaf keeps every such byte as it is (lower-cased), so it cannot be "name".
+bool leafHoldsOtherLetter(std::string_view member) {
+  for (size_t i = member.size(); i-- > 0;) {
+    const char c = member[i];
+    if (c == '.' || c == ']') break;
+    const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    if (((lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9')) && lower != 'n' && lower != 'a' &&
+        lower != 'm' && lower != 'e') {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether a fact's values, trimmed and not blank, are canonical: no zero byte, none repeated.
+bool itemsCanonical(const std::vector<std::string_view>& items) {
+  if (std::any_of(items.begin(), items.end(), hasZeroByte)) return false;
+  // A few values are compared pairwise, many through a set.
+  if (items.size() <= 16) {
+    for (size_t i = 1; i < items.size(); ++i) {
+      for (size_t j = 0; j < i; ++j) {
+        if (items[j] == items[i]) return false;
+      }
+    }
+    return true;
+  }
+  std::unordered_set<std::string_view> seen;
+  seen.reserve(items.size());
+  return std::all_of(items.begin(), items.end(), [&seen](std::string_view item) { return seen.insert(item).second; });
+}
+
+// presentationSemanticFacts of a short list, each key made for its fact alone: the table keeps
+// every whole key made through it for as long as it lives, and these facts are let go as soon as
+// the next list is looked up.
+std::vector<PresentationFact> shortListFacts(const SemanticFieldList& fields) {
+  std::vector<PresentationFact> facts;
+  if (fields.empty()) return facts;
+  static const projection::SharedProof kNoProof;
+  const projection::FieldTable& table = *fields.table();
+  const std::vector<projection::FieldTable::Row>& tableRows = table.rows();
+  FieldKeyWriter keys(table);
+  facts.reserve(fields.size());
+  for (const SemanticFieldList::Run& run : fields.runs()) {
+    for (uint32_t row = run.Begin; row < run.End; ++row) {
+      const projection::FieldTable::Row& field = tableRows[row];
+      const base::SharedText& value = table.value(field.value);
+      const base::SharedList<base::SharedText>& values = table.values(field.values);
+      // A field with neither a value nor a list makes no fact, whatever its key.
+      if (values.empty() && base::trimSpace(value).empty()) continue;
+      const base::SharedText key(keys.write(field.path));
+      std::optional<PresentationFact> fact = presentationSemanticFact(SemanticFieldRef(key, value, values, kNoProof));
+      if (fact.has_value()) facts.push_back(std::move(*fact));
+    }
+  }
+  return facts;
+}
+
+}  // namespace
+
+uint8_t PropositionFactCache::keyTraits(const projection::FieldTable& table, uint32_t path) {
+  uint8_t& traits = traits_[path];
+  if ((traits & kKnown) == 0) {
+    const uint32_t parent = table.parentOf(path);
+    const std::string_view member = table.memberOf(path);
+    const uint8_t above = parent == projection::FieldTable::kNoParent ? kKnown | kEmpty : keyTraits(table, parent);
+    uint8_t made = kKnown;
+    if ((above & kEmpty) != 0) {
+      if (member.empty()) made |= kEmpty;
+      if (!member.empty() && plainEdge(member.front())) made |= kPlainStart;
+    } else {
+      made |= above & kPlainStart;
+    }
+    if (member.empty() ? (above & kPlainEnd) != 0 : plainEdge(member.back())) made |= kPlainEnd;
+    if ((above & kZero) != 0 || hasZeroByte(member)) made |= kZero;
+    traits = made;
+  }
+  return traits;
+}
+
+uint8_t PropositionFactCache::identityTraits(const projection::FieldTable& table, uint32_t path) {
+  uint8_t& traits = traits_[path];
+  if ((traits & kIdentityKnown) == 0) {
+    // A key's leaf lies within its last member when that member holds a "." or a "]" (or is the
+    // whole key), and the member ends as the key does.
+    const std::string_view member = table.memberOf(path);
+    bool identity;
+    // Most keys end with a letter or digit other than "e", which ends a leaf that is not "name",
+    // or with the "]" of a position, after which the leaf is empty.
+    const char last = member.empty() ? '\0' : member.back();
+    if ((last >= 'a' && last <= 'z' && last != 'e') || (last >= '0' && last <= '9') || last == ']' ||
+        leafHoldsOtherLetter(member)) {
+      identity = false;
+    } else if (table.parentOf(path) == projection::FieldTable::kNoParent ||
+               member.find_first_of(".]") != std::string_view::npos) {
+      identity = presentationFactKeyIsIdentity(member);
+    } else {
+      std::string whole;
+      table.appendPath(whole, path);
+      identity = presentationFactKeyIsIdentity(whole);
+    }
+    traits |= kIdentityKnown | (identity ? kIdentity : 0);
+  }
+  return traits;
+}
+
+PropositionFactCache::FieldsSummary PropositionFactCache::summarize(const SemanticFieldList& fields,
+                                                                    std::vector<uint32_t>* rows) {
+  FieldsSummary summary;
+  if (fields.empty()) {
+    summary.Canonical = true;
+    return summary;
+  }
+  // Keys told ascending and left as they stand by trimming need not be written out: what the
+  // facts hold is told from what is known of each key, once for the build. Any other list reads
+  // its keys written out.
+  if (!fields.keysAscending()) return summarizeFieldsByKeys(fields, rows);
+  const projection::FieldTable& table = *fields.table();
+  const std::vector<projection::FieldTable::Row>& tableRows = table.rows();
+  if (traitsTable_ != &table) {
+    traitsTable_ = &table;
+    traits_.clear();
+  }
+  if (traits_.size() < table.pathCount()) traits_.resize(table.pathCount(), 0);
+  const uint8_t* const known = traits_.data();
+  bool allCanonical = true;
+  std::vector<std::string_view> items;
+  for (const SemanticFieldList::Run& run : fields.runs()) {
+    for (uint32_t row = run.Begin; row < run.End; ++row) {
+      const projection::FieldTable::Row& field = tableRows[row];
+      uint8_t key = known[field.path];
+      if ((key & kKnown) == 0) key = keyTraits(table, field.path);
+      if ((key & (kPlainStart | kPlainEnd)) != (kPlainStart | kPlainEnd)) {
+        if (rows != nullptr) rows->clear();
+        return summarizeFieldsByKeys(fields, rows);
+      }
+      const base::SharedList<base::SharedText>& values = table.values(field.values);
+      if (values.empty()) {
+        const std::string_view value = base::trimSpace(table.value(field.value));
+        if (value.empty()) continue;
+        if ((key & kZero) != 0 || hasZeroByte(value)) allCanonical = false;
+      } else {
+        // The fact's values are the items trimmed, blank ones left out.
+        const std::string_view value = base::trimSpace(table.value(field.value));
+        items.clear();
+        items.reserve(values.size());
+        for (std::string_view item : values) {
+          item = base::trimSpace(item);
+          if (!item.empty()) items.push_back(item);
+        }
+        if (value.empty() && items.empty()) continue;
+        if (allCanonical) allCanonical = (key & kZero) == 0 && !hasZeroByte(value) && itemsCanonical(items);
+      }
+      if ((key & kIdentityKnown) == 0) key = identityTraits(table, field.path);
+      if ((key & kIdentity) == 0) ++summary.WithoutIdentity;
+      if (rows != nullptr) rows->push_back(row);
+    }
+  }
+  // Strictly ascending keys cannot make two equal facts.
+  summary.Canonical = allCanonical;
+  return summary;
+}
+
+bool PropositionFactCache::FieldFacts::isLong() const { return Fields.size() >= PresentationFactIndex::kIndexedFrom; }
+
+const PresentationFactIndex& PropositionFactCache::FieldFacts::index() {
+  if (Index != nullptr) return *Index;
+  if (!isLong()) {
+    Index = std::make_unique<PresentationFactIndex>(all().items());
+    return *Index;
+  }
+  // A long list is read through an index over the table's rows, which makes a fact only for
+  // what a lookup hands out.
+  std::vector<uint32_t> rows;
+  rows.reserve(Fields.size());
+  const FieldsSummary summary = Cache->summarize(Fields, &rows);
   rows.shrink_to_fit();
-  Index.emplace(fields, std::move(rows), canonical.canonical());
+  WithoutIdentityCount = summary.WithoutIdentity;
+  Index = std::make_unique<PresentationFactIndex>(Fields, std::move(rows), summary.Canonical);
+  return *Index;
+}
+
+const PresentationFactList& PropositionFactCache::FieldFacts::all() {
+  if (All.has_value()) return *All;
+  if (!isLong()) {
+    All = PresentationFactList(shortListFacts(Fields));
+    return *All;
+  }
+  const PresentationFactIndex& facts = index();
+  std::vector<PresentationFact> made;
+  made.reserve(facts.size());
+  for (size_t i = 0; i < facts.size(); ++i) made.push_back(facts.at(i));
+  All = PresentationFactList(std::move(made));
+  return *All;
 }
 
 PropositionFactCache::FieldFacts& PropositionFactCache::entryOf(const SemanticFieldList& fields) {
   if (lastEntry_ == nullptr || lastFields_ != fields.bufferIdentity()) {
+    // A short list's facts are read by the stages of one reference after another, and are
+    // quickly made again if a later stage reads them too; the Vorn's own list keeps its index.
+    if (lastEntry_ != nullptr && !lastEntry_->isLong()) {
+      lastEntry_->Index.reset();
+      lastEntry_->All.reset();
+    }
     lastFields_ = fields.bufferIdentity();
-    lastEntry_ = &byFields_.try_emplace(lastFields_, fields).first->second;
+    lastEntry_ = &byFields_.try_emplace(lastFields_, fields, this).first->second;
   }
   return *lastEntry_;
 }
 
 const PresentationFactIndex& PropositionFactCache::indexOf(const SemanticFieldList& fields) {
-  return *entryOf(fields).Index;
+  return entryOf(fields).index();
 }
 
 const std::vector<PresentationFact>& PropositionFactCache::factsOf(const SemanticFieldList& fields) {
-  FieldFacts& entry = entryOf(fields);
-  if (!entry.All.has_value()) {
-    const PresentationFactIndex& index = *entry.Index;
-    std::vector<PresentationFact> all;
-    all.reserve(index.size());
-    for (size_t i = 0; i < index.size(); ++i) all.push_back(index.at(i));
-    entry.All = PresentationFactList(std::move(all));
-  }
-  return entry.All->items();
+  return entryOf(fields).all().items();
 }
 
 PresentationFactList PropositionFactCache::withoutIdentityOf(const SemanticFieldList& fields) {
   FieldFacts& entry = entryOf(fields);
-  if (!entry.WithoutIdentity.has_value() && !entry.All.has_value()) {
+  if (entry.WithoutIdentity.has_value()) return *entry.WithoutIdentity;
+  if (!entry.isLong()) {
+    // Most stages carry this list whole and most outputs never read it: when the walk tells it
+    // canonical, it is made only if read.
+    const FieldsSummary summary = summarize(entry.Fields, nullptr);
+    if (summary.Canonical == true) {
+      entry.WithoutIdentity = PresentationFactList::withoutIdentityOf(entry.Fields, summary.WithoutIdentity);
+      entry.CanonicalWithoutIdentity = *entry.WithoutIdentity;
+      return *entry.WithoutIdentity;
+    }
+  }
+  const PresentationFactIndex& index = entry.index();
+  if (!entry.All.has_value()) {
     // A long list: the facts are made only if an output reads them.
     entry.WithoutIdentity = PresentationFactList::withoutIdentityOf(entry.Fields, entry.WithoutIdentityCount);
-  } else if (!entry.WithoutIdentity.has_value()) {
+  } else {
     const std::vector<PresentationFact>& all = entry.All->items();
     const bool anyIdentity = std::any_of(all.begin(), all.end(), [](const PresentationFact& fact) {
       return presentationFactKeyIsIdentity(fact.Key);
@@ -102,7 +319,7 @@ PresentationFactList PropositionFactCache::withoutIdentityOf(const SemanticField
   const PresentationFactList& made = *entry.WithoutIdentity;
   // Several stages carry this list: it is made canonical once, on first request, unless it is
   // known canonical already.
-  if (!entry.CanonicalWithoutIdentity.has_value() && entry.Index->selectionsCanonical()) {
+  if (!entry.CanonicalWithoutIdentity.has_value() && index.selectionsCanonical()) {
     entry.CanonicalWithoutIdentity = made;
   }
   return made;

@@ -2,6 +2,8 @@
 #define VORN_PRESENTATION_MODEL_PROPOSITION_FACTS_H_
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -25,9 +27,11 @@ namespace vorn::presentation {
 /// fact as one vector, is made only if a stage asks for it.
 class PropositionFactCache {
  public:
-  /// The facts of the fields, as presentationSemanticFacts makes them, indexed.
+  /// The facts of the fields, as presentationSemanticFacts makes them, indexed. For a short
+  /// list, valid until another list is looked up.
   const PresentationFactIndex& indexOf(const SemanticFieldList& fields);
-  /// The facts of the fields, as presentationSemanticFacts makes them.
+  /// The facts of the fields, as presentationSemanticFacts makes them. For a short list, valid
+  /// until another list is looked up.
   const std::vector<PresentationFact>& factsOf(const SemanticFieldList& fields);
   /// The facts of the fields whose compact leaf is not "name", as presentationFactsWithoutIdentity.
   PresentationFactList withoutIdentityOf(const SemanticFieldList& fields);
@@ -39,27 +43,59 @@ class PropositionFactCache {
   /// without identity of the fields looked up last, and not at all for a list just selected.
   PresentationFactList canonical(const PresentationFactList& facts);
 
+  /// What a walk over a field list's rows tells of the facts presentationSemanticFact would make.
+  struct FieldsSummary {
+    /// How many facts have a compact leaf other than "name".
+    size_t WithoutIdentity = 0;
+    /// What presentationFactsCanonical tells of the facts, when the walk could tell.
+    std::optional<bool> Canonical;
+  };
+
  private:
+  // The facts of one field list, each made on first request.
   struct FieldFacts {
-    explicit FieldFacts(const SemanticFieldList& fields);
+    FieldFacts(const SemanticFieldList& fields, PropositionFactCache* cache) : Fields(fields), Cache(cache) {}
     FieldFacts(const FieldFacts&) = delete;
     FieldFacts& operator=(const FieldFacts&) = delete;
 
+    // Whether the list is read through an index over its rows rather than its facts.
+    bool isLong() const;
+    const PresentationFactIndex& index();
+    const PresentationFactList& all();
+
     SemanticFieldList Fields;
-    // Every fact in order: made at once for a short list, on request for a long one.
+    PropositionFactCache* Cache;
+    // Every fact in order (for a short list, let go when another list is looked up).
     std::optional<PresentationFactList> All;
-    // The facts whose compact leaf is not "name", made on request (and shared with All when no
-    // fact is an identity).
+    // The facts whose compact leaf is not "name" (shared with All when no fact is an identity).
     std::optional<PresentationFactList> WithoutIdentity;
     // WithoutIdentity made canonical: itself when known canonical, else made on request.
     std::optional<PresentationFactList> CanonicalWithoutIdentity;
-    // For a long list, how many facts have a compact leaf other than "name".
+    // For a long list, how many facts have a compact leaf other than "name" (told with Index).
     size_t WithoutIdentityCount = 0;
-    // Over All for a short list (it points into it, so entries never move: they live in the
-    // map's own nodes), over the fields' rows for a long one.
-    std::optional<PresentationFactIndex> Index;
+    // Over All for a short list (it points into it), over the fields' rows for a long one; held
+    // apart, as most entries never have one.
+    std::unique_ptr<PresentationFactIndex> Index;
   };
   FieldFacts& entryOf(const SemanticFieldList& fields);
+
+  // What is known of a key of a field table, told once per key for the whole build: most field
+  // lists are walked to be counted and told canonical, and never read as facts.
+  static constexpr uint8_t kKnown = 1;
+  static constexpr uint8_t kEmpty = 2;       // no byte at all
+  static constexpr uint8_t kPlainStart = 4;  // begins with a byte trimming leaves
+  static constexpr uint8_t kPlainEnd = 8;    // ends with one
+  static constexpr uint8_t kZero = 16;       // holds a zero byte
+  static constexpr uint8_t kIdentityKnown = 32;
+  static constexpr uint8_t kIdentity = 64;  // compact leaf "name"
+  // The traits of a key, made known (the traits of the table's keys are sized for it).
+  uint8_t keyTraits(const projection::FieldTable& table, uint32_t path);
+  // The same with whether its compact leaf is "name" (presentationFactKeyIsIdentity) made known,
+  // for a key known not blank and left as it stands by trimming.
+  uint8_t identityTraits(const projection::FieldTable& table, uint32_t path);
+  // Reads the fields in place, row by row, deciding as presentationSemanticFact would which make
+  // a fact, and adds to `rows` (when given) the row of each that does. No key is made whole.
+  FieldsSummary summarize(const SemanticFieldList& fields, std::vector<uint32_t>* rows);
 
   // A selected list is canonicalised with its proposition, right after it is made: only the
   // last few are remembered, as a lasting record of each would keep every one alive for the
@@ -71,6 +107,9 @@ class PropositionFactCache {
   const void* lastFields_ = nullptr;
   FieldFacts* lastEntry_ = nullptr;
   std::array<PresentationFactList, kRecentSelections> recentSelections_;
+  // The traits of every key of the table read last, by key number; the lists read hold it alive.
+  const projection::FieldTable* traitsTable_ = nullptr;
+  std::vector<uint8_t> traits_;
   size_t nextSelection_ = 0;
 };
 

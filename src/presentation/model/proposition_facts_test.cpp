@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,93 @@ TEST(PresentationFactListTest, AListMadeOnFirstReadReadsAsTheListMadeAtOnce) {
   EXPECT_EQ(pending.items(), expected);
 
   EXPECT_TRUE(PresentationFactList::withoutIdentityOf(fields, 0).empty());
+}
+
+// A field of a table: its key as the members a flattening splits it into, and its value or values.
+struct TableField {
+  std::vector<std::string> members;
+  std::string value;
+  std::vector<std::string> values;
+};
+
+// A list reading the fields from one table, keys split into members as given (keys that begin
+// with the same members share those members' keys), in the order given.
+SemanticFieldList tableList(const std::vector<TableField>& fields) {
+  auto table = std::make_shared<projection::FieldTable>();
+  std::map<std::vector<std::string>, uint32_t> made;
+  for (const TableField& f : fields) {
+    uint32_t parent = projection::FieldTable::kNoParent;
+    std::vector<std::string> sofar;
+    for (const std::string& member : f.members) {
+      sofar.push_back(member);
+      auto [at, added] = made.try_emplace(sofar, 0);
+      if (added) at->second = table->addPath(parent, member);
+      parent = at->second;
+    }
+    projection::FieldTable::Row row;
+    row.path = parent;
+    row.value = table->internValue(f.value);
+    if (!f.values.empty()) {
+      row.values = table->addValues(std::vector<base::SharedText>(f.values.begin(), f.values.end()));
+    }
+    table->appendRow(row);
+  }
+  const auto rows = static_cast<uint32_t>(table->rows().size());
+  return SemanticFieldList(std::move(table), {SemanticFieldList::Run{0, rows, {}, false}});
+}
+
+// The facts of a list whose keys the table holds as members are told, without writing the keys
+// out where it can, as the facts made from the keys written out: which fields make a fact, which
+// are identity facts (the leaf may run into the member before), and whether the list is
+// canonical, for keys trimming changes, zero bytes, repeats and keys out of order.
+TEST(PropositionFactCacheTest, KeysHeldAsMembersTellTheFactsOfTheKeysWrittenOut) {
+  struct Case {
+    const char* name;
+    std::vector<TableField> fields;
+  };
+  const std::string zero("z\0z", 3);
+  const Case cases[] = {
+      {"plain",
+       {{{"vorn", ".intent"}, "serve", {}},
+        {{"vorn", ".name"}, "fabric", {}},
+        {{"vorn", ".workloads", "[0]"}, "w0", {}},
+        {{"vorn", ".workloads", "[1]", ".Name"}, "w1", {}},
+        {{"vorn", ".workloads", "[1]", ".na-me"}, "w1", {}},
+        {{"vorn", ".workloads", "[1]", ".rename"}, "x", {}},
+        {{"vorn", ".zone"}, "  ", {}}}},
+      {"leaf running into the member before",
+       {{{"a.n"}, "1", {}}, {{"a.n", "ame"}, "2", {}}, {{"a.x", "ame"}, "3", {}}, {{"name"}, "4", {}}}},
+      {"values",
+       {{{"a", ".labels"}, "", {" x ", "", "y"}},
+        {{"a", ".more"}, "", {"n", "n"}},
+        {{"a", ".name"}, "", {"n"}},
+        {{"a", ".none"}, "", {" "}}}},
+      {"keys trimming changes",
+       {{{" a", ".name"}, "1", {}}, {{"b", ".c "}, "2", {}}, {{"c", ".d"}, "3", {}}, {{" "}, "4", {}}}},
+      {"a zero byte in a value", {{{"a", ".b"}, zero, {}}, {{"a", ".name"}, "v", {}}}},
+      {"a zero byte in an item", {{{"a", ".b"}, "v", {}}, {{"a", ".c"}, "", {"x", zero}}}},
+      {"a zero byte in a key", {{{"a", ".b"}, "v", {}}, {{"a", ".name"}, "v", {}}, {{"a", "." + zero}, "v", {}}}},
+      {"a zero byte in a parent", {{{"a", ".b"}, "v", {}}, {{"a", "." + zero, ".c"}, "v", {}}}},
+      {"out of order and repeated",
+       {{{"b", ".name"}, "1", {}}, {{"a", ".x"}, "2", {}}, {{"b", ".y"}, "3", {}}, {{"a", ".x"}, "2", {}}}},
+      {"a key out of order within a member", {{{"a", ".b"}, "1", {}}, {{"a", ".b"}, "1", {}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SemanticFieldList fields = tableList(c.fields);
+    const std::vector<PresentationFact> facts = presentationSemanticFacts(fields);
+    const std::vector<PresentationFact> expected = presentationFactsWithoutIdentity(facts);
+    PropositionFactCache cache;
+    const PresentationFactList withoutIdentity = cache.withoutIdentityOf(fields);
+    EXPECT_EQ(withoutIdentity.size(), expected.size());
+    EXPECT_EQ(withoutIdentity, expected);
+    const PresentationFactList canonical = cache.canonical(withoutIdentity);
+    EXPECT_EQ(canonical, canonicalPresentationFacts(expected));
+    EXPECT_EQ(canonical.sharesWith(withoutIdentity), presentationFactsCanonical(expected));
+    // The facts themselves, and a list looked up again, read the same after the walk.
+    EXPECT_EQ(cache.factsOf(fields), facts);
+    EXPECT_TRUE(cache.withoutIdentityOf(fields).sharesWith(withoutIdentity));
+  }
 }
 
 // Lists are told apart by their buffers: a list equal to another but not sharing its buffer gets
