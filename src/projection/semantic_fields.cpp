@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <iterator>
@@ -640,19 +641,37 @@ class ProductWalk final : public base::RecordWriter {
   void member(std::string_view name) override {
     survey_.treeBytes += name.size();
     keyLength_ = keyLengths_.back() + 1 + name.size();
+    // An encoder writes its names from its own literals, the same few again and again: a name
+    // met before at the same address, with the same bytes, is the member interned then.
+    KnownName& known = knownNames_[knownNameSlot(name)];
+    if (known.data == name.data() && known.data != nullptr && known.size == name.size() &&
+        std::memcmp(name.data(), table_.memberText(known.member).data() + 1, name.size()) == 0) {
+      layout_.validMember(name);
+      if (making_) key_ = table_.addPathOf(frames_.back().key, known.member);
+      return;
+    }
     const std::string_view valid = layout_.validName(name);
     layout_.validMember(valid);
     if (!making_) return;
     member_.assign(1, '.');
     member_.append(valid);
     trimKeyEnd(member_);
-    key_ = table_.addPath(frames_.back().key, member_);
+    const uint32_t number = table_.internMember(member_);
+    key_ = table_.addPathOf(frames_.back().key, number);
+    // Kept only where the member is the name itself behind the '.': valid, nothing trimmed.
+    if (valid.data() == name.data() && member_.size() == name.size() + 1) {
+      known = KnownName{name.data(), name.size(), number};
+    }
   }
   void element(size_t index) override {
     if (!scalarList_) keyLength_ = keyLengths_.back() + 2 + decimalDigits(index);
     layout_.element();
     if (!making_ || scalarList_) return;
-    key_ = table_.addPath(frames_.back().key, elementMember(member_, index));
+    // Every list of a product names its elements from 0 up: each "[i]" is interned once.
+    if (index >= elementMembers_.size()) elementMembers_.resize(index + 1, kUnknownMember);
+    uint32_t& number = elementMembers_[index];
+    if (number == kUnknownMember) number = table_.internMember(elementMember(member_, index));
+    key_ = table_.addPathOf(frames_.back().key, number);
   }
   void null() override {
     ++survey_.treeBytes;
@@ -724,6 +743,19 @@ class ProductWalk final : public base::RecordWriter {
     uint32_t key;       // the container's own key
     size_t valuesFrom;  // its first value in values_
   };
+  // A name met before: where its bytes were, and the member it made.
+  struct KnownName {
+    const char* data = nullptr;
+    size_t size = 0;
+    uint32_t member = 0;
+  };
+  static constexpr size_t kKnownNameBits = 10;
+  static constexpr uint32_t kUnknownMember = UINT32_MAX;
+
+  static size_t knownNameSlot(std::string_view name) {
+    const uint64_t mixed = (reinterpret_cast<uintptr_t>(name.data()) ^ (uint64_t{name.size()} << 48)) * 0x9e3779b97f4a7c15u;
+    return static_cast<size_t>(mixed >> (64 - kKnownNameBits));
+  }
 
   // Whether the keys made so far are within what the budget allows so far; once they are not,
   // no more rows are made.
@@ -778,6 +810,10 @@ class ProductWalk final : public base::RecordWriter {
   };
   std::vector<MadeRow> rows_;
   std::string scalar_;
+  // The names met, by address and length (one slot each, a later name taking it over), and
+  // the member of each element position.
+  std::vector<KnownName> knownNames_ = std::vector<KnownName>(size_t{1} << kKnownNameBits);
+  std::vector<uint32_t> elementMembers_;
 };
 
 // The events of a tree in the order the encoder meets them: members by name (of a name written

@@ -521,6 +521,62 @@ TEST(SemanticFieldsTest, EventsMakingOneKeyTwiceAreMergedAsTheTreesAre) {
   expectFields(fieldsOf(table, merged), {{"p.a.b", "1", {}}, {"p.a.c", "3", {}}});
 }
 
+TEST(SemanticFieldsTest, NamesWrittenFromOneBufferKeepTheirOwnKeys) {
+  // An encoder's names come from its literals, so a name is known again by where its bytes are;
+  // a buffer written over between members must still give each name its own key and member.
+  struct Case {
+    std::string name;
+    std::string key;  // below "p.o<i>"
+  };
+  const std::vector<Case> cases = {
+      {"ab", ".ab"},       {"ab", ".ab"},         // the same bytes again
+      {"ba", ".ba"},                              // same address and length, other bytes
+      {"a ", ".a"},        {"a\t", ".a"},          // trimmed from the key
+      {"a\xff", ".a\xef\xbf\xbd"},                 // repaired
+      {"", "."},           {"ab", ".ab"},
+  };
+  // An object's names stay put until it ends, as an encoder's do; the buffer is written over
+  // between objects.
+  std::vector<std::string> outer;
+  for (size_t i = 0; i < cases.size(); ++i) outer.push_back("o" + std::to_string(i));
+  std::string buffer;
+  buffer.reserve(16);
+  auto write = [&](base::RecordWriter& w) {
+    w.beginObject();
+    for (size_t i = 0; i < cases.size(); ++i) {
+      w.member(outer[i]);
+      w.beginList(2, false);
+      for (size_t element = 0; element < 2; ++element) {
+        w.element(element);
+        w.beginObject();
+        buffer.assign(cases[i].name);
+        w.member(buffer);
+        w.write(std::string_view("v"));
+        w.endObject();
+      }
+      w.endList();
+    }
+    w.endObject();
+  };
+  auto table = std::make_shared<FieldTable>();
+  base::Result<ProductRows> rows = flattenProductRows(*table, "p", ProductSource{write, [] { return Json(); }});
+  ASSERT_TRUE(rows.ok()) << rows.error().message();
+  std::vector<WantField> want;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    for (const char* element : {"[0]", "[1]"}) {
+      want.push_back({"p.o" + std::to_string(i) + element + cases[i].key, "v", {}});
+    }
+  }
+  std::sort(want.begin(), want.end(), [](const WantField& a, const WantField& b) { return a.key < b.key; });
+  expectFields(fieldsOf(table, *rows), want);
+  for (uint32_t row = rows->begin; row < rows->end; ++row) {
+    const uint32_t path = table->rows()[row].path;
+    SCOPED_TRACE(table->path(path).view());
+    EXPECT_EQ(table->memberNumberOf(path), table->internMember(table->memberOf(path)));
+    EXPECT_EQ(table->memberNumberOf(table->parentOf(path)), table->internMember(table->memberOf(table->parentOf(path))));
+  }
+}
+
 // A record's events flatten to exactly the fields and survey its tree does.
 template <typename Record>
 void expectFlattensAsItsTree(const Record& record, const std::string& what) {
