@@ -577,6 +577,65 @@ TEST(SemanticFieldsTest, NamesWrittenFromOneBufferKeepTheirOwnKeys) {
   }
 }
 
+TEST(SemanticFieldsTest, KeysOfOneTextAreToldRepeatedWhateverMakesThem) {
+  // Each product beside the same written as a tree: the walk must tell repeated keys exactly
+  // where the tree's flattening finds them, and give the same fields.
+  struct Case {
+    const char* what;
+    Json product;
+    bool repeated;
+  };
+  const std::vector<Case> cases = {
+      {"a dotted name", obj({{"a", obj({{"b", "1"}})}, {"a.b", "2"}}), true},
+      {"a trimmed name", obj({{"a ", "1"}, {"a", "2"}}), true},
+      {"a name like an element", obj({{"l", arr({"x", obj({{"k", "v"}})})}, {"l[1].k", "w"}}), true},
+      {"a bracket that names nothing", obj({{"a]", "1"}, {"a", obj({{"]", "2"}})}, {"a[", "3"}}), false},
+      {"a dot made by no name", obj({{"", obj({{"", "1"}})}, {"x", "2"}}), false},
+      {"plain names", obj({{"b", obj({{"c", "1"}})}, {"a", arr({obj({{"c", "2"}}), obj({{"c", "3"}})})}}), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Json product = c.product;
+    auto table = std::make_shared<FieldTable>();
+    base::Result<ProductRows> viaTree = flattenProductRows(*table, "p", product, surveyAcceptedProduct(product));
+    base::Result<ProductRows> viaWalk = flattenProductRows(
+        *table, "p", ProductSource{[&product](base::RecordWriter& w) { w.write(product); }, [&product] { return product; }});
+    ASSERT_TRUE(viaTree.ok() && viaWalk.ok());
+    EXPECT_EQ(viaTree->repeated, c.repeated);
+    EXPECT_EQ(viaWalk->repeated, c.repeated);
+    EXPECT_EQ(fieldsOf(table, mergeRepeatedRows(*table, *viaWalk)), fieldsOf(table, mergeRepeatedRows(*table, *viaTree)));
+  }
+
+  // A dotted literal met again in a later object, deep in a list, still has that object's keys
+  // compared: only the second element holds the key it repeats.
+  auto write = [](base::RecordWriter& w) {
+    w.beginObject();
+    w.member("l");
+    w.beginList(2, false);
+    for (size_t i = 0; i < 2; ++i) {
+      w.element(i);
+      w.beginObject();
+      if (i == 1) {
+        w.member("a");
+        w.beginObject();
+        w.member("b");
+        w.write(std::string_view("inner"));
+        w.endObject();
+      }
+      w.member("a.b");
+      w.write(std::string_view("dotted"));
+      w.endObject();
+    }
+    w.endList();
+    w.endObject();
+  };
+  auto table = std::make_shared<FieldTable>();
+  base::Result<ProductRows> rows = flattenProductRows(*table, "p", ProductSource{write, [] { return Json(); }});
+  ASSERT_TRUE(rows.ok());
+  EXPECT_TRUE(rows->repeated);
+  expectFields(fieldsOf(table, mergeRepeatedRows(*table, *rows)), {{"p.l[0].a.b", "dotted", {}}, {"p.l[1].a.b", "inner", {}}});
+}
+
 // A record's events flatten to exactly the fields and survey its tree does.
 template <typename Record>
 void expectFlattensAsItsTree(const Record& record, const std::string& what) {
