@@ -347,7 +347,7 @@ class SemanticFieldList {
   struct Body {
     std::shared_ptr<const FieldTable> table;
     std::vector<Run> runs;
-    // The position of each run's first field; ends with the size.
+    // The position of each run's first field, ending with the size; none for a single run.
     std::vector<size_t> starts;
     size_t size = 0;
     bool ascending = true;
