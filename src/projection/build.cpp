@@ -78,6 +78,10 @@ base::Result<VornExecutionProjection> BuildVornExecutionProjection(const manifes
   // proofs, and the pools' tables are not held through the passes that read the graph.
   projection.Lookup.ElementTexts = base::SharedTextPool();
   projection.Lookup.RelationshipProofs = SharedProofPool();
+  // Room was reserved ahead for what each step might add; the graph no longer grows.
+  projection.Nodes.shrink_to_fit();
+  projection.SemanticOrder.shrink_to_fit();
+  projection.Relationships.shrink_to_fit();
   return projection;
 }
 

@@ -246,14 +246,15 @@ SemanticFieldList::SemanticFieldList(std::shared_ptr<const FieldTable> table, st
   std::erase_if(runs, [](const Run& run) { return run.Begin >= run.End; });
   if (table == nullptr || runs.empty()) return;
   auto body = std::make_shared<Body>();
-  body->starts.reserve(runs.size() + 1);
+  // A list of one run, as most are, finds a field without them.
+  if (runs.size() > 1) body->starts.reserve(runs.size() + 1);
   const std::vector<FieldTable::Row>& rows = table->rows();
   // A key equal to or below the one before it makes the list unsorted; noted once here, so a
   // reader that needs the fields in order knows without comparing them all again.
   constexpr uint32_t kNone = UINT32_MAX;
   uint32_t previous = kNone;
   for (const Run& run : runs) {
-    body->starts.push_back(body->size);
+    if (runs.size() > 1) body->starts.push_back(body->size);
     body->size += run.End - run.Begin;
     if (!body->ascending) continue;
     // Within a run known to ascend only its first key needs comparing.
@@ -265,7 +266,7 @@ SemanticFieldList::SemanticFieldList(std::shared_ptr<const FieldTable> table, st
     }
     previous = rows[run.End - 1].path;
   }
-  body->starts.push_back(body->size);
+  if (runs.size() > 1) body->starts.push_back(body->size);
   body->table = std::move(table);
   body->runs = std::move(runs);
   body_ = std::move(body);
@@ -281,10 +282,9 @@ SemanticFieldRef SemanticFieldList::at(size_t run, uint32_t row) const {
 SemanticFieldRef SemanticFieldList::operator[](size_t position) const {
   const std::vector<size_t>& starts = body_->starts;
   // Most lists are one run; a few hold a run per product merged onto their element.
-  size_t run = 0;
-  if (starts.size() > 2) {
-    run = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end() - 1, position) - starts.begin()) - 1;
-  }
+  if (starts.empty()) return at(0, body_->runs[0].Begin + static_cast<uint32_t>(position));
+  const auto run =
+      static_cast<size_t>(std::upper_bound(starts.begin(), starts.end() - 1, position) - starts.begin()) - 1;
   return at(run, body_->runs[run].Begin + static_cast<uint32_t>(position - starts[run]));
 }
 

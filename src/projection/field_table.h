@@ -139,12 +139,18 @@ class FieldTable {
   /// without looking it up. For a key known to differ from the keys of the rows it will be
   /// compared with (a product's own keys, whose sorted rows are then compared side by side).
   /// internPath does not find it until the lookups are made again.
-  uint32_t addPath(uint32_t parent, std::string_view member) {
+  uint32_t addPath(uint32_t parent, std::string_view member) { return addPathOf(parent, internMember(member)); }
+  /// The same for a member already interned (its number from internMember).
+  uint32_t addPathOf(uint32_t parent, uint32_t member) {
     const bool indexed = pathsIndexed_ == paths_.size();
-    paths_.push_back(Path{parent, internMember(member)});
+    paths_.push_back(Path{parent, member});
     if (indexed) pathsIndexed_ = paths_.size();
     return static_cast<uint32_t>(paths_.size() - 1);
   }
+  /// The number of the member text `member`, made on first use: equal numbers, equal texts.
+  uint32_t internMember(std::string_view member);
+  /// The text of member number `member`; it stays put for as long as the table lives.
+  std::string_view memberText(uint32_t member) const { return members_[member].view(); }
   /// The same for a whole key at the top.
   uint32_t addPath(std::string_view key) { return addPath(kNoParent, key); }
   /// The number of the value text `text` (0 for the empty text), made on first use.
@@ -219,7 +225,6 @@ class FieldTable {
   static constexpr size_t kPageBits = 8;
   using WholePage = std::unique_ptr<base::SharedText[]>;
 
-  uint32_t internMember(std::string_view member);
   bool pathEquals(uint32_t path, std::string_view text) const;
   uint64_t pathHash(uint32_t path) const;
   template <typename Texts, typename Make>
@@ -344,7 +349,7 @@ class SemanticFieldList {
   struct Body {
     std::shared_ptr<const FieldTable> table;
     std::vector<Run> runs;
-    // The position of each run's first field; ends with the size.
+    // The position of each run's first field, ending with the size; none for a single run.
     std::vector<size_t> starts;
     size_t size = 0;
     bool ascending = true;

@@ -171,6 +171,11 @@ TEST(FieldTableTest, HandMadeListsKeepEveryFieldAsGiven) {
   EXPECT_EQ(list.toVector(), fields);
   // A run per stretch of one proof.
   EXPECT_EQ(list.runs().size(), 3u);
+  // Reached by position across runs, and within the one run of a list that has one.
+  const SemanticFieldList oneRun = std::vector<SemanticField>(fields.begin() + 1, fields.begin() + 3);
+  ASSERT_EQ(oneRun.runs().size(), 1u);
+  for (size_t i = 0; i < fields.size(); ++i) EXPECT_EQ(SemanticField(list[i]), fields[i]) << i;
+  for (size_t i = 0; i < oneRun.size(); ++i) EXPECT_EQ(SemanticField(oneRun[i]), fields[i + 1]) << i;
   EXPECT_FALSE(list.keysAscending());
   EXPECT_TRUE(SemanticFieldList().empty());
   EXPECT_TRUE(SemanticFieldList().keysAscending());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <iterator>
@@ -143,6 +144,13 @@ struct ProductLayout {
   };
   std::vector<Unordered> unordered;
   std::vector<uint32_t> unorderedStarts;
+  // Each object told that two of its keys may have one text, in the order they end: the member
+  // or element holding it, and its rows.
+  struct Repeatable {
+    uint32_t holder;
+    uint32_t rows;
+  };
+  std::vector<Repeatable> repeatable;
 };
 
 // Lays out a product from its events: each object's members in byte order of their names (of a
@@ -174,6 +182,8 @@ class LayoutBuilder {
   }
   // A row is made here.
   void row() { ++produced_; }
+  /// Two keys below the object open may have one text (a name of it makes another's).
+  void keysMayRepeat() { open_.back().keysMayRepeat = true; }
   void beginObject() { open(Kind::Members); }
   void beginList(size_t size, bool scalars) {
     open(size == 0 ? Kind::Empty : scalars ? Kind::Scalars : Kind::Elements);
@@ -193,6 +203,7 @@ class LayoutBuilder {
     uint32_t produced;  // the rows made before it
     uint32_t id;        // its number among the objects and lists
     uint32_t holder;    // the member or element it is the value of
+    bool keysMayRepeat = false;
   };
   // One member or element: its name, its number in the layout, and the rows made before it.
   struct Block {
@@ -214,7 +225,7 @@ class LayoutBuilder {
 
   void open(Kind kind) {
     open_.push_back(Open{kind, blocks_.size(), produced_, static_cast<uint32_t>(layout_.mayMeetOutOfOrder.size()),
-                         currentBlock()});
+                         currentBlock(), false});
     layout_.mayMeetOutOfOrder.push_back(0);
   }
 
@@ -267,6 +278,7 @@ class LayoutBuilder {
     }
     produced_ = container.produced + offset;
     layout_.mayMeetOutOfOrder[container.id] = outOfOrder ? 1 : 0;
+    if (container.keysMayRepeat) layout_.repeatable.push_back(ProductLayout::Repeatable{container.holder, offset});
     if (outOfOrder) {
       std::vector<uint32_t>& starts = layout_.unorderedStarts;
       const auto startsFrom = static_cast<uint32_t>(starts.size());
@@ -363,13 +375,19 @@ void mergeRowsIfOutOfOrder(FieldTable& table, uint32_t first, uint32_t end, std:
   });
 }
 
-// Sorted rows from `start` on hold equal keys side by side: those take the first one's number
-// (a key made twice has two). Whether any did.
-bool unifyRepeatedKeys(FieldTable& table, uint32_t start) {
+// Sorted rows [start, end) hold equal keys side by side: those take the first one's number (a
+// key made twice has two). Whether any did.
+bool unifyRepeatedKeys(FieldTable& table, uint32_t start, uint32_t end) {
   std::vector<FieldTable::Row>& all = table.rows();
   bool repeated = false;
-  for (size_t i = start + 1; i < all.size(); ++i) {
-    if (table.comparePaths(all[i].path, all[i - 1].path) == 0) {
+  for (size_t i = start + 1; i < end; ++i) {
+    const uint32_t key = all[i].path;
+    const uint32_t before = all[i - 1].path;
+    // Keys under one parent are equal only with one member; most neighbours are such siblings.
+    const bool equal = key == before || (table.parentOf(key) == table.parentOf(before)
+                                             ? table.memberNumberOf(key) == table.memberNumberOf(before)
+                                             : table.comparePaths(key, before) == 0);
+    if (equal) {
       all[i].path = all[i - 1].path;
       repeated = true;
     }
@@ -634,25 +652,49 @@ class ProductWalk final : public base::RecordWriter {
       mergeIfOutOfOrder(start + first, start + first + object.rows,
                         std::span(layout.unorderedStarts).subspan(object.startsFrom, object.startsEnd - object.startsFrom));
     }
-    return ProductRows{start, static_cast<uint32_t>(all.size()), unifyRepeatedKeys(table_, start)};
+    return ProductRows{start, static_cast<uint32_t>(all.size()), unifyWhereRepeatable(layout, start, firstOf)};
   }
 
   void member(std::string_view name) override {
     survey_.treeBytes += name.size();
     keyLength_ = keyLengths_.back() + 1 + name.size();
+    // An encoder writes its names from its own literals, the same few again and again: a name
+    // met before at the same address, with the same bytes, is the member interned then.
+    KnownName& known = knownNames_[knownNameSlot(name)];
+    if (known.data == name.data() && known.data != nullptr && known.size == name.size() &&
+        std::memcmp(name.data(), table_.memberText(known.member).data() + 1, name.size()) == 0) {
+      layout_.validMember(name);
+      if (!making_) return;
+      key_ = table_.addPathOf(frames_.back().key, known.member);
+      if (known.makesOtherKeys) layout_.keysMayRepeat();
+      return;
+    }
     const std::string_view valid = layout_.validName(name);
     layout_.validMember(valid);
     if (!making_) return;
     member_.assign(1, '.');
     member_.append(valid);
     trimKeyEnd(member_);
-    key_ = table_.addPath(frames_.back().key, member_);
+    // Two keys of one text part at an object where one name's member is the other's, or begins
+    // with it and goes on with a '.' or '[' (the members below a name begin with one): a name
+    // repaired or trimmed, or holding a '.' or '['. The object's keys are compared, no others.
+    const uint32_t number = table_.internMember(member_);
+    key_ = table_.addPathOf(frames_.back().key, number);
+    // Kept only where the member is the name itself behind the '.': valid, nothing trimmed.
+    const bool asWritten = valid.data() == name.data() && member_.size() == name.size() + 1;
+    const bool makesOtherKeys = !asWritten || member_.find_first_of(".[", 1) != std::string::npos;
+    if (asWritten) known = KnownName{name.data(), name.size(), number, makesOtherKeys};
+    if (makesOtherKeys) layout_.keysMayRepeat();
   }
   void element(size_t index) override {
     if (!scalarList_) keyLength_ = keyLengths_.back() + 2 + decimalDigits(index);
     layout_.element();
     if (!making_ || scalarList_) return;
-    key_ = table_.addPath(frames_.back().key, elementMember(member_, index));
+    // Every list of a product names its elements from 0 up: each "[i]" is interned once.
+    if (index >= elementMembers_.size()) elementMembers_.resize(index + 1, kUnknownMember);
+    uint32_t& number = elementMembers_[index];
+    if (number == kUnknownMember) number = table_.internMember(elementMember(member_, index));
+    key_ = table_.addPathOf(frames_.back().key, number);
   }
   void null() override {
     ++survey_.treeBytes;
@@ -724,6 +766,21 @@ class ProductWalk final : public base::RecordWriter {
     uint32_t key;       // the container's own key
     size_t valuesFrom;  // its first value in values_
   };
+  // A name met before: where its bytes were, the member it made, and whether that member may
+  // make the text of other keys of its object (see member()).
+  struct KnownName {
+    const char* data = nullptr;
+    size_t size = 0;
+    uint32_t member = 0;
+    bool makesOtherKeys = false;
+  };
+  static constexpr size_t kKnownNameBits = 10;
+  static constexpr uint32_t kUnknownMember = UINT32_MAX;
+
+  static size_t knownNameSlot(std::string_view name) {
+    const uint64_t mixed = (reinterpret_cast<uintptr_t>(name.data()) ^ (uint64_t{name.size()} << 48)) * 0x9e3779b97f4a7c15u;
+    return static_cast<size_t>(mixed >> (64 - kKnownNameBits));
+  }
 
   // Whether the keys made so far are within what the budget allows so far; once they are not,
   // no more rows are made.
@@ -748,6 +805,26 @@ class ProductWalk final : public base::RecordWriter {
     frames_.pop_back();
     values_.resize(frame.valuesFrom);
     key_ = frame.key;
+  }
+
+  // Unifies the repeated keys of the product's rows (from `start`), looking only below the
+  // objects told their keys may repeat: two keys of one text are both below such an object.
+  template <typename FirstOf>
+  bool unifyWhereRepeatable(const ProductLayout& layout, uint32_t start, const FirstOf& firstOf) {
+    std::vector<std::pair<uint32_t, uint32_t>> ranges;
+    for (const ProductLayout::Repeatable& object : layout.repeatable) {
+      const uint32_t first = firstOf(object.holder);
+      if (first != ProductLayout::kDropped && object.rows > 1) ranges.emplace_back(start + first, start + first + object.rows);
+    }
+    std::sort(ranges.begin(), ranges.end());
+    bool repeated = false;
+    for (size_t i = 0; i < ranges.size();) {
+      // Objects nest: the rows of one held by another are looked at once.
+      auto [begin, end] = ranges[i];
+      for (++i; i < ranges.size() && ranges[i].first < end; ++i) end = std::max(end, ranges[i].second);
+      repeated = unifyRepeatedKeys(table_, begin, end) || repeated;
+    }
+    return repeated;
   }
 
   // Merges rows [first, end) where the runs starting at `starts` (from `first`) meet out of order.
@@ -778,6 +855,10 @@ class ProductWalk final : public base::RecordWriter {
   };
   std::vector<MadeRow> rows_;
   std::string scalar_;
+  // The names met, by address and length (one slot each, a later name taking it over), and
+  // the member of each element position.
+  std::vector<KnownName> knownNames_ = std::vector<KnownName>(size_t{1} << kKnownNameBits);
+  std::vector<uint32_t> elementMembers_;
 };
 
 // The events of a tree in the order the encoder meets them: members by name (of a name written
@@ -867,8 +948,8 @@ base::Result<ProductRows> flattenSurveyed(FieldTable& table, std::string_view pr
     table.truncateRows(start);
     return writer.status().error();
   }
-  return ProductRows{static_cast<uint32_t>(start), static_cast<uint32_t>(table.rows().size()),
-                     unifyRepeatedKeys(table, static_cast<uint32_t>(start))};
+  const auto end = static_cast<uint32_t>(table.rows().size());
+  return ProductRows{static_cast<uint32_t>(start), end, unifyRepeatedKeys(table, static_cast<uint32_t>(start), end)};
 }
 
 // Flattens a tree from its events in the encoder's order.

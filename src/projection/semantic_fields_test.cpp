@@ -521,6 +521,121 @@ TEST(SemanticFieldsTest, EventsMakingOneKeyTwiceAreMergedAsTheTreesAre) {
   expectFields(fieldsOf(table, merged), {{"p.a.b", "1", {}}, {"p.a.c", "3", {}}});
 }
 
+TEST(SemanticFieldsTest, NamesWrittenFromOneBufferKeepTheirOwnKeys) {
+  // An encoder's names come from its literals, so a name is known again by where its bytes are;
+  // a buffer written over between members must still give each name its own key and member.
+  struct Case {
+    std::string name;
+    std::string key;  // below "p.o<i>"
+  };
+  const std::vector<Case> cases = {
+      {"ab", ".ab"},       {"ab", ".ab"},         // the same bytes again
+      {"ba", ".ba"},                              // same address and length, other bytes
+      {"a ", ".a"},        {"a\t", ".a"},          // trimmed from the key
+      {"a\xff", ".a\xef\xbf\xbd"},                 // repaired
+      {"", "."},           {"ab", ".ab"},
+  };
+  // An object's names stay put until it ends, as an encoder's do; the buffer is written over
+  // between objects.
+  std::vector<std::string> outer;
+  for (size_t i = 0; i < cases.size(); ++i) outer.push_back("o" + std::to_string(i));
+  std::string buffer;
+  buffer.reserve(16);
+  auto write = [&](base::RecordWriter& w) {
+    w.beginObject();
+    for (size_t i = 0; i < cases.size(); ++i) {
+      w.member(outer[i]);
+      w.beginList(2, false);
+      for (size_t element = 0; element < 2; ++element) {
+        w.element(element);
+        w.beginObject();
+        buffer.assign(cases[i].name);
+        w.member(buffer);
+        w.write(std::string_view("v"));
+        w.endObject();
+      }
+      w.endList();
+    }
+    w.endObject();
+  };
+  auto table = std::make_shared<FieldTable>();
+  base::Result<ProductRows> rows = flattenProductRows(*table, "p", ProductSource{write, [] { return Json(); }});
+  ASSERT_TRUE(rows.ok()) << rows.error().message();
+  std::vector<WantField> want;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    for (const char* element : {"[0]", "[1]"}) {
+      want.push_back({"p.o" + std::to_string(i) + element + cases[i].key, "v", {}});
+    }
+  }
+  std::sort(want.begin(), want.end(), [](const WantField& a, const WantField& b) { return a.key < b.key; });
+  expectFields(fieldsOf(table, *rows), want);
+  for (uint32_t row = rows->begin; row < rows->end; ++row) {
+    const uint32_t path = table->rows()[row].path;
+    SCOPED_TRACE(table->path(path).view());
+    EXPECT_EQ(table->memberNumberOf(path), table->internMember(table->memberOf(path)));
+    EXPECT_EQ(table->memberNumberOf(table->parentOf(path)), table->internMember(table->memberOf(table->parentOf(path))));
+  }
+}
+
+TEST(SemanticFieldsTest, KeysOfOneTextAreToldRepeatedWhateverMakesThem) {
+  // Each product beside the same written as a tree: the walk must tell repeated keys exactly
+  // where the tree's flattening finds them, and give the same fields.
+  struct Case {
+    const char* what;
+    Json product;
+    bool repeated;
+  };
+  const std::vector<Case> cases = {
+      {"a dotted name", obj({{"a", obj({{"b", "1"}})}, {"a.b", "2"}}), true},
+      {"a trimmed name", obj({{"a ", "1"}, {"a", "2"}}), true},
+      {"a name like an element", obj({{"l", arr({"x", obj({{"k", "v"}})})}, {"l[1].k", "w"}}), true},
+      {"a bracket that names nothing", obj({{"a]", "1"}, {"a", obj({{"]", "2"}})}, {"a[", "3"}}), false},
+      {"a dot made by no name", obj({{"", obj({{"", "1"}})}, {"x", "2"}}), false},
+      {"plain names", obj({{"b", obj({{"c", "1"}})}, {"a", arr({obj({{"c", "2"}}), obj({{"c", "3"}})})}}), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Json product = c.product;
+    auto table = std::make_shared<FieldTable>();
+    base::Result<ProductRows> viaTree = flattenProductRows(*table, "p", product, surveyAcceptedProduct(product));
+    base::Result<ProductRows> viaWalk = flattenProductRows(
+        *table, "p", ProductSource{[&product](base::RecordWriter& w) { w.write(product); }, [&product] { return product; }});
+    ASSERT_TRUE(viaTree.ok() && viaWalk.ok());
+    EXPECT_EQ(viaTree->repeated, c.repeated);
+    EXPECT_EQ(viaWalk->repeated, c.repeated);
+    EXPECT_EQ(fieldsOf(table, mergeRepeatedRows(*table, *viaWalk)), fieldsOf(table, mergeRepeatedRows(*table, *viaTree)));
+  }
+
+  // A dotted literal met again in a later object, deep in a list, still has that object's keys
+  // compared: only the second element holds the key it repeats.
+  auto write = [](base::RecordWriter& w) {
+    w.beginObject();
+    w.member("l");
+    w.beginList(2, false);
+    for (size_t i = 0; i < 2; ++i) {
+      w.element(i);
+      w.beginObject();
+      if (i == 1) {
+        w.member("a");
+        w.beginObject();
+        w.member("b");
+        w.write(std::string_view("inner"));
+        w.endObject();
+      }
+      w.member("a.b");
+      w.write(std::string_view("dotted"));
+      w.endObject();
+    }
+    w.endList();
+    w.endObject();
+  };
+  auto table = std::make_shared<FieldTable>();
+  base::Result<ProductRows> rows = flattenProductRows(*table, "p", ProductSource{write, [] { return Json(); }});
+  ASSERT_TRUE(rows.ok());
+  EXPECT_TRUE(rows->repeated);
+  expectFields(fieldsOf(table, mergeRepeatedRows(*table, *rows)), {{"p.l[0].a.b", "dotted", {}}, {"p.l[1].a.b", "inner", {}}});
+}
+
 // A record's events flatten to exactly the fields and survey its tree does.
 template <typename Record>
 void expectFlattensAsItsTree(const Record& record, const std::string& what) {

@@ -1,8 +1,11 @@
 #include "projection/traversal_stages.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/text.h"
 
@@ -125,7 +128,22 @@ struct ElementLists {
   }
 };
 
-void sortIDs(std::vector<base::SharedText>& ids) { std::sort(ids.begin(), ids.end()); }
+void sortIDs(std::vector<base::SharedText>& ids) {
+  if (ids.size() < 64) {
+    std::sort(ids.begin(), ids.end());
+    return;
+  }
+  // A long list is sorted through views of its texts, each compared without reading its handle
+  // first, then put in that order.
+  std::vector<std::pair<std::string_view, uint32_t>> order;
+  order.reserve(ids.size());
+  for (size_t i = 0; i < ids.size(); ++i) order.emplace_back(ids[i].view(), static_cast<uint32_t>(i));
+  std::sort(order.begin(), order.end());
+  std::vector<base::SharedText> sorted;
+  sorted.reserve(ids.size());
+  for (const auto& [text, at] : order) sorted.push_back(std::move(ids[at]));
+  ids = std::move(sorted);
+}
 
 /// Takes the relationships at `positions` (ascending) that the predicate accepts: their IDs
 /// sorted, their endpoints in order found.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,33 @@ TEST(TraversalStageBuilderTest, StagesOfOneIndexShareEachIdentifiersText) {
   EXPECT_EQ(realization.NodeIDs[1].data(), policy.NodeIDs[0].data());
   EXPECT_EQ(policy.NodeIDs[0].data(), g.p.Nodes[0].ID.data());
   EXPECT_EQ(realization.RelationshipIDs[0].data(), g.p.Relationships[0].ID.data());
+}
+
+TEST(TraversalStageBuilderTest, LongStagesListTheirIdentifiersInByteOrder) {
+  // Enough relationships to be sorted as a long list: identifiers that share long beginnings,
+  // differ in case and length, or hold bytes above 0x7f, added out of order.
+  Graph g;
+  g.add("vorn:v", "vorn").add("workload:w", "workload");
+  std::vector<std::string> ids;
+  for (int i = 199; i >= 0; --i) {
+    std::string id = "relationship:workload:w:" + std::to_string(i * 7919 % 200);
+    if (i % 3 == 0) id += "\xc3\xa9";
+    if (i % 5 == 0) id[0] = 'R';
+    ids.push_back(id);
+    g.relate(id, "workload:w", "participates_in", "vorn:v");
+  }
+  const TraversalIndex index(g.p);
+  const TraversalStage stage = buildExecutionRelationshipStage(index, K::RealizationTopology);
+  std::sort(ids.begin(), ids.end());
+  ASSERT_EQ(stage.RelationshipIDs.size(), ids.size());
+  for (size_t i = 0; i < ids.size(); ++i) {
+    EXPECT_EQ(stage.RelationshipIDs[i], ids[i]) << i;
+    // Still the element's own text.
+    auto own = std::find_if(g.p.Relationships.begin(), g.p.Relationships.end(),
+                            [&](const Relationship& r) { return r.ID == ids[i]; });
+    ASSERT_NE(own, g.p.Relationships.end());
+    EXPECT_EQ(stage.RelationshipIDs[i].data(), own->ID.data()) << i;
+  }
 }
 
 TEST(TraversalStageBuilderTest, TransitionStagesDifferOnlyByTriggers) {
