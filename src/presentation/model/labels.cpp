@@ -21,10 +21,10 @@ std::string firstNonBlank(std::initializer_list<std::string_view> texts) {
 base::Result<std::string> labelOf(const ResolvedReference& found, const Reference& reference) {
   switch (found.Outcome) {
     case ResolveOutcome::BlankID:
-      return base::errorf("%q reference has empty canonical ID", reference.Kind);
+      return base::errorf("%q reference has empty canonical ID", reference.Kind());
     case ResolveOutcome::UnsupportedKind:
     case ResolveOutcome::NotFound:
-      return base::errorf("%s %q does not resolve to accepted projection", reference.Kind, found.ID);
+      return base::errorf("%s %q does not resolve to accepted projection", reference.Kind(), found.ID);
     case ResolveOutcome::Found:
       break;
   }
@@ -38,14 +38,14 @@ base::Result<std::string> labelOf(const ResolvedReference& found, const Referenc
 base::Result<const projection::Proof*> proofOf(const ResolvedReference& found, const Reference& reference) {
   switch (found.Outcome) {
     case ResolveOutcome::BlankID:
-      return base::errorf("%q reference has empty canonical ID", reference.Kind);
+      return base::errorf("%q reference has empty canonical ID", reference.Kind());
     case ResolveOutcome::UnsupportedKind:
-      return base::errorf("unsupported reference kind %q", reference.Kind);
+      return base::errorf("unsupported reference kind %q", reference.Kind());
     case ResolveOutcome::NotFound:
-      if (reference.Kind == kReferenceKindDiagnostic) {
+      if (reference.Kind() == kReferenceKindDiagnostic) {
         return base::errorf("diagnostic code %q does not resolve to accepted projection", found.ID);
       }
-      return base::errorf("%s %q does not resolve to accepted projection", reference.Kind, found.ID);
+      return base::errorf("%s %q does not resolve to accepted projection", reference.Kind(), found.ID);
     case ResolveOutcome::Found:
       break;
   }
@@ -80,15 +80,19 @@ base::Status attachCanonicalLabels(Stage* stage, const projection::VornExecution
     if (found.Outcome != ResolveOutcome::Found) return labelError(labelOf(found, reference).error());
     // A label depends on its element alone, so it is made once per element (an element whose
     // label is empty makes it again); the identifier as listed is the element's too.
-    ElementPresentations::Shared& shared = elements->of(found);
-    if (shared.Label.empty()) {
-      base::Result<std::string> label = labelOf(found, reference);
-      if (!label.ok()) return labelError(label.error());
-      shared.Label = std::move(label).value();
+    const SharedOptional<ReferenceElement>& keptParts = elements->of(found).Element;
+    const ReferenceElement* kept = keptParts.has_value() ? &*keptParts : nullptr;
+    base::SharedText label;
+    if (kept != nullptr && !kept->Label.empty()) {
+      label = kept->Label;
+    } else {
+      base::Result<std::string> made = labelOf(found, reference);
+      if (!made.ok()) return labelError(made.error());
+      label = std::move(made).value();
     }
-    reference.Label = shared.Label;
-    if (shared.CanonicalID != reference.CanonicalID) shared.CanonicalID = reference.CanonicalID;
-    reference.CanonicalID = shared.CanonicalID;
+    ReferenceElement& parts = reference.editElement();
+    parts.Label = std::move(label);
+    if (kept != nullptr && kept->CanonicalID == parts.CanonicalID) parts.CanonicalID = kept->CanonicalID;
     if (resolutions != nullptr) resolutions->push_back(std::move(found));
   }
   return base::Ok();
@@ -117,9 +121,10 @@ base::Status attachCanonicalProofBadges(Stage* stage, const projection::VornExec
       return base::errorf("presentation proof: stage %q reference[%d]: %w",
                           projection::traversalStageKindName(stage->Kind), j, proof.error());
     }
-    SharedOptional<ProofBadge>& badge = elements->of(found).Proof;
-    if (!badge.has_value()) badge = elements->badgeOf((*proof)->Level, (*proof)->Authority);
-    reference.Proof = badge;
+    const SharedOptional<ReferenceElement>& kept = elements->of(found).Element;
+    reference.setProof(kept.has_value() && kept->Proof.has_value()
+                           ? kept->Proof
+                           : elements->badgeOf((*proof)->Level, (*proof)->Authority));
   }
   return base::Ok();
 }
