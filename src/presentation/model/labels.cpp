@@ -1,6 +1,6 @@
 #include "presentation/model/labels.h"
 
-#include <initializer_list>
+#include <string_view>
 
 #include "base/format.h"
 #include "base/text.h"
@@ -10,15 +10,30 @@ namespace vorn::presentation {
 
 namespace {
 
-std::string firstNonBlank(std::initializer_list<std::string_view> texts) {
-  for (std::string_view text : texts) {
-    std::string_view trimmed = base::trimSpace(text);
-    if (!trimmed.empty()) return std::string(trimmed);
-  }
-  return "";
+// A text trimmed: the element's own text when trimming leaves it as it is, so most labels (a
+// node's name) are the projection's texts rather than copies.
+base::SharedText trimmedLabel(const base::SharedText& text, std::string_view trimmed) {
+  return trimmed.size() == text.size() ? text : base::SharedText(trimmed);
+}
+base::SharedText trimmedLabel(const std::string&, std::string_view trimmed) { return base::SharedText(trimmed); }
+
+// The first of the texts not blank once trimmed, trimmed; empty when all are blank.
+template <typename... Texts>
+base::SharedText firstNonBlank(const Texts&... texts) {
+  base::SharedText out;
+  bool found = false;
+  auto consider = [&](const auto& text) {
+    if (found) return;
+    const std::string_view trimmed = base::trimSpace(std::string_view(text));
+    if (trimmed.empty()) return;
+    out = trimmedLabel(text, trimmed);
+    found = true;
+  };
+  (consider(texts), ...);
+  return out;
 }
 
-base::Result<std::string> labelOf(const ResolvedReference& found, const Reference& reference) {
+base::Result<base::SharedText> labelOf(const ResolvedReference& found, const Reference& reference) {
   switch (found.Outcome) {
     case ResolveOutcome::BlankID:
       return base::errorf("%q reference has empty canonical ID", reference.Kind());
@@ -28,11 +43,11 @@ base::Result<std::string> labelOf(const ResolvedReference& found, const Referenc
     case ResolveOutcome::Found:
       break;
   }
-  if (found.Node != nullptr) return firstNonBlank({found.Node->Name, found.Node->Summary, found.ID});
-  if (found.Relationship != nullptr) return firstNonBlank({found.Relationship->Summary, found.Relationship->Kind});
-  if (found.Transition != nullptr) return firstNonBlank({found.Transition->Summary, found.Transition->Kind});
-  if (found.Loop != nullptr) return firstNonBlank({found.Loop->Summary, found.Loop->Kind});
-  return firstNonBlank({found.Diagnostic->Message, found.ID});
+  if (found.Node != nullptr) return firstNonBlank(found.Node->Name, found.Node->Summary, found.ID);
+  if (found.Relationship != nullptr) return firstNonBlank(found.Relationship->Summary, found.Relationship->Kind);
+  if (found.Transition != nullptr) return firstNonBlank(found.Transition->Summary, found.Transition->Kind);
+  if (found.Loop != nullptr) return firstNonBlank(found.Loop->Summary, found.Loop->Kind);
+  return firstNonBlank(found.Diagnostic->Message, found.ID);
 }
 
 base::Result<const projection::Proof*> proofOf(const ResolvedReference& found, const Reference& reference) {
@@ -86,7 +101,7 @@ base::Status attachCanonicalLabels(Stage* stage, const projection::VornExecution
     if (kept != nullptr && !kept->Label.empty()) {
       label = kept->Label;
     } else {
-      base::Result<std::string> made = labelOf(found, reference);
+      base::Result<base::SharedText> made = labelOf(found, reference);
       if (!made.ok()) return labelError(made.error());
       label = std::move(made).value();
     }
@@ -100,7 +115,8 @@ base::Status attachCanonicalLabels(Stage* stage, const projection::VornExecution
 
 base::Result<std::string> canonicalLabelForReference(const projection::VornExecutionProjection& projection,
                                                      const Reference& reference) {
-  return labelOf(ReferenceResolver(projection).resolve(reference), reference);
+  VORN_TRY(base::SharedText label, labelOf(ReferenceResolver(projection).resolve(reference), reference));
+  return label.str();
 }
 
 base::Status attachCanonicalProofBadges(Stage* stage, const projection::VornExecutionProjection* projection,

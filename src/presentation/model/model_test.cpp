@@ -215,6 +215,29 @@ TEST(BuildModel, SharesEachElementsFieldsAndEachStagesReferences) {
   EXPECT_FALSE(copy == *model);
 }
 
+// A label that trimming leaves as it is, is the element's own text; one that trimming changes
+// is a trimmed copy.
+TEST(BuildModel, LabelsAreTheElementsOwnTextsWhereTrimmingKeepsThem) {
+  VornExecutionProjection p = smallProjection();
+  p.Nodes[1].Name = "API";
+  TraversalPlan plan = smallPlan();
+  base::Result<Model> model = BuildModel(&p, &plan);
+  ASSERT_TRUE(model.ok()) << model.error().message();
+  const Reference& vorn = model->Stages[0].References[0];
+  const Reference& workload = model->Stages[0].References[1];
+  EXPECT_EQ(vorn.Label(), "Edge Vorn");
+  EXPECT_EQ(workload.Label(), "API");
+  EXPECT_EQ(workload.Label().data(), p.Nodes[1].Name.data());
+  // A node without a name or summary is labelled by its identifier, the reference's own text.
+  for (const Stage& stage : model->Stages) {
+    for (const Reference& r : stage.References) {
+      if (r.CanonicalID() != "drift:hot") continue;
+      EXPECT_EQ(r.Label(), "drift:hot");
+      EXPECT_EQ(r.Label().data(), r.CanonicalID().data());
+    }
+  }
+}
+
 TEST(BuildModel, StructuresShareTheirTrimmedKindsAndEndpoints) {
   VornExecutionProjection p = smallProjection();
   p.Relationships.push_back({"relationship:vorn-edge:preserves:drift-hot", "structural", "preserves", "vorn:edge",
