@@ -108,8 +108,8 @@ void shareElementParts(Stage& stage, const StageResolutions& resolutions, Elemen
 //
 // The packed word: bit 0 tags it as codes; bits 1-3 the kind's code, 4-8 the role's, 9-10 the
 // emphasis's (0: empty); bit 11 set when the identifier is made from its place, then bits
-// 12-14 the kind's code when it was given, 15-20 the stage kind, 21-31 the stage's order and
-// 32-63 the position in the stage.
+// 12-14 the kind's code as it was when the place was set, 15-20 the stage kind, 21-31 the
+// stage's order and 32-63 the position in the stage.
 
 constexpr std::string_view kKindWords[] = {"", kReferenceKindNode, kReferenceKindRelationship,
                                            kReferenceKindTransition, kReferenceKindLoop, kReferenceKindDiagnostic};
