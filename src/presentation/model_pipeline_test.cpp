@@ -40,36 +40,36 @@ TEST(BuildModelPipeline, InvariantsForEveryLens) {
         EXPECT_EQ(stage.Order, static_cast<int64_t>(i));
         EXPECT_EQ(m.Composition.MemberIDs[i + 1], stage.ID);
         for (const Reference& r : stage.References) {
-          EXPECT_EQ(r.Sequence, sequence++);
-          EXPECT_EQ(r.Role, visualRoleForStage(stage.Kind));
-          EXPECT_EQ(r.Emphasis, emphasisForStage(stage.Kind));
-          EXPECT_TRUE(r.Structure.has_value());
-          EXPECT_TRUE(r.Proof.has_value());
-          EXPECT_FALSE(r.Proof->Level.empty());
+          EXPECT_EQ(r.Sequence(), sequence++);
+          EXPECT_EQ(r.Role(), visualRoleForStage(stage.Kind));
+          EXPECT_EQ(r.Emphasis(), emphasisForStage(stage.Kind));
+          EXPECT_TRUE(r.Structure().has_value());
+          EXPECT_TRUE(r.Proof().has_value());
+          EXPECT_FALSE(r.Proof()->Level.empty());
           // Structure and proof badge are made once per element and shared: each must still be
           // the one of the element the reference names.
           base::Result<CanonicalStructure> structure = canonicalStructureForReference(&*projected, r);
           ASSERT_TRUE(structure.ok()) << structure.error().message();
-          EXPECT_TRUE(r.Structure == *structure) << r.ID;
+          EXPECT_TRUE(r.Structure() == *structure) << r.ID();
           base::Result<projection::Proof> proof = canonicalProofForReference(&*projected, r);
           ASSERT_TRUE(proof.ok()) << proof.error().message();
-          EXPECT_TRUE(r.Proof == presentationProofBadge(proof->Level, proof->Authority)) << r.ID;
+          EXPECT_TRUE(r.Proof() == presentationProofBadge(proof->Level, proof->Authority)) << r.ID();
           base::Result<std::string> label = canonicalLabelForReference(*projected, r);
           ASSERT_TRUE(label.ok()) << label.error().message();
-          EXPECT_EQ(r.Label, *label) << r.ID;
+          EXPECT_EQ(r.Label(), *label) << r.ID();
           // Equal propositions of one element are shared across stages: each must still be the
           // one its own stage makes.
-          EXPECT_TRUE(r.Proposition ==
+          EXPECT_TRUE(r.Proposition() ==
                       canonicalizeProposition(propositionForReference(stage.Kind, r, nullptr, &m.DriftDomains)))
-              << r.ID;
-          auto [first, added] = firstByElement.try_emplace({r.Kind.str(), r.CanonicalID.str()}, &r);
+              << r.ID();
+          auto [first, added] = firstByElement.try_emplace({std::string(r.Kind()), r.CanonicalID().str()}, &r);
           if (!added) {
-            EXPECT_EQ(&*first->second->Structure, &*r.Structure) << r.ID;
-            EXPECT_EQ(&*first->second->Proof, &*r.Proof) << r.ID;
-            EXPECT_EQ(first->second->Label.data(), r.Label.data()) << r.ID;
-            EXPECT_EQ(first->second->CanonicalID.data(), r.CanonicalID.data()) << r.ID;
-            if (r.Proposition.has_value() && first->second->Proposition.has_value() &&
-                &*first->second->Proposition == &*r.Proposition) {
+            EXPECT_EQ(&*first->second->Structure(), &*r.Structure()) << r.ID();
+            EXPECT_EQ(&*first->second->Proof(), &*r.Proof()) << r.ID();
+            EXPECT_EQ(first->second->Label().data(), r.Label().data()) << r.ID();
+            EXPECT_EQ(first->second->CanonicalID().data(), r.CanonicalID().data()) << r.ID();
+            if (r.Proposition().has_value() && first->second->Proposition().has_value() &&
+                &*first->second->Proposition() == &*r.Proposition()) {
               ++sharedPropositions;
             }
           }
@@ -97,13 +97,13 @@ TEST(BuildModelPipeline, CarrierLeadsAuthoredIntent) {
   EXPECT_EQ(first.ID, "stage:0:authored_intent");
   ASSERT_FALSE(first.References.empty());
   const Reference& carrier = first.References[0];
-  EXPECT_EQ(carrier.ID, "stage:0:authored_intent:reference:0:node");
-  EXPECT_EQ(carrier.CanonicalID, model->Vorn.CanonicalID);
-  EXPECT_EQ(carrier.Sequence, 1);
-  EXPECT_EQ(carrier.Role, "authored_will");
-  ASSERT_TRUE(carrier.Proposition.has_value());
-  ASSERT_TRUE(carrier.Proposition->AuthoredWill().has_value());
-  EXPECT_FALSE(carrier.Proposition->AuthoredWill()->Intent.empty());
+  EXPECT_EQ(carrier.ID(), "stage:0:authored_intent:reference:0:node");
+  EXPECT_EQ(carrier.CanonicalID(), model->Vorn.CanonicalID);
+  EXPECT_EQ(carrier.Sequence(), 1);
+  EXPECT_EQ(carrier.Role(), "authored_will");
+  ASSERT_TRUE(carrier.Proposition().has_value());
+  ASSERT_TRUE(carrier.Proposition()->AuthoredWill().has_value());
+  EXPECT_FALSE(carrier.Proposition()->AuthoredWill()->Intent.empty());
 }
 
 }  // namespace

@@ -53,11 +53,11 @@ class GpuFabricPropositionTest : public ::testing::Test {
   static Proposition propositionOf(TraversalStageKind kind, const std::string& nodeID) {
     Stage stage = stageOf(kind, {nodeID});
     EXPECT_EQ(stage.References.size(), 1u);
-    if (stage.References.empty() || !stage.References[0].Proposition) {
+    if (stage.References.empty() || !stage.References[0].Proposition()) {
       ADD_FAILURE() << "no proposition for " << nodeID;
       return Proposition{};
     }
-    return *stage.References[0].Proposition;
+    return *stage.References[0].Proposition();
   }
 
   static constexpr char kVorn[] = "vorn:gpu-fabric-use2";
@@ -241,9 +241,9 @@ TEST_F(GpuFabricPropositionTest, TransitionsAndWorkloads) {
   const projection::Transition& t = projection_->Transitions[0];
   Stage stage = stageOf(TraversalStageKind::MovementExecution, {}, {t.ID});
   ASSERT_EQ(stage.References.size(), 1u);
-  ASSERT_TRUE(stage.References[0].Proposition);
-  ASSERT_TRUE(stage.References[0].Proposition->Transition());
-  const TransitionFacet& facet = *stage.References[0].Proposition->Transition();
+  ASSERT_TRUE(stage.References[0].Proposition());
+  ASSERT_TRUE(stage.References[0].Proposition()->Transition());
+  const TransitionFacet& facet = *stage.References[0].Proposition()->Transition();
   EXPECT_EQ(facet.Kind, t.Kind);
   EXPECT_EQ(facet.FromCanonicalID, t.From);
   EXPECT_EQ(facet.ToCanonicalID, t.To);
@@ -313,8 +313,8 @@ TEST(AuthoredEnvelopePropositionTest, MetadataNetworkAndPriorityReachTheirFacets
   std::vector<PolicySemanticFacet> policies;
   for (const Stage& stage : model->Stages) {
     for (const Reference& reference : stage.References) {
-      if (!reference.Proposition) continue;
-      const Proposition& p = *reference.Proposition;
+      if (!reference.Proposition()) continue;
+      const Proposition& p = *reference.Proposition();
       if (stage.Kind == TraversalStageKind::Metadata && p.Metadata()) metadata = p.Metadata();
       if (stage.Kind != TraversalStageKind::PolicyRelationships || !p.Resource() || !p.Resource()->NetworkPolicy) continue;
       if (referenceIsWholeVornCarrier(reference)) network = p.Resource()->NetworkPolicy;

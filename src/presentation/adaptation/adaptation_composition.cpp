@@ -48,7 +48,7 @@ struct AdaptationEdgeIndex {
 AdaptationEdgeIndex indexAdaptationEdges(const std::vector<const Reference*>& relationships) {
   AdaptationEdgeIndex index;
   for (const Reference* relationship : relationships) {
-    const CanonicalStructure& s = *relationship->Structure;
+    const CanonicalStructure& s = *relationship->Structure();
     if (s.Kind == projection::kRelationshipKindTriggers) {
       index.TriggersByTarget[s.ToCanonicalID].push_back(relationship);
     } else if (s.Kind == projection::kRelationshipKindDerives) {
@@ -104,9 +104,9 @@ std::unordered_map<std::string_view, const Reference*> adaptationReferenceIndex(
   std::unordered_map<std::string_view, const Reference*> index;
   for (const Stage& stage : model.Stages) {
     for (const Reference& reference : stage.References) {
-      if (reference.CanonicalID.empty()) continue;
-      auto [entry, added] = index.try_emplace(reference.CanonicalID.view(), &reference);
-      if (!added && !entry->second->Proposition.has_value() && reference.Proposition.has_value()) {
+      if (reference.CanonicalID().empty()) continue;
+      auto [entry, added] = index.try_emplace(reference.CanonicalID().view(), &reference);
+      if (!added && !entry->second->Proposition().has_value() && reference.Proposition().has_value()) {
         entry->second = &reference;
       }
     }
@@ -117,7 +117,7 @@ std::unordered_map<std::string_view, const Reference*> adaptationReferenceIndex(
 std::vector<const Reference*> adaptationCanonicalRelationships(const Stage& stage) {
   std::vector<const Reference*> relationships;
   for (const Reference& reference : stage.References) {
-    if (reference.Kind == kReferenceKindRelationship && reference.Structure.has_value()) {
+    if (reference.Kind() == kReferenceKindRelationship && reference.Structure().has_value()) {
       relationships.push_back(&reference);
     }
   }
@@ -126,7 +126,7 @@ std::vector<const Reference*> adaptationCanonicalRelationships(const Stage& stag
 
 void appendUniqueAdaptationReference(std::vector<Reference>& list, std::unordered_set<std::string>& seen,
                                      const Reference& reference) {
-  if (!seen.insert(reference.CanonicalID.str()).second) return;
+  if (!seen.insert(reference.CanonicalID().str()).second) return;
   list.push_back(reference);
 }
 
@@ -143,33 +143,33 @@ base::Result<std::vector<AdaptationStory>> buildAdaptationStories(const Model* m
   const AdaptationEdgeIndex edges = indexAdaptationEdges(relationships);
 
   for (const Reference& reflex : composition->ReflexEvaluation->References) {
-    if (!reflex.Proposition.has_value() || !reflex.Proposition->Reflex().has_value()) continue;
+    if (!reflex.Proposition().has_value() || !reflex.Proposition()->Reflex().has_value()) continue;
     AdaptationStory story;
     story.Reflex = reflex;
 
     AdaptationStoryList triggers{&story.Triggers, {}};
-    for (const Reference* r : adaptationEdgesOf(edges.TriggersByTarget, reflex.CanonicalID)) {
-      triggers.addEndpoint(index, r->Structure->FromCanonicalID);
+    for (const Reference* r : adaptationEdgesOf(edges.TriggersByTarget, reflex.CanonicalID())) {
+      triggers.addEndpoint(index, r->Structure()->FromCanonicalID);
     }
     AdaptationStoryList evidence{&story.Evidence, {}};
     for (const Reference& trigger : story.Triggers) {
-      for (const Reference* r : adaptationEdgesOf(edges.DerivesByTarget, trigger.CanonicalID)) {
-        evidence.addEndpoint(index, r->Structure->FromCanonicalID);
+      for (const Reference* r : adaptationEdgesOf(edges.DerivesByTarget, trigger.CanonicalID())) {
+        evidence.addEndpoint(index, r->Structure()->FromCanonicalID);
       }
     }
     AdaptationStoryList healthy{&story.HealthyExpectations, {}};
     for (const Reference& observed : story.Evidence) {
-      for (const Reference* r : adaptationEdgesOf(edges.ComparedBySource, observed.CanonicalID)) {
-        healthy.addEndpoint(index, r->Structure->ToCanonicalID);
+      for (const Reference* r : adaptationEdgesOf(edges.ComparedBySource, observed.CanonicalID())) {
+        healthy.addEndpoint(index, r->Structure()->ToCanonicalID);
       }
     }
     AdaptationStoryList workloads{&story.Workloads, {}};
-    for (const Reference* r : adaptationEdgesOf(edges.ActsOnBySource, reflex.CanonicalID)) {
-      workloads.addEndpoint(index, r->Structure->ToCanonicalID);
+    for (const Reference* r : adaptationEdgesOf(edges.ActsOnBySource, reflex.CanonicalID())) {
+      workloads.addEndpoint(index, r->Structure()->ToCanonicalID);
     }
     AdaptationStoryList continuity{&story.Continuity, {}};
-    for (const Reference* r : adaptationEdgesOf(edges.PreservesBySource, reflex.CanonicalID)) {
-      continuity.addEndpoint(index, r->Structure->ToCanonicalID);
+    for (const Reference* r : adaptationEdgesOf(edges.PreservesBySource, reflex.CanonicalID())) {
+      continuity.addEndpoint(index, r->Structure()->ToCanonicalID);
     }
     stories.push_back(std::move(story));
   }

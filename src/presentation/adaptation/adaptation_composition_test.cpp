@@ -126,7 +126,7 @@ TEST(AdaptationComposition, TellsOneCausalStoryPerReflex) {
   EXPECT_EQ(move.HealthyExpectations[0], m.Stages[4].References[1]);
 
   const AdaptationStory& fix = built->Stories[1];
-  EXPECT_EQ(fix.Reflex.CanonicalID, "reflex:fix");
+  EXPECT_EQ(fix.Reflex.CanonicalID(), "reflex:fix");
   EXPECT_EQ(ids(fix.Triggers), (Ids{"observable:queue"}));
   EXPECT_TRUE(fix.Evidence.empty());
   EXPECT_TRUE(fix.HealthyExpectations.empty());
@@ -159,9 +159,9 @@ TEST(AdaptationComposition, StoryListsSkipRepeatsAndUnknownEndpoints) {
   Reference bare = node("reflex:bare", "bare", "reflex");
   Reference untyped = subject("reflex:untyped", "untyped", "reflex");
   Reference relationshipWithoutStructure = relation("acts_on", "reflex:r", "workload:ghost");
-  relationshipWithoutStructure.Structure.reset();
+  relationshipWithoutStructure.editStructure().reset();
   Reference notARelationship = relation("acts_on", "reflex:r", "workload:b");
-  notARelationship.Kind = "Relationship";
+  notARelationship.setKind("Relationship");
   Model m = model({
       stage(TraversalStageKind::ReflexBehavior,
             {bare, untyped, reflex("reflex:r", "r", "Scoped"), reflex("reflex:empty", "empty", "")}),
@@ -185,11 +185,11 @@ TEST(AdaptationComposition, StoryListsSkipRepeatsAndUnknownEndpoints) {
   ASSERT_TRUE(built.ok());
   // A reflex without a proposition or without a reflex facet tells no story; any type does.
   ASSERT_EQ(built->Stories.size(), 2u);
-  EXPECT_EQ(built->Stories[0].Reflex.CanonicalID, "reflex:r");
+  EXPECT_EQ(built->Stories[0].Reflex.CanonicalID(), "reflex:r");
   EXPECT_EQ(ids(built->Stories[0].Triggers), (Ids{"drift:d"}));
   EXPECT_EQ(ids(built->Stories[0].Workloads), (Ids{"workload:a"}));
   const AdaptationStory& empty = built->Stories[1];
-  EXPECT_EQ(empty.Reflex.CanonicalID, "reflex:empty");
+  EXPECT_EQ(empty.Reflex.CanonicalID(), "reflex:empty");
   EXPECT_TRUE(empty.Triggers.empty() && empty.Evidence.empty() && empty.HealthyExpectations.empty() &&
               empty.Workloads.empty() && empty.Continuity.empty());
 }
@@ -242,7 +242,7 @@ TEST(AdaptationComposition, IndexPrefersTheFirstReferenceWithAProposition) {
   ASSERT_TRUE(built.ok());
   ASSERT_EQ(built->Stories.size(), 1u);
   ASSERT_EQ(built->Stories[0].Workloads.size(), 1u);
-  EXPECT_EQ(built->Stories[0].Workloads[0].Label, "told");
+  EXPECT_EQ(built->Stories[0].Workloads[0].Label(), "told");
 }
 
 TEST(AdaptationComposition, AppendsEachCanonicalIdentifierOnce) {
@@ -252,7 +252,7 @@ TEST(AdaptationComposition, AppendsEachCanonicalIdentifierOnce) {
   appendUniqueAdaptationReference(list, seen, node("b", "b"));
   appendUniqueAdaptationReference(list, seen, node("a", "second"));
   ASSERT_EQ(list.size(), 2u);
-  EXPECT_EQ(list[0].Label, "first");
+  EXPECT_EQ(list[0].Label(), "first");
   EXPECT_EQ(ids(list), (Ids{"a", "b"}));
 }
 

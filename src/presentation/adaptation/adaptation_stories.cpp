@@ -31,7 +31,7 @@ std::array<adaptationStoryGroup, 3> adaptationStoryGroups(const std::vector<Adap
       {"DECAY", "Retire temporary or superseded execution only after authored stability.", "decay", {}},
   }};
   for (const AdaptationStory& story : stories) {
-    const SharedOptional<Proposition>& p = story.Reflex.Proposition;
+    const SharedOptional<Proposition>& p = story.Reflex.Proposition();
     if (!p.has_value() || !p->Reflex().has_value()) continue;
     const std::string_view type = base::trimSpace(p->Reflex()->Type);
     for (adaptationStoryGroup& group : groups) {
@@ -58,29 +58,29 @@ void safeLine(std::string& out, size_t indent, std::string_view lead, std::strin
 
 // The trimmed observation source of a reference; empty without one.
 std::string_view adaptationObservationSource(const Reference& reference) {
-  if (!reference.Proposition.has_value() || !reference.Proposition->Observation().has_value()) return "";
-  return base::trimSpace(reference.Proposition->Observation()->Source);
+  if (!reference.Proposition().has_value() || !reference.Proposition()->Observation().has_value()) return "";
+  return base::trimSpace(reference.Proposition()->Observation()->Source);
 }
 
 }  // namespace
 
 std::string adaptationReferenceLabel(const Reference& reference) {
-  if (reference.Proposition.has_value()) {
-    if (std::string_view subject = base::trimSpace(reference.Proposition->Subject); !subject.empty()) {
+  if (reference.Proposition().has_value()) {
+    if (std::string_view subject = base::trimSpace(reference.Proposition()->Subject); !subject.empty()) {
       return std::string(subject);
     }
-    if (reference.Proposition->Observation().has_value()) {
-      if (std::string_view name = base::trimSpace(reference.Proposition->Observation()->Name); !name.empty()) {
+    if (reference.Proposition()->Observation().has_value()) {
+      if (std::string_view name = base::trimSpace(reference.Proposition()->Observation()->Name); !name.empty()) {
         return std::string(name);
       }
     }
   }
-  return std::string(base::trimSpace(reference.Label));
+  return std::string(base::trimSpace(reference.Label()));
 }
 
 std::string adaptationObservationExpectation(const Reference& reference) {
-  if (!reference.Proposition.has_value() || !reference.Proposition->Observation().has_value()) return "";
-  return std::string(base::trimSpace(reference.Proposition->Observation()->Expectation));
+  if (!reference.Proposition().has_value() || !reference.Proposition()->Observation().has_value()) return "";
+  return std::string(base::trimSpace(reference.Proposition()->Observation()->Expectation));
 }
 
 std::string adaptationStoryContinuity(const Proposition* proposition, const AdaptationStory& story) {
@@ -117,10 +117,10 @@ void renderAdaptationParameters(std::string& out, const Proposition* proposition
 }
 
 void renderAdaptationStory(std::string& out, const AdaptationStory& story) {
-  if (!story.Reflex.Proposition.has_value()) return;
+  if (!story.Reflex.Proposition().has_value()) return;
   const std::string label = adaptationReferenceLabel(story.Reflex);
   if (label.empty()) return;
-  const Proposition& p = *story.Reflex.Proposition;
+  const Proposition& p = *story.Reflex.Proposition();
 
   out.push_back('\n');
   safeLine(out, 4, "", label);

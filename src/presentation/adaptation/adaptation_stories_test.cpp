@@ -103,7 +103,7 @@ std::string storiesOf(const AdaptationComposition& composition) {
 TEST(AdaptationStories, TellsAWholeCausalStory) {
   AdaptationStory story;
   story.Reflex = reflex("reflex:rebind", "  rebind-on-latency  ", "scoped");
-  Proposition& p = *story.Reflex.Proposition;
+  Proposition& p = *story.Reflex.editProposition();
   p.Condition() = " latency_regression ";
   p.Duration() = " 5m ";
   p.Action() = " rebind_profile ";
@@ -123,7 +123,7 @@ TEST(AdaptationStories, TellsAWholeCausalStory) {
                     node("observable:blank", " ")};
   story.HealthyExpectations = {observation("baseline:p99", "p99", "", " < 80 "), observation("baseline:q", "q", ""),
                                observation("baseline:anon", "", "", "< 5"), node("baseline:none", "")};
-  story.HealthyExpectations[2].Proposition->Subject = "";
+  story.HealthyExpectations[2].editProposition()->Subject = "";
   story.Triggers = {subject("drift:slow", "latency_regression", "drift")};
   story.Workloads = {subject("workload:llm", "llm-engine", "workload"), node("workload:b", "b", "workload")};
 
@@ -167,20 +167,20 @@ TEST(AdaptationStories, TellsAWholeCausalStory) {
 TEST(AdaptationStories, ShortStoriesLeaveOutTheirEmptyParts) {
   auto withCondition = [](std::string condition, std::string duration) {
     AdaptationStory story = bareStory("r", "scoped");
-    story.Reflex.Proposition->Condition() = std::move(condition);
-    story.Reflex.Proposition->Duration() = std::move(duration);
+    story.Reflex.editProposition()->Condition() = std::move(condition);
+    story.Reflex.editProposition()->Duration() = std::move(duration);
     return story;
   };
   AdaptationStory continuityFallback = bareStory("r", "scoped");
   continuityFallback.Continuity = {node("continuity:a", " "), subject("continuity:b", "snapshot_and_restore"),
                                    subject("continuity:c", "disruptive")};
   AdaptationStory observationName = bareStory("r", "scoped");
-  observationName.Reflex.Proposition->Subject = " ";
-  observationName.Reflex.Proposition->Observation() = ObservationFacet{};
-  observationName.Reflex.Proposition->Observation()->Name = " observed ";
+  observationName.Reflex.editProposition()->Subject = " ";
+  observationName.Reflex.editProposition()->Observation() = ObservationFacet{};
+  observationName.Reflex.editProposition()->Observation()->Name = " observed ";
   AdaptationStory plainLabel = bareStory("r", "scoped");
-  plainLabel.Reflex.Proposition->Subject = "";
-  plainLabel.Reflex.Label = " plain ";
+  plainLabel.Reflex.editProposition()->Subject = "";
+  plainLabel.Reflex.setLabel(" plain ");
   AdaptationStory trigger = bareStory("r", "scoped");
   trigger.Triggers = {subject("drift:d", "d", "drift"), node("drift:blank", "")};
 
@@ -213,15 +213,15 @@ TEST(AdaptationStories, ShortStoriesLeaveOutTheirEmptyParts) {
 
 TEST(AdaptationStories, StoryWithoutAUsableLabelIsLeftOut) {
   AdaptationStory unlabelled = bareStory("r", "scoped");
-  unlabelled.Reflex.Proposition->Subject = "";
-  unlabelled.Reflex.Label = "  ";
+  unlabelled.Reflex.editProposition()->Subject = "";
+  unlabelled.Reflex.setLabel("  ");
   AdaptationComposition composition;
   composition.Stories = {unlabelled, bareStory("kept", "scoped")};
   EXPECT_EQ(storiesOf(composition), kStoriesHead + kScopedTitle + bareStoryText("kept", "scoped") + kClosureHead);
 
   std::string text;
   AdaptationStory noProposition = bareStory("r", "scoped");
-  noProposition.Reflex.Proposition.reset();
+  noProposition.Reflex.editProposition().reset();
   renderAdaptationStory(text, noProposition);
   EXPECT_EQ(text, "");
 }
@@ -233,7 +233,7 @@ TEST(AdaptationStories, GroupsFollowTheResponseClasses) {
     std::string body;
   };
   AdaptationStory noFacet = bareStory("facetless", "scoped");
-  noFacet.Reflex.Proposition->Reflex().reset();
+  noFacet.Reflex.editProposition()->Reflex().reset();
   const std::vector<Case> cases = {
       {"classes in fixed order, stories in composition order",
        {bareStory("d1", "decay"), bareStory("m1", " movement "), bareStory("s1", "scoped"), bareStory("d2", "decay")},
@@ -270,10 +270,10 @@ TEST(AdaptationStories, WorkloadParameterIsNotRepeated) {
   };
   for (const Case& c : cases) {
     AdaptationStory story = bareStory("r", "scoped");
-    story.Reflex.Proposition->Parameters = c.parameters;
+    story.Reflex.editProposition()->Parameters = c.parameters;
     story.Workloads = c.workloads;
     std::string text;
-    renderAdaptationParameters(text, &*story.Reflex.Proposition, story);
+    renderAdaptationParameters(text, &*story.Reflex.Proposition(), story);
     EXPECT_EQ(text, c.want) << c.name;
   }
 }
@@ -318,7 +318,7 @@ TEST(AdaptationStories, ClosureDrawsThePresentOutcomeStages) {
 
 TEST(AdaptationStories, ContractTextCannotForgeLines) {
   AdaptationStory story = bareStory("r\x1b[2J", "scoped");
-  story.Reflex.Proposition->Condition() = "a\nEXECUTION RECOGNIZES CHANGE";
+  story.Reflex.editProposition()->Condition() = "a\nEXECUTION RECOGNIZES CHANGE";
   AdaptationComposition composition;
   composition.Stories = {story};
   const std::string text = storiesOf(composition);

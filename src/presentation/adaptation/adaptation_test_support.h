@@ -24,10 +24,10 @@ using texttest::repeat;
 /// A node reference of a node kind, without a proposition.
 inline Reference node(std::string id, std::string label, std::string kind = "observable") {
   Reference reference;
-  reference.Kind = kReferenceKindNode;
-  reference.CanonicalID = std::move(id);
-  reference.Label = std::move(label);
-  reference.Structure = CanonicalStructure{std::move(kind), "", "", {}, {}};
+  reference.setKind(kReferenceKindNode);
+  reference.setCanonicalID(std::move(id));
+  reference.setLabel(std::move(label));
+  reference.setStructure(CanonicalStructure{std::move(kind), "", "", {}, {}});
   return reference;
 }
 
@@ -35,8 +35,8 @@ inline Reference node(std::string id, std::string label, std::string kind = "obs
 inline Reference subject(std::string id, std::string label, std::string kind = "observable") {
   Reference reference = node(std::move(id), std::move(label), std::move(kind));
   Proposition proposition;
-  proposition.Subject = reference.Label;
-  reference.Proposition = std::move(proposition);
+  proposition.Subject = reference.Label();
+  reference.setProposition(std::move(proposition));
   return reference;
 }
 
@@ -44,27 +44,27 @@ inline Reference subject(std::string id, std::string label, std::string kind = "
 inline Reference observation(std::string id, std::string label, std::string source, std::string expectation = "") {
   Reference reference = subject(std::move(id), std::move(label));
   ObservationFacet facet;
-  facet.Name = reference.Label;
+  facet.Name = reference.Label();
   facet.Source = std::move(source);
   facet.Expectation = std::move(expectation);
-  reference.Proposition->Observation() = std::move(facet);
+  reference.editProposition()->Observation() = std::move(facet);
   return reference;
 }
 
 /// A reflex node with a response class.
 inline Reference reflex(std::string id, std::string label, std::string type) {
   Reference reference = subject(std::move(id), std::move(label), "reflex");
-  reference.Proposition->Reflex() = ReflexFacet{std::move(type), ""};
+  reference.editProposition()->Reflex() = ReflexFacet{std::move(type), ""};
   return reference;
 }
 
 /// A relationship reference of a kind between two endpoints.
 inline Reference relation(std::string kind, std::string from, std::string to) {
   Reference reference;
-  reference.Kind = kReferenceKindRelationship;
-  reference.CanonicalID = "relationship:" + from + ":" + kind + ":" + to;
-  reference.Label = kind;
-  reference.Structure = CanonicalStructure{std::move(kind), std::move(from), std::move(to), {}, {}};
+  reference.setKind(kReferenceKindRelationship);
+  reference.setCanonicalID("relationship:" + from + ":" + kind + ":" + to);
+  reference.setLabel(kind);
+  reference.setStructure(CanonicalStructure{std::move(kind), std::move(from), std::move(to), {}, {}});
   return reference;
 }
 
@@ -89,7 +89,7 @@ inline Model model(std::vector<Stage> stages, std::string label = "vorn-a") {
 /// The canonical identifiers of the references, in order.
 inline std::vector<std::string> ids(const std::vector<Reference>& references) {
   std::vector<std::string> out;
-  for (const Reference& reference : references) out.push_back(reference.CanonicalID.str());
+  for (const Reference& reference : references) out.push_back(reference.CanonicalID().str());
   return out;
 }
 

@@ -26,8 +26,8 @@ void factLine(std::string& out, size_t indent, std::string_view name, std::strin
 std::string adaptationStageContinuity(const Stage* stage) {
   if (stage == nullptr) return "";
   for (const Reference& reference : stage->References) {
-    if (!reference.Proposition.has_value()) continue;
-    const Proposition& p = *reference.Proposition;
+    if (!reference.Proposition().has_value()) continue;
+    const Proposition& p = *reference.Proposition();
     if (p.AuthoredWill().has_value()) {
       if (std::string_view v = base::trimSpace(p.AuthoredWill()->Continuity); !v.empty()) return std::string(v);
     }
@@ -144,8 +144,8 @@ void renderAdaptationOverview(std::string& out, const AdaptationComposition& com
 const OperationsFacet* adaptationOperations(const Stage* stage) {
   if (stage == nullptr) return nullptr;
   for (const Reference& reference : stage->References) {
-    if (reference.Proposition.has_value() && reference.Proposition->Operations().has_value()) {
-      return &*reference.Proposition->Operations();
+    if (reference.Proposition().has_value() && reference.Proposition()->Operations().has_value()) {
+      return &*reference.Proposition()->Operations();
     }
   }
   return nullptr;
@@ -167,8 +167,8 @@ std::vector<std::string> adaptationSafetyFacts(const Stage* stage) {
   // The last value given for each name wins; the lines keep the fixed order of the names.
   std::array<std::optional<std::string>, kSafetyNames.size()> recorded;
   for (const Reference& reference : stage->References) {
-    if (!reference.Proposition.has_value()) continue;
-    for (const PresentationFact& parameter : reference.Proposition->Parameters) {
+    if (!reference.Proposition().has_value()) continue;
+    for (const PresentationFact& parameter : reference.Proposition()->Parameters) {
       std::string value = adaptationParameterValue(parameter);
       if (value.empty()) continue;
       const std::string name = adaptationParameterName(parameter.Key);

@@ -104,13 +104,13 @@ std::string render(const Model& m) {
 
 Reference operationsCarrier(OperationsFacet facet) {
   Reference carrier = subject("vorn:v", "v", "vorn");
-  carrier.Proposition->Operations() = std::move(facet);
+  carrier.editProposition()->Operations() = std::move(facet);
   return carrier;
 }
 
 Reference safetyCarrier(std::vector<PresentationFact> parameters) {
   Reference carrier = subject("vorn:v", "v", "vorn");
-  carrier.Proposition->Parameters = std::move(parameters);
+  carrier.editProposition()->Parameters = std::move(parameters);
   return carrier;
 }
 
@@ -163,19 +163,19 @@ TEST(AdaptationText, BareCompositionEndsWithTheGlance) {
 TEST(AdaptationText, GlanceShowsTheVornsContinuityAndPresentNodes) {
   auto willOf = [](std::string id, std::string continuity) {
     Reference r = subject(std::move(id), "v", "vorn");
-    r.Proposition->AuthoredWill() = AuthoredWillFacet{"", "", "", "", std::move(continuity)};
+    r.editProposition()->AuthoredWill() = AuthoredWillFacet{"", "", "", "", std::move(continuity)};
     return r;
   };
   auto objectiveOf = [](std::string id, std::string mode) {
     Reference r = subject(std::move(id), "v", "vorn");
     ObjectiveFacet objective;
     objective.ContinuityMode = std::move(mode);
-    r.Proposition->Objective() = std::move(objective);
+    r.editProposition()->Objective() = std::move(objective);
     return r;
   };
   Reference both = willOf("vorn:both", "  ");
-  both.Proposition->Objective() = ObjectiveFacet{};
-  both.Proposition->Objective()->ContinuityMode = "from-objective";
+  both.editProposition()->Objective() = ObjectiveFacet{};
+  both.editProposition()->Objective()->ContinuityMode = "from-objective";
 
   struct Case {
     std::string name;

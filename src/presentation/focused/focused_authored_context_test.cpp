@@ -18,7 +18,7 @@ using focusedtest::subjectNode;
 template <typename Attach>
 Reference carrying(std::string id, Attach attach) {
   Reference reference = subjectNode(std::move(id), "");
-  attach(*reference.Proposition);
+  attach(*reference.editProposition());
   return reference;
 }
 

@@ -57,15 +57,15 @@ void appendFocusedBlockClose(std::string& out, std::string_view boundary) {
 // The key under which the drift block shows a departure once: its trimmed identifier, or its
 // display text when the identifier is blank.
 std::string focusedDriftKey(const Reference& reference) {
-  const std::string_view id = base::trimSpace(reference.CanonicalID);
+  const std::string_view id = base::trimSpace(reference.CanonicalID());
   if (!id.empty()) return std::string(id);
   return focusedReferenceText(reference);
 }
 
 // The trimmed node kind of a reference; empty without a structure.
 std::string_view focusedNodeKind(const Reference& reference) {
-  if (!reference.Structure) return {};
-  return base::trimSpace(reference.Structure->Kind);
+  if (!reference.Structure()) return {};
+  return base::trimSpace(reference.Structure()->Kind);
 }
 
 }  // namespace
@@ -135,7 +135,9 @@ void renderFocusedPolicyComposition(std::string& out, const FocusedComposition& 
   std::vector<Reference> entrances;
   std::unordered_set<std::string> entranceKeys;
   for (const FocusedExecutionPath& path : paths) {
-    if (path.Entrance.Kind == kReferenceKindNode) appendUniqueFocusedReference(entrances, entranceKeys, path.Entrance);
+    if (path.Entrance.Kind() == kReferenceKindNode) {
+      appendUniqueFocusedReference(entrances, entranceKeys, path.Entrance);
+    }
   }
   out.append(
       "\n"
@@ -185,7 +187,7 @@ void renderFocusedEconomicsComposition(std::string& out, const FocusedCompositio
   std::vector<std::string> seeds;
   std::unordered_set<std::string> seeded;
   for (const FocusedExecutionPath& path : composition.Paths) {
-    const std::string_view id = base::trimSpace(path.Entrance.CanonicalID);
+    const std::string_view id = base::trimSpace(path.Entrance.CanonicalID());
     if (!id.empty() && seeded.emplace(id).second) seeds.emplace_back(id);
   }
   std::vector<Reference> evidence;

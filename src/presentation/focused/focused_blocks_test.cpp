@@ -21,8 +21,8 @@ using focusedtest::subjectNode;
 // A reflex reference named by its subject, with a "when" condition and no response class.
 Reference reflexNode(std::string id, std::string subject, std::string condition) {
   Reference reference = subjectNode(std::move(id), std::move(subject));
-  reference.Proposition->Condition() = std::move(condition);
-  reference.Proposition->Reflex() = ReflexFacet{};
+  reference.editProposition()->Condition() = std::move(condition);
+  reference.editProposition()->Reflex() = ReflexFacet{};
   return reference;
 }
 
@@ -35,7 +35,7 @@ const std::string kEvidenceClose =
 TEST(FocusedEvidenceComposition, GathersEachListOverAllPaths) {
   FocusedExecutionPath first;
   Reference gpu = subjectNode("observable:gpu", "gpu_utilization");
-  gpu.Proposition->Observation() = ObservationFacet{"gpu_utilization", "", "dcgm", "gpu", "", "", "", ""};
+  gpu.editProposition()->Observation() = ObservationFacet{"gpu_utilization", "", "dcgm", "gpu", "", "", "", ""};
   first.Evidence = {gpu};
   first.Drift = {subjectNode("drift:hot", "gpu_hot")};
   FocusedExecutionPath second;
@@ -78,7 +78,7 @@ const std::string kDriftClose = blockClose("continuity remains the Vorn-level pr
 TEST(FocusedDriftComposition, ShowsEachDepartureOnceWithItsFirstPathsCoverage) {
   FocusedExecutionPath first;
   Reference hot = subjectNode("drift:hot", "gpu_hot");
-  hot.Proposition->Observation() = ObservationFacet{"gpu_hot", "", "", "", "", "", "", "gpu_util > 90"};
+  hot.editProposition()->Observation() = ObservationFacet{"gpu_hot", "", "", "", "", "", "", "gpu_util > 90"};
   // A second reference with the same key in one path is not written again.
   first.Drift = {hot, subjectNode(" drift:hot ", "gpu_hot again")};
   first.Reflexes = {reflexNode("reflex:cool", "cool-down", "gpu_hot"), reflexNode("reflex:cool2", "cool-down", "x")};
@@ -178,7 +178,7 @@ TEST(FocusedPolicyComposition, WritesTheEnvelopeThenTheRelationships) {
   FocusedExecutionPath first;
   first.Entrance = subjectNode("policy:a", "tenant_isolation=strict");
   // An entrance with a meaning: the envelope shows no meaning lines.
-  first.Entrance.Proposition->Control() = ControlFacet{"", "strict", ""};
+  first.Entrance.editProposition()->Control() = ControlFacet{"", "strict", ""};
   first.Bindings = {labelled("relationship", "r:bind", "binds")};
   first.Participation = {labelled("relationship", "r:part", "participates")};
   FocusedExecutionPath second;
@@ -254,8 +254,8 @@ TEST(FocusedEconomicsComposition, FilesWhatTheWalkReachesByNodeKind) {
   // A stale proposition on the indexed observable: the block shows the one derived again for
   // the execution awareness stage, not this one.
   Reference cost = node("observable:cost", "observable", "cost_per_request");
-  cost.Proposition = Proposition{};
-  cost.Proposition->Subject = "stale subject";
+  cost.setProposition(Proposition{});
+  cost.editProposition()->Subject = "stale subject";
   EconomicsFixture fixture({{node("objective:cost", "objective", "maximum cost per request")},
                             {cost, node("baseline:cost", "baseline", "cost below budget"),
                              node("drift:overrun", "drift", "cost_overrun"),

@@ -189,10 +189,10 @@ TEST(BuildFocusedComposition, ProofAndDiagnosticsBuildNoPaths) {
     Model model = modelOf(kind, {kind == TraversalKind::Proof ? TraversalStageKind::ProofRelationships
                                                               : TraversalStageKind::Diagnostics});
     Reference node;
-    node.Kind = "node";
-    node.CanonicalID = "vorn:a";
-    node.Structure = CanonicalStructure{};
-    node.Structure->Kind = "vorn";
+    node.setKind("node");
+    node.setCanonicalID("vorn:a");
+    node.setStructure(CanonicalStructure{});
+    node.editStructure()->Kind = "vorn";
     model.Stages[0].References.push_back(node);
     base::Result<FocusedComposition> composition = BuildFocusedComposition(&model);
     ASSERT_TRUE(composition.ok());
@@ -202,10 +202,10 @@ TEST(BuildFocusedComposition, ProofAndDiagnosticsBuildNoPaths) {
   // The recovery lens over the same stage starts a path at the node.
   Model model = modelOf(TraversalKind::Recovery, {TraversalStageKind::AuthoredIntent});
   Reference node;
-  node.Kind = "node";
-  node.CanonicalID = "vorn:a";
-  node.Structure = CanonicalStructure{};
-  node.Structure->Kind = "vorn";
+  node.setKind("node");
+  node.setCanonicalID("vorn:a");
+  node.setStructure(CanonicalStructure{});
+  node.editStructure()->Kind = "vorn";
   model.Stages[0].References.push_back(node);
   base::Result<FocusedComposition> composition = BuildFocusedComposition(&model);
   ASSERT_TRUE(composition.ok());
@@ -252,8 +252,8 @@ TEST(BuildFocusedComposition, ExampleContracts) {
       }
       size_t starts = 0;
       for (const Reference& r : composition->Entrance->References) {
-        if (r.Kind == "node" && r.Structure &&
-            (c.entranceNodeKind.empty() || r.Structure->Kind == c.entranceNodeKind)) {
+        if (r.Kind() == "node" && r.Structure() &&
+            (c.entranceNodeKind.empty() || r.Structure()->Kind == c.entranceNodeKind)) {
           ++starts;
         }
       }
@@ -284,7 +284,7 @@ TEST(BuildFocusedComposition, EveryLensOfTheExamples) {
 
       std::vector<std::string> seeds;
       for (const FocusedExecutionPath& p : again->Paths) {
-        std::string id(base::trimSpace(p.Entrance.CanonicalID));
+        std::string id(base::trimSpace(p.Entrance.CanonicalID()));
         if (!id.empty() && std::find(seeds.begin(), seeds.end(), id) == seeds.end()) seeds.push_back(id);
       }
       std::vector<const Reference*> relationships = focusedCanonicalRelationships(*again);
@@ -292,13 +292,13 @@ TEST(BuildFocusedComposition, EveryLensOfTheExamples) {
       std::vector<Reference> reached = focusedBoundedEconomicReferences(seeds, relationships, index);
       std::vector<std::string> known = seeds;
       for (const Reference& r : reached) {
-        std::string id(base::trimSpace(r.CanonicalID));
+        std::string id(base::trimSpace(r.CanonicalID()));
         ASSERT_EQ(index.count(id), 1u) << id;
         EXPECT_EQ(r, *index.at(id));
         EXPECT_EQ(std::find(known.begin(), known.end(), id), known.end()) << "reached twice or a seed: " << id;
         bool fromKnown = false;
         for (const Reference* rel : relationships) {
-          const CanonicalStructure& s = *rel->Structure;
+          const CanonicalStructure& s = *rel->Structure();
           if (base::trimSpace(s.ToCanonicalID) == id &&
               std::find(known.begin(), known.end(), s.FromCanonicalID) != known.end()) {
             fromKnown = true;

@@ -23,8 +23,8 @@ FocusedReferenceIndex focusedCompositionReferenceIndex(const FocusedComposition&
   for (const Stage* stage : composition.Stages) {
     if (stage == nullptr) continue;
     for (const Reference& reference : stage->References) {
-      if (reference.Kind != kReferenceKindNode) continue;
-      std::string_view id = base::trimSpace(reference.CanonicalID);
+      if (reference.Kind() != kReferenceKindNode) continue;
+      std::string_view id = base::trimSpace(reference.CanonicalID());
       if (!id.empty()) index.try_emplace(std::string(id), &reference);
     }
   }
@@ -40,8 +40,8 @@ std::vector<Reference> focusedBoundedEconomicReferences(const std::vector<std::s
   // node reads only its own edges.
   std::unordered_map<std::string_view, std::vector<const Reference*>> leaving;
   for (const Reference* relationship : relationships) {
-    if (relationship == nullptr || !relationship->Structure) continue;
-    const CanonicalStructure& s = *relationship->Structure;
+    if (relationship == nullptr || !relationship->Structure()) continue;
+    const CanonicalStructure& s = *relationship->Structure();
     if (focusedEconomicWalkRelationship(s.Kind)) leaving[s.FromCanonicalID].push_back(relationship);
   }
   std::unordered_set<std::string> visited(seeds.begin(), seeds.end());
@@ -53,7 +53,7 @@ std::vector<Reference> focusedBoundedEconomicReferences(const std::vector<std::s
     auto edges = leaving.find(current);
     if (edges == leaving.end()) continue;
     for (const Reference* relationship : edges->second) {
-      std::string target(base::trimSpace(relationship->Structure->ToCanonicalID));
+      std::string target(base::trimSpace(relationship->Structure()->ToCanonicalID));
       if (target.empty() || visited.count(target) != 0) continue;
       auto found = index.find(target);
       if (found == index.end()) continue;
@@ -61,7 +61,7 @@ std::vector<Reference> focusedBoundedEconomicReferences(const std::vector<std::s
       const Reference& reached = *found->second;
       appendUniqueFocusedReference(result, resultKeys, reached);
       // A response ends the walk along its line.
-      bool response = reached.Structure && base::trimSpace(reached.Structure->Kind) == projection::kNodeKindReflex;
+      bool response = reached.Structure() && base::trimSpace(reached.Structure()->Kind) == projection::kNodeKindReflex;
       if (!response) queue.push_back(std::move(target));
     }
   }

@@ -31,7 +31,7 @@ TEST(FocusedReferenceIndex, FirstNodeByTrimmedIdentifier) {
   composition.Stages.insert(composition.Stages.begin() + 1, nullptr);
   FocusedReferenceIndex index = focusedCompositionReferenceIndex(composition);
   ASSERT_EQ(index.size(), 2u);
-  EXPECT_EQ(index.at("a")->Label, "first");
+  EXPECT_EQ(index.at("a")->Label(), "first");
   EXPECT_EQ(index.at("b"), &m.Stages[1].References[1]);
 }
 

@@ -168,7 +168,7 @@ void renderFocusedContextStage(std::string& out, std::string_view title, const S
   std::vector<Reference> nodes;
   std::unordered_set<std::string> keys;
   for (const Reference& reference : stage->References) {
-    if (reference.Kind != kReferenceKindNode || !reference.Proposition) continue;
+    if (reference.Kind() != kReferenceKindNode || !reference.Proposition()) continue;
     appendUniqueFocusedReference(nodes, keys, reference);
   }
   renderFocusedReferenceSection(out, title, nodes);
@@ -179,7 +179,7 @@ void renderFocusedStageContext(std::string& out, std::string_view title, const S
   std::vector<Reference> references;
   std::unordered_set<std::string> keys;
   for (const Reference& reference : stage->References) {
-    if (reference.Kind == kReferenceKindRelationship || focusedReferenceText(reference).empty()) continue;
+    if (reference.Kind() == kReferenceKindRelationship || focusedReferenceText(reference).empty()) continue;
     appendUniqueFocusedReference(references, keys, reference);
   }
   renderFocusedReferenceSection(out, title, references);
@@ -191,8 +191,8 @@ std::vector<safetyFact> focusedReflexSafetyFacts(const Stage* stage) {
   // Key, value and values joined by zero bytes, which no trimmed contract text ends with.
   std::unordered_set<std::string> seen;
   for (const Reference& reference : stage->References) {
-    if (reference.Kind != kReferenceKindNode || !reference.Proposition) continue;
-    for (const PresentationFact& parameter : reference.Proposition->Parameters) {
+    if (reference.Kind() != kReferenceKindNode || !reference.Proposition()) continue;
+    for (const PresentationFact& parameter : reference.Proposition()->Parameters) {
       const std::string_view key = base::trimSpace(parameter.Key);
       if (key.empty()) continue;
       const std::string_view value = base::trimSpace(parameter.Value);
@@ -228,11 +228,11 @@ bool renderFocusedRecoveryExecutionPath(std::string& out, const FocusedCompositi
   std::vector<Reference> transitions;
   std::unordered_set<std::string> keys;
   for (const Reference& reference : composition.Context.RecoveryHold->References) {
-    if (reference.Kind == kReferenceKindTransition) appendUniqueFocusedReference(transitions, keys, reference);
+    if (reference.Kind() == kReferenceKindTransition) appendUniqueFocusedReference(transitions, keys, reference);
   }
   if (transitions.empty()) return false;
   for (const FocusedExecutionPath& path : composition.Paths) {
-    if (path.Entrance.Kind != kReferenceKindNode) continue;
+    if (path.Entrance.Kind() != kReferenceKindNode) continue;
     const std::string entrance = focusedReferenceText(path.Entrance);
     if (entrance.empty()) continue;
     out.push_back('\n');

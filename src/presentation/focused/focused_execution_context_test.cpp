@@ -41,7 +41,7 @@ const std::string kEconomics = lines({"", ind(2, "ECONOMIC PRESERVATION BOUNDARY
 // A node reference whose proposition carries only the given parameters.
 Reference withParameters(std::string id, std::vector<PresentationFact> parameters) {
   Reference reference = subjectNode(std::move(id), "");
-  reference.Proposition->Parameters = std::move(parameters);
+  reference.editProposition()->Parameters = std::move(parameters);
   return reference;
 }
 
@@ -49,7 +49,7 @@ Reference withParameters(std::string id, std::vector<PresentationFact> parameter
 template <typename Attach>
 Reference carrying(std::string id, Attach attach) {
   Reference reference = subjectNode(std::move(id), "");
-  attach(*reference.Proposition);
+  attach(*reference.editProposition());
   return reference;
 }
 
@@ -113,7 +113,7 @@ TEST(FocusedAwarenessContext, WritesOutcomesHealthyEnvelopeAndReflexSafety) {
   objective.ContinuityMode = "make_before_break";
   Fixture fixture("evidence", {carrying("o", [&](Proposition& p) { p.Objective() = objective; })});
   Reference baseline = subjectNode("baseline:lat", "inference_p99_ms");
-  baseline.Proposition->Observation() = ObservationFacet{"inference_p99_ms", "", "", "", "", "", "< 80", ""};
+  baseline.editProposition()->Observation() = ObservationFacet{"inference_p99_ms", "", "", "", "", "", "< 80", ""};
   // A relationship and a node without a proposition are not part of the envelope; a repeat
   // of the baseline is listed once.
   fixture.composition.Context.HealthyEnvelope =
@@ -159,7 +159,7 @@ TEST(FocusedReflexSafetyContext, CollectsEachDistinctParameter) {
   };
   const std::string title = kDown + lines({ind(4, "Reflex Safety")});
   Reference relationship = withParameters("r", {{"ignored", "yes", {}}});
-  relationship.Kind = "relationship";
+  relationship.setKind("relationship");
   const Case cases[] = {
       {"same key, value and values on two references",
        {withParameters("a", {{"stop_on_oscillation", "true", {}}}),

@@ -131,8 +131,8 @@ bool focusedLensCarriesExecutionTransitions(std::string_view lens) {
 
 // The trimmed node kind of a reference; empty without a structure.
 std::string_view trimmedStructureKind(const Reference& reference) {
-  if (!reference.Structure) return {};
-  return base::trimSpace(reference.Structure->Kind);
+  if (!reference.Structure()) return {};
+  return base::trimSpace(reference.Structure()->Kind);
 }
 
 // Everything the paths of one composition share, indexed once so that growing a path never
@@ -170,7 +170,7 @@ std::vector<const Reference*> focusedCanonicalReferencesOfKind(const FocusedComp
   for (const Stage* stage : composition.Stages) {
     if (stage == nullptr) continue;
     for (const Reference& reference : stage->References) {
-      if (reference.Kind != kind || !reference.Structure) continue;
+      if (reference.Kind() != kind || !reference.Structure()) continue;
       if (keys.insert(focusedReferenceKey(reference)).second) result.push_back(&reference);
     }
   }
@@ -184,16 +184,16 @@ FocusedPathWorkingSets buildFocusedPathWorkingSets(const FocusedComposition& com
   for (const Stage* stage : composition.Stages) {
     if (stage == nullptr) continue;
     for (const Reference& reference : stage->References) {
-      if (reference.Kind == kReferenceKindNode) sets.Nodes.try_emplace(reference.CanonicalID, &reference);
+      if (reference.Kind() == kReferenceKindNode) sets.Nodes.try_emplace(reference.CanonicalID(), &reference);
     }
   }
   for (size_t i = 0; i < sets.Relationships.size(); ++i) {
-    const CanonicalStructure& s = *sets.Relationships[i]->Structure;
+    const CanonicalStructure& s = *sets.Relationships[i]->Structure();
     sets.RelationshipsFrom[s.FromCanonicalID].push_back(i);
     sets.RelationshipsTo[s.ToCanonicalID].push_back(i);
   }
   for (size_t i = 0; i < sets.Transitions.size(); ++i) {
-    const CanonicalStructure& s = *sets.Transitions[i]->Structure;
+    const CanonicalStructure& s = *sets.Transitions[i]->Structure();
     sets.TransitionsByID[s.FromCanonicalID].push_back(i);
     sets.TransitionsByID[s.ToCanonicalID].push_back(i);
     for (const std::string& trigger : s.TriggerCanonicalIDs) sets.TransitionsByID[trigger].push_back(i);
@@ -234,10 +234,10 @@ class FocusedPathBuilder {
 
   // buildFocusedEntranceChain
   void grow() {
-    const std::string entranceID(path_.Entrance.CanonicalID);
+    const std::string entranceID(path_.Entrance.CanonicalID());
     if (base::trimSpace(entranceID).empty()) return;
     seedEntrance();
-    visited_.insert(path_.Entrance.CanonicalID);
+    visited_.insert(path_.Entrance.CanonicalID());
     if (lens_ == "drift") {
       collectDirectDriftResponses(entranceID);
       collectEntranceRelationships(entranceID);
@@ -285,7 +285,7 @@ class FocusedPathBuilder {
   // collectFocusedDirectDriftResponses
   void collectDirectDriftResponses(std::string_view entranceID) {
     for (size_t position : sets_.from(entranceID)) {
-      const CanonicalStructure& s = *sets_.Relationships[position]->Structure;
+      const CanonicalStructure& s = *sets_.Relationships[position]->Structure();
       if (s.Kind != projection::kRelationshipKindTriggers) continue;
       std::string_view target = base::trimSpace(s.ToCanonicalID);
       if (target.empty()) continue;
@@ -311,13 +311,13 @@ class FocusedPathBuilder {
       int count = 0;
       for (size_t position : sets_.from(current)) {
         const Reference* relationship = sets_.Relationships[position];
-        if (!focusedCausalRelationship(relationship->Structure->Kind)) continue;
+        if (!focusedCausalRelationship(relationship->Structure()->Kind)) continue;
         forward = relationship;
         ++count;
       }
       if (count != 1) return;
       // The model's text, so `current` stays valid past this step.
-      const base::SharedText& target = forward->Structure->ToCanonicalID;
+      const base::SharedText& target = forward->Structure()->ToCanonicalID;
       if (target.empty() || visited_.count(target) != 0) return;
       const Reference* node = sets_.node(target);
       if (node == nullptr) return;
@@ -329,7 +329,7 @@ class FocusedPathBuilder {
 
   // appendFocusedCausalStep
   bool appendCausalStep(const Reference& relationship, const Reference& target) {
-    std::string_view kind = relationship.Structure->Kind;
+    std::string_view kind = relationship.Structure()->Kind;
     std::string_view targetKind = trimmedStructureKind(target);
     if (kind == projection::kRelationshipKindActsOn) {
       if (targetKind != projection::kNodeKindWorkload) return false;
@@ -368,7 +368,7 @@ class FocusedPathBuilder {
     std::set_union(from.begin(), from.end(), to.begin(), to.end(), std::back_inserter(positions));
     for (size_t position : positions) {
       const Reference& relationship = *sets_.Relationships[position];
-      if (std::optional<PathList> list = entranceRelationshipList(relationship.Structure->Kind)) {
+      if (std::optional<PathList> list = entranceRelationshipList(relationship.Structure()->Kind)) {
         fileAsHeld(*list, relationship);
       }
     }
@@ -389,7 +389,7 @@ class FocusedPathBuilder {
       const Reference& transition = *sets_.Transitions[position];
       fileAsHeld(PathList::Transitions, transition);
       for (const base::SharedText* endpoint :
-           {&transition.Structure->FromCanonicalID, &transition.Structure->ToCanonicalID}) {
+           {&transition.Structure()->FromCanonicalID, &transition.Structure()->ToCanonicalID}) {
         if (const Reference* node = sets_.node(*endpoint)) fileAsHeld(PathList::Continuity, *node);
       }
     }
@@ -408,10 +408,10 @@ class FocusedPathBuilder {
 
 std::string focusedReferenceKey(const Reference& reference) {
   std::string key;
-  key.reserve(reference.Kind.size() + 1 + reference.CanonicalID.size());
-  key += reference.Kind;
+  key.reserve(reference.Kind().size() + 1 + reference.CanonicalID().size());
+  key += reference.Kind();
   key += '\0';
-  key += reference.CanonicalID;
+  key += reference.CanonicalID();
   return key;
 }
 
@@ -425,7 +425,7 @@ bool appendUniqueFocusedReference(std::vector<Reference>& list, std::unordered_s
 Reference focusedReferenceForStage(TraversalStageKind stageKind, const Reference& reference,
                                    const DriftDomainTable* driftDomains) {
   Reference copy = reference;
-  copy.Proposition = canonicalizeProposition(propositionForReference(stageKind, copy, nullptr, driftDomains));
+  copy.setProposition(canonicalizeProposition(propositionForReference(stageKind, copy, nullptr, driftDomains)));
   return copy;
 }
 
@@ -458,8 +458,8 @@ std::vector<const Reference*> focusedCanonicalTransitions(const FocusedCompositi
 }
 
 bool focusedExecutionPathEntrance(std::string_view lens, const Reference& reference) {
-  if (!reference.Structure) return false;
-  std::string_view kind = reference.Structure->Kind;
+  if (!reference.Structure()) return false;
+  std::string_view kind = reference.Structure()->Kind;
   if (lens == "drift") return kind == projection::kNodeKindDrift;
   if (lens == "policy") return kind == projection::kNodeKindPolicy;
   if (lens == "reflex") return kind == projection::kNodeKindReflex;
@@ -482,7 +482,7 @@ std::vector<FocusedExecutionPath> buildFocusedExecutionPaths(const FocusedCompos
   FocusedPathWorkingSets sets = buildFocusedPathWorkingSets(composition);
   RestagedNodes restaged(composition.DriftDomains);
   for (const Reference& reference : composition.Entrance->References) {
-    if (reference.Kind != kReferenceKindNode || !focusedExecutionPathEntrance(composition.Kind, reference)) continue;
+    if (reference.Kind() != kReferenceKindNode || !focusedExecutionPathEntrance(composition.Kind, reference)) continue;
     FocusedPathBuilder builder(composition.Kind, reference, sets, restaged);
     builder.grow();
     paths.push_back(builder.take());

@@ -94,7 +94,7 @@ TEST(FocusedPaths, BlankEntranceIdentifierKeepsOnlyTheEntrance) {
                                 {{node(" \t", "drift")}, {rel(" \t", "binds", "x"), rel(" \t", "triggers", "r")}});
   std::vector<FocusedExecutionPath> paths = pathsOf(m);
   ASSERT_EQ(paths.size(), 1u);
-  EXPECT_EQ(paths[0].Entrance.CanonicalID, " \t");
+  EXPECT_EQ(paths[0].Entrance.CanonicalID(), " \t");
   EXPECT_EQ(filedOutside(paths[0], {}), 0u);
 }
 
@@ -170,9 +170,9 @@ TEST(FocusedPaths, PathsReachingOneNodeShareItsRestagedProposition) {
   ASSERT_EQ(ids(paths[1].Drift), Ids{"drift"});
   const Reference& first = paths[0].Drift[0];
   const Reference& second = paths[1].Drift[0];
-  ASSERT_TRUE(first.Proposition.has_value());
+  ASSERT_TRUE(first.Proposition().has_value());
   EXPECT_EQ(first, focusedReferenceForStage(TraversalStageKind::Drift, m.Stages[1].References[0]));
-  EXPECT_EQ(&*std::as_const(first).Proposition, &*std::as_const(second).Proposition);
+  EXPECT_EQ(&*std::as_const(first).Proposition(), &*std::as_const(second).Proposition());
 }
 
 TEST(FocusedPaths, ChainEnds) {
@@ -245,8 +245,8 @@ TEST(FocusedPaths, ChainStopsAfterSixteenSteps) {
   std::vector<FocusedExecutionPath> paths = pathsOf(m);
   ASSERT_EQ(paths.size(), 1u);
   ASSERT_EQ(paths[0].HealthyExpectations.size(), 16u);
-  EXPECT_EQ(paths[0].HealthyExpectations.front().CanonicalID, "n1");
-  EXPECT_EQ(paths[0].HealthyExpectations.back().CanonicalID, "n16");
+  EXPECT_EQ(paths[0].HealthyExpectations.front().CanonicalID(), "n1");
+  EXPECT_EQ(paths[0].HealthyExpectations.back().CanonicalID(), "n16");
 }
 
 TEST(FocusedPaths, NodeIndexKeepsTheFirstNodeReference) {
@@ -257,7 +257,7 @@ TEST(FocusedPaths, NodeIndexKeepsTheFirstNodeReference) {
   std::vector<FocusedExecutionPath> paths = pathsOf(m);
   ASSERT_EQ(paths.size(), 1u);
   ASSERT_EQ(paths[0].Continuity.size(), 1u);
-  EXPECT_EQ(paths[0].Continuity[0].Label, "first");
+  EXPECT_EQ(paths[0].Continuity[0].Label(), "first");
 }
 
 TEST(FocusedPaths, EntranceRelationshipsByKindInListOrder) {
@@ -329,7 +329,7 @@ TEST(FocusedPaths, ChainTransitionsOfTheCarryingLenses) {
   }
   for (TraversalKind lens : {TraversalKind::Objective, TraversalKind::Policy}) {
     Model m = build(lens);
-    m.Stages[0].References.edit()[0].Structure->Kind = lens == TraversalKind::Objective ? "objective" : "policy";
+    m.Stages[0].References.edit()[0].editStructure()->Kind = lens == TraversalKind::Objective ? "objective" : "policy";
     std::vector<FocusedExecutionPath> paths = pathsOf(m);
     ASSERT_EQ(paths.size(), 1u);
     EXPECT_TRUE(paths[0].Transitions.empty());
@@ -355,14 +355,14 @@ TEST(FocusedPaths, UniqueReferenceFiling) {
   Reference a = node("a", "drift", "first");
   Reference again = node("a", "drift", "second");
   Reference relationship = node("a", "drift");
-  relationship.Kind = "relationship";
+  relationship.setKind("relationship");
   Reference spaced = node(" a", "drift");
   EXPECT_TRUE(appendUniqueFocusedReference(list, keys, a));
   EXPECT_FALSE(appendUniqueFocusedReference(list, keys, again));
   EXPECT_TRUE(appendUniqueFocusedReference(list, keys, relationship));
   EXPECT_TRUE(appendUniqueFocusedReference(list, keys, spaced));
   ASSERT_EQ(list.size(), 3u);
-  EXPECT_EQ(list[0].Label, "first");
+  EXPECT_EQ(list[0].Label(), "first");
 }
 
 TEST(FocusedPaths, ReStagingBySemanticRole) {
@@ -381,17 +381,17 @@ TEST(FocusedPaths, ReStagingBySemanticRole) {
   };
   for (const Case& c : cases) {
     Reference r = node("x", c.kind, "Name");
-    r.Proposition = Proposition{};
-    r.Proposition->Subject = "held";
+    r.setProposition(Proposition{});
+    r.editProposition()->Subject = "held";
     Reference got = focusedReferenceForSemanticRole(r);
     EXPECT_EQ(got, c.stage ? focusedReferenceForStage(*c.stage, r) : r) << c.kind;
   }
   Reference r = node("x", "drift", "Name");
-  r.Proposition = Proposition{};
-  r.Proposition->Subject = "held";
+  r.setProposition(Proposition{});
+  r.editProposition()->Subject = "held";
   Reference got = focusedReferenceForStage(TraversalStageKind::Drift, r);
-  EXPECT_EQ(got.Proposition, canonicalizeProposition(propositionForReference(TraversalStageKind::Drift, r)));
-  got.Proposition = r.Proposition;
+  EXPECT_EQ(got.Proposition(), canonicalizeProposition(propositionForReference(TraversalStageKind::Drift, r)));
+  got.setProposition(r.Proposition());
   EXPECT_EQ(got, r);
 }
 

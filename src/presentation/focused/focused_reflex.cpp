@@ -51,8 +51,8 @@ void renderFocusedReflexClass(std::string& out, std::string_view title, std::str
   std::unordered_set<std::string> keys;
   for (const FocusedExecutionPath& path : paths) {
     for (const Reference& reflex : path.Reflexes) {
-      if (!reflex.Proposition || !reflex.Proposition->Reflex()) continue;
-      if (base::trimSpace(reflex.Proposition->Reflex()->Type) != reflexType) continue;
+      if (!reflex.Proposition() || !reflex.Proposition()->Reflex()) continue;
+      if (base::trimSpace(reflex.Proposition()->Reflex()->Type) != reflexType) continue;
       appendUniqueFocusedReference(members, keys, reflex);
     }
   }
@@ -76,8 +76,8 @@ void renderFocusedReflexClass(std::string& out, std::string_view title, std::str
 }
 
 void renderFocusedReflexMeaning(std::string& out, const Reference& reference) {
-  if (!reference.Proposition || !reference.Proposition->Reflex()) return;
-  const Proposition& proposition = *reference.Proposition;
+  if (!reference.Proposition() || !reference.Proposition()->Reflex()) return;
+  const Proposition& proposition = *reference.Proposition();
   appendFocusedReflexLine(out, "when", focusedReflexWhen(proposition));
   appendFocusedReflexLine(out, "response", adaptationDisplayValue(proposition.Action()));
   appendFocusedReflexLine(out, "affects", adaptationDisplayValue(proposition.Target()));

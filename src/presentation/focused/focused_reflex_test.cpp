@@ -20,25 +20,25 @@ const std::string kClose = blockClose("autonomous response remains bounded by Re
 // A reflex reference of a response class, named by its subject.
 Reference reflex(std::string id, std::string subject, std::string type) {
   Reference reference = subjectNode(std::move(id), std::move(subject));
-  reference.Proposition->Reflex() = ReflexFacet{std::move(type), ""};
+  reference.editProposition()->Reflex() = ReflexFacet{std::move(type), ""};
   return reference;
 }
 
 TEST(FocusedReflexComposition, GroupsPathReflexesByResponseClass) {
   FocusedExecutionPath first;
   Reference restart = reflex("reflex:restart", "restart-on-gpu-fault", " scoped ");
-  restart.Proposition->Condition() = "gpu_healthy == false";
-  restart.Proposition->Action() = "restart";
-  restart.Proposition->Target() = "llm-engine";
+  restart.editProposition()->Condition() = "gpu_healthy == false";
+  restart.editProposition()->Action() = "restart";
+  restart.editProposition()->Target() = "llm-engine";
   Reference decay = reflex("reflex:decay", "decay-idle-clones", "decay");
-  decay.Proposition->Continuity() = "make_before_break";
+  decay.editProposition()->Continuity() = "make_before_break";
   first.Reflexes = {decay, restart};
   FocusedExecutionPath second;
   // The same reflex again, one whose class differs in letter case or holds more than the word,
   // one without a reflex facet, and one without a display text.
   Reference moved = reflex("reflex:move", "migrate", "movement");
   Reference blank = reflex("reflex:blank", " ", "movement");
-  blank.Label = "";
+  blank.setLabel("");
   Reference plain = subjectNode("reflex:plain", "no facet");
   second.Reflexes = {reflex("reflex:restart", "restart again", "scoped"), reflex("reflex:Scoped", "upper", "Scoped"),
                      reflex("reflex:more", "more", "scoped fix"), plain, blank, moved};
@@ -119,7 +119,7 @@ TEST(FocusedReflexMeaning, WritesEachLineWithItsValue) {
   };
   for (const Case& c : cases) {
     Reference reference = subjectNode("reflex:x", "x");
-    reference.Proposition = c.proposition;
+    reference.setProposition(c.proposition);
     std::string text;
     renderFocusedReflexMeaning(text, reference);
     EXPECT_EQ(text, c.want) << c.name;

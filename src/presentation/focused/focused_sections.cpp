@@ -49,8 +49,8 @@ std::string focusedParameterValue(const PresentationFact& parameter) {
 }
 
 std::string focusedReferenceText(const Reference& reference) {
-  if (reference.Proposition.has_value()) {
-    const Proposition& proposition = *reference.Proposition;
+  if (reference.Proposition().has_value()) {
+    const Proposition& proposition = *reference.Proposition();
     if (std::string_view subject = base::trimSpace(proposition.Subject); !subject.empty()) return std::string(subject);
     if (proposition.Observation().has_value()) {
       if (std::string_view name = base::trimSpace(proposition.Observation()->Name); !name.empty()) {
@@ -64,7 +64,7 @@ std::string focusedReferenceText(const Reference& reference) {
       if (std::string_view name = base::trimSpace(proposition.Control()->Name); !name.empty()) return std::string(name);
     }
   }
-  return std::string(base::trimSpace(reference.Label));
+  return std::string(base::trimSpace(reference.Label()));
 }
 
 void focusedParagraph(std::string& out, std::string_view paragraph) {
@@ -76,8 +76,8 @@ void focusedParagraph(std::string& out, std::string_view paragraph) {
 }
 
 void renderFocusedReferenceMeaning(std::string& out, const Reference& reference) {
-  if (!reference.Proposition.has_value()) return;
-  const Proposition& proposition = *reference.Proposition;
+  if (!reference.Proposition().has_value()) return;
+  const Proposition& proposition = *reference.Proposition();
   if (proposition.Observation().has_value()) {
     const ObservationFacet& observation = *proposition.Observation();
     appendFocusedMeaningLine(out, "source", adaptationDisplayValue(observation.Source));

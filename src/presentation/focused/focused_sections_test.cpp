@@ -17,7 +17,7 @@ using focusedtest::subjectNode;
 
 Reference reflexReference(std::string subject) {
   Reference reference = subjectNode("reflex:a", std::move(subject));
-  reference.Proposition->Reflex() = ReflexFacet{"scoped", ""};
+  reference.editProposition()->Reflex() = ReflexFacet{"scoped", ""};
   return reference;
 }
 
@@ -28,19 +28,19 @@ TEST(FocusedReferenceText, TakesTheFirstNonBlankName) {
     std::string want;
   };
   Reference observation = subjectNode("n", "  ");
-  observation.Label = "label";
-  observation.Proposition->Observation() = ObservationFacet{" gpu_util ", "", "", "", "", "", "", ""};
-  observation.Proposition->Resource() = ResourceFacet{"workload", "res", {}, std::nullopt, std::nullopt};
+  observation.setLabel("label");
+  observation.editProposition()->Observation() = ObservationFacet{" gpu_util ", "", "", "", "", "", "", ""};
+  observation.editProposition()->Resource() = ResourceFacet{"workload", "res", {}, std::nullopt, std::nullopt};
   Reference resource = subjectNode("n", "");
-  resource.Label = "label";
-  resource.Proposition->Observation() = ObservationFacet{};
-  resource.Proposition->Resource() = ResourceFacet{"workload", " encoder ", {}, std::nullopt, std::nullopt};
-  resource.Proposition->Control() = ControlFacet{"ctl", "", ""};
+  resource.setLabel("label");
+  resource.editProposition()->Observation() = ObservationFacet{};
+  resource.editProposition()->Resource() = ResourceFacet{"workload", " encoder ", {}, std::nullopt, std::nullopt};
+  resource.editProposition()->Control() = ControlFacet{"ctl", "", ""};
   Reference control = subjectNode("n", "");
-  control.Label = "label";
-  control.Proposition->Control() = ControlFacet{" freeze ", "true", ""};
+  control.setLabel("label");
+  control.editProposition()->Control() = ControlFacet{" freeze ", "true", ""};
   Reference nothing = subjectNode("n", " ");
-  nothing.Label = "  fallback  ";
+  nothing.setLabel("  fallback  ");
   Reference bare = labelled("node", "n", " bare ");
   Case cases[] = {
       {"subject first", subjectNode("n", "  availability "), "availability"},
@@ -68,33 +68,33 @@ TEST(FocusedReferenceMeaning, WritesTheLinesOfEachFacet) {
     std::string want;
   };
   Reference full = reflexReference("restart");
-  full.Proposition->Condition() = " latency > 80ms ";
-  full.Proposition->Qualifiers() = {"queue > 10", " util < 0.2"};
-  full.Proposition->Duration() = " 5m ";
-  full.Proposition->Action() = "snapshot_and_restore";
-  full.Proposition->Target() = "encoder_pool";
-  full.Proposition->Continuity() = "make_before_break";
-  full.Proposition->Parameters = {
+  full.editProposition()->Condition() = " latency > 80ms ";
+  full.editProposition()->Qualifiers() = {"queue > 10", " util < 0.2"};
+  full.editProposition()->Duration() = " 5m ";
+  full.editProposition()->Action() = "snapshot_and_restore";
+  full.editProposition()->Target() = "encoder_pool";
+  full.editProposition()->Continuity() = "make_before_break";
+  full.editProposition()->Parameters = {
       PresentationFact{"reflex.safety.max_evaluation_lag", "", {"30s", "1m"}},
       PresentationFact{"  ", "ignored", {}},
       PresentationFact{"mode", " currentexecution ", {}},
       PresentationFact{"empty_value", " ", {}},
   };
   Reference blankCondition = reflexReference("scale");
-  blankCondition.Proposition->Condition() = "  ";
-  blankCondition.Proposition->Qualifiers() = {"a", "b"};
-  blankCondition.Proposition->Duration() = "5m";
-  blankCondition.Proposition->Action() = "scale_out";
+  blankCondition.editProposition()->Condition() = "  ";
+  blankCondition.editProposition()->Qualifiers() = {"a", "b"};
+  blankCondition.editProposition()->Duration() = "5m";
+  blankCondition.editProposition()->Action() = "scale_out";
   Reference noQualifiers = reflexReference("scale");
-  noQualifiers.Proposition->Condition() = "drift";
+  noQualifiers.editProposition()->Condition() = "drift";
   Reference both = subjectNode("n", "latency");
-  both.Proposition->Observation() = ObservationFacet{"latency", "",  " prometheus ", "make_before_break",
+  both.editProposition()->Observation() = ObservationFacet{"latency", "",  " prometheus ", "make_before_break",
                                                    "serving",  "", "p99 < 80ms",   ""};
-  both.Proposition->Control() = ControlFacet{"ctl", " under_bound ", ""};
+  both.editProposition()->Control() = ControlFacet{"ctl", " under_bound ", ""};
   // The proposition's reflex fields mean nothing without a reflex facet.
   Reference noReflex = subjectNode("n", "x");
-  noReflex.Proposition->Action() = "restart";
-  noReflex.Proposition->Condition() = "c";
+  noReflex.editProposition()->Action() = "restart";
+  noReflex.editProposition()->Condition() = "c";
   Case cases[] = {
       {"full reflex", full,
        lines({ind(8, "when: latency > 80ms AND queue > 10 AND  util < 0.2 · sustained 5m"),
@@ -124,9 +124,9 @@ TEST(FocusedReferenceSection, WritesEachDisplayTextOnce) {
     std::string want;
   };
   Reference first = subjectNode("a", "latency");
-  first.Proposition->Control() = ControlFacet{"", "first", ""};
+  first.editProposition()->Control() = ControlFacet{"", "first", ""};
   Reference second = subjectNode("b", " latency ");
-  second.Proposition->Control() = ControlFacet{"", "second", ""};
+  second.editProposition()->Control() = ControlFacet{"", "second", ""};
   Case cases[] = {
       {"empty list", {}, ""},
       {"no display text", {labelled("node", "a", " ")}, lines({ind(8, "│"), ind(8, "▼"), ind(4, " title ")})},

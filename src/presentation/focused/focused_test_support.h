@@ -12,12 +12,12 @@ namespace vorn::presentation::focused_test {
 /// A node reference of a kind; an empty kind gives a node without a structure.
 inline Reference node(const std::string& id, const std::string& kind, const std::string& label = "") {
   Reference r;
-  r.Kind = "node";
-  r.CanonicalID = id;
-  r.Label = label.empty() ? id : label;
+  r.setKind("node");
+  r.setCanonicalID(id);
+  r.setLabel(label.empty() ? id : label);
   if (!kind.empty()) {
-    r.Structure = CanonicalStructure{};
-    r.Structure->Kind = kind;
+    r.setStructure(CanonicalStructure{});
+    r.editStructure()->Kind = kind;
   }
   return r;
 }
@@ -25,12 +25,12 @@ inline Reference node(const std::string& id, const std::string& kind, const std:
 /// A relationship reference from one identifier to another.
 inline Reference rel(const std::string& from, const std::string& kind, const std::string& to) {
   Reference r;
-  r.Kind = "relationship";
-  r.CanonicalID = "relationship:" + from + ":" + kind + ":" + to;
-  r.Structure = CanonicalStructure{};
-  r.Structure->Kind = kind;
-  r.Structure->FromCanonicalID = from;
-  r.Structure->ToCanonicalID = to;
+  r.setKind("relationship");
+  r.setCanonicalID("relationship:" + from + ":" + kind + ":" + to);
+  r.setStructure(CanonicalStructure{});
+  r.editStructure()->Kind = kind;
+  r.editStructure()->FromCanonicalID = from;
+  r.editStructure()->ToCanonicalID = to;
   return r;
 }
 
@@ -38,13 +38,13 @@ inline Reference rel(const std::string& from, const std::string& kind, const std
 inline Reference transition(const std::string& id, const std::string& from, const std::string& to,
                             std::vector<std::string> triggers = {}) {
   Reference r;
-  r.Kind = "transition";
-  r.CanonicalID = id;
-  r.Structure = CanonicalStructure{};
-  r.Structure->Kind = "transition";
-  r.Structure->FromCanonicalID = from;
-  r.Structure->ToCanonicalID = to;
-  r.Structure->TriggerCanonicalIDs = std::move(triggers);
+  r.setKind("transition");
+  r.setCanonicalID(id);
+  r.setStructure(CanonicalStructure{});
+  r.editStructure()->Kind = "transition";
+  r.editStructure()->FromCanonicalID = from;
+  r.editStructure()->ToCanonicalID = to;
+  r.editStructure()->TriggerCanonicalIDs = std::move(triggers);
   return r;
 }
 
@@ -66,7 +66,7 @@ inline Model model(projection::TraversalKind lens, std::vector<std::vector<Refer
 /// The canonical identifiers of a reference list, in order.
 inline std::vector<std::string> ids(const std::vector<Reference>& references) {
   std::vector<std::string> out;
-  for (const Reference& r : references) out.push_back(r.CanonicalID.str());
+  for (const Reference& r : references) out.push_back(r.CanonicalID().str());
   return out;
 }
 

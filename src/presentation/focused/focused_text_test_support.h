@@ -27,9 +27,9 @@ inline std::string blockClose(std::string_view boundary) {
 /// A reference of a kind and identifier with only a label.
 inline Reference labelled(std::string kind, std::string id, std::string label) {
   Reference reference;
-  reference.Kind = std::move(kind);
-  reference.CanonicalID = std::move(id);
-  reference.Label = std::move(label);
+  reference.setKind(std::move(kind));
+  reference.setCanonicalID(std::move(id));
+  reference.setLabel(std::move(label));
   return reference;
 }
 
@@ -38,13 +38,13 @@ inline Reference subjectNode(std::string id, std::string subject) {
   Reference reference = labelled(kReferenceKindNode, std::move(id), "");
   Proposition proposition;
   proposition.Subject = std::move(subject);
-  reference.Proposition = std::move(proposition);
+  reference.setProposition(std::move(proposition));
   return reference;
 }
 
 /// A copy of the reference carrying a proof badge.
 inline Reference withProof(Reference reference, std::string level, std::string authority) {
-  reference.Proof = ProofBadge{level, std::move(authority), level};
+  reference.setProof(ProofBadge{level, std::move(authority), level});
   return reference;
 }
 

@@ -18,9 +18,9 @@ std::vector<proofGroup> focusedProofGroups(const FocusedComposition& composition
   for (const Stage* stage : composition.Stages) {
     if (stage == nullptr) continue;
     for (const Reference& reference : stage->References) {
-      if (!reference.Proof.has_value()) continue;
-      const std::string_view level = base::trimSpace(reference.Proof->Level);
-      const std::string_view authority = base::trimSpace(reference.Proof->Authority);
+      if (!reference.Proof().has_value()) continue;
+      const std::string_view level = base::trimSpace(reference.Proof()->Level);
+      const std::string_view authority = base::trimSpace(reference.Proof()->Authority);
       // Prefixing the level's length keeps any two (level, authority) pairs apart in one key.
       std::string key = std::to_string(level.size());
       key.push_back(':');
@@ -43,7 +43,7 @@ std::vector<Reference> focusedDiagnosticReferences(const FocusedComposition& com
   for (const Stage* stage : composition.Stages) {
     if (stage == nullptr) continue;
     for (const Reference& reference : stage->References) {
-      if (reference.Kind != kReferenceKindDiagnostic) continue;
+      if (reference.Kind() != kReferenceKindDiagnostic) continue;
       appendUniqueFocusedReference(diagnostics, seen, reference);
     }
   }

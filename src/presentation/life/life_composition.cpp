@@ -51,8 +51,8 @@ class LifeSeenIDs {
  public:
   // Whether the reference may join the list, recording its identifier when it does.
   bool admit(const Reference& reference) {
-    if (reference.CanonicalID.empty()) return true;
-    return seen_.insert(reference.CanonicalID, 0).second;
+    if (reference.CanonicalID().empty()) return true;
+    return seen_.insert(reference.CanonicalID(), 0).second;
   }
 
  private:
@@ -168,7 +168,8 @@ std::vector<const Reference*> selectStageMoments(const std::vector<const Stage*>
     everyReference = everyReference && only == nullptr;
     only = stage;
     for (const Reference& reference : stage->References) {
-      if (!reference.Proposition.has_value() || reference.Kind == kReferenceKindRelationship || !seen.admit(reference)) {
+      if (!reference.Proposition().has_value() || reference.Kind() == kReferenceKindRelationship ||
+          !seen.admit(reference)) {
         everyReference = false;
         continue;
       }
@@ -203,8 +204,8 @@ std::vector<Reference> lifeReflexMoments(const Stage* stage, std::string_view re
   LifeSeenIDs seen;
   // Relationships stay in: a reflex facet, not the element kind, decides a response.
   for (const Reference& reference : stage->References) {
-    if (!reference.Proposition.has_value() || !reference.Proposition->Reflex().has_value()) continue;
-    if (base::trimSpace(reference.Proposition->Reflex()->Type) != want) continue;
+    if (!reference.Proposition().has_value() || !reference.Proposition()->Reflex().has_value()) continue;
+    if (base::trimSpace(reference.Proposition()->Reflex()->Type) != want) continue;
     if (!seen.admit(reference)) continue;
     moments.push_back(reference);
   }

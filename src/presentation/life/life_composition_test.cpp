@@ -23,23 +23,23 @@ Proposition subjectProposition(const std::string& subject) {
 
 Reference nodeRef(const std::string& id, bool withProposition = true) {
   Reference r;
-  r.Kind = kReferenceKindNode;
-  r.CanonicalID = id;
-  r.Label = id;
-  if (withProposition) r.Proposition = subjectProposition(id);
+  r.setKind(kReferenceKindNode);
+  r.setCanonicalID(id);
+  r.setLabel(id);
+  if (withProposition) r.setProposition(subjectProposition(id));
   return r;
 }
 
 Reference relationshipRef(const std::string& id) {
   Reference r = nodeRef(id);
-  r.Kind = kReferenceKindRelationship;
+  r.setKind(kReferenceKindRelationship);
   return r;
 }
 
 Reference reflexRef(const std::string& id, const std::string& type, const std::string& kind = kReferenceKindNode) {
   Reference r = nodeRef(id);
-  r.Kind = kind;
-  r.Proposition->Reflex() = ReflexFacet{type, ""};
+  r.setKind(kind);
+  r.editProposition()->Reflex() = ReflexFacet{type, ""};
   return r;
 }
 
@@ -60,13 +60,13 @@ Model lifeModel(std::vector<Stage> stages) {
 
 std::vector<std::string> ids(const std::vector<Reference>& refs) {
   std::vector<std::string> out;
-  for (const Reference& r : refs) out.push_back(r.CanonicalID.str());
+  for (const Reference& r : refs) out.push_back(r.CanonicalID().str());
   return out;
 }
 
 std::vector<std::string> ids(const std::vector<const Reference*>& refs) {
   std::vector<std::string> out;
-  for (const Reference* r : refs) out.push_back(r->CanonicalID.str());
+  for (const Reference* r : refs) out.push_back(r->CanonicalID().str());
   return out;
 }
 
@@ -326,11 +326,11 @@ TEST(BuildLifeComposition, SynthesisSkipsRelationshipsAndBareReferences) {
 
 TEST(BuildLifeComposition, ListsKeepFirstOccurrenceOfEachCanonicalID) {
   Reference unnamedA = nodeRef("");
-  unnamedA.Label = "first unnamed";
+  unnamedA.setLabel("first unnamed");
   Reference unnamedB = nodeRef("");
-  unnamedB.Label = "second unnamed";
+  unnamedB.setLabel("second unnamed");
   Reference laterCopy = nodeRef("workload:a");
-  laterCopy.Label = "later";
+  laterCopy.setLabel("later");
   Model m = lifeModel({
       stageOf(TraversalStageKind::WorkloadLifecycle, {nodeRef("workload:a"), unnamedA, unnamedB}),
       stageOf(TraversalStageKind::ExecutionSurfaces, {laterCopy, nodeRef("workload:b")}),
@@ -341,9 +341,9 @@ TEST(BuildLifeComposition, ListsKeepFirstOccurrenceOfEachCanonicalID) {
   ASSERT_TRUE(got.ok());
   const std::vector<Reference>& workloads = got->Synthesis->Workloads;
   ASSERT_EQ(ids(workloads), (std::vector<std::string>{"workload:a", "", "", "workload:b"}));
-  EXPECT_EQ(workloads[0].Label, "workload:a");
-  EXPECT_EQ(workloads[1].Label, "first unnamed");
-  EXPECT_EQ(workloads[2].Label, "second unnamed");
+  EXPECT_EQ(workloads[0].Label(), "workload:a");
+  EXPECT_EQ(workloads[1].Label(), "first unnamed");
+  EXPECT_EQ(workloads[2].Label(), "second unnamed");
   EXPECT_EQ(workloads[0], m.Stages[0].References[0]);
   EXPECT_EQ(ids(got->Synthesis->Realization), std::vector<std::string>{"workload:a"});
   EXPECT_EQ(ids(got->Narrative->Execution.Moments),
@@ -437,7 +437,7 @@ TEST(BuildLifeComposition, ExampleContracts) {
     EXPECT_EQ(c.Drift, lastDrift);
     EXPECT_EQ(c.HealthyEnvelope, lastHealthy);
     if (driftStages == 2) {
-      for (const Reference& r : c.Drift->References) EXPECT_NE(r.Kind, kReferenceKindRelationship);
+      for (const Reference& r : c.Drift->References) EXPECT_NE(r.Kind(), kReferenceKindRelationship);
     }
 
     // Every list holds propositional copies of its slot's references, each identifier once.
@@ -464,20 +464,20 @@ TEST(BuildLifeComposition, ExampleContracts) {
       SCOPED_TRACE(tc.name);
       std::vector<std::string> seen;
       for (const Reference& r : *tc.list) {
-        ASSERT_TRUE(r.Proposition.has_value());
+        ASSERT_TRUE(r.Proposition().has_value());
         if (!tc.responses) {
-          EXPECT_NE(r.Kind, kReferenceKindRelationship);
+          EXPECT_NE(r.Kind(), kReferenceKindRelationship);
         }
-        if (!r.CanonicalID.empty()) {
-          EXPECT_EQ(std::count(seen.begin(), seen.end(), r.CanonicalID), 0) << r.CanonicalID;
-          seen.push_back(r.CanonicalID.str());
+        if (!r.CanonicalID().empty()) {
+          EXPECT_EQ(std::count(seen.begin(), seen.end(), r.CanonicalID()), 0) << r.CanonicalID();
+          seen.push_back(r.CanonicalID().str());
         }
         bool found = false;
         for (const Stage* st : tc.from) {
           if (st == nullptr) continue;
           for (const Reference& orig : st->References) found = found || orig == r;
         }
-        EXPECT_TRUE(found) << r.CanonicalID;
+        EXPECT_TRUE(found) << r.CanonicalID();
       }
     }
     EXPECT_FALSE(s.AuthoredWill.empty());

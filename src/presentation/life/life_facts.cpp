@@ -38,8 +38,8 @@ void LifeUniqueTexts::append(std::string_view text) {
 }
 
 std::string lifeReferenceLabel(const Reference& reference) {
-  if (reference.Proposition.has_value()) {
-    const Proposition& p = *reference.Proposition;
+  if (reference.Proposition().has_value()) {
+    const Proposition& p = *reference.Proposition();
     std::string subject = trimmed(p.Subject);
     if (!subject.empty()) return subject;
     if (p.Observation().has_value()) {
@@ -47,15 +47,15 @@ std::string lifeReferenceLabel(const Reference& reference) {
       if (!name.empty()) return name;
     }
   }
-  return trimmed(reference.Label);
+  return trimmed(reference.Label());
 }
 
 std::string lifeVornContinuity(const LifeComposition& composition) {
   for (const Stage* stage : {composition.AuthoredIntent, composition.Objectives, composition.VornLifecycle}) {
     if (stage == nullptr) continue;
     for (const Reference& reference : stage->References) {
-      if (!reference.Proposition.has_value()) continue;
-      const Proposition& p = *reference.Proposition;
+      if (!reference.Proposition().has_value()) continue;
+      const Proposition& p = *reference.Proposition();
       if (p.AuthoredWill().has_value()) {
         std::string value = trimmed(p.AuthoredWill()->Continuity);
         if (!value.empty()) return value;
@@ -74,8 +74,8 @@ std::string lifeVornContinuity(const LifeComposition& composition) {
 std::vector<std::string> lifeWorkloadNames(const std::vector<Reference>& references) {
   LifeUniqueTexts names;
   for (const Reference& reference : references) {
-    if (!reference.Proposition.has_value() || !reference.Proposition->Resource().has_value()) continue;
-    const ResourceFacet& resource = *reference.Proposition->Resource();
+    if (!reference.Proposition().has_value() || !reference.Proposition()->Resource().has_value()) continue;
+    const ResourceFacet& resource = *reference.Proposition()->Resource();
     if (base::trimSpace(resource.Kind) != projection::kNodeKindWorkload) continue;
     names.append(resource.Name);
   }
@@ -117,10 +117,10 @@ int64_t lifeObservationCount(const std::vector<Reference>& references) {
   std::unordered_set<std::string> seen;
   int64_t count = 0;
   for (const Reference& reference : references) {
-    if (!reference.Proposition.has_value() || !reference.Proposition->Observation().has_value()) continue;
-    const std::string_view name = base::trimSpace(reference.Proposition->Observation()->Name);
+    if (!reference.Proposition().has_value() || !reference.Proposition()->Observation().has_value()) continue;
+    const std::string_view name = base::trimSpace(reference.Proposition()->Observation()->Name);
     if (name.empty()) continue;
-    std::string key = reference.CanonicalID.empty() ? std::string(name) : reference.CanonicalID.str();
+    std::string key = reference.CanonicalID().empty() ? std::string(name) : reference.CanonicalID().str();
     if (seen.insert(std::move(key)).second) ++count;
   }
   return count;
@@ -130,8 +130,8 @@ LifeDriftSummary lifeDriftSummary(const std::vector<Reference>& references) {
   LifeUniqueTexts names;
   LifeUniqueTexts families;
   for (const Reference& reference : references) {
-    if (!reference.Proposition.has_value() || !reference.Proposition->Observation().has_value()) continue;
-    const ObservationFacet& observation = *reference.Proposition->Observation();
+    if (!reference.Proposition().has_value() || !reference.Proposition()->Observation().has_value()) continue;
+    const ObservationFacet& observation = *reference.Proposition()->Observation();
     names.append(observation.Name);
     if (!base::trimSpace(observation.Domain).empty()) families.append(lifeDisplayToken(observation.Domain));
   }
@@ -143,8 +143,8 @@ std::vector<std::string> lifeControlFacts(const std::vector<Reference>& referenc
       "require fresh evidence", "max evaluation lag", "stop on oscillation", "freeze unresolved drift"};
   std::array<std::optional<std::string>, 4> values;
   for (const Reference& reference : references) {
-    if (!reference.Proposition.has_value()) continue;
-    for (const PresentationFact& fact : reference.Proposition->Parameters) {
+    if (!reference.Proposition().has_value()) continue;
+    for (const PresentationFact& fact : reference.Proposition()->Parameters) {
       const std::string_view key = base::trimSpace(fact.Key);
       if (key.empty()) continue;
       std::string_view leaf = key;

@@ -12,15 +12,15 @@ using projection::TraversalStageKind;
 
 Reference bareRef(const std::string& id, const std::string& label) {
   Reference r;
-  r.Kind = kReferenceKindNode;
-  r.CanonicalID = id;
-  r.Label = label;
+  r.setKind(kReferenceKindNode);
+  r.setCanonicalID(id);
+  r.setLabel(label);
   return r;
 }
 
 Reference propRef(const std::string& id, Proposition p) {
   Reference r = bareRef(id, id);
-  r.Proposition = std::move(p);
+  r.setProposition(std::move(p));
   return r;
 }
 
@@ -87,15 +87,15 @@ TEST(LifeReferenceLabel, PrefersSubjectThenObservationNameThenLabel) {
   EXPECT_EQ(lifeReferenceLabel(propRef("x", subject)), "the subject");
 
   Reference observed = observationRef("x", " gpu_util ");
-  observed.Proposition->Subject = "  ";
+  observed.editProposition()->Subject = "  ";
   EXPECT_EQ(lifeReferenceLabel(observed), "gpu_util");
 
   Reference blankName = observationRef("x", "  ");
-  blankName.Label = " fallback ";
+  blankName.setLabel(" fallback ");
   EXPECT_EQ(lifeReferenceLabel(blankName), "fallback");
 
   Reference noFacet = propRef("x", Proposition{});
-  noFacet.Label = " plain ";
+  noFacet.setLabel(" plain ");
   EXPECT_EQ(lifeReferenceLabel(noFacet), "plain");
 
   EXPECT_EQ(lifeReferenceLabel(bareRef("x", "")), "");

@@ -565,11 +565,11 @@ TEST(LifeContinuationTest, ContinuedExecutionSummary) {
 
 TEST(LifeContinuationTest, ReferenceSummaryLabelsAndRemainder) {
   Reference blank;
-  blank.Label = "  ";
+  blank.setLabel("  ");
   Reference byObservation = observationRef("drift:x", " latency ");
-  byObservation.Proposition->Subject = " ";
+  byObservation.editProposition()->Subject = " ";
   Reference byLabel;
-  byLabel.Label = " plain label ";
+  byLabel.setLabel(" plain label ");
 
   struct Case {
     const char* name;

@@ -18,10 +18,10 @@ using texttest::lines;
 /// A node reference with the given canonical identifier and proposition.
 inline Reference propositionRef(std::string canonicalID, Proposition proposition) {
   Reference reference;
-  reference.Kind = kReferenceKindNode;
-  reference.CanonicalID = std::move(canonicalID);
-  reference.Label = reference.CanonicalID;
-  reference.Proposition = std::move(proposition);
+  reference.setKind(kReferenceKindNode);
+  reference.setCanonicalID(std::move(canonicalID));
+  reference.setLabel(reference.CanonicalID());
+  reference.setProposition(std::move(proposition));
   return reference;
 }
 

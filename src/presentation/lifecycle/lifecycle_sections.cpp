@@ -26,17 +26,17 @@ std::vector<lifecycleTransitionView> lifecycleTransitions(const LifecycleLabels*
   if (stage == nullptr) return views;
   std::unordered_set<std::string> kept;
   for (const Reference& reference : stage->References) {
-    if (reference.Kind != kReferenceKindTransition) continue;
-    if (!reference.Proposition.has_value() || !reference.Proposition->Transition().has_value()) continue;
-    const std::string id(base::trimSpace(reference.CanonicalID));
+    if (reference.Kind() != kReferenceKindTransition) continue;
+    if (!reference.Proposition().has_value() || !reference.Proposition()->Transition().has_value()) continue;
+    const std::string id(base::trimSpace(reference.CanonicalID()));
     // A blank identifier names nothing in particular, so such transitions are never merged.
     if (!id.empty() && !kept.insert(id).second) continue;
 
-    const TransitionFacet& transition = *reference.Proposition->Transition();
+    const TransitionFacet& transition = *reference.Proposition()->Transition();
     lifecycleTransitionView view;
     view.ID = id;
     view.Kind = std::string(base::trimSpace(transition.Kind));
-    view.Label = std::string(base::trimSpace(reference.Label));
+    view.Label = std::string(base::trimSpace(reference.Label()));
     if (view.Label.empty()) view.Label = view.Kind;
     view.From = lifecycleDisplayIdentity(transition.FromCanonicalID, labels);
     view.To = lifecycleDisplayIdentity(transition.ToCanonicalID, labels);
@@ -239,12 +239,12 @@ void renderLifecycleWorkloadLife(std::string& out, const Stage* stage) {
   bool scoped = false;
   bool movement = false;
   for (const Reference& reference : stage->References) {
-    if (reference.Kind == kReferenceKindNode && reference.Structure.has_value() &&
-        reference.Structure->Kind == projection::kNodeKindWorkload) {
-      appendLifecycleUnique(workloads, seen, reference.Label);
-    } else if (reference.Kind == kReferenceKindTransition && reference.Proposition.has_value() &&
-               reference.Proposition->Transition().has_value()) {
-      const std::string_view kind = base::trimSpace(reference.Proposition->Transition()->Kind);
+    if (reference.Kind() == kReferenceKindNode && reference.Structure().has_value() &&
+        reference.Structure()->Kind == projection::kNodeKindWorkload) {
+      appendLifecycleUnique(workloads, seen, reference.Label());
+    } else if (reference.Kind() == kReferenceKindTransition && reference.Proposition().has_value() &&
+               reference.Proposition()->Transition().has_value()) {
+      const std::string_view kind = base::trimSpace(reference.Proposition()->Transition()->Kind);
       if (kind == projection::kTransitionKindScoped) scoped = true;
       if (kind == projection::kTransitionKindPrepare || kind == projection::kTransitionKindMovement) movement = true;
     }

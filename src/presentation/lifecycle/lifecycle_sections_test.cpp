@@ -92,13 +92,13 @@ SemanticField field(std::string key, std::string value) {
 
 TEST(LifecycleTransitions, KeepsFacetedTransitionsOncePerIdentifier) {
   Reference noProposition = transitionRef("transition:np", "np", "scoped", "a:current", "a:current");
-  noProposition.Proposition.reset();
+  noProposition.editProposition().reset();
   Reference noFacet = transitionRef("transition:nf", "nf", "scoped", "a:current", "a:current");
-  noFacet.Proposition->Transition().reset();
+  noFacet.editProposition()->Transition().reset();
   Reference relationship = transitionRef("relationship:r", "r", "scoped", "a:current", "a:current");
-  relationship.Kind = kReferenceKindRelationship;
+  relationship.setKind(kReferenceKindRelationship);
   Reference upperKind = transitionRef("transition:uk", "uk", "scoped", "a:current", "a:current");
-  upperKind.Kind = "Transition";
+  upperKind.setKind("Transition");
   const Stage s = stage(
       K::ScopedExecution,
       {noProposition, noFacet, relationship, upperKind,
@@ -248,7 +248,7 @@ TEST(LifecycleTransitionSections, HeadingParagraphAndTransitions) {
     EXPECT_EQ(text, want) << c.name;
 
     Reference noFacet = transitions[0];
-    noFacet.Proposition->Transition().reset();
+    noFacet.editProposition()->Transition().reset();
     const Stage empty = stage(K::Ignition, {noFacet, nodeRef("lifecycle:current", "current", "lifecycle_state")});
     text.clear();
     c.writer(text, &labels, &empty);
@@ -422,7 +422,7 @@ TEST(RenderLifecycleWorkloadLife, WorkloadsAndPaths) {
   const Reference movement = transitionRef("t:m", "m", "movement", "lifecycle:accepted", "lifecycle:current");
   const Reference decay = transitionRef("t:d", "d", "decay", "lifecycle:current", "lifecycle:decay");
   Reference scopedNoFacet = scoped;
-  scopedNoFacet.Proposition->Transition().reset();
+  scopedNoFacet.editProposition()->Transition().reset();
   Reference blankWorkload = nodeRef("workload:blank", "  ", "workload");
 
   struct Case {

@@ -26,25 +26,25 @@ inline Reference transitionRef(std::string id, std::string label, std::string ki
                                std::string to, std::vector<std::string> triggers = {},
                                std::vector<BoundSemantics> bounds = {}) {
   Reference reference;
-  reference.Kind = kReferenceKindTransition;
-  reference.CanonicalID = std::move(id);
-  reference.Label = std::move(label);
-  reference.Structure = CanonicalStructure{kind, from, to, triggers, {}};
+  reference.setKind(kReferenceKindTransition);
+  reference.setCanonicalID(std::move(id));
+  reference.setLabel(std::move(label));
+  reference.setStructure(CanonicalStructure{kind, from, to, triggers, {}});
   Proposition proposition;
-  proposition.Subject = reference.Label;
+  proposition.Subject = reference.Label();
   proposition.Transition() = TransitionFacet{std::move(kind), std::move(from), std::move(to), std::move(triggers),
                                            std::move(bounds)};
-  reference.Proposition = std::move(proposition);
+  reference.setProposition(std::move(proposition));
   return reference;
 }
 
 /// A node reference of the given node kind.
 inline Reference nodeRef(std::string id, std::string label, std::string kind) {
   Reference reference;
-  reference.Kind = kReferenceKindNode;
-  reference.CanonicalID = std::move(id);
-  reference.Label = std::move(label);
-  reference.Structure = CanonicalStructure{std::move(kind), "", "", {}, {}};
+  reference.setKind(kReferenceKindNode);
+  reference.setCanonicalID(std::move(id));
+  reference.setLabel(std::move(label));
+  reference.setStructure(CanonicalStructure{std::move(kind), "", "", {}, {}});
   return reference;
 }
 

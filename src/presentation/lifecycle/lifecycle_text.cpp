@@ -108,7 +108,7 @@ LifecycleLabels lifecycleCanonicalLabels(const Model& model) {
   };
   add(model.Vorn.CanonicalID, model.Vorn.Label);
   for (const Stage& stage : model.Stages) {
-    for (const Reference& reference : stage.References) add(reference.CanonicalID, reference.Label);
+    for (const Reference& reference : stage.References) add(reference.CanonicalID(), reference.Label());
   }
   return labels;
 }
@@ -203,9 +203,9 @@ void lifecycleParagraph(std::string& out, std::string_view paragraph) {
 bool lifecycleHasDecayUncertainty(const Stage* stage) {
   if (stage == nullptr) return false;
   for (const Reference& reference : stage->References) {
-    if (reference.Kind != kReferenceKindTransition) continue;
-    if (!reference.Proposition.has_value() || !reference.Proposition->Transition().has_value()) continue;
-    const TransitionFacet& transition = *reference.Proposition->Transition();
+    if (reference.Kind() != kReferenceKindTransition) continue;
+    if (!reference.Proposition().has_value() || !reference.Proposition()->Transition().has_value()) continue;
+    const TransitionFacet& transition = *reference.Proposition()->Transition();
     if (lifecycleState(lifecycleDisplayIdentity(transition.FromCanonicalID, nullptr)) != "decay") continue;
     const std::string to = lifecycleState(lifecycleDisplayIdentity(transition.ToCanonicalID, nullptr));
     if (to == "degraded hold" || to == "current") return true;

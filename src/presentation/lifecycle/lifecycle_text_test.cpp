@@ -291,9 +291,9 @@ TEST(LifecycleHasDecayUncertainty, DecayBackToHoldOrCurrent) {
     EXPECT_EQ(lifecycleHasDecayUncertainty(&s), c.want) << c.name;
   }
   Reference relationship = transitionRef("t", "", "hold", "lifecycle:decay", "lifecycle:current");
-  relationship.Kind = kReferenceKindRelationship;
+  relationship.setKind(kReferenceKindRelationship);
   Reference noFacet = transitionRef("t", "", "hold", "lifecycle:decay", "lifecycle:current");
-  noFacet.Proposition->Transition().reset();
+  noFacet.editProposition()->Transition().reset();
   Stage s = stage(TraversalStageKind::RecoveryHold, {relationship, noFacet});
   EXPECT_FALSE(lifecycleHasDecayUncertainty(&s));
   EXPECT_FALSE(lifecycleHasDecayUncertainty(nullptr));

@@ -19,11 +19,11 @@ const SemanticFieldList kNoFields;
 base::Status carriageResolved(const ResolvedReference& found, const Reference& reference) {
   switch (found.Outcome) {
     case ResolveOutcome::BlankID:
-      return base::errorf("%q reference has empty canonical ID", reference.Kind);
+      return base::errorf("%q reference has empty canonical ID", reference.Kind());
     case ResolveOutcome::UnsupportedKind:
-      return base::errorf("unsupported reference kind %q", reference.Kind);
+      return base::errorf("unsupported reference kind %q", reference.Kind());
     case ResolveOutcome::NotFound:
-      return base::errorf("%s %q does not resolve to accepted projection", reference.Kind, found.ID);
+      return base::errorf("%s %q does not resolve to accepted projection", reference.Kind(), found.ID);
     case ResolveOutcome::Found:
       break;
   }
@@ -176,7 +176,7 @@ base::Result<std::vector<BoundSemantics>> canonicalBoundsForReference(
     const projection::VornExecutionProjection& projection, const Reference& reference, CanonicalFieldLists* lists) {
   CanonicalFieldLists own;
   if (lists == nullptr) lists = &own;
-  std::string id(trimSpace(reference.CanonicalID));
+  std::string id(trimSpace(reference.CanonicalID()));
   if (id.empty()) return base::Error("transition reference has empty canonical ID");
   size_t at = projection.Lookup.Transitions.find(projection.Transitions, id);
   if (at == projection::ProjectionIDIndex::npos) {
@@ -207,17 +207,24 @@ base::Status attachCanonicalSemantics(Stage* stage, const projection::VornExecut
     if (!status.ok()) {
       return base::errorf("presentation semantics: stage %q reference[%d]: %w", stageKind, j, status.error());
     }
-    reference.Semantics = lists->sorted(fieldsOf(found));
-    SharedOptional<CanonicalStructure>& structure = elements->of(found).Structure;
-    if (!structure.has_value()) structure = elements->shareStructure(structureOf(found, elements->texts()));
-    reference.Structure = structure;
-    if (reference.Kind == kReferenceKindTransition) {
+    const SharedOptional<ReferenceElement>& kept = elements->of(found).Element;
+    ReferenceElement& parts = reference.editElement();
+    parts.Semantics = lists->sorted(fieldsOf(found));
+    parts.Structure = kept.has_value() && kept->Structure.has_value()
+                          ? kept->Structure
+                          : elements->shareStructure(structureOf(found, elements->texts()));
+    if (reference.Kind() == kReferenceKindTransition) {
       base::Result<std::vector<BoundSemantics>> bounds = canonicalBoundsForReference(*projection, reference, lists);
       if (!bounds.ok()) {
         return base::errorf("presentation semantics: stage %q reference[%d] bounds: %w", stageKind, j,
                             bounds.error());
       }
-      reference.Bounds = std::move(bounds).value();
+      // Equal to the bounds the element's parts already hold when an earlier reference had them.
+      if (kept.has_value() && kept->Bounds == *bounds) {
+        reference.setBounds(kept->Bounds);
+      } else {
+        reference.setBounds(std::move(bounds).value());
+      }
     }
   }
   return base::Ok();

@@ -217,7 +217,7 @@ OperationsFacet operationsFacet(const PresentationFactIndex& facts) {
 ObservationFacet observationFacet(const std::vector<PresentationFact>& facts, bool withDetails, bool withMetric,
                                   const Reference& reference) {
   ObservationFacet observation;
-  observation.Name = trimmedPresentationText(reference.Label);
+  observation.Name = trimmedPresentationText(reference.Label());
   // Up to six lookups by leaf: the leaves are read once.
   const PresentationFactLeaves leaves(facts);
   if (withDetails) {
@@ -235,7 +235,7 @@ ObservationFacet observationFacet(const std::vector<PresentationFact>& facts, bo
 
 ResourceFacet resourceFacet(const base::SharedText& name, PresentationFactList facts, const Reference& reference) {
   ResourceFacet resource;
-  if (reference.Structure.has_value()) resource.Kind = trimmedPresentationText(reference.Structure->Kind);
+  if (reference.Structure().has_value()) resource.Kind = trimmedPresentationText(reference.Structure()->Kind);
   resource.Name = trimmedPresentationText(name);
   resource.Attributes = std::move(facts);
   return resource;

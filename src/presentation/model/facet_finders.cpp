@@ -4,8 +4,8 @@ namespace vorn::presentation {
 
 const AuthoredWillFacet* lifeAuthoredWillFacet(const std::vector<Reference>& references) {
   for (const Reference& reference : references) {
-    if (reference.Proposition.has_value() && reference.Proposition->AuthoredWill().has_value()) {
-      return &*reference.Proposition->AuthoredWill();
+    if (reference.Proposition().has_value() && reference.Proposition()->AuthoredWill().has_value()) {
+      return &*reference.Proposition()->AuthoredWill();
     }
   }
   return nullptr;
@@ -13,8 +13,8 @@ const AuthoredWillFacet* lifeAuthoredWillFacet(const std::vector<Reference>& ref
 
 const ObjectiveFacet* lifeObjectiveFacet(const std::vector<Reference>& references) {
   for (const Reference& reference : references) {
-    if (reference.Proposition.has_value() && reference.Proposition->Objective().has_value()) {
-      return &*reference.Proposition->Objective();
+    if (reference.Proposition().has_value() && reference.Proposition()->Objective().has_value()) {
+      return &*reference.Proposition()->Objective();
     }
   }
   return nullptr;
@@ -22,8 +22,8 @@ const ObjectiveFacet* lifeObjectiveFacet(const std::vector<Reference>& reference
 
 const IdentityFacet* lifeIdentityFacet(const std::vector<Reference>& references) {
   for (const Reference& reference : references) {
-    if (reference.Proposition.has_value() && reference.Proposition->Identity().has_value()) {
-      return &*reference.Proposition->Identity();
+    if (reference.Proposition().has_value() && reference.Proposition()->Identity().has_value()) {
+      return &*reference.Proposition()->Identity();
     }
   }
   return nullptr;
@@ -31,8 +31,8 @@ const IdentityFacet* lifeIdentityFacet(const std::vector<Reference>& references)
 
 const RealizationFacet* lifeRealizationFacet(const std::vector<Reference>& references) {
   for (const Reference& reference : references) {
-    if (!reference.Proposition.has_value() || !reference.Proposition->Resource().has_value()) continue;
-    const ResourceFacet& resource = *reference.Proposition->Resource();
+    if (!reference.Proposition().has_value() || !reference.Proposition()->Resource().has_value()) continue;
+    const ResourceFacet& resource = *reference.Proposition()->Resource();
     if (resource.Realization.has_value()) return &*resource.Realization;
   }
   return nullptr;
@@ -42,8 +42,8 @@ const NetworkPolicyFacet* lifeNetworkPolicyFacet(const std::vector<Reference>& f
                                                  const std::vector<Reference>& second) {
   for (const std::vector<Reference>* list : {&first, &second}) {
     for (const Reference& reference : *list) {
-      if (!reference.Proposition.has_value() || !reference.Proposition->Resource().has_value()) continue;
-      const ResourceFacet& resource = *reference.Proposition->Resource();
+      if (!reference.Proposition().has_value() || !reference.Proposition()->Resource().has_value()) continue;
+      const ResourceFacet& resource = *reference.Proposition()->Resource();
       if (resource.NetworkPolicy.has_value()) return &*resource.NetworkPolicy;
     }
   }
@@ -52,8 +52,8 @@ const NetworkPolicyFacet* lifeNetworkPolicyFacet(const std::vector<Reference>& f
 
 const OperationsFacet* lifeOperationsFacet(const std::vector<Reference>& references) {
   for (const Reference& reference : references) {
-    if (reference.Proposition.has_value() && reference.Proposition->Operations().has_value()) {
-      return &*reference.Proposition->Operations();
+    if (reference.Proposition().has_value() && reference.Proposition()->Operations().has_value()) {
+      return &*reference.Proposition()->Operations();
     }
   }
   return nullptr;
@@ -62,8 +62,9 @@ const OperationsFacet* lifeOperationsFacet(const std::vector<Reference>& referen
 const NetworkPolicyFacet* semanticNetworkPolicyFacet(const Model& model) {
   for (const Stage& stage : model.Stages) {
     for (const Reference& reference : stage.References) {
-      if (reference.Proposition && reference.Proposition->Resource() && reference.Proposition->Resource()->NetworkPolicy) {
-        return &*reference.Proposition->Resource()->NetworkPolicy;
+      const SharedOptional<Proposition>& p = reference.Proposition();
+      if (p && p->Resource() && p->Resource()->NetworkPolicy) {
+        return &*reference.Proposition()->Resource()->NetworkPolicy;
       }
     }
   }
@@ -73,8 +74,9 @@ const NetworkPolicyFacet* semanticNetworkPolicyFacet(const Model& model) {
 const RealizationFacet* semanticRealizationFacet(const Model& model) {
   for (const Stage& stage : model.Stages) {
     for (const Reference& reference : stage.References) {
-      if (reference.Proposition && reference.Proposition->Resource() && reference.Proposition->Resource()->Realization) {
-        return &*reference.Proposition->Resource()->Realization;
+      const SharedOptional<Proposition>& p = reference.Proposition();
+      if (p && p->Resource() && p->Resource()->Realization) {
+        return &*reference.Proposition()->Resource()->Realization;
       }
     }
   }

@@ -340,7 +340,7 @@ TEST(ResourceFacetTest, TakesStructureKindAndTrimmedName) {
   EXPECT_FALSE(resource.Realization.has_value());
   EXPECT_FALSE(resource.NetworkPolicy.has_value());
 
-  reference.Structure.reset();
+  reference.editStructure().reset();
   EXPECT_EQ(resourceFacet("x", {}, reference).Kind, "");
 }
 

@@ -1,6 +1,6 @@
 #include "presentation/model/labels.h"
 
-#include <initializer_list>
+#include <string_view>
 
 #include "base/format.h"
 #include "base/text.h"
@@ -10,42 +10,57 @@ namespace vorn::presentation {
 
 namespace {
 
-std::string firstNonBlank(std::initializer_list<std::string_view> texts) {
-  for (std::string_view text : texts) {
-    std::string_view trimmed = base::trimSpace(text);
-    if (!trimmed.empty()) return std::string(trimmed);
-  }
-  return "";
+// A text trimmed: the element's own text when trimming leaves it as it is, so most labels (a
+// node's name) are the projection's texts rather than copies.
+base::SharedText trimmedLabel(const base::SharedText& text, std::string_view trimmed) {
+  return trimmed.size() == text.size() ? text : base::SharedText(trimmed);
+}
+base::SharedText trimmedLabel(const std::string&, std::string_view trimmed) { return base::SharedText(trimmed); }
+
+// The first of the texts not blank once trimmed, trimmed; empty when all are blank.
+template <typename... Texts>
+base::SharedText firstNonBlank(const Texts&... texts) {
+  base::SharedText out;
+  bool found = false;
+  auto consider = [&](const auto& text) {
+    if (found) return;
+    const std::string_view trimmed = base::trimSpace(std::string_view(text));
+    if (trimmed.empty()) return;
+    out = trimmedLabel(text, trimmed);
+    found = true;
+  };
+  (consider(texts), ...);
+  return out;
 }
 
-base::Result<std::string> labelOf(const ResolvedReference& found, const Reference& reference) {
+base::Result<base::SharedText> labelOf(const ResolvedReference& found, const Reference& reference) {
   switch (found.Outcome) {
     case ResolveOutcome::BlankID:
-      return base::errorf("%q reference has empty canonical ID", reference.Kind);
+      return base::errorf("%q reference has empty canonical ID", reference.Kind());
     case ResolveOutcome::UnsupportedKind:
     case ResolveOutcome::NotFound:
-      return base::errorf("%s %q does not resolve to accepted projection", reference.Kind, found.ID);
+      return base::errorf("%s %q does not resolve to accepted projection", reference.Kind(), found.ID);
     case ResolveOutcome::Found:
       break;
   }
-  if (found.Node != nullptr) return firstNonBlank({found.Node->Name, found.Node->Summary, found.ID});
-  if (found.Relationship != nullptr) return firstNonBlank({found.Relationship->Summary, found.Relationship->Kind});
-  if (found.Transition != nullptr) return firstNonBlank({found.Transition->Summary, found.Transition->Kind});
-  if (found.Loop != nullptr) return firstNonBlank({found.Loop->Summary, found.Loop->Kind});
-  return firstNonBlank({found.Diagnostic->Message, found.ID});
+  if (found.Node != nullptr) return firstNonBlank(found.Node->Name, found.Node->Summary, found.ID);
+  if (found.Relationship != nullptr) return firstNonBlank(found.Relationship->Summary, found.Relationship->Kind);
+  if (found.Transition != nullptr) return firstNonBlank(found.Transition->Summary, found.Transition->Kind);
+  if (found.Loop != nullptr) return firstNonBlank(found.Loop->Summary, found.Loop->Kind);
+  return firstNonBlank(found.Diagnostic->Message, found.ID);
 }
 
 base::Result<const projection::Proof*> proofOf(const ResolvedReference& found, const Reference& reference) {
   switch (found.Outcome) {
     case ResolveOutcome::BlankID:
-      return base::errorf("%q reference has empty canonical ID", reference.Kind);
+      return base::errorf("%q reference has empty canonical ID", reference.Kind());
     case ResolveOutcome::UnsupportedKind:
-      return base::errorf("unsupported reference kind %q", reference.Kind);
+      return base::errorf("unsupported reference kind %q", reference.Kind());
     case ResolveOutcome::NotFound:
-      if (reference.Kind == kReferenceKindDiagnostic) {
+      if (reference.Kind() == kReferenceKindDiagnostic) {
         return base::errorf("diagnostic code %q does not resolve to accepted projection", found.ID);
       }
-      return base::errorf("%s %q does not resolve to accepted projection", reference.Kind, found.ID);
+      return base::errorf("%s %q does not resolve to accepted projection", reference.Kind(), found.ID);
     case ResolveOutcome::Found:
       break;
   }
@@ -80,15 +95,19 @@ base::Status attachCanonicalLabels(Stage* stage, const projection::VornExecution
     if (found.Outcome != ResolveOutcome::Found) return labelError(labelOf(found, reference).error());
     // A label depends on its element alone, so it is made once per element (an element whose
     // label is empty makes it again); the identifier as listed is the element's too.
-    ElementPresentations::Shared& shared = elements->of(found);
-    if (shared.Label.empty()) {
-      base::Result<std::string> label = labelOf(found, reference);
-      if (!label.ok()) return labelError(label.error());
-      shared.Label = std::move(label).value();
+    const SharedOptional<ReferenceElement>& keptParts = elements->of(found).Element;
+    const ReferenceElement* kept = keptParts.has_value() ? &*keptParts : nullptr;
+    base::SharedText label;
+    if (kept != nullptr && !kept->Label.empty()) {
+      label = kept->Label;
+    } else {
+      base::Result<base::SharedText> made = labelOf(found, reference);
+      if (!made.ok()) return labelError(made.error());
+      label = std::move(made).value();
     }
-    reference.Label = shared.Label;
-    if (shared.CanonicalID != reference.CanonicalID) shared.CanonicalID = reference.CanonicalID;
-    reference.CanonicalID = shared.CanonicalID;
+    ReferenceElement& parts = reference.editElement();
+    parts.Label = std::move(label);
+    if (kept != nullptr && kept->CanonicalID == parts.CanonicalID) parts.CanonicalID = kept->CanonicalID;
     if (resolutions != nullptr) resolutions->push_back(std::move(found));
   }
   return base::Ok();
@@ -96,7 +115,8 @@ base::Status attachCanonicalLabels(Stage* stage, const projection::VornExecution
 
 base::Result<std::string> canonicalLabelForReference(const projection::VornExecutionProjection& projection,
                                                      const Reference& reference) {
-  return labelOf(ReferenceResolver(projection).resolve(reference), reference);
+  VORN_TRY(base::SharedText label, labelOf(ReferenceResolver(projection).resolve(reference), reference));
+  return label.str();
 }
 
 base::Status attachCanonicalProofBadges(Stage* stage, const projection::VornExecutionProjection* projection,
@@ -117,9 +137,10 @@ base::Status attachCanonicalProofBadges(Stage* stage, const projection::VornExec
       return base::errorf("presentation proof: stage %q reference[%d]: %w",
                           projection::traversalStageKindName(stage->Kind), j, proof.error());
     }
-    SharedOptional<ProofBadge>& badge = elements->of(found).Proof;
-    if (!badge.has_value()) badge = elements->badgeOf((*proof)->Level, (*proof)->Authority);
-    reference.Proof = badge;
+    const SharedOptional<ReferenceElement>& kept = elements->of(found).Element;
+    reference.setProof(kept.has_value() && kept->Proof.has_value()
+                           ? kept->Proof
+                           : elements->badgeOf((*proof)->Level, (*proof)->Authority));
   }
   return base::Ok();
 }

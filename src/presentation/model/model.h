@@ -1,6 +1,7 @@
 #ifndef VORN_PRESENTATION_MODEL_MODEL_H_
 #define VORN_PRESENTATION_MODEL_MODEL_H_
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -538,31 +539,154 @@ class Proposition {
 
 // ---- The model ----
 
-/// The model's pointer to one projection element and everything the renderers need of it.
-struct Reference {
-  base::SharedText ID;
-  ReferenceKind Kind;
-  /// The element's identifier exactly as the plan lists it; a diagnostic's code. Like the
-  /// label, shared with every other reference the model holds to the same element.
+/// The parts of a reference that are its element's own: every reference a model build makes to
+/// one element shares one of these (an element recurs in several stages).
+struct ReferenceElement {
+  /// The element's identifier exactly as the plan lists it; a diagnostic's code.
   base::SharedText CanonicalID;
   base::SharedText Label;
-  /// The element's fields, sorted (nodes and transitions only); shared with every other
-  /// reference the model holds to the same element.
+  /// The element's fields, sorted (nodes and transitions only).
   SemanticFieldList Semantics;
-  /// The element's kind and endpoints; shared with every other reference to the same element.
+  /// The element's kind and endpoints.
   SharedOptional<CanonicalStructure> Structure;
   /// A transition's bounds.
   base::SharedList<BoundSemantics> Bounds;
-  /// Shared by every copy of the reference (the proposition is most of a reference's size).
-  SharedOptional<presentation::Proposition> Proposition;
-  VisualRole Role;
-  presentation::Emphasis Emphasis;
-  /// Position in the whole model, from 1.
-  int64_t Sequence = 0;
-  /// The element's proof; shared with every other reference to the same element.
   SharedOptional<ProofBadge> Proof;
 
-  bool operator==(const Reference&) const = default;
+  bool operator==(const ReferenceElement&) const = default;
+};
+
+/// The model's pointer to one projection element and everything the renderers need of it.
+///
+/// A model holds tens of thousands of references and most of what one says is its element's:
+/// those parts sit in one shared `ReferenceElement`; the kind, visual role and emphasis are
+/// codes of their known words packed in one word with the place the identifier is made from
+/// ("<stage>:reference:<position>:<kind>", made when read). A hand-made reference may carry any
+/// words: words outside the codes, or an identifier of another shape, are held as texts instead.
+/// Two references are equal when every part reads the same.
+class Reference {
+ public:
+  Reference() = default;
+
+  /// The reference's identifier; empty until given.
+  std::string ID() const;
+  /// The kind of element named: "node", "relationship", ... (see kReferenceKind...).
+  std::string_view Kind() const;
+  /// The element's identifier exactly as the plan lists it; a diagnostic's code.
+  const base::SharedText& CanonicalID() const { return element().CanonicalID; }
+  const base::SharedText& Label() const { return element().Label; }
+  /// The element's fields, sorted (nodes and transitions only).
+  const SemanticFieldList& Semantics() const { return element().Semantics; }
+  /// The element's kind and endpoints.
+  const SharedOptional<CanonicalStructure>& Structure() const { return element().Structure; }
+  /// A transition's bounds.
+  const base::SharedList<BoundSemantics>& Bounds() const { return element().Bounds; }
+  /// Shared by every copy of the reference.
+  const SharedOptional<presentation::Proposition>& Proposition() const { return proposition_; }
+  std::string_view Role() const;
+  std::string_view Emphasis() const;
+  /// Position in the whole model, from 1.
+  int64_t Sequence() const { return sequence_; }
+  /// The element's proof.
+  const SharedOptional<ProofBadge>& Proof() const { return element().Proof; }
+
+  /// The element's parts, shared with every copy of the reference.
+  const ReferenceElement& element() const;
+  /// The handle of the element's parts (none while no part is set).
+  const SharedOptional<ReferenceElement>& sharedElement() const { return element_; }
+  /// Takes these parts as the reference's element parts.
+  void setSharedElement(SharedOptional<ReferenceElement> element) { element_ = std::move(element); }
+  /// The element's parts, this reference's own (copied first when shared).
+  ReferenceElement& editElement() {
+    if (!element_.has_value()) element_.emplace();
+    return *element_;
+  }
+
+  void setID(std::string_view id);
+  /// Sets the identifier made from the stage's order and kind, this reference's position in the
+  /// stage and its kind, as "stage:<order>:<stage kind>:reference:<position>:<kind>"; held as
+  /// that place rather than as text.
+  void setPlace(int64_t stageOrder, projection::TraversalStageKind stageKind, size_t position);
+  void setKind(std::string_view kind);
+  void setCanonicalID(base::SharedText id) { editElement().CanonicalID = std::move(id); }
+  void setLabel(base::SharedText label) { editElement().Label = std::move(label); }
+  void setSemantics(SemanticFieldList fields) { editElement().Semantics = std::move(fields); }
+  void setStructure(SharedOptional<CanonicalStructure> structure) { editElement().Structure = std::move(structure); }
+  void setBounds(base::SharedList<BoundSemantics> bounds) { editElement().Bounds = std::move(bounds); }
+  void setProposition(SharedOptional<presentation::Proposition> proposition) { proposition_ = std::move(proposition); }
+  void setRole(std::string_view role);
+  void setEmphasis(std::string_view emphasis);
+  void setSequence(int64_t sequence) { sequence_ = sequence; }
+  void setProof(SharedOptional<ProofBadge> proof) { editElement().Proof = std::move(proof); }
+  /// Takes the other reference's role and emphasis.
+  void setVisualOf(const Reference& other);
+
+  SharedOptional<CanonicalStructure>& editStructure() { return editElement().Structure; }
+  base::SharedList<BoundSemantics>& editBounds() { return editElement().Bounds; }
+  SharedOptional<presentation::Proposition>& editProposition() { return proposition_; }
+  SharedOptional<ProofBadge>& editProof() { return editElement().Proof; }
+
+  friend bool operator==(const Reference& a, const Reference& b);
+
+ private:
+  // The words a hand-made reference holds as texts.
+  struct Words {
+    base::SharedText Kind;
+    base::SharedText Role;
+    base::SharedText Emphasis;
+    base::SharedText ID;
+  };
+  // Either the codes of the kind, role, emphasis and identifier's place packed in one word
+  // (tagged by its lowest bit, see model.cpp), or a pointer to the words held as texts.
+  class Tags {
+   public:
+    Tags() = default;
+    Tags(const Tags& other) noexcept : word_(other.word_) { retain(); }
+    Tags(Tags&& other) noexcept : word_(std::exchange(other.word_, kPacked)) {}
+    Tags& operator=(const Tags& other) noexcept {
+      Tags(other).swap(*this);
+      return *this;
+    }
+    Tags& operator=(Tags&& other) noexcept {
+      Tags(std::move(other)).swap(*this);
+      return *this;
+    }
+    ~Tags() { release(); }
+    void swap(Tags& other) noexcept { std::swap(word_, other.word_); }
+
+    bool packed() const { return (word_ & kPacked) != 0; }
+    uint64_t codes() const { return word_; }
+    void setCodes(uint64_t codes) { word_ = codes | kPacked; }
+    const Words& words() const { return box()->words; }
+    // The words, this holder's own; the tags must hold words.
+    Words& editWords();
+    // Holds these words instead of codes.
+    void holdWords(Words words);
+
+   private:
+    struct Box {
+      std::atomic<size_t> refs{1};
+      Words words;
+    };
+    static constexpr uint64_t kPacked = 1;
+    Box* box() const { return reinterpret_cast<Box*>(static_cast<uintptr_t>(word_)); }
+    void retain() noexcept {
+      if (!packed()) box()->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    void release() noexcept {
+      if (!packed() && box()->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete box();
+    }
+
+    uint64_t word_ = kPacked;
+  };
+
+  // The words this reference holds as texts, made from its codes first when it holds codes.
+  Words& editWords();
+
+  SharedOptional<ReferenceElement> element_;
+  SharedOptional<presentation::Proposition> proposition_;
+  Tags tags_;
+  int64_t sequence_ = 0;
 };
 
 /// A group of a stage's references; a stage with references has exactly one.
@@ -673,8 +797,8 @@ std::string presentationStageID(int64_t index, projection::TraversalStageKind ki
 std::string presentationGroupID(std::string_view stageID, int64_t index);
 /// Appends one reference of `kind` per identifier, each holding only its kind and identifier.
 void appendTraversalReferences(Stage& stage, std::string_view kind, const std::vector<base::SharedText>& ids);
-/// Sets the identifier of every reference of a stage, cut from `ids` when given.
-void assignPresentationReferenceIDs(Stage& stage, base::SharedTextSlab* ids = nullptr);
+/// Sets the identifier of every reference of a stage.
+void assignPresentationReferenceIDs(Stage& stage);
 /// Sets the role and emphasis of every reference of a stage from its kind.
 base::Status assignVisualPresentation(Stage* stage);
 /// The visual role of a stage kind.

@@ -119,20 +119,20 @@ TEST(BuildModel, IdentifiersLabelsBadgesRolesAndSequence) {
     ASSERT_EQ(stage.References.size(), n);
     for (size_t j = 0; j < n; ++j) {
       const Reference& r = stage.References[j];
-      EXPECT_EQ(r.ID, want[j].id);
-      EXPECT_EQ(r.Kind, want[j].kind);
-      EXPECT_EQ(r.CanonicalID, want[j].canonical);
-      EXPECT_EQ(r.Label, want[j].label);
-      EXPECT_EQ(r.Sequence, want[j].sequence);
-      ASSERT_TRUE(r.Proof.has_value());
-      EXPECT_EQ(r.Proof->Level, want[j].badgeLevel);
-      EXPECT_EQ(r.Proof->Authority, "manifest");
+      EXPECT_EQ(r.ID(), want[j].id);
+      EXPECT_EQ(r.Kind(), want[j].kind);
+      EXPECT_EQ(r.CanonicalID(), want[j].canonical);
+      EXPECT_EQ(r.Label(), want[j].label);
+      EXPECT_EQ(r.Sequence(), want[j].sequence);
+      ASSERT_TRUE(r.Proof().has_value());
+      EXPECT_EQ(r.Proof()->Level, want[j].badgeLevel);
+      EXPECT_EQ(r.Proof()->Authority, "manifest");
       if (!want[j].badgeLabel.empty()) {
-        EXPECT_EQ(r.Proof->Label, want[j].badgeLabel);
+        EXPECT_EQ(r.Proof()->Label, want[j].badgeLabel);
       }
-      EXPECT_EQ(r.Role, role);
-      EXPECT_EQ(r.Emphasis, emphasis);
-      EXPECT_TRUE(r.Structure.has_value());
+      EXPECT_EQ(r.Role(), role);
+      EXPECT_EQ(r.Emphasis(), emphasis);
+      EXPECT_TRUE(r.Structure().has_value());
     }
     ASSERT_EQ(stage.Groups.size(), 1u);
     EXPECT_EQ(stage.Groups[0].ID, stage.ID + ":group:0");
@@ -151,25 +151,25 @@ TEST(BuildModel, IdentifiersLabelsBadgesRolesAndSequence) {
 
   // Carriage: sorted copies, trimmed structure texts, untouched trigger and member lists.
   const Reference& workload = m.Stages[0].References[1];
-  ASSERT_EQ(workload.Semantics.size(), 2u);
-  EXPECT_EQ(workload.Semantics[0].Key, "a");
-  EXPECT_EQ(workload.Structure->Kind, "workload");
-  EXPECT_EQ(m.Stages[0].References[2].Structure->Kind, "warning");
+  ASSERT_EQ(workload.Semantics().size(), 2u);
+  EXPECT_EQ(workload.Semantics()[0].Key, "a");
+  EXPECT_EQ(workload.Structure()->Kind, "workload");
+  EXPECT_EQ(m.Stages[0].References[2].Structure()->Kind, "warning");
   const Reference& relationship = m.Stages[2].References[2];
-  EXPECT_EQ(*relationship.Structure, (CanonicalStructure{"preserves", "vorn:edge", "workload:api", {}, {}}));
-  EXPECT_TRUE(relationship.Semantics.empty());
+  EXPECT_EQ(*relationship.Structure(), (CanonicalStructure{"preserves", "vorn:edge", "workload:api", {}, {}}));
+  EXPECT_TRUE(relationship.Semantics().empty());
   const Reference& transition = m.Stages[2].References[3];
-  EXPECT_EQ(*transition.Structure,
+  EXPECT_EQ(*transition.Structure(),
             (CanonicalStructure{"scoped", "lifecycle:current", "lifecycle:next", {" reflex:a ", "reflex:b"}, {}}));
-  ASSERT_EQ(transition.Bounds.size(), 1u);
-  EXPECT_EQ(transition.Bounds[0].ID, " bound:1 ");
-  EXPECT_EQ(transition.Bounds[0].Bound, "adaptation");
-  EXPECT_EQ(transition.Bounds[0].SemanticTarget, "reflex.safety");
-  EXPECT_EQ(transition.Bounds[0].Semantics[0].Key, "y");
-  EXPECT_EQ(m.Stages[2].References[4].Structure->MemberCanonicalIDs, (std::vector<std::string>{"a", " b "}));
-  ASSERT_TRUE(transition.Proposition.has_value());
-  ASSERT_TRUE(transition.Proposition->Transition().has_value());
-  EXPECT_EQ(transition.Proposition->Transition()->Kind, "scoped");
+  ASSERT_EQ(transition.Bounds().size(), 1u);
+  EXPECT_EQ(transition.Bounds()[0].ID, " bound:1 ");
+  EXPECT_EQ(transition.Bounds()[0].Bound, "adaptation");
+  EXPECT_EQ(transition.Bounds()[0].SemanticTarget, "reflex.safety");
+  EXPECT_EQ(transition.Bounds()[0].Semantics[0].Key, "y");
+  EXPECT_EQ(m.Stages[2].References[4].Structure()->MemberCanonicalIDs, (std::vector<std::string>{"a", " b "}));
+  ASSERT_TRUE(transition.Proposition().has_value());
+  ASSERT_TRUE(transition.Proposition()->Transition().has_value());
+  EXPECT_EQ(transition.Proposition()->Transition()->Kind, "scoped");
 }
 
 // One element named by several stages is carried as one sorted list, and a stage's group holds
@@ -182,10 +182,15 @@ TEST(BuildModel, SharesEachElementsFieldsAndEachStagesReferences) {
   ASSERT_TRUE(model.ok()) << model.error().message();
   const Reference& first = model->Stages[0].References[1];
   const Reference& again = model->Stages[1].References[0];
-  ASSERT_EQ(first.CanonicalID, " workload:api ");
-  EXPECT_TRUE(first.Semantics.sharesWith(again.Semantics));
-  EXPECT_EQ(first.Semantics, (std::vector<SemanticField>{field("a", "1"), field("b", "2")}));
-  EXPECT_TRUE(model->Stages[0].References[0].Semantics.sharesWith(model->Stages[1].References[1].Semantics));
+  ASSERT_EQ(first.CanonicalID(), " workload:api ");
+  EXPECT_TRUE(first.Semantics().sharesWith(again.Semantics()));
+  // An element named with the same text in two stages is one block of parts; named with
+  // another text (the blanks trimmed) it is its own block, with the label and fields shared.
+  EXPECT_EQ(&model->Stages[0].References[0].element(), &model->Stages[1].References[1].element());
+  EXPECT_NE(&first.element(), &again.element());
+  EXPECT_EQ(first.Label().data(), again.Label().data());
+  EXPECT_EQ(first.Semantics(), (std::vector<SemanticField>{field("a", "1"), field("b", "2")}));
+  EXPECT_TRUE(model->Stages[0].References[0].Semantics().sharesWith(model->Stages[1].References[1].Semantics()));
   for (const Stage& stage : model->Stages) {
     for (const Group& group : stage.Groups) EXPECT_TRUE(group.References.sharesWith(stage.References));
   }
@@ -194,20 +199,43 @@ TEST(BuildModel, SharesEachElementsFieldsAndEachStagesReferences) {
   // sorted into a list of the model's, leaving the projection's as it was.
   const projection::Node& vorn = p.Nodes[0];
   const Reference& vornReference = model->Stages[0].References[0];
-  EXPECT_FALSE(vornReference.Semantics.sharesWith(vorn.Semantics));
+  EXPECT_FALSE(vornReference.Semantics().sharesWith(vorn.Semantics));
   EXPECT_EQ(p.Nodes[1].Semantics, (std::vector<SemanticField>{field("b", "2"), field("a", "1")}));
   p.Nodes[0].Semantics = {field("manifest.intent", "serve"), field("manifest.zone", "eu")};
   base::Result<Model> sorted = BuildModel(&p, &plan);
   ASSERT_TRUE(sorted.ok()) << sorted.error().message();
-  EXPECT_TRUE(sorted->Stages[0].References[0].Semantics.sharesWith(vorn.Semantics));
-  EXPECT_TRUE(sorted->Stages[1].References[1].Semantics.sharesWith(vorn.Semantics));
+  EXPECT_TRUE(sorted->Stages[0].References[0].Semantics().sharesWith(vorn.Semantics));
+  EXPECT_TRUE(sorted->Stages[1].References[1].Semantics().sharesWith(vorn.Semantics));
 
   // A copy of the model compares equal and stays apart from the original once changed.
   Model copy = *model;
   EXPECT_EQ(copy, *model);
-  copy.Stages[0].References.edit()[0].Label = "changed";
-  EXPECT_EQ(model->Stages[0].References[0].Label, "Edge Vorn");
+  copy.Stages[0].References.edit()[0].setLabel("changed");
+  EXPECT_EQ(model->Stages[0].References[0].Label(), "Edge Vorn");
   EXPECT_FALSE(copy == *model);
+}
+
+// A label that trimming leaves as it is, is the element's own text; one that trimming changes
+// is a trimmed copy.
+TEST(BuildModel, LabelsAreTheElementsOwnTextsWhereTrimmingKeepsThem) {
+  VornExecutionProjection p = smallProjection();
+  p.Nodes[1].Name = "API";
+  TraversalPlan plan = smallPlan();
+  base::Result<Model> model = BuildModel(&p, &plan);
+  ASSERT_TRUE(model.ok()) << model.error().message();
+  const Reference& vorn = model->Stages[0].References[0];
+  const Reference& workload = model->Stages[0].References[1];
+  EXPECT_EQ(vorn.Label(), "Edge Vorn");
+  EXPECT_EQ(workload.Label(), "API");
+  EXPECT_EQ(workload.Label().data(), p.Nodes[1].Name.data());
+  // A node without a name or summary is labelled by its identifier, the reference's own text.
+  for (const Stage& stage : model->Stages) {
+    for (const Reference& r : stage.References) {
+      if (r.CanonicalID() != "drift:hot") continue;
+      EXPECT_EQ(r.Label(), "drift:hot");
+      EXPECT_EQ(r.Label().data(), r.CanonicalID().data());
+    }
+  }
 }
 
 TEST(BuildModel, StructuresShareTheirTrimmedKindsAndEndpoints) {
@@ -218,8 +246,8 @@ TEST(BuildModel, StructuresShareTheirTrimmedKindsAndEndpoints) {
   plan.Stages[2].RelationshipIDs.push_back("relationship:vorn-edge:preserves:drift-hot");
   base::Result<Model> model = BuildModel(&p, &plan);
   ASSERT_TRUE(model.ok()) << model.error().message();
-  const CanonicalStructure& first = *model->Stages[2].References[2].Structure;
-  const CanonicalStructure& second = *model->Stages[2].References[3].Structure;
+  const CanonicalStructure& first = *model->Stages[2].References[2].Structure();
+  const CanonicalStructure& second = *model->Stages[2].References[3].Structure();
   EXPECT_EQ(first, (CanonicalStructure{"preserves", "vorn:edge", "workload:api", {}, {}}));
   EXPECT_EQ(second, (CanonicalStructure{"preserves", "vorn:edge", "drift:hot", {}, {}}));
   // The padded endpoint of the first names the same node as the second's: one text serves both.
@@ -292,9 +320,9 @@ TEST(BuildModel, DriftRowsTakeTheirDomainFromTheVornsReflexProgram) {
   ASSERT_TRUE(model.ok()) << model.error().message();
   const std::vector<Reference>& references = model->Stages[0].References;
   ASSERT_EQ(references.size(), 2u);
-  EXPECT_EQ(*references[0].Proposition->Observation(),
+  EXPECT_EQ(*references[0].Proposition()->Observation(),
             (ObservationFacet{"hot", "", "", "", "gpu_compute", "", "", "x > 1"}));
-  EXPECT_EQ(references[1].Proposition->Observation()->Domain, "");
+  EXPECT_EQ(references[1].Proposition()->Observation()->Domain, "");
   EXPECT_EQ(model->DriftDomains.Entries, (std::vector<std::pair<std::string, std::string>>{{"hot", "gpu_compute"}}));
 }
 
@@ -351,6 +379,112 @@ TEST(BuildModel, DanglingReferenceFailsInTheLabelStep) {
             "\"diagnostic\" reference has empty canonical ID");
 }
 
+// A reference's words are codes when they are known words and texts otherwise; either way it
+// reads, compares and copies the same.
+TEST(Reference, KnownAndOtherWordsReadAndCompareAlike) {
+  struct Case {
+    const char* name;
+    const char* kind;
+    const char* role;
+    const char* emphasis;
+  };
+  const std::vector<Case> cases = {
+      {"known words", "node", "drift", "focus"},
+      {"empty words", "", "", ""},
+      {"another kind", "edge", "drift", "focus"},
+      {"another role", "relationship", "painter", "context"},
+      {"another emphasis", "loop", "participant", "loud"},
+      {"words with a colon", "a:b", "c:d", "e:f"},
+  };
+  for (const Case& c : cases) {
+    Reference r;
+    r.setKind(c.kind);
+    r.setRole(c.role);
+    r.setEmphasis(c.emphasis);
+    r.setCanonicalID("node:a");
+    r.setSequence(7);
+    EXPECT_EQ(r.Kind(), c.kind) << c.name;
+    EXPECT_EQ(r.Role(), c.role) << c.name;
+    EXPECT_EQ(r.Emphasis(), c.emphasis) << c.name;
+    EXPECT_EQ(r.ID(), "") << c.name;
+
+    // Held as texts from the start: an unknown word first, then the case's words.
+    Reference texts;
+    texts.setKind("unknown");
+    texts.setRole("unknown");
+    texts.setEmphasis("unknown");
+    texts.setKind(c.kind);
+    texts.setRole(c.role);
+    texts.setEmphasis(c.emphasis);
+    texts.setCanonicalID("node:a");
+    texts.setSequence(7);
+    EXPECT_EQ(texts, r) << c.name;
+
+    // Copies stay apart, whichever way the words are held.
+    Reference copy = r;
+    EXPECT_EQ(copy, r) << c.name;
+    copy.setKind("transition");
+    copy.setRole("other role");
+    copy.setLabel("changed");
+    EXPECT_EQ(r.Kind(), c.kind) << c.name;
+    EXPECT_EQ(r.Role(), c.role) << c.name;
+    EXPECT_EQ(r.Label(), "") << c.name;
+    EXPECT_FALSE(copy == r) << c.name;
+    r.setSequence(8);
+    EXPECT_FALSE(texts == r) << c.name;
+  }
+}
+
+// The identifier is "<stage>:reference:<position>:<kind>" whether the reference holds its place
+// or the text: a stage named as a build names it, a stage named otherwise, an order too large
+// to hold, a kind given after the identifier, and an identifier set by hand.
+TEST(Reference, IdentifierFromThePlaceOrTheText) {
+  auto stageOf = [](std::string id, int64_t order, std::vector<std::pair<std::string, std::string>> refs) {
+    Stage stage;
+    stage.ID = std::move(id);
+    stage.Kind = TraversalStageKind::Drift;
+    stage.Order = order;
+    for (auto& [kind, canonical] : refs) {
+      Reference r;
+      r.setKind(kind);
+      r.setCanonicalID(canonical);
+      stage.References.push_back(std::move(r));
+    }
+    assignPresentationReferenceIDs(stage);
+    return stage;
+  };
+  Stage built = stageOf(presentationStageID(4, TraversalStageKind::Drift), 4,
+                        {{"node", "a"}, {"relationship", "b"}, {"odd", "c"}, {"", "d"}});
+  EXPECT_EQ(built.References[0].ID(), "stage:4:drift:reference:0:node");
+  EXPECT_EQ(built.References[1].ID(), "stage:4:drift:reference:1:relationship");
+  EXPECT_EQ(built.References[2].ID(), "stage:4:drift:reference:2:odd");
+  EXPECT_EQ(built.References[3].ID(), "stage:4:drift:reference:3:");
+
+  Stage named = stageOf("my stage", 4, {{"node", "a"}});
+  EXPECT_EQ(named.References[0].ID(), "my stage:reference:0:node");
+  Stage far = stageOf(presentationStageID(5000, TraversalStageKind::Drift), 5000, {{"loop", "a"}});
+  EXPECT_EQ(far.References[0].ID(), "stage:5000:drift:reference:0:loop");
+
+  // The identifier keeps the kind it was made with.
+  Reference later = built.References[0];
+  later.setKind("diagnostic");
+  EXPECT_EQ(later.ID(), "stage:4:drift:reference:0:node");
+  EXPECT_FALSE(later == built.References[0]);
+
+  // Place and text of the same identifier compare equal; an emptied identifier is no place.
+  Reference byHand = built.References[1];
+  byHand.setID("stage:4:drift:reference:1:relationship");
+  EXPECT_EQ(byHand, built.References[1]);
+  Reference placed = built.References[1];
+  placed.setID("");
+  Reference none;
+  none.setKind("relationship");
+  none.setCanonicalID("b");
+  EXPECT_EQ(placed.ID(), "");
+  EXPECT_EQ(placed, none);
+  EXPECT_FALSE(placed == built.References[1]);
+}
+
 TEST(VisualPresentation, RolesAndEmphasisCoverEveryStageKind) {
   int focus = 0;
   for (TraversalStageKind kind : projection::allTraversalStageKinds()) {
@@ -384,8 +518,8 @@ TEST(VisualPresentation, StepErrors) {
 
 Reference ref(std::string kind, std::string id) {
   Reference r;
-  r.Kind = std::move(kind);
-  r.CanonicalID = std::move(id);
+  r.setKind(std::move(kind));
+  r.setCanonicalID(std::move(id));
   return r;
 }
 
@@ -510,10 +644,10 @@ TEST(ValidateCanonicalReferences, HandBrokenModels) {
       {[](Model& m) { m.Vorn.CanonicalID = "workload:api"; },
        "presentation canonical references: Vorn canonical ID \"workload:api\" resolves to node kind \"workload\", "
        "want \"vorn\""},
-      {[](Model& m) { m.Stages[0].References.edit()[0].CanonicalID = "node:gone"; },
+      {[](Model& m) { m.Stages[0].References.edit()[0].setCanonicalID("node:gone"); },
        "presentation canonical references: stage[0] \"diagnostics\" reference[0]: node \"node:gone\" does not "
        "resolve to accepted projection"},
-      {[](Model& m) { m.Stages[0].Groups[0].References.edit()[0].Kind = "edge"; },
+      {[](Model& m) { m.Stages[0].Groups[0].References.edit()[0].setKind("edge"); },
        "presentation canonical references: stage[0] \"diagnostics\" group[0] \"stage:0:diagnostics:group:0\" "
        "reference[0]: unsupported reference kind \"edge\""},
   };

@@ -21,7 +21,7 @@ using projection::TraversalStageKind;
 std::string trimmed(std::string_view text) { return std::string(base::trimSpace(text)); }
 
 bool isTransitionWithStructure(const Reference& reference) {
-  return reference.Kind == kReferenceKindTransition && reference.Structure.has_value();
+  return reference.Kind() == kReferenceKindTransition && reference.Structure().has_value();
 }
 
 // The ten lifecycle stages carry transitions only; their other references keep just a subject.
@@ -64,8 +64,8 @@ bool isSafetyControlName(std::string_view name) {
 }  // namespace
 
 bool referenceIsWholeVornCarrier(const Reference& reference) {
-  return reference.Kind == kReferenceKindNode && reference.Structure.has_value() &&
-         base::trimSpace(reference.Structure->Kind) == projection::kNodeKindVorn;
+  return reference.Kind() == kReferenceKindNode && reference.Structure().has_value() &&
+         base::trimSpace(reference.Structure()->Kind) == projection::kNodeKindVorn;
 }
 
 std::optional<Proposition> propositionForReference(TraversalStageKind stageKind, const Reference& reference,
@@ -73,13 +73,13 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
   PropositionFactCache own;
   if (cache == nullptr) cache = &own;
   Proposition proposition;
-  proposition.Subject = trimmedPresentationText(reference.Label);
+  proposition.Subject = trimmedPresentationText(reference.Label());
   // The facts are made on first use, as many stages carry no facts. The Vorn's own node carries
   // every flattened manifest value: its lookups go through the index, never the list whole.
-  auto index = [&]() -> const PresentationFactIndex& { return cache->indexOf(reference.Semantics); };
-  auto facts = [&]() -> const std::vector<PresentationFact>& { return cache->factsOf(reference.Semantics); };
+  auto index = [&]() -> const PresentationFactIndex& { return cache->indexOf(reference.Semantics()); };
+  auto facts = [&]() -> const std::vector<PresentationFact>& { return cache->factsOf(reference.Semantics()); };
   const bool carrier = referenceIsWholeVornCarrier(reference);
-  auto withoutIdentity = [&] { return cache->withoutIdentityOf(reference.Semantics); };
+  auto withoutIdentity = [&] { return cache->withoutIdentityOf(reference.Semantics()); };
   // Lists selected from the facts, which canonicalisation then need not redo.
   auto selected = [&](std::vector<PresentationFact> chosen) { return cache->selected(std::move(chosen), index()); };
   auto participant = [&] { return resourceFacet(proposition.Subject, withoutIdentity(), reference); };
@@ -327,11 +327,11 @@ std::vector<std::string> reflexPreservationValues(const std::vector<Presentation
 std::optional<TransitionFacet> transitionFacetFromReference(const Reference& reference) {
   if (!isTransitionWithStructure(reference)) return std::nullopt;
   TransitionFacet transition;
-  transition.Kind = trimmedPresentationText(reference.Structure->Kind);
-  transition.FromCanonicalID = trimmedPresentationText(reference.Structure->FromCanonicalID);
-  transition.ToCanonicalID = trimmedPresentationText(reference.Structure->ToCanonicalID);
-  transition.TriggerCanonicalIDs = reference.Structure->TriggerCanonicalIDs;
-  transition.Bounds = cloneBoundSemantics(reference.Bounds);
+  transition.Kind = trimmedPresentationText(reference.Structure()->Kind);
+  transition.FromCanonicalID = trimmedPresentationText(reference.Structure()->FromCanonicalID);
+  transition.ToCanonicalID = trimmedPresentationText(reference.Structure()->ToCanonicalID);
+  transition.TriggerCanonicalIDs = reference.Structure()->TriggerCanonicalIDs;
+  transition.Bounds = cloneBoundSemantics(reference.Bounds());
   return transition;
 }
 

@@ -29,28 +29,28 @@ Proposition subjectOnly(std::string subject) {
 
 Reference relationshipReference(std::string label) {
   Reference r;
-  r.Kind = kReferenceKindRelationship;
-  r.CanonicalID = "relationship:a:preserves:b";
-  r.Label = std::move(label);
-  r.Structure = CanonicalStructure{"preserves", "a", "b", {}, {}};
+  r.setKind(kReferenceKindRelationship);
+  r.setCanonicalID("relationship:a:preserves:b");
+  r.setLabel(std::move(label));
+  r.setStructure(CanonicalStructure{"preserves", "a", "b", {}, {}});
   return r;
 }
 
 Reference transitionReference() {
   Reference r;
-  r.Kind = kReferenceKindTransition;
-  r.CanonicalID = "transition:prepare-candidate";
-  r.Label = "prepare a candidate generation";
-  r.Semantics = {field("transition.From", "lifecycle:current"), field("transition.Kind", "prepare"),
+  r.setKind(kReferenceKindTransition);
+  r.setCanonicalID("transition:prepare-candidate");
+  r.setLabel("prepare a candidate generation");
+  r.setSemantics({field("transition.From", "lifecycle:current"), field("transition.Kind", "prepare"),
                  field("transition.To", "generation:candidate"),
-                 listField("transition.Triggers", {"reflex:clone", "reflex:migrate"})};
-  r.Structure = CanonicalStructure{
-      " prepare ", " lifecycle:current ", "generation:candidate ", {" reflex:clone", "reflex:migrate"}, {}};
-  r.Bounds = {BoundSemantics{"bound:1",
+                 listField("transition.Triggers", {"reflex:clone", "reflex:migrate"})});
+  r.setStructure(CanonicalStructure{
+      " prepare ", " lifecycle:current ", "generation:candidate ", {" reflex:clone", "reflex:migrate"}, {}});
+  r.setBounds({BoundSemantics{"bound:1",
                              "operations.control.adaptation_enabled",
                              "adaptation",
                              {field("transition_bound.SemanticTarget", "adaptation"),
-                              field("transition_bound.Bound", "operations.control.adaptation_enabled")}}};
+                              field("transition_bound.Bound", "operations.control.adaptation_enabled")}}});
   return r;
 }
 
@@ -74,10 +74,10 @@ TEST(ReferenceIsWholeVornCarrierTest, NeedsNodeKindAndTrimmedVornStructure) {
   };
   Reference spaced = nodeReference(" vorn ", "v");
   Reference nodeWithSpace = nodeReference("vorn", "v");
-  nodeWithSpace.Kind = " node";
+  nodeWithSpace.setKind(" node");
   Reference capital = nodeReference("Vorn", "v");
   Reference noStructure = nodeReference("vorn", "v");
-  noStructure.Structure.reset();
+  noStructure.editStructure().reset();
   Reference workload = nodeReference("workload", "w");
   const Case cases[] = {
       {"plain", carrierReference(), true},
@@ -173,7 +173,7 @@ TEST(PropositionForReferenceTest, LifecycleStagesCarryTransitionsOnly) {
                                           TraversalStageKind::ContinuedLife};
   const Reference transition = transitionReference();
   Reference bare = transitionReference();
-  bare.Structure.reset();
+  bare.editStructure().reset();
   const Reference state = nodeReference("lifecycle_state", "current", {field("x.y", "z")});
   const Reference unnamed = nodeReference("lifecycle_state", "  ", {field("x.y", "z")});
   for (TraversalStageKind kind : lifecycle) {
@@ -351,7 +351,7 @@ TEST(PropositionForReferenceTest, ReflexSafetyAddsTheControlParameterOutsideTheC
                                   fact("Reflex safety max evaluation lag", "true")}));
 
   Reference carrier = carrierReference(fields);
-  carrier.Label = "max evaluation lag";
+  carrier.setLabel("max evaluation lag");
   auto c = propositionForReference(TraversalStageKind::ReflexSafety, carrier);
   ASSERT_TRUE(c.has_value());
   EXPECT_EQ(c->Parameters.size(), 2u);  // no control parameter for the carrier

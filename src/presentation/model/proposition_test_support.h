@@ -33,13 +33,13 @@ inline PresentationFact fact(std::string key, std::string value, std::vector<std
 /// A node reference with a structure of the given kind; fields are used in the order given.
 inline Reference nodeReference(std::string structureKind, std::string label, std::vector<SemanticField> fields = {}) {
   Reference r;
-  r.Kind = kReferenceKindNode;
-  r.CanonicalID = "node:" + label;
-  r.Label = std::move(label);
-  r.Semantics = std::move(fields);
+  r.setKind(kReferenceKindNode);
+  r.setCanonicalID("node:" + label);
+  r.setLabel(std::move(label));
+  r.setSemantics(std::move(fields));
   CanonicalStructure structure;
   structure.Kind = std::move(structureKind);
-  r.Structure = std::move(structure);
+  r.setStructure(std::move(structure));
   return r;
 }
 

@@ -49,14 +49,14 @@ SharedOptional<CanonicalStructure> ElementPresentations::shareStructure(Canonica
 
 ResolvedReference ReferenceResolver::resolve(const Reference& reference) const {
   ResolvedReference out;
-  out.ID = trimmedPresentationText(reference.CanonicalID);
+  out.ID = trimmedPresentationText(reference.CanonicalID());
   if (out.ID.empty()) {
     out.Outcome = ResolveOutcome::BlankID;
     return out;
   }
   constexpr size_t npos = projection::ProjectionIDIndex::npos;
   projection::ProjectionLookup& lookup = projection_.Lookup;
-  const std::string_view kind = reference.Kind;
+  const std::string_view kind = reference.Kind();
   if (kind == kReferenceKindNode) {
     size_t at = lookup.Nodes.find(projection_.Nodes, out.ID);
     if (at != npos) out.Node = &projection_.Nodes[at];

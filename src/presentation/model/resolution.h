@@ -39,20 +39,18 @@ using StageResolutions = std::vector<ResolvedReference>;
 /// What the references to one element share within a model build, found by the element.
 ///
 /// Tens of thousands of references name far fewer elements (an element recurs in several
-/// stages). A reference's structure and proof badge are its element's own, so every reference to
-/// one element shares them rather than carrying copies, and a proposition equal to the one last
-/// given for the element is shared too. Every reference looks its element up here, so entries
+/// stages). A reference's label, fields, structure and proof badge are its element's own, so
+/// every reference to one element shares them rather than carrying copies, and a proposition
+/// equal to the one last given for the element is shared too. Every reference looks its element up here, so entries
 /// are found by the element's position in its projection list rather than through a hash; the
 /// projection must stay unchanged while this lives.
 class ElementPresentations {
  public:
   /// What the references to one element share; each part is empty until first made.
   struct Shared {
-    /// The label and the identifier as the plan lists it, last given to a reference to the element.
-    base::SharedText Label;
-    base::SharedText CanonicalID;
-    SharedOptional<CanonicalStructure> Structure;
-    SharedOptional<ProofBadge> Proof;
+    /// The element's parts as last given to a reference to the element, for the next reference
+    /// with equal parts to share.
+    SharedOptional<ReferenceElement> Element;
     /// The proposition last given to a reference to the element, for the next equal one to share.
     SharedOptional<presentation::Proposition> Proposition;
   };

@@ -14,22 +14,22 @@ base::Status validateWith(const ReferenceResolver& resolver, const Reference& re
     case ResolveOutcome::Found:
       return base::Ok();
     case ResolveOutcome::BlankID:
-      return base::errorf("%q reference has empty canonical ID", reference.Kind);
+      return base::errorf("%q reference has empty canonical ID", reference.Kind());
     case ResolveOutcome::UnsupportedKind:
-      return base::errorf("unsupported reference kind %q", reference.Kind);
+      return base::errorf("unsupported reference kind %q", reference.Kind());
     case ResolveOutcome::NotFound:
       break;
   }
-  if (reference.Kind == kReferenceKindDiagnostic) {
+  if (reference.Kind() == kReferenceKindDiagnostic) {
     return base::errorf("diagnostic code %q does not resolve to accepted projection", found.ID);
   }
-  return base::errorf("%s %q does not resolve to accepted projection", reference.Kind, found.ID);
+  return base::errorf("%s %q does not resolve to accepted projection", reference.Kind(), found.ID);
 }
 
 bool contains(const projection::VornExecutionProjection& projection, const char* kind, std::string_view id) {
   Reference probe;
-  probe.Kind = kind;
-  probe.CanonicalID = std::string(id);
+  probe.setKind(kind);
+  probe.setCanonicalID(std::string(id));
   return ReferenceResolver(projection).resolve(probe).Outcome == ResolveOutcome::Found;
 }
 

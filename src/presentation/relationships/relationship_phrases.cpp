@@ -179,8 +179,8 @@ bool renderRelationshipNarrativeGroup(std::string& out, std::string_view heading
   if (references.empty() || kinds == nullptr) return false;
   RelationshipReferences selected;
   for (const Reference* reference : references) {
-    if (reference == nullptr || !reference->Structure.has_value()) continue;
-    if (kinds(base::trimSpace(reference->Structure->Kind))) selected.push_back(reference);
+    if (reference == nullptr || !reference->Structure().has_value()) continue;
+    if (kinds(base::trimSpace(reference->Structure()->Kind))) selected.push_back(reference);
   }
   if (selected.empty()) return false;
 
@@ -195,7 +195,7 @@ bool renderRelationshipNarrativeGroup(std::string& out, std::string_view heading
 
   bool wrote = false;
   for (const Reference* reference : selected) {
-    const CanonicalStructure& structure = *reference->Structure;
+    const CanonicalStructure& structure = *reference->Structure();
     const std::string from = relationshipEndpointText(structure.FromCanonicalID, index);
     const std::string to = relationshipEndpointText(structure.ToCanonicalID, index);
     if (from.empty() || to.empty()) continue;
@@ -209,7 +209,7 @@ bool renderRelationshipNarrativeGroup(std::string& out, std::string_view heading
     out.append(phrase);
     out.push_back(' ');
     appendSafeText(out, to);
-    const std::string_view label = base::trimSpace(reference->Label);
+    const std::string_view label = base::trimSpace(reference->Label());
     if (!label.empty() && !base::equalFold(label, base::trimSpace(structure.Kind))) {
       out.append("\n    because ");
       appendSafeText(out, semanticPhraseToken(label));

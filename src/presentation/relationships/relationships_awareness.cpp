@@ -84,8 +84,8 @@ bool renderAwarenessRelationships(std::string& out, const RelationshipReferences
   // Drifts are told apart by label: two drift nodes of one name share an entry.
   std::unordered_map<std::string, size_t> driftByLabel;
   for (const Reference* reference : references) {
-    if (reference == nullptr || !reference->Structure.has_value()) continue;
-    const CanonicalStructure& structure = *reference->Structure;
+    if (reference == nullptr || !reference->Structure().has_value()) continue;
+    const CanonicalStructure& structure = *reference->Structure();
     const std::string_view kind = base::trimSpace(structure.Kind);
     if (kind == projection::kRelationshipKindDerives) {
       const std::string source = relationshipEndpointText(structure.FromCanonicalID, index);
@@ -142,8 +142,8 @@ bool renderAutonomousResponseRelationships(std::string& out, const RelationshipR
   // Reflexes are told apart by identifier: two reflexes of one label print as two blocks.
   std::unordered_map<std::string, size_t> reflexByID;
   for (const Reference* reference : references) {
-    if (reference == nullptr || !reference->Structure.has_value()) continue;
-    const CanonicalStructure& structure = *reference->Structure;
+    if (reference == nullptr || !reference->Structure().has_value()) continue;
+    const CanonicalStructure& structure = *reference->Structure();
     const std::string_view kind = base::trimSpace(structure.Kind);
     const bool actsOn = kind == projection::kRelationshipKindActsOn;
     if (!actsOn && kind != projection::kRelationshipKindTriggers) continue;

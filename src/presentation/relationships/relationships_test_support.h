@@ -21,24 +21,24 @@ using texttest::lines;
 /// A node reference of a node kind.
 inline Reference node(std::string id, std::string label, std::string kind) {
   Reference reference;
-  reference.Kind = kReferenceKindNode;
-  reference.CanonicalID = std::move(id);
-  reference.Label = std::move(label);
-  reference.Structure = CanonicalStructure{};
-  reference.Structure->Kind = std::move(kind);
+  reference.setKind(kReferenceKindNode);
+  reference.setCanonicalID(std::move(id));
+  reference.setLabel(std::move(label));
+  reference.setStructure(CanonicalStructure{});
+  reference.editStructure()->Kind = std::move(kind);
   return reference;
 }
 
 /// A relationship reference; without a summary its label is its kind.
 inline Reference rel(std::string kind, std::string from, std::string to, std::string summary = {}) {
   Reference reference;
-  reference.Kind = kReferenceKindRelationship;
-  reference.CanonicalID = "relationship:" + from + ":" + kind + ":" + to;
-  reference.Label = summary.empty() ? kind : std::move(summary);
-  reference.Structure = CanonicalStructure{};
-  reference.Structure->Kind = std::move(kind);
-  reference.Structure->FromCanonicalID = std::move(from);
-  reference.Structure->ToCanonicalID = std::move(to);
+  reference.setKind(kReferenceKindRelationship);
+  reference.setCanonicalID("relationship:" + from + ":" + kind + ":" + to);
+  reference.setLabel(summary.empty() ? kind : std::move(summary));
+  reference.setStructure(CanonicalStructure{});
+  reference.editStructure()->Kind = std::move(kind);
+  reference.editStructure()->FromCanonicalID = std::move(from);
+  reference.editStructure()->ToCanonicalID = std::move(to);
   return reference;
 }
 

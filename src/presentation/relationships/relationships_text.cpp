@@ -94,11 +94,11 @@ RelationshipEndpointIndex relationshipNodeIndex(const Model& model) {
   RelationshipEndpointIndex index;
   for (const Stage& stage : model.Stages) {
     for (const Reference& reference : stage.References) {
-      if (base::trimSpace(reference.Kind) != kReferenceKindNode || !reference.Structure.has_value()) continue;
-      const std::string id(base::trimSpace(reference.CanonicalID));
+      if (base::trimSpace(reference.Kind()) != kReferenceKindNode || !reference.Structure().has_value()) continue;
+      const std::string id(base::trimSpace(reference.CanonicalID()));
       if (id.empty() || index.count(id) != 0) continue;
-      index.emplace(id, RelationshipEndpoint{id, std::string(base::trimSpace(reference.Label)),
-                                             std::string(base::trimSpace(reference.Structure->Kind))});
+      index.emplace(id, RelationshipEndpoint{id, std::string(base::trimSpace(reference.Label())),
+                                             std::string(base::trimSpace(reference.Structure()->Kind))});
     }
   }
   return index;
@@ -109,8 +109,10 @@ RelationshipReferences relationshipReferences(const Model& model) {
   std::unordered_set<std::string> taken;
   for (const Stage& stage : model.Stages) {
     for (const Reference& reference : stage.References) {
-      if (base::trimSpace(reference.Kind) != kReferenceKindRelationship || !reference.Structure.has_value()) continue;
-      const std::string id(base::trimSpace(reference.CanonicalID));
+      if (base::trimSpace(reference.Kind()) != kReferenceKindRelationship || !reference.Structure().has_value()) {
+        continue;
+      }
+      const std::string id(base::trimSpace(reference.CanonicalID()));
       if (id.empty() || !taken.insert(id).second) continue;
       references.push_back(&reference);
     }
@@ -124,8 +126,8 @@ bool renderRelationshipContinuityOverview(std::string& out, const Model& model,
   RelationshipSubjects<WorkloadRelationshipSummary> workloads;
   RelationshipSubjects<ProtectionRelationshipSummary> resources;
   for (const Reference* reference : references) {
-    if (reference == nullptr || !reference->Structure.has_value()) continue;
-    const CanonicalStructure& structure = *reference->Structure;
+    if (reference == nullptr || !reference->Structure().has_value()) continue;
+    const CanonicalStructure& structure = *reference->Structure();
     const std::string_view kind = base::trimSpace(structure.Kind);
     const std::string from(base::trimSpace(structure.FromCanonicalID));
     auto endpoint = index.find(from);

@@ -92,7 +92,7 @@ TEST(RenderRelationshipsText, WithoutRelationshipsOnlyTheFrame) {
   Model nodesOnly = modelOf(" demo ", {node("workload:api", "api", "workload")});
   // A relationship reference needs a structure to count.
   Reference bare = rel("binds", "workload:api", "workload:api");
-  bare.Structure.reset();
+  bare.editStructure().reset();
   nodesOnly.Stages[0].References.push_back(bare);
 
   EXPECT_EQ(render(withoutStages), "VORN LIFE · RELATIONSHIPS\ndemo\n\n" + kConnectedExecution + none);
@@ -276,7 +276,7 @@ TEST(RelationshipLookups, FirstReferenceOfAnIdentifierWins) {
   Model model = modelOf("", {node(" workload:api ", " api ", " workload "), node("workload:api", "second", "resource"),
                              rel("binds", "workload:api", "profile:h"), rel("binds", "workload:api", "profile:h")});
   Reference unstructured = node("node:bare", "bare", "workload");
-  unstructured.Structure.reset();
+  unstructured.editStructure().reset();
   model.Stages[0].References.push_back(unstructured);
   Stage later;
   later.References.push_back(rel("claims", "workload:api", "claim:c"));

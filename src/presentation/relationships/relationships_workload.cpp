@@ -80,8 +80,8 @@ bool renderWorkloadExecutionRelationships(std::string& out, const RelationshipRe
                                           const RelationshipEndpointIndex& index) {
   RelationshipSubjects<WorkloadRelationshipSummary> subjects;
   for (const Reference* reference : references) {
-    if (reference == nullptr || !reference->Structure.has_value()) continue;
-    const CanonicalStructure& structure = *reference->Structure;
+    if (reference == nullptr || !reference->Structure().has_value()) continue;
+    const CanonicalStructure& structure = *reference->Structure();
     const std::string from(base::trimSpace(structure.FromCanonicalID));
     auto endpoint = index.find(from);
     if (endpoint == index.end() || endpoint->second.Kind != projection::kNodeKindWorkload) continue;
@@ -119,8 +119,8 @@ bool renderProtectionRelationships(std::string& out, const RelationshipReference
                                    const RelationshipEndpointIndex& index) {
   RelationshipSubjects<ProtectionRelationshipSummary> subjects;
   for (const Reference* reference : references) {
-    if (reference == nullptr || !reference->Structure.has_value()) continue;
-    const CanonicalStructure& structure = *reference->Structure;
+    if (reference == nullptr || !reference->Structure().has_value()) continue;
+    const CanonicalStructure& structure = *reference->Structure();
     const std::string_view kind = base::trimSpace(structure.Kind);
     if (!isProtectionRelationshipKind(kind)) continue;
     const std::string from(base::trimSpace(structure.FromCanonicalID));

@@ -81,10 +81,10 @@ size_t familyForWord(const std::array<SemanticFamily, N>& families, size_t count
 }
 
 const ObservationFacet* observationOf(const Reference& reference) {
-  if (reference.Kind != kReferenceKindNode || !reference.Proposition || !reference.Proposition->Observation()) {
+  if (reference.Kind() != kReferenceKindNode || !reference.Proposition() || !reference.Proposition()->Observation()) {
     return nullptr;
   }
-  return &*reference.Proposition->Observation();
+  return &*reference.Proposition()->Observation();
 }
 
 void appendFamilyLines(std::vector<std::string>& lines, std::string_view title, const std::vector<std::string>& items,
@@ -128,7 +128,7 @@ semanticDomainIndex semanticObservationDomainIndex(const Stage* stage) {
     if (observation == nullptr) continue;
     const std::string word = base::lowerTrim(observation->Domain);
     if (word.empty()) continue;
-    if (const std::string_view id = base::trimSpace(reference.CanonicalID); !id.empty()) {
+    if (const std::string_view id = base::trimSpace(reference.CanonicalID()); !id.empty()) {
       index.insert_or_assign(std::string(id), word);
     }
     if (const std::string_view name = base::trimSpace(observation->Name); !name.empty()) {
@@ -157,9 +157,9 @@ std::vector<std::string> semanticNamedDriftLines(const Stage* signals, const Sta
   // linked observables without scanning all relationships again.
   std::unordered_map<std::string, std::vector<std::string>> linked;
   for (const Reference& reference : drift->References) {
-    if (reference.Kind != kReferenceKindRelationship || !reference.Structure) continue;
-    const std::string to(base::trimSpace(reference.Structure->ToCanonicalID));
-    const std::string from(base::trimSpace(reference.Structure->FromCanonicalID));
+    if (reference.Kind() != kReferenceKindRelationship || !reference.Structure()) continue;
+    const std::string to(base::trimSpace(reference.Structure()->ToCanonicalID));
+    const std::string from(base::trimSpace(reference.Structure()->FromCanonicalID));
     linked[to].push_back(from);
     if (from != to) linked[from].push_back(to);
   }
@@ -171,12 +171,12 @@ std::vector<std::string> semanticNamedDriftLines(const Stage* signals, const Sta
     const ObservationFacet* observation = observationOf(reference);
     if (observation == nullptr) continue;
     std::string name(base::trimSpace(observation->Name));
-    if (name.empty()) name = std::string(base::trimSpace(reference.Proposition->Subject));
+    if (name.empty()) name = std::string(base::trimSpace(reference.Proposition()->Subject));
     if (name.empty() || !seen.insert(name).second) continue;
 
     std::set<std::string> words;
     if (std::string own = base::lowerTrim(observation->Domain); !own.empty()) words.insert(std::move(own));
-    if (const auto ends = linked.find(std::string(base::trimSpace(reference.CanonicalID))); ends != linked.end()) {
+    if (const auto ends = linked.find(std::string(base::trimSpace(reference.CanonicalID()))); ends != linked.end()) {
       for (const std::string& other : ends->second) {
         const auto found = domains.find(other);
         if (found != domains.end() && !found->second.empty()) words.insert(found->second);

@@ -74,7 +74,7 @@ TEST(RenderSemanticExecutionAwarenessStage, WritesPrologueAndFourBlocks) {
   const Stage signals = signalsStage();
   // The subject stands in for a blank name.
   Reference unnamed = observationRef("drift:q", "", "Quality ");
-  unnamed.Proposition->Subject = " quality_drop ";
+  unnamed.editProposition()->Subject = " quality_drop ";
   const Stage drift = stageOf(
       TraversalStageKind::Drift,
       {

@@ -14,7 +14,7 @@ namespace vorn::presentation {
 
 namespace {
 
-bool isNodeReference(const Reference& reference) { return base::trimSpace(reference.Kind) == kReferenceKindNode; }
+bool isNodeReference(const Reference& reference) { return base::trimSpace(reference.Kind()) == kReferenceKindNode; }
 
 // Two spaces, the label padded to `width` characters, one space and the value.
 void writeBoundsRow(std::string& out, std::string_view label, size_t width, std::string_view value) {
@@ -36,8 +36,8 @@ std::string operationsSwitchWord(std::string_view value) {
 bool renderSemanticEnvelopeStage(std::string& out, const Stage& stage) {
   const MetadataFacet* metadata = nullptr;
   for (const Reference& reference : stage.References) {
-    if (isNodeReference(reference) && reference.Proposition && reference.Proposition->Metadata()) {
-      metadata = &*reference.Proposition->Metadata();
+    if (isNodeReference(reference) && reference.Proposition() && reference.Proposition()->Metadata()) {
+      metadata = &*reference.Proposition()->Metadata();
       break;
     }
   }
@@ -83,8 +83,8 @@ bool renderSemanticEnvelopeStage(std::string& out, const Stage& stage) {
 bool renderSemanticOperationalBoundsStage(std::string& out, const Stage& stage) {
   const OperationsFacet* operations = nullptr;
   for (const Reference& reference : stage.References) {
-    if (isNodeReference(reference) && reference.Proposition && reference.Proposition->Operations()) {
-      operations = &*reference.Proposition->Operations();
+    if (isNodeReference(reference) && reference.Proposition() && reference.Proposition()->Operations()) {
+      operations = &*reference.Proposition()->Operations();
       break;
     }
   }

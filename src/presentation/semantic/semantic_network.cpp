@@ -159,11 +159,11 @@ std::vector<std::string_view> semanticDeclaredFixedWorkloads(const Model& model)
   bool found[std::size(kSemanticFixedWorkloads)] = {};
   for (const Stage& stage : model.Stages) {
     for (const Reference& reference : stage.References) {
-      if (reference.Kind != kReferenceKindNode || !reference.Structure ||
-          base::trimSpace(reference.Structure->Kind) != projection::kNodeKindWorkload) {
+      if (reference.Kind() != kReferenceKindNode || !reference.Structure() ||
+          base::trimSpace(reference.Structure()->Kind) != projection::kNodeKindWorkload) {
         continue;
       }
-      const std::string_view name = base::trimSpace(reference.Label);
+      const std::string_view name = base::trimSpace(reference.Label());
       for (size_t i = 0; i < std::size(kSemanticFixedWorkloads); ++i) {
         if (name == kSemanticFixedWorkloads[i]) found[i] = true;
       }
@@ -179,11 +179,11 @@ std::vector<const PolicySemanticFacet*> semanticPolicies(const Model& model) {
   std::vector<const PolicySemanticFacet*> policies;
   for (const Stage& stage : model.Stages) {
     for (const Reference& reference : stage.References) {
-      if (!reference.Proposition || !reference.Proposition->Resource() ||
-          !reference.Proposition->Resource()->NetworkPolicy) {
+      if (!reference.Proposition() || !reference.Proposition()->Resource() ||
+          !reference.Proposition()->Resource()->NetworkPolicy) {
         continue;
       }
-      for (const PolicySemanticFacet& policy : reference.Proposition->Resource()->NetworkPolicy->Policies) {
+      for (const PolicySemanticFacet& policy : reference.Proposition()->Resource()->NetworkPolicy->Policies) {
         policies.push_back(&policy);
       }
     }

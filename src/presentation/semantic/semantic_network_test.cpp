@@ -255,9 +255,9 @@ TEST(SemanticNetworkPolicyContract, DeclaredFixedWorkloadsFromWorkloadNodes) {
   EXPECT_TRUE(semanticDeclaredFixedWorkloads(modelOf({})).empty());
   // A workload node counts in any stage; a node of another kind or a relationship does not.
   Reference profile = workloadRef("inference-engine");
-  profile.Structure->Kind = "gpu_profile";
+  profile.editStructure()->Kind = "gpu_profile";
   Reference relationship = workloadRef("embedding-worker");
-  relationship.Kind = kReferenceKindRelationship;
+  relationship.setKind(kReferenceKindRelationship);
   const Model model =
       modelOf({stageOf(TraversalStageKind::RealizationTopology, {profile, relationship, workloadRef("checkpoint-manager")}),
                stageOf(TraversalStageKind::WorkloadLifecycle, {workloadRef("checkpoint-manager")})});
@@ -347,7 +347,8 @@ TEST(SemanticNetworkLookups, PoliciesClaimsAndFacets) {
                policyRef(policy("bind", "gpu.profile", "a", "w"))}),
   });
   // The first network facet in model order is a policy reference's when no carrier comes first.
-  EXPECT_EQ(semanticNetworkPolicyFacet(model), &*model.Stages[0].References[1].Proposition->Resource()->NetworkPolicy);
+  EXPECT_EQ(semanticNetworkPolicyFacet(model),
+            &*model.Stages[0].References[1].Proposition()->Resource()->NetworkPolicy);
   const std::vector<const PolicySemanticFacet*> policies = semanticPolicies(model);
   ASSERT_EQ(policies.size(), 3u);
   EXPECT_EQ(policies[1]->Value, "b");

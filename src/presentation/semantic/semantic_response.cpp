@@ -121,7 +121,7 @@ void writeReflexClassBlock(std::string& out, const ReflexClassBlock& block, bool
   out.append("  ").append(block.Description).push_back('\n');
   for (const Reference* reference : block.References) {
     const std::vector<std::string> lines =
-        semanticReflexNarrativeLines(reference->Proposition ? &*reference->Proposition : nullptr);
+        semanticReflexNarrativeLines(reference->Proposition() ? &*reference->Proposition() : nullptr);
     if (lines.empty()) continue;
     out.push_back('\n');
     for (const std::string& line : lines) {
@@ -276,9 +276,9 @@ bool renderSemanticReflexStage(std::string& out, const Stage& stage) {
                          "execution classes.",
                          {}};
   for (const Reference& reference : stage.References) {
-    if (base::trimSpace(reference.Kind) != kReferenceKindNode) continue;
-    const std::string type = reference.Proposition && reference.Proposition->Reflex()
-                                 ? base::lowerTrim(reference.Proposition->Reflex()->Type)
+    if (base::trimSpace(reference.Kind()) != kReferenceKindNode) continue;
+    const std::string type = reference.Proposition() && reference.Proposition()->Reflex()
+                                 ? base::lowerTrim(reference.Proposition()->Reflex()->Type)
                                  : std::string();
     if (type == "scoped") {
       scoped.References.push_back(&reference);

@@ -57,7 +57,7 @@ TEST(SemanticReflexStage, GroupsByResponseClassInFixedOrder) {
   other.Reason() = "x";
 
   Reference noProposition;
-  noProposition.Kind = kReferenceKindNode;
+  noProposition.setKind(kReferenceKindNode);
   const Stage stage = stageOf(TraversalStageKind::ReflexBehavior,
                               {nodeRef(movement), kindRef("relationship", scoped), nodeRef(scoped),
                                nodeRef(unclassified), noProposition, nodeRef(other)});

@@ -48,8 +48,8 @@ bool renderSemanticReflexSafetyStage(std::string& out, const Stage& stage) {
   if (stage.References.empty()) return false;
   ReflexSafetySettings settings;
   for (const Reference& reference : stage.References) {
-    if (!reference.Proposition) continue;
-    const Proposition& proposition = *reference.Proposition;
+    if (!reference.Proposition()) continue;
+    const Proposition& proposition = *reference.Proposition();
     if (proposition.Control()) settings.offer(proposition.Control()->Name, proposition.Control()->Value);
     for (const PresentationFact& fact : proposition.Parameters) settings.offer(fact.Key, reflexSafetyFactValue(fact));
   }

@@ -13,7 +13,7 @@ namespace {
 
 std::string trimmed(std::string_view text) { return std::string(base::trimSpace(text)); }
 
-bool isNodeReference(const Reference& reference) { return reference.Kind == kReferenceKindNode; }
+bool isNodeReference(const Reference& reference) { return reference.Kind() == kReferenceKindNode; }
 
 // A bound row: the sign, one space and the authored value; nothing when the value is blank.
 void addBoundRow(std::vector<FactRow>& rows, std::string_view label, std::string_view sign, std::string_view value) {
@@ -52,8 +52,8 @@ std::vector<FactRow> semanticObjectiveRows(const ObjectiveFacet& objective) {
 std::optional<NarrativeBlock> composeSemanticAuthoredWillStage(const Stage& stage) {
   const Proposition* carrier = nullptr;
   for (const Reference& reference : stage.References) {
-    if (isNodeReference(reference) && reference.Proposition && reference.Proposition->AuthoredWill()) {
-      carrier = &*reference.Proposition;
+    if (isNodeReference(reference) && reference.Proposition() && reference.Proposition()->AuthoredWill()) {
+      carrier = &*reference.Proposition();
       break;
     }
   }
@@ -99,8 +99,8 @@ bool renderSemanticAuthoredWillStage(std::string& out, const Stage& stage) {
 bool renderSemanticObjectiveStage(std::string& out, const Stage& stage) {
   std::vector<FactRow> rows;
   for (const Reference& reference : stage.References) {
-    if (!isNodeReference(reference) || !reference.Proposition || !reference.Proposition->Objective()) continue;
-    rows = semanticObjectiveRows(*reference.Proposition->Objective());
+    if (!isNodeReference(reference) || !reference.Proposition() || !reference.Proposition()->Objective()) continue;
+    rows = semanticObjectiveRows(*reference.Proposition()->Objective());
     if (!rows.empty()) break;
   }
   if (rows.empty()) return false;
@@ -138,8 +138,8 @@ bool renderSemanticVornLifecycleStage(std::string& out, const Stage& stage) {
 bool renderSemanticIdentityStage(std::string& out, const Stage& stage) {
   const IdentityFacet* identity = nullptr;
   for (const Reference& reference : stage.References) {
-    if (isNodeReference(reference) && reference.Proposition && reference.Proposition->Identity()) {
-      identity = &*reference.Proposition->Identity();
+    if (isNodeReference(reference) && reference.Proposition() && reference.Proposition()->Identity()) {
+      identity = &*reference.Proposition()->Identity();
       break;
     }
   }

@@ -80,7 +80,7 @@ TEST(RenderSemanticAuthoredWillStage, NeedsANodeCarryingTheFacet) {
   Proposition p;
   p.AuthoredWill() = AuthoredWillFacet{"serve", "", "", "", ""};
   Reference relationship = nodeRef("r", p);
-  relationship.Kind = kReferenceKindRelationship;
+  relationship.setKind(kReferenceKindRelationship);
   const Stage stage = stageOf(TraversalStageKind::AuthoredIntent, {bareRef("vorn:v"), relationship});
   std::string out = "x";
   EXPECT_FALSE(renderSemanticAuthoredWillStage(out, stage));

@@ -19,19 +19,19 @@ using texttest::lines;
 /// A node reference carrying the proposition.
 inline Reference nodeRef(std::string canonicalID, Proposition proposition) {
   Reference reference;
-  reference.Kind = kReferenceKindNode;
-  reference.CanonicalID = std::move(canonicalID);
-  reference.Label = reference.CanonicalID;
-  reference.Proposition = std::move(proposition);
+  reference.setKind(kReferenceKindNode);
+  reference.setCanonicalID(std::move(canonicalID));
+  reference.setLabel(reference.CanonicalID());
+  reference.setProposition(std::move(proposition));
   return reference;
 }
 
 /// A node reference without a proposition.
 inline Reference bareRef(std::string canonicalID) {
   Reference reference;
-  reference.Kind = kReferenceKindNode;
-  reference.CanonicalID = std::move(canonicalID);
-  reference.Label = reference.CanonicalID;
+  reference.setKind(kReferenceKindNode);
+  reference.setCanonicalID(std::move(canonicalID));
+  reference.setLabel(reference.CanonicalID());
   return reference;
 }
 
@@ -50,12 +50,12 @@ inline Reference observationRef(std::string canonicalID, std::string name, std::
 /// A relationship reference between two identifiers.
 inline Reference relationshipRef(std::string from, std::string to) {
   Reference reference;
-  reference.Kind = kReferenceKindRelationship;
-  reference.CanonicalID = from + "->" + to;
-  reference.Structure = CanonicalStructure{};
-  reference.Structure->Kind = "derives";
-  reference.Structure->FromCanonicalID = std::move(from);
-  reference.Structure->ToCanonicalID = std::move(to);
+  reference.setKind(kReferenceKindRelationship);
+  reference.setCanonicalID(from + "->" + to);
+  reference.setStructure(CanonicalStructure{});
+  reference.editStructure()->Kind = "derives";
+  reference.editStructure()->FromCanonicalID = std::move(from);
+  reference.editStructure()->ToCanonicalID = std::move(to);
   return reference;
 }
 

@@ -72,11 +72,11 @@ std::vector<workloadMeaning> stageWorkloads(const Stage& stage) {
   std::vector<workloadMeaning> workloads;
   std::unordered_set<std::string> admitted;
   for (const Reference& reference : stage.References) {
-    if (base::trimSpace(reference.Kind) != kReferenceKindNode || !reference.Proposition ||
-        !reference.Proposition->Resource()) {
+    if (base::trimSpace(reference.Kind()) != kReferenceKindNode || !reference.Proposition() ||
+        !reference.Proposition()->Resource()) {
       continue;
     }
-    const ResourceFacet& resource = *reference.Proposition->Resource();
+    const ResourceFacet& resource = *reference.Proposition()->Resource();
     if (base::trimSpace(resource.Kind) != projection::kNodeKindWorkload) continue;
     std::string name(base::trimSpace(resource.Name));
     if (name.empty() || !admitted.insert(name).second) continue;

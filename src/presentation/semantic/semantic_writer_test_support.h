@@ -24,19 +24,19 @@ using texttest::lines;
 /// A node reference holding the proposition.
 inline Reference nodeRef(Proposition proposition, std::string canonicalID = "node:x") {
   Reference reference;
-  reference.Kind = kReferenceKindNode;
-  reference.CanonicalID = std::move(canonicalID);
-  reference.Label = reference.CanonicalID;
-  reference.Proposition = std::move(proposition);
+  reference.setKind(kReferenceKindNode);
+  reference.setCanonicalID(std::move(canonicalID));
+  reference.setLabel(reference.CanonicalID());
+  reference.setProposition(std::move(proposition));
   return reference;
 }
 
 /// A reference of another kind, holding the proposition when one is given.
 inline Reference kindRef(std::string kind, std::optional<Proposition> proposition = std::nullopt) {
   Reference reference;
-  reference.Kind = std::move(kind);
-  reference.CanonicalID = "element:x";
-  reference.Proposition = std::move(proposition);
+  reference.setKind(std::move(kind));
+  reference.setCanonicalID("element:x");
+  reference.setProposition(std::move(proposition));
   return reference;
 }
 
@@ -78,11 +78,11 @@ inline Proposition resourceProposition(std::string kind, std::string name,
 /// A workload node reference of the name, as the workload stage holds one per declared workload.
 inline Reference workloadRef(std::string name) {
   Reference reference;
-  reference.Kind = kReferenceKindNode;
-  reference.CanonicalID = "workload:" + name;
-  reference.Label = std::move(name);
-  reference.Structure = CanonicalStructure{};
-  reference.Structure->Kind = projection::kNodeKindWorkload;
+  reference.setKind(kReferenceKindNode);
+  reference.setCanonicalID("workload:" + name);
+  reference.setLabel(std::move(name));
+  reference.setStructure(CanonicalStructure{});
+  reference.editStructure()->Kind = projection::kNodeKindWorkload;
   return reference;
 }
 

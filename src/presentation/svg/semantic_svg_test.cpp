@@ -41,11 +41,11 @@ std::string drawnDeclaring(void (*draw)(lifeSVGRenderer&, std::string_view, cons
   stage.Kind = projection::TraversalStageKind::WorkloadLifecycle;
   for (const std::string& name : workloads) {
     Reference reference;
-    reference.Kind = kReferenceKindNode;
-    reference.CanonicalID = "workload:" + name;
-    reference.Label = name;
-    reference.Structure = CanonicalStructure{};
-    reference.Structure->Kind = projection::kNodeKindWorkload;
+    reference.setKind(kReferenceKindNode);
+    reference.setCanonicalID("workload:" + name);
+    reference.setLabel(name);
+    reference.setStructure(CanonicalStructure{});
+    reference.editStructure()->Kind = projection::kNodeKindWorkload;
     stage.References.push_back(std::move(reference));
   }
   Model model;
