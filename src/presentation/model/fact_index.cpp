@@ -575,7 +575,11 @@ PresentationFactIndex::PresentationFactIndex(SemanticFieldList fields, std::vect
 
 PresentationFact PresentationFactIndex::factOfRow(uint32_t row) const {
   const projection::FieldTable::Row& at = table_->rows()[row];
-  const base::SharedText& key = table_->path(at.path);
+  // A key of its own, not the table's kept whole text: most facts handed out here are read
+  // once and dropped, and the table would keep every key they made for the rest of the run.
+  factKeyText_.clear();
+  table_->appendPath(factKeyText_, at.path);
+  const base::SharedText key(factKeyText_);
   const base::SharedText& value = table_->value(at.value);
   const base::SharedList<base::SharedText>& values = table_->values(at.values);
   // Nearly every field: one value and no list, nothing to trim, so the fact shares its texts.

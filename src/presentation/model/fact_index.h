@@ -175,6 +175,7 @@ class PresentationFactIndex {
   const projection::FieldTable* table_ = nullptr;
   std::vector<uint32_t> rows_;
   mutable std::string keyText_;
+  mutable std::string factKeyText_;
   // Whether the facts are canonical (see presentationFactsCanonical).
   mutable std::optional<bool> canonical_;
   // What build() makes, held apart: most indexes are over short lists, which are scanned and
