@@ -46,24 +46,6 @@ uint64_t factHash(const PresentationFact& fact) {
 
 bool hasZeroByte(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
-// Whether no value of a fact repeats: a few values are compared pairwise, many through a set.
-bool valuesDistinct(const std::vector<base::SharedText>& values) {
-  if (values.size() <= 16) {
-    for (size_t i = 1; i < values.size(); ++i) {
-      for (size_t j = 0; j < i; ++j) {
-        if (values[j] == values[i]) return false;
-      }
-    }
-    return true;
-  }
-  std::unordered_set<std::string_view> seen;
-  seen.reserve(values.size());
-  for (const base::SharedText& value : values) {
-    if (!seen.insert(value).second) return false;
-  }
-  return true;
-}
-
 const PresentationFact& factAt(const std::vector<PresentationFact>& facts, size_t i) { return facts[i]; }
 const PresentationFact& factAt(const std::vector<const PresentationFact*>& facts, size_t i) { return *facts[i]; }
 
@@ -78,7 +60,7 @@ bool factCanonical(const PresentationFact& fact) {
   for (std::string_view value : fact.Values) {
     if (value.empty() || !isTrimmed(value) || hasZeroByte(value)) return false;
   }
-  return valuesDistinct(fact.Values);
+  return presentationTextsDistinct(fact.Values);
 }
 
 // Whether no two facts of the list are equal, reading the list through factAt. Without zero
@@ -166,7 +148,7 @@ void PresentationFactsCanonicalCheck::addSemantic(const PresentationFact& fact, 
     if (canonical && !fact.Values.empty()) {
       canonical = std::none_of(fact.Values.begin(), fact.Values.end(),
                                [](std::string_view value) { return hasZeroByte(value); }) &&
-                  valuesDistinct(fact.Values);
+                  presentationTextsDistinct(fact.Values);
     }
     if (!canonical) allCanonical_ = false;
   }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "presentation/model/model.h"
@@ -11,6 +12,25 @@
 namespace vorn::presentation {
 
 // canonicalizeProposition is declared in model.h; canonicalPresentationStrings in facts.h.
+
+/// Whether no two of the texts are equal: a few are compared pairwise, many through a set.
+template <typename Texts>
+bool presentationTextsDistinct(const Texts& texts) {
+  if (texts.size() <= 16) {
+    for (size_t i = 1; i < texts.size(); ++i) {
+      for (size_t j = 0; j < i; ++j) {
+        if (std::string_view(texts[j]) == std::string_view(texts[i])) return false;
+      }
+    }
+    return true;
+  }
+  std::unordered_set<std::string_view> seen;
+  seen.reserve(texts.size());
+  for (const auto& text : texts) {
+    if (!seen.insert(std::string_view(text)).second) return false;
+  }
+  return true;
+}
 
 /// The facts trimmed, with empty facts and later repeats dropped, order kept.
 std::vector<PresentationFact> canonicalPresentationFacts(const std::vector<PresentationFact>& facts);

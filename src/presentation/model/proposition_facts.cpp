@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <utility>
 
 #include "base/text.h"
@@ -91,19 +90,7 @@ bool leafHoldsOtherLetter(std::string_view member) {
 
 // Whether a fact's values, trimmed and not blank, are canonical: no zero byte, none repeated.
 bool itemsCanonical(const std::vector<std::string_view>& items) {
-  if (std::any_of(items.begin(), items.end(), hasZeroByte)) return false;
-  // A few values are compared pairwise, many through a set.
-  if (items.size() <= 16) {
-    for (size_t i = 1; i < items.size(); ++i) {
-      for (size_t j = 0; j < i; ++j) {
-        if (items[j] == items[i]) return false;
-      }
-    }
-    return true;
-  }
-  std::unordered_set<std::string_view> seen;
-  seen.reserve(items.size());
-  return std::all_of(items.begin(), items.end(), [&seen](std::string_view item) { return seen.insert(item).second; });
+  return std::none_of(items.begin(), items.end(), hasZeroByte) && presentationTextsDistinct(items);
 }
 
 // presentationSemanticFacts of a short list, each key made for its fact alone: the table keeps
