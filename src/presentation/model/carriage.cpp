@@ -208,6 +208,7 @@ base::Status attachCanonicalSemantics(Stage* stage, const projection::VornExecut
       return base::errorf("presentation semantics: stage %q reference[%d]: %w", stageKind, j, status.error());
     }
     const SharedOptional<ReferenceElement>& kept = elements->of(found).Element;
+    if (holdsPartsOf(reference, kept)) continue;
     ReferenceElement& parts = reference.editElement();
     parts.Semantics = lists->sorted(fieldsOf(found));
     parts.Structure = kept.has_value() && kept->Structure.has_value()

@@ -97,6 +97,13 @@ base::Status attachCanonicalLabels(Stage* stage, const projection::VornExecution
     // label is empty makes it again); the identifier as listed is the element's too.
     const SharedOptional<ReferenceElement>& keptParts = elements->of(found).Element;
     const ReferenceElement* kept = keptParts.has_value() ? &*keptParts : nullptr;
+    if (kept != nullptr && !kept->Label.empty() && kept->CanonicalID == reference.CanonicalID()) {
+      // The element's parts an earlier stage finished are what the later steps would make again
+      // for this reference: it takes them whole, and those steps leave them as they are.
+      reference.setSharedElement(keptParts);
+      if (resolutions != nullptr) resolutions->push_back(std::move(found));
+      continue;
+    }
     base::SharedText label;
     if (kept != nullptr && !kept->Label.empty()) {
       label = kept->Label;
@@ -138,6 +145,7 @@ base::Status attachCanonicalProofBadges(Stage* stage, const projection::VornExec
                           projection::traversalStageKindName(stage->Kind), j, proof.error());
     }
     const SharedOptional<ReferenceElement>& kept = elements->of(found).Element;
+    if (holdsPartsOf(reference, kept)) continue;
     reference.setProof(kept.has_value() && kept->Proof.has_value()
                            ? kept->Proof
                            : elements->badgeOf((*proof)->Level, (*proof)->Authority));

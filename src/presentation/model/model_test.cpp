@@ -215,6 +215,37 @@ TEST(BuildModel, SharesEachElementsFieldsAndEachStagesReferences) {
   EXPECT_FALSE(copy == *model);
 }
 
+// Every kind of element named again in a later stage holds the very parts its first stage
+// finished, and they read as the parts a build naming it only there makes.
+TEST(BuildModel, ElementsNamedAgainHoldTheirFinishedParts) {
+  VornExecutionProjection p = smallProjection();
+  TraversalPlan plan = smallPlan();
+  TraversalStage again = plan.Stages[2];
+  again.Kind = TraversalStageKind::Metrics;
+  again.DiagnosticCodes = {"phase3_x"};
+  plan.Stages.push_back(again);
+  base::Result<Model> model = BuildModel(&p, &plan);
+  ASSERT_TRUE(model.ok()) << model.error().message();
+  TraversalPlan alone = smallPlan();
+  alone.Stages = {again};
+  base::Result<Model> fresh = BuildModel(&p, &alone);
+  ASSERT_TRUE(fresh.ok()) << fresh.error().message();
+
+  const std::vector<Reference>& later = model->Stages[3].References;
+  const std::vector<Reference>& made = fresh->Stages[0].References;
+  ASSERT_EQ(later.size(), 6u);
+  ASSERT_EQ(made.size(), later.size());
+  for (size_t j = 0; j < later.size(); ++j) {
+    const Reference& first = j + 1 < later.size() ? model->Stages[2].References[j] : model->Stages[0].References[2];
+    EXPECT_EQ(first.Kind(), later[j].Kind());
+    EXPECT_EQ(&first.element(), &later[j].element()) << later[j].Kind();
+    EXPECT_EQ(later[j].element(), made[j].element()) << later[j].Kind();
+  }
+  ASSERT_EQ(later[3].Kind(), kReferenceKindTransition);
+  EXPECT_EQ(later[3].Bounds().size(), 1u);
+  EXPECT_TRUE(later[5].Proof().has_value());
+}
+
 // A label that trimming leaves as it is, is the element's own text; one that trimming changes
 // is a trimmed copy.
 TEST(BuildModel, LabelsAreTheElementsOwnTextsWhereTrimmingKeepsThem) {

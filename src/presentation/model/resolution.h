@@ -85,6 +85,13 @@ class ElementPresentations {
   base::SharedTextPool texts_;
 };
 
+/// Whether a reference holds these very element parts (shares them, not an equal copy): a
+/// reference that took an element's finished parts in the label step needs no more of them.
+inline bool holdsPartsOf(const Reference& reference, const SharedOptional<ReferenceElement>& parts) {
+  const SharedOptional<ReferenceElement>& held = reference.sharedElement();
+  return held.has_value() && parts.has_value() && &*held == &*parts;
+}
+
 /// Resolves references against one projection: the first element whose identifier (a
 /// diagnostic's code) equals the trimmed canonical identifier byte for byte.
 class ReferenceResolver {
