@@ -44,8 +44,6 @@ uint64_t factHash(const PresentationFact& fact) {
   return h;
 }
 
-bool hasZeroByte(std::string_view text) { return text.find('\0') != std::string_view::npos; }
-
 const PresentationFact& factAt(const std::vector<PresentationFact>& facts, size_t i) { return facts[i]; }
 const PresentationFact& factAt(const std::vector<const PresentationFact*>& facts, size_t i) { return *facts[i]; }
 
@@ -53,12 +51,13 @@ const PresentationFact& factAt(const std::vector<const PresentationFact*>& facts
 // value. A zero byte could make two different facts one identity (their parts are joined by zero
 // bytes); such rare facts take the full canonicalisation.
 bool factCanonical(const PresentationFact& fact) {
-  if (!isTrimmed(fact.Key) || !isTrimmed(fact.Value) || hasZeroByte(fact.Key) || hasZeroByte(fact.Value)) {
+  if (!isTrimmed(fact.Key) || !isTrimmed(fact.Value) || presentationTextHasZeroByte(fact.Key) ||
+      presentationTextHasZeroByte(fact.Value)) {
     return false;
   }
   if (fact.Key.empty() && fact.Value.empty() && fact.Values.empty()) return false;
   for (std::string_view value : fact.Values) {
-    if (value.empty() || !isTrimmed(value) || hasZeroByte(value)) return false;
+    if (value.empty() || !isTrimmed(value) || presentationTextHasZeroByte(value)) return false;
   }
   return presentationTextsDistinct(fact.Values);
 }
@@ -143,11 +142,11 @@ void PresentationFactsCanonicalCheck::add(const PresentationFact& fact) {
 void PresentationFactsCanonicalCheck::addSemantic(const PresentationFact& fact, bool inOrder) {
   // factCanonical of a fact whose texts are trimmed and whose key and values are not blank.
   if (allCanonical_) {
-    bool canonical = !hasZeroByte(fact.Key) && !hasZeroByte(fact.Value);
+    bool canonical = !presentationTextHasZeroByte(fact.Key) && !presentationTextHasZeroByte(fact.Value);
     // Most facts hold one value and no list.
     if (canonical && !fact.Values.empty()) {
       canonical = std::none_of(fact.Values.begin(), fact.Values.end(),
-                               [](std::string_view value) { return hasZeroByte(value); }) &&
+                               [](std::string_view value) { return presentationTextHasZeroByte(value); }) &&
                   presentationTextsDistinct(fact.Values);
     }
     if (!canonical) allCanonical_ = false;
@@ -156,7 +155,7 @@ void PresentationFactsCanonicalCheck::addSemantic(const PresentationFact& fact, 
 }
 
 void PresentationFactsCanonicalCheck::addSemanticText(std::string_view key, std::string_view value, bool inOrder) {
-  if (allCanonical_ && (hasZeroByte(key) || hasZeroByte(value))) allCanonical_ = false;
+  if (allCanonical_ && (presentationTextHasZeroByte(key) || presentationTextHasZeroByte(value))) allCanonical_ = false;
   followText(key, inOrder);
 }
 

@@ -13,6 +13,9 @@ namespace vorn::presentation {
 
 // canonicalizeProposition is declared in model.h; canonicalPresentationStrings in facts.h.
 
+/// Whether the text holds a zero byte, which no canonical fact may.
+inline bool presentationTextHasZeroByte(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
 /// Whether no two of the texts are equal: a few are compared pairwise, many through a set.
 template <typename Texts>
 bool presentationTextsDistinct(const Texts& texts) {

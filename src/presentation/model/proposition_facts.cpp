@@ -1,7 +1,6 @@
 #include "presentation/model/proposition_facts.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -64,8 +63,6 @@ FieldsSummary summarizeFieldsByKeys(const SemanticFieldList& fields, std::vector
   return summary;
 }
 
-bool hasZeroByte(std::string_view text) { return std::memchr(text.data(), 0, text.size()) != nullptr; }
-
 // A byte that neither is nor may begin or end white space: a key that begins and ends with one
 // is left as it stands by trimming.
 bool plainEdge(char c) {
@@ -90,7 +87,7 @@ bool leafHoldsOtherLetter(std::string_view member) {
 
 // Whether a fact's values, trimmed and not blank, are canonical: no zero byte, none repeated.
 bool itemsCanonical(const std::vector<std::string_view>& items) {
-  return std::none_of(items.begin(), items.end(), hasZeroByte) && presentationTextsDistinct(items);
+  return std::none_of(items.begin(), items.end(), presentationTextHasZeroByte) && presentationTextsDistinct(items);
 }
 
 // presentationSemanticFacts of a short list, each key made for its fact alone: the table keeps
@@ -135,7 +132,7 @@ uint8_t PropositionFactCache::keyTraits(const projection::FieldTable& table, uin
       made |= above & kPlainStart;
     }
     if (member.empty() ? (above & kPlainEnd) != 0 : plainEdge(member.back())) made |= kPlainEnd;
-    if ((above & kZero) != 0 || hasZeroByte(member)) made |= kZero;
+    if ((above & kZero) != 0 || presentationTextHasZeroByte(member)) made |= kZero;
     traits = made;
   }
   return traits;
@@ -201,7 +198,7 @@ PropositionFactCache::FieldsSummary PropositionFactCache::summarize(const Semant
       if (values.empty()) {
         const std::string_view value = base::trimSpace(table.value(field.value));
         if (value.empty()) continue;
-        if ((key & kZero) != 0 || hasZeroByte(value)) allCanonical = false;
+        if ((key & kZero) != 0 || presentationTextHasZeroByte(value)) allCanonical = false;
       } else {
         // The fact's values are the items trimmed, blank ones left out.
         const std::string_view value = base::trimSpace(table.value(field.value));
@@ -212,7 +209,7 @@ PropositionFactCache::FieldsSummary PropositionFactCache::summarize(const Semant
           if (!item.empty()) items.push_back(item);
         }
         if (value.empty() && items.empty()) continue;
-        if (allCanonical) allCanonical = (key & kZero) == 0 && !hasZeroByte(value) && itemsCanonical(items);
+        if (allCanonical) allCanonical = (key & kZero) == 0 && !presentationTextHasZeroByte(value) && itemsCanonical(items);
       }
       if ((key & kIdentityKnown) == 0) key = identityTraits(table, field.path);
       if ((key & kIdentity) == 0) ++summary.WithoutIdentity;
