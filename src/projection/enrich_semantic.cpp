@@ -37,7 +37,7 @@ std::string indexed(std::string_view text, size_t index) {
 // its Vorn's product under the element's own prefix, so its fields are those rows.
 ProductRows rowsUnder(const FieldTable& table, ProductRows rows, std::string_view prefix) {
   auto below = [&table](const FieldTable::Row& row, const std::string& key) { return table.comparePath(row.path, key) < 0; };
-  const std::vector<FieldTable::Row>& all = table.rows();
+  const FieldTable::Rows& all = table.rows();
   auto first = all.begin() + rows.begin;
   auto last = all.begin() + rows.end;
   std::string member(prefix);
@@ -55,7 +55,7 @@ std::vector<ProductRows> elementRows(const FieldTable& table, ProductRows rows, 
   std::string open(list);
   open.push_back('[');
   auto below = [&table](const FieldTable::Row& row, const std::string& key) { return table.comparePath(row.path, key) < 0; };
-  const std::vector<FieldTable::Row>& all = table.rows();
+  const FieldTable::Rows& all = table.rows();
   auto first = all.begin() + rows.begin;
   auto last = all.begin() + rows.end;
   auto from = std::lower_bound(first, last, open, below);

@@ -47,21 +47,6 @@ uint32_t FieldTable::intern(IDSlots<Slot>& slots, Texts& texts, std::string_view
   return slot->position;
 }
 
-void FieldTable::reserve(size_t rows) {
-  // At least double: reserving exactly would move every row again for each product added.
-  const size_t need = rows_.size() + rows;
-  if (rows_.capacity() < need) rows_.reserve(std::max(need, 2 * rows_.capacity()));
-  if (paths_.capacity() < paths_.size() + rows) paths_.reserve(std::max(paths_.size() + rows, 2 * paths_.capacity()));
-}
-
-void FieldTable::shrink() {
-  rows_.shrink_to_fit();
-  paths_.shrink_to_fit();
-  members_.shrink_to_fit();
-  values_.shrink_to_fit();
-  lists_.shrink_to_fit();
-}
-
 uint32_t FieldTable::internMember(std::string_view member) {
   const Slot fresh{static_cast<uint32_t>(idHash(member)), static_cast<uint32_t>(members_.size())};
   auto [slot, added] =
@@ -248,7 +233,7 @@ SemanticFieldList::SemanticFieldList(std::shared_ptr<const FieldTable> table, st
   auto body = std::make_shared<Body>();
   // A list of one run, as most are, finds a field without them.
   if (runs.size() > 1) body->starts.reserve(runs.size() + 1);
-  const std::vector<FieldTable::Row>& rows = table->rows();
+  const FieldTable::Rows& rows = table->rows();
   // A key equal to or below the one before it makes the list unsorted; noted once here, so a
   // reader that needs the fields in order knows without comparing them all again.
   constexpr uint32_t kNone = UINT32_MAX;

@@ -2,12 +2,15 @@
 #define VORN_PROJECTION_FIELD_TABLE_H_
 
 #include <cstddef>
+#include <algorithm>
+#include <compare>
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -102,6 +105,113 @@ struct SemanticFieldRef {
   }
 };
 
+/// A growing array of plain values held in pages that never move: it grows without copying what
+/// it holds and keeps at most one page of room unused. The first page grows as a vector does, up
+/// to a whole page, so a small array stays small.
+template <typename T, size_t PageBits = 12>
+class PagedVector {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+ public:
+  static constexpr size_t kPageSize = size_t{1} << PageBits;
+
+  /// Walks the elements in order; random access, as a vector's iterator.
+  template <bool Const>
+  class Iterator {
+   public:
+    using Array = std::conditional_t<Const, const PagedVector, PagedVector>;
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using reference = std::conditional_t<Const, const T&, T&>;
+    using pointer = std::conditional_t<Const, const T*, T*>;
+
+    Iterator() = default;
+    Iterator(Array* array, size_t at) : array_(array), at_(at) {}
+    /// A const iterator from a mutable one.
+    operator Iterator<true>() const { return Iterator<true>(array_, at_); }  // NOLINT(google-explicit-constructor)
+
+    reference operator*() const { return (*array_)[at_]; }
+    pointer operator->() const { return &(*array_)[at_]; }
+    reference operator[](difference_type n) const { return (*array_)[at_ + n]; }
+    Iterator& operator++() { return ++at_, *this; }
+    Iterator& operator--() { return --at_, *this; }
+    Iterator operator++(int) { return Iterator(array_, at_++); }
+    Iterator operator--(int) { return Iterator(array_, at_--); }
+    Iterator& operator+=(difference_type n) { return at_ += n, *this; }
+    Iterator& operator-=(difference_type n) { return at_ -= n, *this; }
+    friend Iterator operator+(Iterator it, difference_type n) { return it += n; }
+    friend Iterator operator+(difference_type n, Iterator it) { return it += n; }
+    friend Iterator operator-(Iterator it, difference_type n) { return it -= n; }
+    friend difference_type operator-(const Iterator& a, const Iterator& b) {
+      return static_cast<difference_type>(a.at_) - static_cast<difference_type>(b.at_);
+    }
+    friend bool operator==(const Iterator& a, const Iterator& b) { return a.at_ == b.at_; }
+    friend auto operator<=>(const Iterator& a, const Iterator& b) { return a.at_ <=> b.at_; }
+
+   private:
+    Array* array_ = nullptr;
+    size_t at_ = 0;
+  };
+  using iterator = Iterator<false>;
+  using const_iterator = Iterator<true>;
+  using value_type = T;
+  using size_type = size_t;
+
+  /// Number of elements.
+  size_t size() const { return size_; }
+  /// Whether there is no element.
+  bool empty() const { return size_ == 0; }
+  /// The element at a position below size().
+  T& operator[](size_t at) { return pages_[at >> PageBits][at & kMask]; }
+  const T& operator[](size_t at) const { return pages_[at >> PageBits][at & kMask]; }
+  iterator begin() { return iterator(this, 0); }
+  iterator end() { return iterator(this, size_); }
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, size_); }
+
+  /// Appends an element (taken by value: it may be one of this array's, and the first page moves).
+  void push_back(T value) {
+    if (size_ == capacity_) grow(size_ + 1);
+    (*this)[size_++] = value;
+  }
+  /// Makes the size `count`: new elements are value-initialised, the pages past the end given back.
+  void resize(size_t count) {
+    if (count > capacity_) grow(count);
+    for (size_t at = size_; at < count;) {
+      const size_t end = std::min(count, ((at >> PageBits) + 1) << PageBits);
+      std::fill_n(&(*this)[at], end - at, T{});
+      at = end;
+    }
+    const size_t pages = (count + kMask) >> PageBits;
+    if (pages < pages_.size()) {
+      pages_.resize(pages);
+      capacity_ = pages == 0 ? 0 : pages << PageBits;
+    }
+    size_ = count;
+  }
+
+ private:
+  static constexpr size_t kMask = kPageSize - 1;
+
+  // Room for `count` elements: the first page grows by doubling, later pages are made whole.
+  void grow(size_t count) {
+    if (capacity_ < kPageSize) {
+      const size_t room = std::min(kPageSize, std::max({count, 2 * capacity_, size_t{4}}));
+      auto page = std::make_unique_for_overwrite<T[]>(room);
+      if (size_ > 0) std::copy_n(pages_[0].get(), size_, page.get());
+      if (pages_.empty()) pages_.emplace_back();
+      pages_[0] = std::move(page);
+      capacity_ = room;
+    }
+    for (; capacity_ < count; capacity_ += kPageSize) pages_.push_back(std::make_unique_for_overwrite<T[]>(kPageSize));
+  }
+
+  std::vector<std::unique_ptr<T[]>> pages_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
 /// The semantic fields of a whole projection in one table.
 ///
 /// A large contract's Vorn carries hundreds of thousands of fields, and each element that
@@ -126,6 +236,8 @@ class FieldTable {
     uint32_t value = 0;
     uint32_t values = 0;
   };
+  /// The rows, held in pages: a large table grows without moving them.
+  using Rows = PagedVector<Row>;
   /// The parent of a key at the top (a product's prefix, or a key made whole).
   static constexpr uint32_t kNoParent = UINT32_MAX;
 
@@ -160,10 +272,6 @@ class FieldTable {
   /// The number of a new list of values (0 for an empty list).
   uint32_t addValues(base::SharedList<base::SharedText> values);
 
-  /// Makes room for `rows` more rows and as many more keys.
-  void reserve(size_t rows);
-  /// Gives back the room reserved and not used.
-  void shrink();
   /// Appends a row and returns its number.
   uint32_t appendRow(Row row) {
     rows_.push_back(row);
@@ -172,8 +280,8 @@ class FieldTable {
   /// Drops the rows from `count` on (a failed flattening's rows).
   void truncateRows(size_t count) { rows_.resize(count); }
   /// The rows, in the order added.
-  std::vector<Row>& rows() { return rows_; }
-  const std::vector<Row>& rows() const { return rows_; }
+  Rows& rows() { return rows_; }
+  const Rows& rows() const { return rows_; }
 
   /// The whole text of key `path`, made on first read and kept.
   const base::SharedText& path(uint32_t path) const;
@@ -231,11 +339,12 @@ class FieldTable {
   uint32_t intern(IDSlots<Slot>& slots, Texts& texts, std::string_view text, const Make& make);
   void reindex(IDSlots<Slot>& slots, const std::vector<base::SharedText>& texts, size_t from);
 
-  std::vector<Path> paths_;
+  // Held in pages, as the rows are: the keys grow with the rows.
+  PagedVector<Path> paths_;
   std::vector<base::SharedText> members_;
   std::vector<base::SharedText> values_;
   std::vector<base::SharedList<base::SharedText>> lists_;
-  std::vector<Row> rows_;
+  Rows rows_;
   // Members and whole keys are kept for the whole run: cut from a few chunks.
   base::SharedTextSlab memberTexts_;
   mutable base::SharedTextSlab wholeTexts_;

@@ -363,7 +363,7 @@ std::string_view elementMember(std::string& out, size_t index) {
 // meet out of order, comparing the keys through their members.
 void mergeRowsIfOutOfOrder(FieldTable& table, uint32_t first, uint32_t end, std::span<const uint32_t> starts,
                            uint32_t offset) {
-  std::vector<FieldTable::Row>& all = table.rows();
+  FieldTable::Rows& all = table.rows();
   bool ordered = true;
   for (size_t i = 0; i < starts.size() && ordered; ++i) {
     const uint32_t at = offset + starts[i];
@@ -378,7 +378,7 @@ void mergeRowsIfOutOfOrder(FieldTable& table, uint32_t first, uint32_t end, std:
 // Sorted rows [start, end) hold equal keys side by side: those take the first one's number (a
 // key made twice has two). Whether any did.
 bool unifyRepeatedKeys(FieldTable& table, uint32_t start, uint32_t end) {
-  std::vector<FieldTable::Row>& all = table.rows();
+  FieldTable::Rows& all = table.rows();
   bool repeated = false;
   for (size_t i = start + 1; i < end; ++i) {
     const uint32_t key = all[i].path;
@@ -640,7 +640,7 @@ class ProductWalk final : public base::RecordWriter {
       }
     }
     auto firstOf = [&at](uint32_t block) { return block == ProductLayout::kNone ? 0 : at[block]; };
-    std::vector<FieldTable::Row>& all = table_.rows();
+    FieldTable::Rows& all = table_.rows();
     all.resize(start + layout.rows);
     for (const MadeRow& made : rows_) {
       const uint32_t place = firstOf(made.block);
@@ -940,7 +940,6 @@ base::Result<ProductRows> flattenSurveyed(FieldTable& table, std::string_view pr
   }
   const ProductLayout places = layout();
   const size_t start = table.rows().size();
-  table.reserve(survey.fields);
   table.rows().resize(start + places.rows);
   RowWriter writer(table, key, places, static_cast<uint32_t>(start));
   writeEvents(writer);
@@ -995,7 +994,7 @@ base::Result<ProductRows> flattenProductRows(FieldTable& table, std::string_view
 
 ProductRows mergeRepeatedRows(FieldTable& table, ProductRows rows) {
   if (!rows.repeated) return rows;
-  std::vector<FieldTable::Row>& all = table.rows();
+  FieldTable::Rows& all = table.rows();
   uint32_t kept = rows.begin;
   for (uint32_t i = rows.begin; i < rows.end; ++i) {
     FieldTable::Row& row = all[i];
@@ -1037,7 +1036,6 @@ void FieldListBuilder::finish() {
   pending_.clear();
   byList_.clear();
   table_->dropIndexes();
-  table_->shrink();
 }
 
 FieldListBuilder::Pending& FieldListBuilder::pendingOf(SemanticFieldList& fields) {

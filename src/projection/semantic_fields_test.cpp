@@ -328,7 +328,7 @@ TEST(SemanticFieldsTest, KeysAndValuesAreHeldOnce) {
   ASSERT_TRUE(vorn.ok() && workload.ok() && again.ok());
   expectFields(fieldsOf(table, *workload), {{"workload.class", "inference", {}}, {"workload.replicas", "2", {}},
                                             {"workload.zones", "", {"a", "inference"}}});
-  const std::vector<FieldTable::Row>& rows = table->rows();
+  const FieldTable::Rows& rows = table->rows();
   ASSERT_EQ(rows.size(), 9u);
   EXPECT_EQ(rows[0].value, rows[3].value);
   EXPECT_EQ(rows[1].value, rows[4].value);

@@ -636,7 +636,7 @@ void PresentationFactIndex::build() const {
       if (renumbered[text] == kNoText) renumbered[text] = next++;
       return renumbered[text];
     };
-    const std::vector<projection::FieldTable::Row>& tableRows = table_->rows();
+    const projection::FieldTable::Rows& tableRows = table_->rows();
     for (size_t i = 0; i < count; ++i) {
       const KeyEntry key = shapes.of(tableRows[rows_[i]].path);
       filters.push_back(key.filter[0]);
@@ -775,7 +775,7 @@ std::vector<PresentationFact> PresentationFactIndex::selectByPath(std::initializ
   // table holds it.
   if (list_ == nullptr) {
     TableRoots roots(*table_, set);
-    const std::vector<projection::FieldTable::Row>& tableRows = table_->rows();
+    const projection::FieldTable::Rows& tableRows = table_->rows();
     for (size_t i = 0; i < count; ++i) {
       if (mayHold(i) && roots.has(tableRows[rows_[i]].path)) positions.push_back(static_cast<uint32_t>(i));
     }

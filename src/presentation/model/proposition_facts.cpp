@@ -23,7 +23,7 @@ FieldsSummary summarizeFieldsByKeys(const SemanticFieldList& fields, std::vector
   FieldsSummary summary;
   static const projection::SharedProof kNoProof;
   const projection::FieldTable& table = *fields.table();
-  const std::vector<projection::FieldTable::Row>& tableRows = table.rows();
+  const projection::FieldTable::Rows& tableRows = table.rows();
   // Told while each field is at hand, rather than by reading the whole list again.
   PresentationFactsCanonicalCheck canonical;
   // A key left as it stands follows the one before it, when that was left as it stands too,
@@ -98,7 +98,7 @@ std::vector<PresentationFact> shortListFacts(const SemanticFieldList& fields) {
   if (fields.empty()) return facts;
   static const projection::SharedProof kNoProof;
   const projection::FieldTable& table = *fields.table();
-  const std::vector<projection::FieldTable::Row>& tableRows = table.rows();
+  const projection::FieldTable::Rows& tableRows = table.rows();
   FieldKeyWriter keys(table);
   facts.reserve(fields.size());
   for (const SemanticFieldList::Run& run : fields.runs()) {
@@ -176,7 +176,7 @@ PropositionFactCache::FieldsSummary PropositionFactCache::summarize(const Semant
   // its keys written out.
   if (!fields.keysAscending()) return summarizeFieldsByKeys(fields, rows);
   const projection::FieldTable& table = *fields.table();
-  const std::vector<projection::FieldTable::Row>& tableRows = table.rows();
+  const projection::FieldTable::Rows& tableRows = table.rows();
   if (traitsTable_ != &table) {
     traitsTable_ = &table;
     traits_.clear();
