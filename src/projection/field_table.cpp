@@ -47,6 +47,17 @@ uint32_t FieldTable::intern(IDSlots<Slot>& slots, Texts& texts, std::string_view
   return slot->position;
 }
 
+FieldTable::Rows::Stored FieldTable::Rows::storeBoth(Row row) {
+  both_.emplace_back(row.value, row.values);
+  return Stored{row.path, kBoth + static_cast<uint32_t>(both_.size() - 1)};
+}
+
+void FieldTable::sortRowsByPath(uint32_t first, uint32_t end) {
+  PagedVector<Rows::Stored>& all = rows_.stored_;
+  std::stable_sort(all.begin() + first, all.begin() + end,
+                   [this](const Rows::Stored& a, const Rows::Stored& b) { return comparePaths(a.path, b.path) < 0; });
+}
+
 uint32_t FieldTable::internMember(std::string_view member) {
   const Slot fresh{static_cast<uint32_t>(idHash(member)), static_cast<uint32_t>(members_.size())};
   auto [slot, added] =

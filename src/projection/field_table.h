@@ -235,9 +235,98 @@ class FieldTable {
     uint32_t path = 0;
     uint32_t value = 0;
     uint32_t values = 0;
+
+    bool operator==(const Row&) const = default;
   };
-  /// The rows, held in pages: a large table grows without moving them.
-  using Rows = PagedVector<Row>;
+
+  /// The rows, in the order added, each read as a Row.
+  ///
+  /// A row holds a value or a list, seldom both: it is kept in eight bytes, its key and one
+  /// number telling which it holds, and the rare row holding both names a pair kept aside. The
+  /// rows are held in pages, so a large table grows without moving them.
+  class Rows {
+   public:
+    /// Walks the rows in order, each read as a Row; random access.
+    class const_iterator {
+     public:
+      /// A row read, reached through `->`.
+      struct Arrow {
+        Row row;
+        const Row* operator->() const { return &row; }
+      };
+      using iterator_category = std::random_access_iterator_tag;
+      using value_type = Row;
+      using difference_type = std::ptrdiff_t;
+      using reference = Row;
+      using pointer = Arrow;
+
+      const_iterator() = default;
+      const_iterator(const Rows* rows, size_t at) : rows_(rows), at_(at) {}
+
+      Row operator*() const { return (*rows_)[at_]; }
+      Arrow operator->() const { return Arrow{**this}; }
+      Row operator[](difference_type n) const { return *(*this + n); }
+      const_iterator& operator++() { return ++at_, *this; }
+      const_iterator& operator--() { return --at_, *this; }
+      const_iterator operator++(int) { return const_iterator(rows_, at_++); }
+      const_iterator operator--(int) { return const_iterator(rows_, at_--); }
+      const_iterator& operator+=(difference_type n) { return at_ += n, *this; }
+      const_iterator& operator-=(difference_type n) { return at_ -= n, *this; }
+      friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
+      friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
+      friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
+      friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
+        return static_cast<difference_type>(a.at_) - static_cast<difference_type>(b.at_);
+      }
+      friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.at_ == b.at_; }
+      friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.at_ <=> b.at_; }
+
+     private:
+      const Rows* rows_ = nullptr;
+      size_t at_ = 0;
+    };
+    using iterator = const_iterator;
+    using value_type = Row;
+    using size_type = size_t;
+
+    /// Number of rows.
+    size_t size() const { return stored_.size(); }
+    /// Whether there is no row.
+    bool empty() const { return stored_.empty(); }
+    /// The row at a position below size().
+    Row operator[](size_t at) const {
+      const Stored row = stored_[at];
+      if (row.held < kList) return Row{row.path, row.held, 0};
+      if (row.held < kBoth) return Row{row.path, 0, row.held - kList};
+      const std::pair<uint32_t, uint32_t>& both = both_[row.held - kBoth];
+      return Row{row.path, both.first, both.second};
+    }
+    /// First row.
+    const_iterator begin() const { return const_iterator(this, 0); }
+    /// Past the last row.
+    const_iterator end() const { return const_iterator(this, size()); }
+
+   private:
+    friend class FieldTable;
+    // What `held` holds: below kList a value, below kBoth a list (less kList), else the pair
+    // (less kBoth). Numbers of values and lists stay far below these bounds: each costs bytes.
+    static constexpr uint32_t kList = uint32_t{1} << 31;
+    static constexpr uint32_t kBoth = uint32_t{3} << 30;
+    struct Stored {
+      uint32_t path = 0;
+      uint32_t held = 0;
+    };
+
+    Stored store(Row row) {
+      if (row.values == 0) return Stored{row.path, row.value};
+      if (row.value == 0) return Stored{row.path, kList + row.values};
+      return storeBoth(row);
+    }
+    Stored storeBoth(Row row);
+
+    PagedVector<Stored> stored_;
+    std::vector<std::pair<uint32_t, uint32_t>> both_;
+  };
   /// The parent of a key at the top (a product's prefix, or a key made whole).
   static constexpr uint32_t kNoParent = UINT32_MAX;
 
@@ -274,13 +363,23 @@ class FieldTable {
 
   /// Appends a row and returns its number.
   uint32_t appendRow(Row row) {
-    rows_.push_back(row);
+    rows_.stored_.push_back(rows_.store(row));
     return static_cast<uint32_t>(rows_.size() - 1);
   }
-  /// Drops the rows from `count` on (a failed flattening's rows).
-  void truncateRows(size_t count) { rows_.resize(count); }
+  /// Makes the number of rows `count`: rows added are empty, rows past it dropped (a failed
+  /// flattening's rows).
+  void resizeRows(size_t count) { rows_.stored_.resize(count); }
+  /// Drops the rows from `count` on.
+  void truncateRows(size_t count) { resizeRows(count); }
+  /// Replaces row `at`.
+  void setRow(uint32_t at, Row row) { rows_.stored_[at] = rows_.store(row); }
+  /// Replaces the key of row `at`.
+  void setRowPath(uint32_t at, uint32_t path) { rows_.stored_[at].path = path; }
+  /// Makes row `to` a copy of row `from`.
+  void copyRow(uint32_t to, uint32_t from) { rows_.stored_[to] = rows_.stored_[from]; }
+  /// Sorts rows [first, end) by the byte order of their keys' whole texts, equal keys kept in order.
+  void sortRowsByPath(uint32_t first, uint32_t end);
   /// The rows, in the order added.
-  Rows& rows() { return rows_; }
   const Rows& rows() const { return rows_; }
 
   /// The whole text of key `path`, made on first read and kept.

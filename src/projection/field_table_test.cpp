@@ -156,6 +156,35 @@ TEST(PagedVectorTest, ElementsStayPutOnceThePageIsWhole) {
   EXPECT_EQ(paged[8 + 99], 99u);
 }
 
+// A row reads back as written whether it holds a value, a list, both or neither, however it
+// was written, copied or sorted; the pair a row holding both names is its own.
+TEST(FieldTableTest, RowsReadBackWhateverTheyHold) {
+  FieldTable table;
+  const uint32_t list = table.addValues({base::SharedText("x"), base::SharedText("y")});
+  const uint32_t value = table.internValue("v");
+  const uint32_t z = table.addPath("z");
+  const uint32_t a = table.addPath("a");
+  const std::vector<FieldTable::Row> rows = {
+      {z, value, 0}, {z, 0, list}, {z, value, list}, {z, 0, 0}, {a, value, list},
+  };
+  for (const FieldTable::Row& row : rows) table.appendRow(row);
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(table.rows()[i], rows[i]) << i;
+  // Rewritten in place, and copied over one another in their stored form.
+  table.setRow(0, FieldTable::Row{z, value, list});
+  table.setRow(2, FieldTable::Row{z, value, 0});
+  table.copyRow(1, 4);
+  table.copyRow(4, 3);
+  const std::vector<FieldTable::Row> changed = {
+      {z, value, list}, {a, value, list}, {z, value, 0}, {z, 0, 0}, {z, 0, 0},
+  };
+  EXPECT_TRUE(std::equal(table.rows().begin(), table.rows().end(), changed.begin(), changed.end()));
+  table.sortRowsByPath(0, 3);
+  EXPECT_EQ(table.rows()[0], (FieldTable::Row{a, value, list}));
+  EXPECT_EQ(table.rows()[1], (FieldTable::Row{z, value, list}));
+  EXPECT_EQ(table.rows()[2], (FieldTable::Row{z, value, 0}));
+  EXPECT_EQ(table.rows().begin()->path, a);
+}
+
 TEST(FieldTableTest, KeysReadWholeStayPutWhileTheTableGrows) {
   FieldTable table;
   const uint32_t top = table.addPath(FieldTable::kNoParent, "workloads[12]");

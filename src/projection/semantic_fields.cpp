@@ -363,24 +363,22 @@ std::string_view elementMember(std::string& out, size_t index) {
 // meet out of order, comparing the keys through their members.
 void mergeRowsIfOutOfOrder(FieldTable& table, uint32_t first, uint32_t end, std::span<const uint32_t> starts,
                            uint32_t offset) {
-  FieldTable::Rows& all = table.rows();
+  const FieldTable::Rows& all = table.rows();
   bool ordered = true;
   for (size_t i = 0; i < starts.size() && ordered; ++i) {
     const uint32_t at = offset + starts[i];
     if (at > first && at < end) ordered = table.comparePaths(all[at].path, all[at - 1].path) >= 0;
   }
   if (ordered) return;
-  std::stable_sort(all.begin() + first, all.begin() + end, [&table](const FieldTable::Row& a, const FieldTable::Row& b) {
-    return table.comparePaths(a.path, b.path) < 0;
-  });
+  table.sortRowsByPath(first, end);
 }
 
 // Sorted rows [start, end) hold equal keys side by side: those take the first one's number (a
 // key made twice has two). Whether any did.
 bool unifyRepeatedKeys(FieldTable& table, uint32_t start, uint32_t end) {
-  FieldTable::Rows& all = table.rows();
+  const FieldTable::Rows& all = table.rows();
   bool repeated = false;
-  for (size_t i = start + 1; i < end; ++i) {
+  for (uint32_t i = start + 1; i < end; ++i) {
     const uint32_t key = all[i].path;
     const uint32_t before = all[i - 1].path;
     // Keys under one parent are equal only with one member; most neighbours are such siblings.
@@ -388,7 +386,7 @@ bool unifyRepeatedKeys(FieldTable& table, uint32_t start, uint32_t end) {
                                              ? table.memberNumberOf(key) == table.memberNumberOf(before)
                                              : table.comparePaths(key, before) == 0);
     if (equal) {
-      all[i].path = all[i - 1].path;
+      table.setRowPath(i, before);
       repeated = true;
     }
   }
@@ -548,7 +546,7 @@ class RowWriter final : public base::RecordWriter {
   }
 
   void put(uint32_t at, FieldTable::Row row) {
-    table_.rows()[at] = row;
+    table_.setRow(at, row);
     if (!frames_.empty()) frames_.back().end = std::max(frames_.back().end, at + 1);
   }
 
@@ -640,11 +638,10 @@ class ProductWalk final : public base::RecordWriter {
       }
     }
     auto firstOf = [&at](uint32_t block) { return block == ProductLayout::kNone ? 0 : at[block]; };
-    FieldTable::Rows& all = table_.rows();
-    all.resize(start + layout.rows);
+    table_.resizeRows(start + layout.rows);
     for (const MadeRow& made : rows_) {
       const uint32_t place = firstOf(made.block);
-      if (place != ProductLayout::kDropped) all[start + place] = made.row;
+      if (place != ProductLayout::kDropped) table_.setRow(start + place, made.row);
     }
     for (const ProductLayout::Unordered& object : layout.unordered) {
       const uint32_t first = firstOf(object.holder);
@@ -652,7 +649,7 @@ class ProductWalk final : public base::RecordWriter {
       mergeIfOutOfOrder(start + first, start + first + object.rows,
                         std::span(layout.unorderedStarts).subspan(object.startsFrom, object.startsEnd - object.startsFrom));
     }
-    return ProductRows{start, static_cast<uint32_t>(all.size()), unifyWhereRepeatable(layout, start, firstOf)};
+    return ProductRows{start, static_cast<uint32_t>(table_.rows().size()), unifyWhereRepeatable(layout, start, firstOf)};
   }
 
   void member(std::string_view name) override {
@@ -940,7 +937,7 @@ base::Result<ProductRows> flattenSurveyed(FieldTable& table, std::string_view pr
   }
   const ProductLayout places = layout();
   const size_t start = table.rows().size();
-  table.rows().resize(start + places.rows);
+  table.resizeRows(start + places.rows);
   RowWriter writer(table, key, places, static_cast<uint32_t>(start));
   writeEvents(writer);
   if (!writer.status().ok()) {
@@ -994,17 +991,20 @@ base::Result<ProductRows> flattenProductRows(FieldTable& table, std::string_view
 
 ProductRows mergeRepeatedRows(FieldTable& table, ProductRows rows) {
   if (!rows.repeated) return rows;
-  FieldTable::Rows& all = table.rows();
+  const FieldTable::Rows& all = table.rows();
   uint32_t kept = rows.begin;
   for (uint32_t i = rows.begin; i < rows.end; ++i) {
-    FieldTable::Row& row = all[i];
+    const FieldTable::Row row = all[i];
     if (kept > rows.begin && all[kept - 1].path == row.path) {
-      FieldTable::Row& first = all[kept - 1];
+      FieldTable::Row first = all[kept - 1];
+      const FieldTable::Row before = first;
       if (isBlank(table.value(first.value)) && !isBlank(table.value(row.value))) first.value = row.value;
       if (first.values == 0 && row.values != 0) first.values = row.values;
+      if (!(first == before)) table.setRow(kept - 1, first);
       continue;
     }
-    all[kept++] = row;
+    if (kept != i) table.copyRow(kept, i);
+    ++kept;
   }
   return ProductRows{rows.begin, kept, false};
 }
