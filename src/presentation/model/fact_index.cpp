@@ -610,9 +610,14 @@ void PresentationFactIndex::build() const {
   built_ = std::make_unique<Built>();
   TextIds& textIds = built_->textIds;
   const size_t count = size();
-  // Written in order, into room made without clearing it first.
+  // Each fact's filter is folded into its block's.
   std::vector<uint64_t>& filters = built_->segmentFilters;
-  filters.reserve(2 * count);
+  filters.assign(2 * ((count + kFilterBlock - 1) / kFilterBlock), 0);
+  auto addFilter = [&filters](size_t position, const uint64_t* filter) {
+    uint64_t* block = &filters[2 * (position / kFilterBlock)];
+    block[0] |= filter[0];
+    block[1] |= filter[1];
+  };
   // Text numbers per fact, sorted into the postings once every key is read.
   std::vector<uint32_t> leafOf;
   std::vector<uint32_t> lastOf;
@@ -639,8 +644,7 @@ void PresentationFactIndex::build() const {
     const std::vector<projection::FieldTable::Row>& tableRows = table_->rows();
     for (size_t i = 0; i < count; ++i) {
       const KeyEntry key = shapes.of(tableRows[rows_[i]].path);
-      filters.push_back(key.filter[0]);
-      filters.push_back(key.filter[1]);
+      addFilter(i, key.filter);
       leafOf.push_back(numberOf(key.leaf));
       lastOf.push_back(key.last != kNoText ? numberOf(key.last) : kNoText);
     }
@@ -649,8 +653,7 @@ void PresentationFactIndex::build() const {
     KeyShapeReader reader;
     for (size_t i = 0; i < count; ++i) {
       const KeyShape& shape = reader.read((*list_)[i].Key.view());
-      filters.push_back(shape.filter[0]);
-      filters.push_back(shape.filter[1]);
+      addFilter(i, shape.filter);
       // The leaf and the last segment are mostly one text, already hashed for the filter.
       const bool leafIsLast = shape.leafIsLast || (shape.hasLast && shape.last() == shape.leaf);
       leafOf.push_back(leafIsLast ? idOf(shape.last(), shape.lastHash) : idOf(shape.leaf, segmentHash(shape.leaf)));
@@ -761,44 +764,51 @@ std::vector<PresentationFact> PresentationFactIndex::selectByPath(std::initializ
   }
   build();
   const uint64_t* filters = built_->segmentFilters.data();
-  auto mayHold = [&](size_t i) {
-    const uint64_t first = filters[2 * i];
-    const uint64_t second = filters[2 * i + 1];
+  auto blockMayHold = [&](size_t block) {
+    const uint64_t first = filters[2 * block];
+    const uint64_t second = filters[2 * block + 1];
     if ((first & anyFirst) == 0 || (second & anySecond) == 0) return false;
     return std::any_of(probes.begin(), probes.end(), [first, second](const Probe& probe) {
       return (first & probe.first) != 0 && (second & probe.second) != 0;
     });
   };
   const size_t count = size();
+  // Calls `visit` with each position of the blocks whose filter may hold a word.
+  auto eachMaybe = [&](auto visit) {
+    for (size_t start = 0; start < count; start += kFilterBlock) {
+      if (!blockMayHold(start / kFilterBlock)) continue;
+      const size_t end = std::min(count, start + kFilterBlock);
+      for (size_t i = start; i < end; ++i) visit(i);
+    }
+  };
   std::vector<uint32_t> positions;
   // The filter only rules facts out: the key itself decides, read through its members when a
   // table holds it.
   if (list_ == nullptr) {
     TableRoots roots(*table_, set);
     const std::vector<projection::FieldTable::Row>& tableRows = table_->rows();
-    for (size_t i = 0; i < count; ++i) {
-      if (mayHold(i) && roots.has(tableRows[rows_[i]].path)) positions.push_back(static_cast<uint32_t>(i));
-    }
+    eachMaybe([&](size_t i) {
+      if (roots.has(tableRows[rows_[i]].path)) positions.push_back(static_cast<uint32_t>(i));
+    });
     return factsAt(positions);
   }
   // The last key found to hold a word, trimmed, and where its segment holding it ends. Keys in
   // byte order that repeat its bytes up to a separator after that segment hold the same segment.
   std::string matchedKey;
   size_t matchedEnd = std::string_view::npos;
-  for (size_t i = 0; i < count; ++i) {
-    if (!mayHold(i)) continue;
+  eachMaybe([&](size_t i) {
     const std::string_view key = trimSpace(keyAt(i));
     const bool sameSegment = matchedEnd != std::string_view::npos && key.size() >= matchedEnd &&
                              key.compare(0, matchedEnd, matchedKey, 0, matchedEnd) == 0 &&
                              (key.size() == matchedEnd || isRootSeparator(key[matchedEnd]));
     if (!sameSegment) {
       const size_t end = presentationFactRootEnd(key, set);
-      if (end == std::string_view::npos) continue;
+      if (end == std::string_view::npos) return;
       matchedKey = key;
       matchedEnd = end;
     }
     positions.push_back(static_cast<uint32_t>(i));
-  }
+  });
   return factsAt(positions);
 }
 
@@ -920,8 +930,10 @@ std::vector<size_t> PresentationFactIndex::positionsMaybeWithSegment(std::string
   }
   build();
   const uint64_t hash = segmentHash(segment);
-  for (size_t i = 0; i < size(); ++i) {
-    if (filterMayHold(&built_->segmentFilters[2 * i], hash)) positions.push_back(i);
+  for (size_t start = 0; start < size(); start += kFilterBlock) {
+    if (!filterMayHold(&built_->segmentFilters[2 * (start / kFilterBlock)], hash)) continue;
+    const size_t end = std::min(size(), start + kFilterBlock);
+    for (size_t i = start; i < end; ++i) positions.push_back(i);
   }
   return positions;
 }

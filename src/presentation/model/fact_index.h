@@ -56,8 +56,9 @@ class FieldKeyWriter {
 /// scan there. The facts must outlive the index unchanged.
 ///
 /// The indexes are flat arrays built in one pass over the keys: the positions of every distinct
-/// leaf and last path segment lie grouped in one array, and each fact has a small filter of the
-/// segments of its key, so a large list costs a few bytes per fact beside its facts.
+/// leaf and last path segment lie grouped in one array, and each few neighbouring facts share a
+/// small filter of the segments of their keys, so a large list costs a few bytes per fact beside
+/// its facts.
 class PresentationFactIndex {
  public:
   /// Lists shorter than this, held as a vector, are scanned rather than indexed.
@@ -135,6 +136,9 @@ class PresentationFactIndex {
     std::vector<uint32_t> positions;
   };
 
+  // Facts per filter (see Built::segmentFilters).
+  static constexpr size_t kFilterBlock = 8;
+
   bool scans() const { return list_ != nullptr && list_->size() < kIndexedFrom; }
   template <typename Candidates>
   std::string indexedFirstValueExact(const Candidates& candidates) const;
@@ -188,9 +192,10 @@ class PresentationFactIndex {
     // is not (or that have no last segment), each marked with a bit here, by position.
     Postings otherLeaves;
     std::vector<uint64_t> leafApart;
-    // Per fact, two words of a filter of the segments of its normalised path and of its compact
-    // roots (as presentationFactPathHasRoot splits keys): a segment whose bits are not all set is
-    // surely not in the key.
+    // Per block of kFilterBlock facts, two words of a filter of the segments of their normalised
+    // paths and of their compact roots (as presentationFactPathHasRoot splits keys): a segment
+    // whose bits are not all set is surely in none of the block's keys. Neighbouring keys share
+    // most segments, so a block's filter is hardly fuller than one key's.
     std::vector<uint64_t> segmentFilters;
   };
   mutable std::unique_ptr<Built> built_;
