@@ -80,6 +80,43 @@ TEST(PropositionFactCacheTest, ListsAndIndexAgreeWithTheFactsOfTheFields) {
   }
 }
 
+// A list looked up again after others is handed back the list without identity, and that list
+// made canonical, it had before: every proposition that carries them shares one copy.
+TEST(PropositionFactCacheTest, AListLookedUpAgainAfterOthersKeepsItsSharedLists) {
+  struct Case {
+    const char* name;
+    size_t workloads;
+    bool repeat;
+  };
+  const Case cases[] = {
+      {"short", 3, false},
+      {"short with a repeat", 3, true},
+      {"long", 80, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SemanticFieldList fields = manifestFields(c.workloads, c.repeat);
+    const SemanticFieldList other = manifestFields(2, false);
+    const SemanticFieldList onlyRead = manifestFields(1, true);
+    PropositionFactCache cache;
+    const PresentationFactList withoutIdentity = cache.withoutIdentityOf(fields);
+    const PresentationFactList canonical = cache.canonical(withoutIdentity);
+    const PresentationFactIndex* index = &cache.indexOf(fields);
+
+    EXPECT_FALSE(cache.withoutIdentityOf(other).sharesWith(withoutIdentity));
+    EXPECT_EQ(cache.factsOf(onlyRead), presentationSemanticFacts(onlyRead));
+    EXPECT_TRUE(cache.withoutIdentityOf(fields).sharesWith(withoutIdentity));
+    EXPECT_TRUE(cache.canonical(withoutIdentity).sharesWith(canonical));
+    EXPECT_EQ(cache.factsOf(fields), presentationSemanticFacts(fields));
+    // A long list keeps its index whole; a short one's is made again, answering the same.
+    if (c.workloads > 3) {
+      EXPECT_EQ(&cache.indexOf(fields), index);
+    }
+    EXPECT_EQ(cache.indexOf(fields).selectByPath({"resources"}),
+              selectPresentationFactsByPath(presentationSemanticFacts(fields), {"resources"}));
+  }
+}
+
 // A list made on first read knows its size and compares by it before it is made, is made once
 // for every copy, and reads, copies and changes as the list made at once.
 TEST(PresentationFactListTest, AListMadeOnFirstReadReadsAsTheListMadeAtOnce) {
