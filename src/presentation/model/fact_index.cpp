@@ -742,6 +742,28 @@ std::vector<PresentationFact> PresentationFactIndex::factsAt(const std::vector<u
 
 std::vector<PresentationFact> PresentationFactIndex::selectByPath(std::initializer_list<std::string_view> words) const {
   if (scans()) return selectPresentationFactsByPath(*list_, words);
+  return factsAt(positionsByPath(words));
+}
+
+PresentationFactList PresentationFactIndex::selectListByPath(std::initializer_list<std::string_view> words) const {
+  if (list_ != nullptr || !canonical()) return PresentationFactList(selectByPath(words));
+  const std::vector<uint32_t> positions = positionsByPath(words);
+  if (positions.empty()) return PresentationFactList();
+  // The selected rows, neighbours joined into runs.
+  std::vector<SemanticFieldList::Run> runs;
+  const bool ascending = fields_.keysAscending();
+  for (uint32_t position : positions) {
+    const uint32_t row = rows_[position];
+    if (!runs.empty() && runs.back().End == row) {
+      ++runs.back().End;
+    } else {
+      runs.push_back(SemanticFieldList::Run{row, row + 1, {}, ascending});
+    }
+  }
+  return PresentationFactList::factsOf(SemanticFieldList(fields_.table(), std::move(runs)), positions.size());
+}
+
+std::vector<uint32_t> PresentationFactIndex::positionsByPath(std::initializer_list<std::string_view> words) const {
   if (empty() || words.size() == 0) return {};
   const std::vector<std::string> set = compactSet(words);
   if (set.empty()) return {};
@@ -790,7 +812,7 @@ std::vector<PresentationFact> PresentationFactIndex::selectByPath(std::initializ
     eachMaybe([&](size_t i) {
       if (roots.has(tableRows[rows_[i]].path)) positions.push_back(static_cast<uint32_t>(i));
     });
-    return factsAt(positions);
+    return positions;
   }
   // The last key found to hold a word, trimmed, and where its segment holding it ends. Keys in
   // byte order that repeat its bytes up to a separator after that segment hold the same segment.
@@ -809,7 +831,7 @@ std::vector<PresentationFact> PresentationFactIndex::selectByPath(std::initializ
     }
     positions.push_back(static_cast<uint32_t>(i));
   });
-  return factsAt(positions);
+  return positions;
 }
 
 std::vector<PresentationFact> PresentationFactIndex::selectByExactLeaf(

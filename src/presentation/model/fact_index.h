@@ -88,6 +88,10 @@ class PresentationFactIndex {
   std::string_view keyAt(size_t position) const { return keyInto(position, keyText_); }
   /// As selectPresentationFactsByPath.
   std::vector<PresentationFact> selectByPath(std::initializer_list<std::string_view> words) const;
+  /// As selectByPath, as a shared list. Over the rows of fields whose facts are canonical, the
+  /// facts are made only when the list is first read: the model holds a selection of the Vorn's
+  /// list, which may be long, from its build until an output reads it.
+  PresentationFactList selectListByPath(std::initializer_list<std::string_view> words) const;
   /// As selectPresentationFactsByExactLeaf.
   std::vector<PresentationFact> selectByExactLeaf(std::initializer_list<std::string_view> names) const;
   /// As presentationFactsWithoutIdentity.
@@ -150,6 +154,9 @@ class PresentationFactIndex {
   // The ascending positions of one text in one postings list; none for an unknown text.
   std::pair<const uint32_t*, const uint32_t*> positionsOf(const Postings& postings, std::string_view text) const;
   std::vector<PresentationFact> factsAt(const std::vector<uint32_t>& positions) const;
+  // The ascending positions of the facts selectByPath hands out (before any repeat is dropped),
+  // for an index that does not scan.
+  std::vector<uint32_t> positionsByPath(std::initializer_list<std::string_view> words) const;
   // Calls `visit` with the ascending positions of the facts whose compact leaf is `leaf`, until
   // it returns true; says whether it did. `number` is the leaf's among the texts, when known.
   template <typename Visit>

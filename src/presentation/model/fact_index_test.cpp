@@ -74,6 +74,8 @@ void expectAnswersAsScans(const PresentationFactIndex& index, const std::vector<
     SCOPED_TRACE(std::string(words[0]));
     EXPECT_EQ(call([&](Words w) { return index.selectByPath(w); }, words),
               call([&](Words w) { return selectPresentationFactsByPath(facts, w); }, words));
+    EXPECT_EQ(call([&](Words w) { return index.selectListByPath(w).items(); }, words),
+              call([&](Words w) { return selectPresentationFactsByPath(facts, w); }, words));
     EXPECT_EQ(call([&](Words w) { return index.selectByExactLeaf(w); }, words),
               call([&](Words w) { return selectPresentationFactsByExactLeaf(facts, w); }, words));
     EXPECT_EQ(call([&](Words w) { return index.firstValue(w); }, words),
@@ -264,6 +266,7 @@ TEST(PresentationFactIndex, KeysReadThroughTheirMembersAnswerAsWholeKeys) {
     SCOPED_TRACE(std::string(word));
     EXPECT_EQ(throughMembers.positionsMaybeWithSegment(word), whole.positionsMaybeWithSegment(word));
     EXPECT_EQ(throughMembers.selectByPath({word}), selectPresentationFactsByPath(made, {word}));
+    EXPECT_EQ(throughMembers.selectListByPath({word}).items(), selectPresentationFactsByPath(made, {word}));
     EXPECT_EQ(throughMembers.selectByExactLeaf({word}), selectPresentationFactsByExactLeaf(made, {word}));
     EXPECT_EQ(throughMembers.firstValueExact({word}), firstPresentationValueExact(made, {word}));
   }

@@ -325,7 +325,16 @@ PresentationFactList PropositionFactCache::withoutIdentityOf(const SemanticField
 
 PresentationFactList PropositionFactCache::selected(std::vector<PresentationFact> facts,
                                                     const PresentationFactIndex& from) {
-  PresentationFactList list(std::move(facts));
+  return remember(PresentationFactList(std::move(facts)), from);
+}
+
+PresentationFactList PropositionFactCache::selectedByPath(const SemanticFieldList& fields,
+                                                          std::initializer_list<std::string_view> words) {
+  const PresentationFactIndex& from = indexOf(fields);
+  return remember(from.selectListByPath(words), from);
+}
+
+PresentationFactList PropositionFactCache::remember(PresentationFactList list, const PresentationFactIndex& from) {
   if (from.selectionsCanonical() && !list.empty()) {
     recentSelections_[nextSelection_] = list;
     nextSelection_ = (nextSelection_ + 1) % kRecentSelections;

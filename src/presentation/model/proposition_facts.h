@@ -3,8 +3,10 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -42,6 +44,9 @@ class PropositionFactCache {
   /// as they are by canonical(), if asked before a few more lists are selected) when the facts
   /// they were selected from are.
   PresentationFactList selected(std::vector<PresentationFact> facts, const PresentationFactIndex& from);
+  /// The facts of the fields selectPresentationFactsByPath selects, as selected() hands them out
+  /// (made only when first read, where the index can; see selectListByPath).
+  PresentationFactList selectedByPath(const SemanticFieldList& fields, std::initializer_list<std::string_view> words);
   /// The facts canonical as canonicalPresentationFacts makes them: done once for the facts
   /// without identity of the fields looked up last, and not at all for a list just selected.
   PresentationFactList canonical(const PresentationFactList& facts);
@@ -105,6 +110,9 @@ class PropositionFactCache {
   // Reads the fields in place, row by row, deciding as presentationSemanticFact would which make
   // a fact, and adds to `rows` (when given) the row of each that does. No key is made whole.
   FieldsSummary summarize(const SemanticFieldList& fields, std::vector<uint32_t>* rows);
+
+  // Notes a list selected from `from` among the recent selections when it is canonical.
+  PresentationFactList remember(PresentationFactList list, const PresentationFactIndex& from);
 
   // A selected list is canonicalised with its proposition, right after it is made: only the
   // last few are remembered, as a lasting record of each would keep every one alive for the
