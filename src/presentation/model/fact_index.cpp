@@ -571,7 +571,23 @@ size_t PresentationFactIndex::TextHash::operator()(std::string_view text) const 
 
 PresentationFactIndex::PresentationFactIndex(SemanticFieldList fields, std::vector<uint32_t> rows,
                                              std::optional<bool> canonical)
-    : fields_(std::move(fields)), table_(fields_.table().get()), rows_(std::move(rows)), canonical_(canonical) {}
+    : fields_(std::move(fields)), table_(fields_.table().get()), rows_(rows), canonical_(canonical) {}
+
+PresentationFactIndex::CompactRows::CompactRows(const std::vector<uint32_t>& rows) : offsets_(rows.size()) {
+  firsts_.reserve((rows.size() + kBlock - 1) / kBlock);
+  for (size_t start = 0; start < rows.size(); start += kBlock) {
+    const size_t end = std::min(rows.size(), start + kBlock);
+    const auto [lowest, highest] = std::minmax_element(rows.begin() + static_cast<ptrdiff_t>(start),
+                                                       rows.begin() + static_cast<ptrdiff_t>(end));
+    if (*highest - *lowest <= UINT8_MAX && *lowest < kWide && wide_.size() < kWide) {
+      firsts_.push_back(*lowest);
+      for (size_t i = start; i < end; ++i) offsets_[i] = static_cast<uint8_t>(rows[i] - *lowest);
+    } else {
+      firsts_.push_back(kWide | static_cast<uint32_t>(wide_.size()));
+      wide_.insert(wide_.end(), rows.begin() + static_cast<ptrdiff_t>(start), rows.begin() + static_cast<ptrdiff_t>(end));
+    }
+  }
+}
 
 PresentationFact PresentationFactIndex::factOfRow(uint32_t row) const {
   const projection::FieldTable::Row& at = table_->rows()[row];

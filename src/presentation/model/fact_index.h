@@ -180,11 +180,34 @@ class PresentationFactIndex {
     return use(factOfRow(rows_[position]));
   }
 
+  // Rows of a table, held in about a byte each: the rows of a long field list's facts mostly
+  // follow one another, so each lies a few rows past the lowest of its block.
+  class CompactRows {
+   public:
+    CompactRows() = default;
+    explicit CompactRows(const std::vector<uint32_t>& rows);
+    size_t size() const { return offsets_.size(); }
+    uint32_t operator[](size_t position) const {
+      const uint32_t first = firsts_[position / kBlock];
+      if ((first & kWide) != 0) return wide_[(first & ~kWide) + position % kBlock];
+      return first + offsets_[position];
+    }
+
+   private:
+    static constexpr size_t kBlock = 16;
+    // Marks a block whose rows lie too far apart for a byte: they are held whole in wide_, from
+    // the position the rest of the word gives.
+    static constexpr uint32_t kWide = uint32_t{1} << 31;
+    std::vector<uint32_t> firsts_;
+    std::vector<uint8_t> offsets_;
+    std::vector<uint32_t> wide_;
+  };
+
   const std::vector<PresentationFact>* list_ = nullptr;
   // An index over fields: the list (which keeps its table alive), its table, and the rows.
   SemanticFieldList fields_;
   const projection::FieldTable* table_ = nullptr;
-  std::vector<uint32_t> rows_;
+  CompactRows rows_;
   mutable std::string keyText_;
   mutable std::string factKeyText_;
   // Whether the facts are canonical (see presentationFactsCanonical).

@@ -279,6 +279,36 @@ TEST(PresentationFactIndex, KeysReadThroughTheirMembersAnswerAsWholeKeys) {
   }
 }
 
+// The index holds its rows compactly, each by its distance from the lowest of a few: rows far
+// apart (after a long stretch of blank fields) and runs of the table out of order must still
+// read as the facts of the list.
+TEST(PresentationFactIndex, RowsFarApartAndOutOfOrderReadAsTheirFacts) {
+  auto table = std::make_shared<projection::FieldTable>();
+  for (uint32_t row = 0; row < 3000; ++row) {
+    const bool blank = (row >= 2100 && row < 2600) || (row >= 300 && row < 700) || row % 7 == 3;
+    const std::string value = blank ? " " : "v" + std::to_string(row);
+    table->appendRow(projection::FieldTable::Row{table->addPath("k" + std::to_string(row)), table->internValue(value), 0});
+  }
+  const SemanticFieldList list(table, {SemanticFieldList::Run{2000, 3000, {}, false},
+                                       SemanticFieldList::Run{0, 1000, {}, false},
+                                       SemanticFieldList::Run{1990, 2000, {}, false}});
+  std::vector<uint32_t> rows;
+  for (const SemanticFieldList::Run& run : list.runs()) {
+    for (uint32_t row = run.Begin; row < run.End; ++row) {
+      if (row % 7 != 3 && !(row >= 2100 && row < 2600) && !(row >= 300 && row < 700)) rows.push_back(row);
+    }
+  }
+  const PresentationFactIndex index(list, rows);
+  const std::vector<PresentationFact> made = presentationSemanticFacts(list);
+  ASSERT_EQ(index.size(), made.size());
+  for (size_t i = 0; i < made.size(); ++i) {
+    EXPECT_EQ(index.at(i), made[i]);
+    EXPECT_EQ(index.keyAt(i), made[i].Key.view());
+  }
+  EXPECT_EQ(index.firstValueExact({"k2601"}), "v2601");
+  EXPECT_EQ(index.selectListByPath({"k1995"}).items(), selectPresentationFactsByPath(made, {"k1995"}));
+}
+
 TEST(PresentationFactIndex, ShortListsAreScannedWithTheSameAnswers) {
   const std::vector<PresentationFact> facts = {fact("a.name", "x"), fact("a.b", "1"), fact("a.b", "1"),
                                                fact("c.B", "2")};

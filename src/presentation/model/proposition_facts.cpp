@@ -234,7 +234,6 @@ const PresentationFactIndex& PropositionFactCache::FieldFacts::index() {
   std::vector<uint32_t> rows;
   rows.reserve(Fields.size());
   const FieldsSummary summary = Cache->summarize(Fields, &rows);
-  rows.shrink_to_fit();
   WithoutIdentityCount = summary.WithoutIdentity;
   Index = std::make_unique<PresentationFactIndex>(Fields, std::move(rows), summary.Canonical);
   return *Index;
