@@ -577,11 +577,15 @@ PresentationFactIndex::CompactRows::CompactRows(const std::vector<uint32_t>& row
   firsts_.reserve((rows.size() + kBlock - 1) / kBlock);
   for (size_t start = 0; start < rows.size(); start += kBlock) {
     const size_t end = std::min(rows.size(), start + kBlock);
-    const auto [lowest, highest] = std::minmax_element(rows.begin() + static_cast<ptrdiff_t>(start),
-                                                       rows.begin() + static_cast<ptrdiff_t>(end));
-    if (*highest - *lowest <= UINT8_MAX && *lowest < kWide && wide_.size() < kWide) {
-      firsts_.push_back(*lowest);
-      for (size_t i = start; i < end; ++i) offsets_[i] = static_cast<uint8_t>(rows[i] - *lowest);
+    uint32_t lowest = rows[start];
+    uint32_t highest = lowest;
+    for (size_t i = start + 1; i < end; ++i) {
+      lowest = std::min(lowest, rows[i]);
+      highest = std::max(highest, rows[i]);
+    }
+    if (highest - lowest <= UINT8_MAX && lowest < kWide && wide_.size() < kWide) {
+      firsts_.push_back(lowest);
+      for (size_t i = start; i < end; ++i) offsets_[i] = static_cast<uint8_t>(rows[i] - lowest);
     } else {
       firsts_.push_back(kWide | static_cast<uint32_t>(wide_.size()));
       wide_.insert(wide_.end(), rows.begin() + static_cast<ptrdiff_t>(start), rows.begin() + static_cast<ptrdiff_t>(end));
