@@ -548,23 +548,6 @@ class TableRoots {
   std::string text_;
 };
 
-// Sorts the positions of the facts into groups by their text number (`of`, kNoText for none),
-// ascending within each group.
-
-void fillPostings(std::vector<uint32_t>* starts, std::vector<uint32_t>* positions, const std::vector<uint32_t>& of,
-                  size_t texts) {
-  starts->assign(texts + 1, 0);
-  for (uint32_t text : of) {
-    if (text != kNoText) ++(*starts)[text + 1];
-  }
-  for (size_t t = 0; t < texts; ++t) (*starts)[t + 1] += (*starts)[t];
-  positions->resize(starts->back());
-  std::vector<uint32_t> next(starts->begin(), starts->end() - 1);
-  for (size_t i = 0; i < of.size(); ++i) {
-    if (of[i] != kNoText) (*positions)[next[of[i]]++] = static_cast<uint32_t>(i);
-  }
-}
-
 }  // namespace
 
 size_t PresentationFactIndex::TextHash::operator()(std::string_view text) const { return segmentHash(text); }
@@ -609,6 +592,48 @@ PresentationFact PresentationFactIndex::factOfRow(uint32_t row) const {
   static const projection::SharedProof kNoProof;
   std::optional<PresentationFact> fact = presentationSemanticFact(SemanticFieldRef(key, value, values, kNoProof));
   return std::move(*fact);
+}
+
+void PresentationFactIndex::fillPostings(Postings* postings, const std::vector<uint32_t>& of, size_t texts) {
+  // Sorted by text first, four bytes a position, then written as gaps group by group.
+  std::vector<uint32_t> starts(texts + 1, 0);
+  for (uint32_t text : of) {
+    if (text != kNoText) ++starts[text + 1];
+  }
+  for (size_t t = 0; t < texts; ++t) starts[t + 1] += starts[t];
+  std::vector<uint32_t> positions(starts.back());
+  {
+    std::vector<uint32_t> next(starts.begin(), starts.end() - 1);
+    for (size_t i = 0; i < of.size(); ++i) {
+      if (of[i] != kNoText) positions[next[of[i]]++] = static_cast<uint32_t>(i);
+    }
+  }
+  std::vector<uint8_t>& gaps = postings->gaps;
+  gaps.resize(positions.size() + positions.size() / 4);
+  postings->starts.assign(texts + 1, 0);
+  size_t written = 0;
+  for (size_t t = 0; t < texts; ++t) {
+    // Room for the group however long its gaps: five bytes hold any.
+    const size_t room = written + 5 * size_t{starts[t + 1] - starts[t]};
+    if (gaps.size() < room) gaps.resize(std::max(room, 2 * gaps.size()));
+    uint8_t* out = gaps.data() + written;
+    uint32_t previous = 0;
+    for (uint32_t at = starts[t]; at < starts[t + 1]; ++at) {
+      uint32_t gap = positions[at] - previous;
+      previous = positions[at];
+      for (; gap >= 0x80; gap >>= 7) *out++ = static_cast<uint8_t>(gap | 0x80);
+      *out++ = static_cast<uint8_t>(gap);
+    }
+    written = static_cast<size_t>(out - gaps.data());
+    postings->starts[t + 1] = static_cast<uint32_t>(written);
+  }
+  gaps.resize(written);
+  gaps.shrink_to_fit();
+}
+
+PresentationFactIndex::PostingReader PresentationFactIndex::positionsOf(const Postings& postings, uint32_t number) {
+  const uint8_t* gaps = postings.gaps.data();
+  return PostingReader(gaps + postings.starts[number], gaps + postings.starts[number + 1]);
 }
 
 bool PresentationFactIndex::canonical() const {
@@ -680,7 +705,7 @@ void PresentationFactIndex::build() const {
       lastOf.push_back(!shape.hasLast ? kNoText : leafIsLast ? leafOf.back() : idOf(shape.last(), shape.lastHash));
     }
   }
-  fillPostings(&built_->lastSegments.starts, &built_->lastSegments.positions, lastOf, textIds.size());
+  fillPostings(&built_->lastSegments, lastOf, textIds.size());
   // Only the leaves apart from the last segments are held by leaf.
   built_->leafApart.assign((count + 63) / 64, 0);
   for (size_t i = 0; i < count; ++i) {
@@ -690,7 +715,7 @@ void PresentationFactIndex::build() const {
       built_->leafApart[i / 64] |= uint64_t{1} << (i % 64);
     }
   }
-  fillPostings(&built_->otherLeaves.starts, &built_->otherLeaves.positions, leafOf, textIds.size());
+  fillPostings(&built_->otherLeaves, leafOf, textIds.size());
 }
 
 template <typename Visit>
@@ -704,23 +729,37 @@ bool PresentationFactIndex::anyWithLeafNumber(uint32_t number, Visit visit) cons
   const Built& built = *built_;
   // The facts whose last segment is the leaf, less those whose leaf is apart, merged in order
   // with those whose leaf is apart and is this one.
-  const uint32_t* last = built.lastSegments.positions.data() + built.lastSegments.starts[number];
-  const uint32_t* const lastEnd = built.lastSegments.positions.data() + built.lastSegments.starts[number + 1];
-  const uint32_t* other = built.otherLeaves.positions.data() + built.otherLeaves.starts[number];
-  const uint32_t* const otherEnd = built.otherLeaves.positions.data() + built.otherLeaves.starts[number + 1];
+  PostingReader last = positionsOf(built.lastSegments, number);
+  PostingReader other = positionsOf(built.otherLeaves, number);
   auto apart = [&built](uint32_t position) { return (built.leafApart[position / 64] >> (position % 64) & 1) != 0; };
-  while (true) {
-    while (last != lastEnd && apart(*last)) ++last;
+  auto nextLast = [&](uint32_t& position) {
+    while (!last.done()) {
+      position = last.next();
+      if (!apart(position)) return true;
+    }
+    return false;
+  };
+  auto nextOther = [&](uint32_t& position) {
+    if (other.done()) return false;
+    position = other.next();
+    return true;
+  };
+  uint32_t lastAt = 0;
+  uint32_t otherAt = 0;
+  bool hasLast = nextLast(lastAt);
+  bool hasOther = nextOther(otherAt);
+  while (hasLast || hasOther) {
     uint32_t position;
-    if (last != lastEnd && (other == otherEnd || *last < *other)) {
-      position = *last++;
-    } else if (other != otherEnd) {
-      position = *other++;
+    if (hasLast && (!hasOther || lastAt < otherAt)) {
+      position = lastAt;
+      hasLast = nextLast(lastAt);
     } else {
-      return false;
+      position = otherAt;
+      hasOther = nextOther(otherAt);
     }
     if (visit(position)) return true;
   }
+  return false;
 }
 
 void PresentationFactIndex::keepTexts(const std::vector<uint32_t>& renumbered) const {
@@ -736,12 +775,11 @@ void PresentationFactIndex::keepTexts(const std::vector<uint32_t>& renumbered) c
   }
 }
 
-std::pair<const uint32_t*, const uint32_t*> PresentationFactIndex::positionsOf(const Postings& postings,
-                                                                                std::string_view text) const {
+PresentationFactIndex::PostingReader PresentationFactIndex::positionsOf(const Postings& postings,
+                                                                       std::string_view text) const {
   auto found = built_->textIds.find(text);
-  if (found == built_->textIds.end()) return {nullptr, nullptr};
-  const uint32_t* base = postings.positions.data();
-  return {base + postings.starts[found->second], base + postings.starts[found->second + 1]};
+  if (found == built_->textIds.end()) return PostingReader();
+  return positionsOf(postings, found->second);
 }
 
 std::vector<PresentationFact> PresentationFactIndex::factsAt(const std::vector<uint32_t>& positions) const {
@@ -935,11 +973,14 @@ std::string PresentationFactIndex::indexedFirstValueExact(const Candidates& cand
       candidates,
       [this](std::string_view path, std::string& answer) {
         // A key matching the path ends with the path's last segment.
-        auto [first, last] = positionsOf(built_->lastSegments, lastPathSegment(path));
-        return std::any_of(first, last, [&](uint32_t position) {
-          return keyMatchesPath(keyAt(position), path) &&
-                 withFact(position, [&answer](const PresentationFact& fact) { return factAnswer(fact, answer); });
-        });
+        for (PostingReader positions = positionsOf(built_->lastSegments, lastPathSegment(path)); !positions.done();) {
+          const uint32_t position = positions.next();
+          if (keyMatchesPath(keyAt(position), path) &&
+              withFact(position, [&answer](const PresentationFact& fact) { return factAnswer(fact, answer); })) {
+            return true;
+          }
+        }
+        return false;
       },
       [this](std::string_view leaf, std::string& answer) {
         return anyWithLeaf(leaf, [&](uint32_t position) {
@@ -954,10 +995,10 @@ std::vector<std::string> PresentationFactIndex::valuesExact(std::string_view pat
   const std::string wanted = semanticNormalizedPath(path);
   if (wanted.empty()) return out;
   build();
-  auto [first, last] = positionsOf(built_->lastSegments, lastPathSegment(wanted));
-  for (; first != last; ++first) {
-    if (!keyMatchesPath(keyAt(*first), wanted)) continue;
-    withFact(*first, [&out](const PresentationFact& fact) { appendNonBlankValues(out, fact); });
+  for (PostingReader positions = positionsOf(built_->lastSegments, lastPathSegment(wanted)); !positions.done();) {
+    const uint32_t position = positions.next();
+    if (!keyMatchesPath(keyAt(position), wanted)) continue;
+    withFact(position, [&out](const PresentationFact& fact) { appendNonBlankValues(out, fact); });
     return out;
   }
   return out;

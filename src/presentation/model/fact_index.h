@@ -133,11 +133,36 @@ class PresentationFactIndex {
   };
   using TextIds = std::unordered_map<std::string, uint32_t, TextHash, TextEqual>;
 
-  // The positions of the facts of each text number, grouped by number and ascending within it:
-  // those of number t run from starts[t] to starts[t + 1].
+  // The positions of the facts of each text number, grouped by number and ascending within it,
+  // each group held as the gaps between its positions (the first from zero) in bytes of seven
+  // bits: those of number t take the bytes from starts[t] to starts[t + 1]. Most texts recur
+  // throughout a long list, every few dozen facts, so most gaps take one byte.
   struct Postings {
     std::vector<uint32_t> starts;
-    std::vector<uint32_t> positions;
+    std::vector<uint8_t> gaps;
+  };
+  // Reads the positions of one group in order.
+  class PostingReader {
+   public:
+    PostingReader() = default;
+    PostingReader(const uint8_t* at, const uint8_t* end) : at_(at), end_(end) {}
+    bool done() const { return at_ == end_; }
+    // The next position; there must be one.
+    uint32_t next() {
+      uint32_t gap = 0;
+      for (unsigned shift = 0;; shift += 7) {
+        const uint8_t byte = *at_++;
+        gap |= static_cast<uint32_t>(byte & 0x7f) << shift;
+        if ((byte & 0x80) == 0) break;
+      }
+      position_ += gap;
+      return position_;
+    }
+
+   private:
+    const uint8_t* at_ = nullptr;
+    const uint8_t* end_ = nullptr;
+    uint32_t position_ = 0;
   };
 
   // Facts per filter (see Built::segmentFilters).
@@ -152,7 +177,10 @@ class PresentationFactIndex {
   // Numbers each text afresh, by its number now, and forgets those renumbered to none.
   void keepTexts(const std::vector<uint32_t>& renumbered) const;
   // The ascending positions of one text in one postings list; none for an unknown text.
-  std::pair<const uint32_t*, const uint32_t*> positionsOf(const Postings& postings, std::string_view text) const;
+  PostingReader positionsOf(const Postings& postings, std::string_view text) const;
+  static PostingReader positionsOf(const Postings& postings, uint32_t number);
+  // Groups the positions of the facts by their text number (`of`, kNoText for none).
+  static void fillPostings(Postings* postings, const std::vector<uint32_t>& of, size_t texts);
   std::vector<PresentationFact> factsAt(const std::vector<uint32_t>& positions) const;
   // The ascending positions of the facts selectByPath hands out (before any repeat is dropped),
   // for an index that does not scan.
