@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <iterator>
 #include <unordered_set>
 #include <utility>
 
@@ -895,6 +896,10 @@ std::vector<uint32_t> PresentationFactIndex::positionsByPath(std::initializer_li
 std::vector<PresentationFact> PresentationFactIndex::selectByExactLeaf(
     std::initializer_list<std::string_view> names) const {
   if (scans()) return selectPresentationFactsByExactLeaf(*list_, names);
+  return factsAt(positionsByExactLeaf(names));
+}
+
+std::vector<uint32_t> PresentationFactIndex::positionsByExactLeaf(std::initializer_list<std::string_view> names) const {
   if (empty() || names.size() == 0) return {};
   const std::vector<std::string> set = compactSet(names);
   if (set.empty()) return {};
@@ -907,7 +912,20 @@ std::vector<PresentationFact> PresentationFactIndex::selectByExactLeaf(
     });
   }
   std::sort(positions.begin(), positions.end());
-  return factsAt(positions);
+  return positions;
+}
+
+std::vector<PresentationFact> PresentationFactIndex::selectByPathAndExactLeaf(
+    std::initializer_list<std::string_view> words, std::initializer_list<std::string_view> names) const {
+  if (scans()) return selectPresentationFactsByExactLeaf(selectPresentationFactsByPath(*list_, words), names);
+  // A repeat is the same key, so it has the same leaf and path: the facts both select, each
+  // repeat dropped once, are what selecting one after the other hands out.
+  const std::vector<uint32_t> byPath = positionsByPath(words);
+  if (byPath.empty()) return {};
+  const std::vector<uint32_t> byLeaf = positionsByExactLeaf(names);
+  std::vector<uint32_t> both;
+  std::set_intersection(byPath.begin(), byPath.end(), byLeaf.begin(), byLeaf.end(), std::back_inserter(both));
+  return factsAt(both);
 }
 
 std::vector<PresentationFact> PresentationFactIndex::withoutIdentity() const {

@@ -94,6 +94,10 @@ class PresentationFactIndex {
   PresentationFactList selectListByPath(std::initializer_list<std::string_view> words) const;
   /// As selectPresentationFactsByExactLeaf.
   std::vector<PresentationFact> selectByExactLeaf(std::initializer_list<std::string_view> names) const;
+  /// As selectPresentationFactsByExactLeaf of selectPresentationFactsByPath, making only the
+  /// facts both select.
+  std::vector<PresentationFact> selectByPathAndExactLeaf(std::initializer_list<std::string_view> words,
+                                                         std::initializer_list<std::string_view> names) const;
   /// As presentationFactsWithoutIdentity.
   std::vector<PresentationFact> withoutIdentity() const;
   /// As firstPresentationValue.
@@ -185,6 +189,8 @@ class PresentationFactIndex {
   // The ascending positions of the facts selectByPath hands out (before any repeat is dropped),
   // for an index that does not scan.
   std::vector<uint32_t> positionsByPath(std::initializer_list<std::string_view> words) const;
+  // The ascending positions of the facts selectByExactLeaf hands out, for an index that does not scan.
+  std::vector<uint32_t> positionsByExactLeaf(std::initializer_list<std::string_view> names) const;
   // Calls `visit` with the ascending positions of the facts whose compact leaf is `leaf`, until
   // it returns true; says whether it did. `number` is the leaf's among the texts, when known.
   template <typename Visit>

@@ -78,6 +78,12 @@ void expectAnswersAsScans(const PresentationFactIndex& index, const std::vector<
               call([&](Words w) { return selectPresentationFactsByPath(facts, w); }, words));
     EXPECT_EQ(call([&](Words w) { return index.selectByExactLeaf(w); }, words),
               call([&](Words w) { return selectPresentationFactsByExactLeaf(facts, w); }, words));
+    const Words leafLists[] = {{"name"}, {"cpu", "mode", "memorygb", "app"}, {"c", "d", "y"}};
+    for (const Words leaves : leafLists) {
+      EXPECT_EQ(call([&](Words w) { return index.selectByPathAndExactLeaf(w, leaves); }, words),
+                selectPresentationFactsByExactLeaf(
+                    call([&](Words w) { return selectPresentationFactsByPath(facts, w); }, words), leaves));
+    }
     EXPECT_EQ(call([&](Words w) { return index.firstValue(w); }, words),
               call([&](Words w) { return firstPresentationValue(facts, w); }, words));
     EXPECT_EQ(call([&](Words w) { return index.firstValueExact(w); }, words),

@@ -186,8 +186,8 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
       break;
     case TraversalStageKind::ReflexSafety:
       proposition.Control() = controlFacet(proposition.Subject, index());
-      proposition.Parameters = selectPresentationFactsByExactLeaf(
-          index().selectByPath({"reflex"}),
+      proposition.Parameters = index().selectByPathAndExactLeaf(
+          {"reflex"},
           {"require_fresh_evidence", "max_evaluation_lag", "stop_on_oscillation", "freeze_on_unresolved_drift"});
       if (!carrier && proposition.Control().has_value() && isSafetyControlName(proposition.Control()->Name)) {
         std::string value = trimmed(proposition.Control()->Value);
