@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <iterator>
 #include <unordered_set>
 #include <utility>
 
@@ -548,30 +549,33 @@ class TableRoots {
   std::string text_;
 };
 
-// Sorts the positions of the facts into groups by their text number (`of`, kNoText for none),
-// ascending within each group.
-
-void fillPostings(std::vector<uint32_t>* starts, std::vector<uint32_t>* positions, const std::vector<uint32_t>& of,
-                  size_t texts) {
-  starts->assign(texts + 1, 0);
-  for (uint32_t text : of) {
-    if (text != kNoText) ++(*starts)[text + 1];
-  }
-  for (size_t t = 0; t < texts; ++t) (*starts)[t + 1] += (*starts)[t];
-  positions->resize(starts->back());
-  std::vector<uint32_t> next(starts->begin(), starts->end() - 1);
-  for (size_t i = 0; i < of.size(); ++i) {
-    if (of[i] != kNoText) (*positions)[next[of[i]]++] = static_cast<uint32_t>(i);
-  }
-}
-
 }  // namespace
 
 size_t PresentationFactIndex::TextHash::operator()(std::string_view text) const { return segmentHash(text); }
 
 PresentationFactIndex::PresentationFactIndex(SemanticFieldList fields, std::vector<uint32_t> rows,
                                              std::optional<bool> canonical)
-    : fields_(std::move(fields)), table_(fields_.table().get()), rows_(std::move(rows)), canonical_(canonical) {}
+    : fields_(std::move(fields)), table_(fields_.table().get()), rows_(rows), canonical_(canonical) {}
+
+PresentationFactIndex::CompactRows::CompactRows(const std::vector<uint32_t>& rows) : offsets_(rows.size()) {
+  firsts_.reserve((rows.size() + kBlock - 1) / kBlock);
+  for (size_t start = 0; start < rows.size(); start += kBlock) {
+    const size_t end = std::min(rows.size(), start + kBlock);
+    uint32_t lowest = rows[start];
+    uint32_t highest = lowest;
+    for (size_t i = start + 1; i < end; ++i) {
+      lowest = std::min(lowest, rows[i]);
+      highest = std::max(highest, rows[i]);
+    }
+    if (highest - lowest <= UINT8_MAX && lowest < kWide && wide_.size() < kWide) {
+      firsts_.push_back(lowest);
+      for (size_t i = start; i < end; ++i) offsets_[i] = static_cast<uint8_t>(rows[i] - lowest);
+    } else {
+      firsts_.push_back(kWide | static_cast<uint32_t>(wide_.size()));
+      wide_.insert(wide_.end(), rows.begin() + static_cast<ptrdiff_t>(start), rows.begin() + static_cast<ptrdiff_t>(end));
+    }
+  }
+}
 
 PresentationFact PresentationFactIndex::factOfRow(uint32_t row) const {
   const projection::FieldTable::Row& at = table_->rows()[row];
@@ -589,6 +593,48 @@ PresentationFact PresentationFactIndex::factOfRow(uint32_t row) const {
   static const projection::SharedProof kNoProof;
   std::optional<PresentationFact> fact = presentationSemanticFact(SemanticFieldRef(key, value, values, kNoProof));
   return std::move(*fact);
+}
+
+void PresentationFactIndex::fillPostings(Postings* postings, const std::vector<uint32_t>& of, size_t texts) {
+  // Sorted by text first, four bytes a position, then written as gaps group by group.
+  std::vector<uint32_t> starts(texts + 1, 0);
+  for (uint32_t text : of) {
+    if (text != kNoText) ++starts[text + 1];
+  }
+  for (size_t t = 0; t < texts; ++t) starts[t + 1] += starts[t];
+  std::vector<uint32_t> positions(starts.back());
+  {
+    std::vector<uint32_t> next(starts.begin(), starts.end() - 1);
+    for (size_t i = 0; i < of.size(); ++i) {
+      if (of[i] != kNoText) positions[next[of[i]]++] = static_cast<uint32_t>(i);
+    }
+  }
+  std::vector<uint8_t>& gaps = postings->gaps;
+  gaps.resize(positions.size() + positions.size() / 4);
+  postings->starts.assign(texts + 1, 0);
+  size_t written = 0;
+  for (size_t t = 0; t < texts; ++t) {
+    // Room for the group however long its gaps: five bytes hold any.
+    const size_t room = written + 5 * size_t{starts[t + 1] - starts[t]};
+    if (gaps.size() < room) gaps.resize(std::max(room, 2 * gaps.size()));
+    uint8_t* out = gaps.data() + written;
+    uint32_t previous = 0;
+    for (uint32_t at = starts[t]; at < starts[t + 1]; ++at) {
+      uint32_t gap = positions[at] - previous;
+      previous = positions[at];
+      for (; gap >= 0x80; gap >>= 7) *out++ = static_cast<uint8_t>(gap | 0x80);
+      *out++ = static_cast<uint8_t>(gap);
+    }
+    written = static_cast<size_t>(out - gaps.data());
+    postings->starts[t + 1] = static_cast<uint32_t>(written);
+  }
+  gaps.resize(written);
+  gaps.shrink_to_fit();
+}
+
+PresentationFactIndex::PostingReader PresentationFactIndex::positionsOf(const Postings& postings, uint32_t number) {
+  const uint8_t* gaps = postings.gaps.data();
+  return PostingReader(gaps + postings.starts[number], gaps + postings.starts[number + 1]);
 }
 
 bool PresentationFactIndex::canonical() const {
@@ -610,9 +656,14 @@ void PresentationFactIndex::build() const {
   built_ = std::make_unique<Built>();
   TextIds& textIds = built_->textIds;
   const size_t count = size();
-  // Written in order, into room made without clearing it first.
+  // Each fact's filter is folded into its block's.
   std::vector<uint64_t>& filters = built_->segmentFilters;
-  filters.reserve(2 * count);
+  filters.assign(2 * ((count + kFilterBlock - 1) / kFilterBlock), 0);
+  auto addFilter = [&filters](size_t position, const uint64_t* filter) {
+    uint64_t* block = &filters[2 * (position / kFilterBlock)];
+    block[0] |= filter[0];
+    block[1] |= filter[1];
+  };
   // Text numbers per fact, sorted into the postings once every key is read.
   std::vector<uint32_t> leafOf;
   std::vector<uint32_t> lastOf;
@@ -639,8 +690,7 @@ void PresentationFactIndex::build() const {
     const projection::FieldTable::Rows& tableRows = table_->rows();
     for (size_t i = 0; i < count; ++i) {
       const KeyEntry key = shapes.of(tableRows[rows_[i]].path);
-      filters.push_back(key.filter[0]);
-      filters.push_back(key.filter[1]);
+      addFilter(i, key.filter);
       leafOf.push_back(numberOf(key.leaf));
       lastOf.push_back(key.last != kNoText ? numberOf(key.last) : kNoText);
     }
@@ -649,15 +699,14 @@ void PresentationFactIndex::build() const {
     KeyShapeReader reader;
     for (size_t i = 0; i < count; ++i) {
       const KeyShape& shape = reader.read((*list_)[i].Key.view());
-      filters.push_back(shape.filter[0]);
-      filters.push_back(shape.filter[1]);
+      addFilter(i, shape.filter);
       // The leaf and the last segment are mostly one text, already hashed for the filter.
       const bool leafIsLast = shape.leafIsLast || (shape.hasLast && shape.last() == shape.leaf);
       leafOf.push_back(leafIsLast ? idOf(shape.last(), shape.lastHash) : idOf(shape.leaf, segmentHash(shape.leaf)));
       lastOf.push_back(!shape.hasLast ? kNoText : leafIsLast ? leafOf.back() : idOf(shape.last(), shape.lastHash));
     }
   }
-  fillPostings(&built_->lastSegments.starts, &built_->lastSegments.positions, lastOf, textIds.size());
+  fillPostings(&built_->lastSegments, lastOf, textIds.size());
   // Only the leaves apart from the last segments are held by leaf.
   built_->leafApart.assign((count + 63) / 64, 0);
   for (size_t i = 0; i < count; ++i) {
@@ -667,7 +716,7 @@ void PresentationFactIndex::build() const {
       built_->leafApart[i / 64] |= uint64_t{1} << (i % 64);
     }
   }
-  fillPostings(&built_->otherLeaves.starts, &built_->otherLeaves.positions, leafOf, textIds.size());
+  fillPostings(&built_->otherLeaves, leafOf, textIds.size());
 }
 
 template <typename Visit>
@@ -681,23 +730,37 @@ bool PresentationFactIndex::anyWithLeafNumber(uint32_t number, Visit visit) cons
   const Built& built = *built_;
   // The facts whose last segment is the leaf, less those whose leaf is apart, merged in order
   // with those whose leaf is apart and is this one.
-  const uint32_t* last = built.lastSegments.positions.data() + built.lastSegments.starts[number];
-  const uint32_t* const lastEnd = built.lastSegments.positions.data() + built.lastSegments.starts[number + 1];
-  const uint32_t* other = built.otherLeaves.positions.data() + built.otherLeaves.starts[number];
-  const uint32_t* const otherEnd = built.otherLeaves.positions.data() + built.otherLeaves.starts[number + 1];
+  PostingReader last = positionsOf(built.lastSegments, number);
+  PostingReader other = positionsOf(built.otherLeaves, number);
   auto apart = [&built](uint32_t position) { return (built.leafApart[position / 64] >> (position % 64) & 1) != 0; };
-  while (true) {
-    while (last != lastEnd && apart(*last)) ++last;
+  auto nextLast = [&](uint32_t& position) {
+    while (!last.done()) {
+      position = last.next();
+      if (!apart(position)) return true;
+    }
+    return false;
+  };
+  auto nextOther = [&](uint32_t& position) {
+    if (other.done()) return false;
+    position = other.next();
+    return true;
+  };
+  uint32_t lastAt = 0;
+  uint32_t otherAt = 0;
+  bool hasLast = nextLast(lastAt);
+  bool hasOther = nextOther(otherAt);
+  while (hasLast || hasOther) {
     uint32_t position;
-    if (last != lastEnd && (other == otherEnd || *last < *other)) {
-      position = *last++;
-    } else if (other != otherEnd) {
-      position = *other++;
+    if (hasLast && (!hasOther || lastAt < otherAt)) {
+      position = lastAt;
+      hasLast = nextLast(lastAt);
     } else {
-      return false;
+      position = otherAt;
+      hasOther = nextOther(otherAt);
     }
     if (visit(position)) return true;
   }
+  return false;
 }
 
 void PresentationFactIndex::keepTexts(const std::vector<uint32_t>& renumbered) const {
@@ -713,12 +776,11 @@ void PresentationFactIndex::keepTexts(const std::vector<uint32_t>& renumbered) c
   }
 }
 
-std::pair<const uint32_t*, const uint32_t*> PresentationFactIndex::positionsOf(const Postings& postings,
-                                                                                std::string_view text) const {
+PresentationFactIndex::PostingReader PresentationFactIndex::positionsOf(const Postings& postings,
+                                                                       std::string_view text) const {
   auto found = built_->textIds.find(text);
-  if (found == built_->textIds.end()) return {nullptr, nullptr};
-  const uint32_t* base = postings.positions.data();
-  return {base + postings.starts[found->second], base + postings.starts[found->second + 1]};
+  if (found == built_->textIds.end()) return PostingReader();
+  return positionsOf(postings, found->second);
 }
 
 std::vector<PresentationFact> PresentationFactIndex::factsAt(const std::vector<uint32_t>& positions) const {
@@ -739,6 +801,28 @@ std::vector<PresentationFact> PresentationFactIndex::factsAt(const std::vector<u
 
 std::vector<PresentationFact> PresentationFactIndex::selectByPath(std::initializer_list<std::string_view> words) const {
   if (scans()) return selectPresentationFactsByPath(*list_, words);
+  return factsAt(positionsByPath(words));
+}
+
+PresentationFactList PresentationFactIndex::selectListByPath(std::initializer_list<std::string_view> words) const {
+  if (list_ != nullptr || !canonical()) return PresentationFactList(selectByPath(words));
+  const std::vector<uint32_t> positions = positionsByPath(words);
+  if (positions.empty()) return PresentationFactList();
+  // The selected rows, neighbours joined into runs.
+  std::vector<SemanticFieldList::Run> runs;
+  const bool ascending = fields_.keysAscending();
+  for (uint32_t position : positions) {
+    const uint32_t row = rows_[position];
+    if (!runs.empty() && runs.back().End == row) {
+      ++runs.back().End;
+    } else {
+      runs.push_back(SemanticFieldList::Run{row, row + 1, {}, ascending});
+    }
+  }
+  return PresentationFactList::factsOf(SemanticFieldList(fields_.table(), std::move(runs)), positions.size());
+}
+
+std::vector<uint32_t> PresentationFactIndex::positionsByPath(std::initializer_list<std::string_view> words) const {
   if (empty() || words.size() == 0) return {};
   const std::vector<std::string> set = compactSet(words);
   if (set.empty()) return {};
@@ -761,50 +845,61 @@ std::vector<PresentationFact> PresentationFactIndex::selectByPath(std::initializ
   }
   build();
   const uint64_t* filters = built_->segmentFilters.data();
-  auto mayHold = [&](size_t i) {
-    const uint64_t first = filters[2 * i];
-    const uint64_t second = filters[2 * i + 1];
+  auto blockMayHold = [&](size_t block) {
+    const uint64_t first = filters[2 * block];
+    const uint64_t second = filters[2 * block + 1];
     if ((first & anyFirst) == 0 || (second & anySecond) == 0) return false;
     return std::any_of(probes.begin(), probes.end(), [first, second](const Probe& probe) {
       return (first & probe.first) != 0 && (second & probe.second) != 0;
     });
   };
   const size_t count = size();
+  // Calls `visit` with each position of the blocks whose filter may hold a word.
+  auto eachMaybe = [&](auto visit) {
+    for (size_t start = 0; start < count; start += kFilterBlock) {
+      if (!blockMayHold(start / kFilterBlock)) continue;
+      const size_t end = std::min(count, start + kFilterBlock);
+      for (size_t i = start; i < end; ++i) visit(i);
+    }
+  };
   std::vector<uint32_t> positions;
   // The filter only rules facts out: the key itself decides, read through its members when a
   // table holds it.
   if (list_ == nullptr) {
     TableRoots roots(*table_, set);
     const projection::FieldTable::Rows& tableRows = table_->rows();
-    for (size_t i = 0; i < count; ++i) {
-      if (mayHold(i) && roots.has(tableRows[rows_[i]].path)) positions.push_back(static_cast<uint32_t>(i));
-    }
-    return factsAt(positions);
+    eachMaybe([&](size_t i) {
+      if (roots.has(tableRows[rows_[i]].path)) positions.push_back(static_cast<uint32_t>(i));
+    });
+    return positions;
   }
   // The last key found to hold a word, trimmed, and where its segment holding it ends. Keys in
   // byte order that repeat its bytes up to a separator after that segment hold the same segment.
   std::string matchedKey;
   size_t matchedEnd = std::string_view::npos;
-  for (size_t i = 0; i < count; ++i) {
-    if (!mayHold(i)) continue;
+  eachMaybe([&](size_t i) {
     const std::string_view key = trimSpace(keyAt(i));
     const bool sameSegment = matchedEnd != std::string_view::npos && key.size() >= matchedEnd &&
                              key.compare(0, matchedEnd, matchedKey, 0, matchedEnd) == 0 &&
                              (key.size() == matchedEnd || isRootSeparator(key[matchedEnd]));
     if (!sameSegment) {
       const size_t end = presentationFactRootEnd(key, set);
-      if (end == std::string_view::npos) continue;
+      if (end == std::string_view::npos) return;
       matchedKey = key;
       matchedEnd = end;
     }
     positions.push_back(static_cast<uint32_t>(i));
-  }
-  return factsAt(positions);
+  });
+  return positions;
 }
 
 std::vector<PresentationFact> PresentationFactIndex::selectByExactLeaf(
     std::initializer_list<std::string_view> names) const {
   if (scans()) return selectPresentationFactsByExactLeaf(*list_, names);
+  return factsAt(positionsByExactLeaf(names));
+}
+
+std::vector<uint32_t> PresentationFactIndex::positionsByExactLeaf(std::initializer_list<std::string_view> names) const {
   if (empty() || names.size() == 0) return {};
   const std::vector<std::string> set = compactSet(names);
   if (set.empty()) return {};
@@ -817,7 +912,20 @@ std::vector<PresentationFact> PresentationFactIndex::selectByExactLeaf(
     });
   }
   std::sort(positions.begin(), positions.end());
-  return factsAt(positions);
+  return positions;
+}
+
+std::vector<PresentationFact> PresentationFactIndex::selectByPathAndExactLeaf(
+    std::initializer_list<std::string_view> words, std::initializer_list<std::string_view> names) const {
+  if (scans()) return selectPresentationFactsByExactLeaf(selectPresentationFactsByPath(*list_, words), names);
+  // A repeat is the same key, so it has the same leaf and path: the facts both select, each
+  // repeat dropped once, are what selecting one after the other hands out.
+  const std::vector<uint32_t> byPath = positionsByPath(words);
+  if (byPath.empty()) return {};
+  const std::vector<uint32_t> byLeaf = positionsByExactLeaf(names);
+  std::vector<uint32_t> both;
+  std::set_intersection(byPath.begin(), byPath.end(), byLeaf.begin(), byLeaf.end(), std::back_inserter(both));
+  return factsAt(both);
 }
 
 std::vector<PresentationFact> PresentationFactIndex::withoutIdentity() const {
@@ -883,11 +991,14 @@ std::string PresentationFactIndex::indexedFirstValueExact(const Candidates& cand
       candidates,
       [this](std::string_view path, std::string& answer) {
         // A key matching the path ends with the path's last segment.
-        auto [first, last] = positionsOf(built_->lastSegments, lastPathSegment(path));
-        return std::any_of(first, last, [&](uint32_t position) {
-          return keyMatchesPath(keyAt(position), path) &&
-                 withFact(position, [&answer](const PresentationFact& fact) { return factAnswer(fact, answer); });
-        });
+        for (PostingReader positions = positionsOf(built_->lastSegments, lastPathSegment(path)); !positions.done();) {
+          const uint32_t position = positions.next();
+          if (keyMatchesPath(keyAt(position), path) &&
+              withFact(position, [&answer](const PresentationFact& fact) { return factAnswer(fact, answer); })) {
+            return true;
+          }
+        }
+        return false;
       },
       [this](std::string_view leaf, std::string& answer) {
         return anyWithLeaf(leaf, [&](uint32_t position) {
@@ -902,10 +1013,10 @@ std::vector<std::string> PresentationFactIndex::valuesExact(std::string_view pat
   const std::string wanted = semanticNormalizedPath(path);
   if (wanted.empty()) return out;
   build();
-  auto [first, last] = positionsOf(built_->lastSegments, lastPathSegment(wanted));
-  for (; first != last; ++first) {
-    if (!keyMatchesPath(keyAt(*first), wanted)) continue;
-    withFact(*first, [&out](const PresentationFact& fact) { appendNonBlankValues(out, fact); });
+  for (PostingReader positions = positionsOf(built_->lastSegments, lastPathSegment(wanted)); !positions.done();) {
+    const uint32_t position = positions.next();
+    if (!keyMatchesPath(keyAt(position), wanted)) continue;
+    withFact(position, [&out](const PresentationFact& fact) { appendNonBlankValues(out, fact); });
     return out;
   }
   return out;
@@ -920,8 +1031,10 @@ std::vector<size_t> PresentationFactIndex::positionsMaybeWithSegment(std::string
   }
   build();
   const uint64_t hash = segmentHash(segment);
-  for (size_t i = 0; i < size(); ++i) {
-    if (filterMayHold(&built_->segmentFilters[2 * i], hash)) positions.push_back(i);
+  for (size_t start = 0; start < size(); start += kFilterBlock) {
+    if (!filterMayHold(&built_->segmentFilters[2 * (start / kFilterBlock)], hash)) continue;
+    const size_t end = std::min(size(), start + kFilterBlock);
+    for (size_t i = start; i < end; ++i) positions.push_back(i);
   }
   return positions;
 }

@@ -56,8 +56,9 @@ class FieldKeyWriter {
 /// scan there. The facts must outlive the index unchanged.
 ///
 /// The indexes are flat arrays built in one pass over the keys: the positions of every distinct
-/// leaf and last path segment lie grouped in one array, and each fact has a small filter of the
-/// segments of its key, so a large list costs a few bytes per fact beside its facts.
+/// leaf and last path segment lie grouped in one array, and each few neighbouring facts share a
+/// small filter of the segments of their keys, so a large list costs a few bytes per fact beside
+/// its facts.
 class PresentationFactIndex {
  public:
   /// Lists shorter than this, held as a vector, are scanned rather than indexed.
@@ -87,8 +88,16 @@ class PresentationFactIndex {
   std::string_view keyAt(size_t position) const { return keyInto(position, keyText_); }
   /// As selectPresentationFactsByPath.
   std::vector<PresentationFact> selectByPath(std::initializer_list<std::string_view> words) const;
+  /// As selectByPath, as a shared list. Over the rows of fields whose facts are canonical, the
+  /// facts are made only when the list is first read: the model holds a selection of the Vorn's
+  /// list, which may be long, from its build until an output reads it.
+  PresentationFactList selectListByPath(std::initializer_list<std::string_view> words) const;
   /// As selectPresentationFactsByExactLeaf.
   std::vector<PresentationFact> selectByExactLeaf(std::initializer_list<std::string_view> names) const;
+  /// As selectPresentationFactsByExactLeaf of selectPresentationFactsByPath, making only the
+  /// facts both select.
+  std::vector<PresentationFact> selectByPathAndExactLeaf(std::initializer_list<std::string_view> words,
+                                                         std::initializer_list<std::string_view> names) const;
   /// As presentationFactsWithoutIdentity.
   std::vector<PresentationFact> withoutIdentity() const;
   /// As firstPresentationValue.
@@ -128,12 +137,40 @@ class PresentationFactIndex {
   };
   using TextIds = std::unordered_map<std::string, uint32_t, TextHash, TextEqual>;
 
-  // The positions of the facts of each text number, grouped by number and ascending within it:
-  // those of number t run from starts[t] to starts[t + 1].
+  // The positions of the facts of each text number, grouped by number and ascending within it,
+  // each group held as the gaps between its positions (the first from zero) in bytes of seven
+  // bits: those of number t take the bytes from starts[t] to starts[t + 1]. Most texts recur
+  // throughout a long list, every few dozen facts, so most gaps take one byte.
   struct Postings {
     std::vector<uint32_t> starts;
-    std::vector<uint32_t> positions;
+    std::vector<uint8_t> gaps;
   };
+  // Reads the positions of one group in order.
+  class PostingReader {
+   public:
+    PostingReader() = default;
+    PostingReader(const uint8_t* at, const uint8_t* end) : at_(at), end_(end) {}
+    bool done() const { return at_ == end_; }
+    // The next position; there must be one.
+    uint32_t next() {
+      uint32_t gap = 0;
+      for (unsigned shift = 0;; shift += 7) {
+        const uint8_t byte = *at_++;
+        gap |= static_cast<uint32_t>(byte & 0x7f) << shift;
+        if ((byte & 0x80) == 0) break;
+      }
+      position_ += gap;
+      return position_;
+    }
+
+   private:
+    const uint8_t* at_ = nullptr;
+    const uint8_t* end_ = nullptr;
+    uint32_t position_ = 0;
+  };
+
+  // Facts per filter (see Built::segmentFilters).
+  static constexpr size_t kFilterBlock = 8;
 
   bool scans() const { return list_ != nullptr && list_->size() < kIndexedFrom; }
   template <typename Candidates>
@@ -144,8 +181,16 @@ class PresentationFactIndex {
   // Numbers each text afresh, by its number now, and forgets those renumbered to none.
   void keepTexts(const std::vector<uint32_t>& renumbered) const;
   // The ascending positions of one text in one postings list; none for an unknown text.
-  std::pair<const uint32_t*, const uint32_t*> positionsOf(const Postings& postings, std::string_view text) const;
+  PostingReader positionsOf(const Postings& postings, std::string_view text) const;
+  static PostingReader positionsOf(const Postings& postings, uint32_t number);
+  // Groups the positions of the facts by their text number (`of`, kNoText for none).
+  static void fillPostings(Postings* postings, const std::vector<uint32_t>& of, size_t texts);
   std::vector<PresentationFact> factsAt(const std::vector<uint32_t>& positions) const;
+  // The ascending positions of the facts selectByPath hands out (before any repeat is dropped),
+  // for an index that does not scan.
+  std::vector<uint32_t> positionsByPath(std::initializer_list<std::string_view> words) const;
+  // The ascending positions of the facts selectByExactLeaf hands out, for an index that does not scan.
+  std::vector<uint32_t> positionsByExactLeaf(std::initializer_list<std::string_view> names) const;
   // Calls `visit` with the ascending positions of the facts whose compact leaf is `leaf`, until
   // it returns true; says whether it did. `number` is the leaf's among the texts, when known.
   template <typename Visit>
@@ -169,11 +214,34 @@ class PresentationFactIndex {
     return use(factOfRow(rows_[position]));
   }
 
+  // Rows of a table, held in about a byte each: the rows of a long field list's facts mostly
+  // follow one another, so each lies a few rows past the lowest of its block.
+  class CompactRows {
+   public:
+    CompactRows() = default;
+    explicit CompactRows(const std::vector<uint32_t>& rows);
+    size_t size() const { return offsets_.size(); }
+    uint32_t operator[](size_t position) const {
+      const uint32_t first = firsts_[position / kBlock];
+      if ((first & kWide) != 0) return wide_[(first & ~kWide) + position % kBlock];
+      return first + offsets_[position];
+    }
+
+   private:
+    static constexpr size_t kBlock = 16;
+    // Marks a block whose rows lie too far apart for a byte: they are held whole in wide_, from
+    // the position the rest of the word gives.
+    static constexpr uint32_t kWide = uint32_t{1} << 31;
+    std::vector<uint32_t> firsts_;
+    std::vector<uint8_t> offsets_;
+    std::vector<uint32_t> wide_;
+  };
+
   const std::vector<PresentationFact>* list_ = nullptr;
   // An index over fields: the list (which keeps its table alive), its table, and the rows.
   SemanticFieldList fields_;
   const projection::FieldTable* table_ = nullptr;
-  std::vector<uint32_t> rows_;
+  CompactRows rows_;
   mutable std::string keyText_;
   mutable std::string factKeyText_;
   // Whether the facts are canonical (see presentationFactsCanonical).
@@ -188,9 +256,10 @@ class PresentationFactIndex {
     // is not (or that have no last segment), each marked with a bit here, by position.
     Postings otherLeaves;
     std::vector<uint64_t> leafApart;
-    // Per fact, two words of a filter of the segments of its normalised path and of its compact
-    // roots (as presentationFactPathHasRoot splits keys): a segment whose bits are not all set is
-    // surely not in the key.
+    // Per block of kFilterBlock facts, two words of a filter of the segments of their normalised
+    // paths and of their compact roots (as presentationFactPathHasRoot splits keys): a segment
+    // whose bits are not all set is surely in none of the block's keys. Neighbouring keys share
+    // most segments, so a block's filter is hardly fuller than one key's.
     std::vector<uint64_t> segmentFilters;
   };
   mutable std::unique_ptr<Built> built_;

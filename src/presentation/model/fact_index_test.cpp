@@ -74,8 +74,16 @@ void expectAnswersAsScans(const PresentationFactIndex& index, const std::vector<
     SCOPED_TRACE(std::string(words[0]));
     EXPECT_EQ(call([&](Words w) { return index.selectByPath(w); }, words),
               call([&](Words w) { return selectPresentationFactsByPath(facts, w); }, words));
+    EXPECT_EQ(call([&](Words w) { return index.selectListByPath(w).items(); }, words),
+              call([&](Words w) { return selectPresentationFactsByPath(facts, w); }, words));
     EXPECT_EQ(call([&](Words w) { return index.selectByExactLeaf(w); }, words),
               call([&](Words w) { return selectPresentationFactsByExactLeaf(facts, w); }, words));
+    const Words leafLists[] = {{"name"}, {"cpu", "mode", "memorygb", "app"}, {"c", "d", "y"}};
+    for (const Words leaves : leafLists) {
+      EXPECT_EQ(call([&](Words w) { return index.selectByPathAndExactLeaf(w, leaves); }, words),
+                selectPresentationFactsByExactLeaf(
+                    call([&](Words w) { return selectPresentationFactsByPath(facts, w); }, words), leaves));
+    }
     EXPECT_EQ(call([&](Words w) { return index.firstValue(w); }, words),
               call([&](Words w) { return firstPresentationValue(facts, w); }, words));
     EXPECT_EQ(call([&](Words w) { return index.firstValueExact(w); }, words),
@@ -264,6 +272,7 @@ TEST(PresentationFactIndex, KeysReadThroughTheirMembersAnswerAsWholeKeys) {
     SCOPED_TRACE(std::string(word));
     EXPECT_EQ(throughMembers.positionsMaybeWithSegment(word), whole.positionsMaybeWithSegment(word));
     EXPECT_EQ(throughMembers.selectByPath({word}), selectPresentationFactsByPath(made, {word}));
+    EXPECT_EQ(throughMembers.selectListByPath({word}).items(), selectPresentationFactsByPath(made, {word}));
     EXPECT_EQ(throughMembers.selectByExactLeaf({word}), selectPresentationFactsByExactLeaf(made, {word}));
     EXPECT_EQ(throughMembers.firstValueExact({word}), firstPresentationValueExact(made, {word}));
   }
@@ -274,6 +283,36 @@ TEST(PresentationFactIndex, KeysReadThroughTheirMembersAnswerAsWholeKeys) {
     EXPECT_EQ(throughMembers.valuesExact(path), presentationValuesExact(made, path));
     EXPECT_EQ(throughMembers.firstValueExact({path}), firstPresentationValueExact(made, {path}));
   }
+}
+
+// The index holds its rows compactly, each by its distance from the lowest of a few: rows far
+// apart (after a long stretch of blank fields) and runs of the table out of order must still
+// read as the facts of the list.
+TEST(PresentationFactIndex, RowsFarApartAndOutOfOrderReadAsTheirFacts) {
+  auto table = std::make_shared<projection::FieldTable>();
+  for (uint32_t row = 0; row < 3000; ++row) {
+    const bool blank = (row >= 2100 && row < 2600) || (row >= 300 && row < 700) || row % 7 == 3;
+    const std::string value = blank ? " " : "v" + std::to_string(row);
+    table->appendRow(projection::FieldTable::Row{table->addPath("k" + std::to_string(row)), table->internValue(value), 0});
+  }
+  const SemanticFieldList list(table, {SemanticFieldList::Run{2000, 3000, {}, false},
+                                       SemanticFieldList::Run{0, 1000, {}, false},
+                                       SemanticFieldList::Run{1990, 2000, {}, false}});
+  std::vector<uint32_t> rows;
+  for (const SemanticFieldList::Run& run : list.runs()) {
+    for (uint32_t row = run.Begin; row < run.End; ++row) {
+      if (row % 7 != 3 && !(row >= 2100 && row < 2600) && !(row >= 300 && row < 700)) rows.push_back(row);
+    }
+  }
+  const PresentationFactIndex index(list, rows);
+  const std::vector<PresentationFact> made = presentationSemanticFacts(list);
+  ASSERT_EQ(index.size(), made.size());
+  for (size_t i = 0; i < made.size(); ++i) {
+    EXPECT_EQ(index.at(i), made[i]);
+    EXPECT_EQ(index.keyAt(i), made[i].Key.view());
+  }
+  EXPECT_EQ(index.firstValueExact({"k2601"}), "v2601");
+  EXPECT_EQ(index.selectListByPath({"k1995"}).items(), selectPresentationFactsByPath(made, {"k1995"}));
 }
 
 TEST(PresentationFactIndex, ShortListsAreScannedWithTheSameAnswers) {

@@ -312,6 +312,12 @@ PresentationFactList PresentationFactList::withoutIdentityOf(SemanticFieldList f
   return list;
 }
 
+PresentationFactList PresentationFactList::factsOf(SemanticFieldList fields, size_type size) {
+  PresentationFactList list = withoutIdentityOf(std::move(fields), size);
+  if (list.body_.has_value()) list.body_->withIdentity = true;
+  return list;
+}
+
 const std::vector<PresentationFact>& PresentationFactList::items() const {
   static const std::vector<PresentationFact> kNone;
   if (!body_.has_value()) return kNone;
@@ -320,7 +326,9 @@ const std::vector<PresentationFact>& PresentationFactList::items() const {
     body.items.reserve(body.size);
     for (SemanticFieldRef field : body.fields) {
       std::optional<PresentationFact> fact = presentationSemanticFact(field);
-      if (fact.has_value() && !presentationFactKeyIsIdentity(fact->Key)) body.items.push_back(std::move(*fact));
+      if (fact.has_value() && (body.withIdentity || !presentationFactKeyIsIdentity(fact->Key))) {
+        body.items.push_back(std::move(*fact));
+      }
     }
     body.fields = SemanticFieldList();
     body.pending = false;

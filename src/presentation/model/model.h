@@ -123,6 +123,9 @@ class PresentationFactList {
   /// The facts presentationSemanticFact makes of the fields, those whose compact leaf is "name"
   /// left out, made on first read; `size` is their number.
   static PresentationFactList withoutIdentityOf(SemanticFieldList fields, size_type size);
+  /// The facts presentationSemanticFact makes of the fields, made on first read; `size` is their
+  /// number.
+  static PresentationFactList factsOf(SemanticFieldList fields, size_type size);
 
   /// The facts as a vector, for code that reads a const std::vector.
   operator const std::vector<PresentationFact>&() const { return items(); }  // NOLINT(google-explicit-constructor)
@@ -184,6 +187,8 @@ class PresentationFactList {
     mutable SemanticFieldList fields;
     // Whether the facts are still to be made, and then how many they will be.
     mutable bool pending = false;
+    // Whether the facts to be made keep those whose compact leaf is "name".
+    bool withIdentity = false;
     size_type size = 0;
   };
 

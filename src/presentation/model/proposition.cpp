@@ -82,6 +82,9 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
   auto withoutIdentity = [&] { return cache->withoutIdentityOf(reference.Semantics()); };
   // Lists selected from the facts, which canonicalisation then need not redo.
   auto selected = [&](std::vector<PresentationFact> chosen) { return cache->selected(std::move(chosen), index()); };
+  auto selectedByPath = [&](std::initializer_list<std::string_view> words) {
+    return cache->selectedByPath(reference.Semantics(), words);
+  };
   auto participant = [&] { return resourceFacet(proposition.Subject, withoutIdentity(), reference); };
 
   switch (stageKind) {
@@ -117,22 +120,22 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
     case TraversalStageKind::Objectives:
       if (!carrier) return std::nullopt;
       proposition.Objective() = objectiveFacet(index());
-      proposition.Parameters = selected(index().selectByPath({"objectives", "objective"}));
+      proposition.Parameters = selectedByPath({"objectives", "objective"});
       break;
     case TraversalStageKind::Operations:
       if (!carrier) return std::nullopt;
       proposition.Operations() = operationsFacet(index());
-      proposition.Parameters = selected(index().selectByPath({"operations", "operation"}));
+      proposition.Parameters = selectedByPath({"operations", "operation"});
       break;
     case TraversalStageKind::Metadata:
       if (!carrier) return std::nullopt;
       proposition.Metadata() = metadataFacet(index());
-      proposition.Parameters = selected(index().selectByPath({"metadata"}));
+      proposition.Parameters = selectedByPath({"metadata"});
       break;
     case TraversalStageKind::IdentityContinuity:
       if (carrier) {
         proposition.Identity() = identityFacet(index());
-        proposition.Parameters = selected(index().selectByPath({"identity"}));
+        proposition.Parameters = selectedByPath({"identity"});
       } else {
         proposition.Parameters = selectPresentationFacts(
             facts(), {"service", "namespace", "trust_domain", "trustdomain", "app", "tier", "env", "environment", "owner",
@@ -154,7 +157,7 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
     case TraversalStageKind::RealizationTopology:
       if (carrier) {
         ResourceFacet resource =
-            resourceFacet(proposition.Subject, selected(index().selectByPath({"resources", "resource"})), reference);
+            resourceFacet(proposition.Subject, selectedByPath({"resources", "resource"}), reference);
         resource.Realization = realizationFacet(index());
         proposition.Resource() = std::move(resource);
       } else {
@@ -165,7 +168,7 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
       if (carrier) {
         ResourceFacet resource =
             resourceFacet(proposition.Subject,
-                          selected(index().selectByPath({"network", "policy", "nic", "fabric", "gpu"})), reference);
+                          selectedByPath({"network", "policy", "nic", "fabric", "gpu"}), reference);
         resource.NetworkPolicy = networkPolicyFacet(index());
         proposition.Resource() = std::move(resource);
       } else {
@@ -183,8 +186,8 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
       break;
     case TraversalStageKind::ReflexSafety:
       proposition.Control() = controlFacet(proposition.Subject, index());
-      proposition.Parameters = selectPresentationFactsByExactLeaf(
-          index().selectByPath({"reflex"}),
+      proposition.Parameters = index().selectByPathAndExactLeaf(
+          {"reflex"},
           {"require_fresh_evidence", "max_evaluation_lag", "stop_on_oscillation", "freeze_on_unresolved_drift"});
       if (!carrier && proposition.Control().has_value() && isSafetyControlName(proposition.Control()->Name)) {
         std::string value = trimmed(proposition.Control()->Value);

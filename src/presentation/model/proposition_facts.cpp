@@ -234,7 +234,6 @@ const PresentationFactIndex& PropositionFactCache::FieldFacts::index() {
   std::vector<uint32_t> rows;
   rows.reserve(Fields.size());
   const FieldsSummary summary = Cache->summarize(Fields, &rows);
-  rows.shrink_to_fit();
   WithoutIdentityCount = summary.WithoutIdentity;
   Index = std::make_unique<PresentationFactIndex>(Fields, std::move(rows), summary.Canonical);
   return *Index;
@@ -255,16 +254,30 @@ const PresentationFactList& PropositionFactCache::FieldFacts::all() {
 }
 
 PropositionFactCache::FieldFacts& PropositionFactCache::entryOf(const SemanticFieldList& fields) {
-  if (lastEntry_ == nullptr || lastFields_ != fields.bufferIdentity()) {
-    // A short list's facts are read by the stages of one reference after another, and are
-    // quickly made again if a later stage reads them too; the Vorn's own list keeps its index.
-    if (lastEntry_ != nullptr && !lastEntry_->isLong()) {
-      lastEntry_->Index.reset();
-      lastEntry_->All.reset();
+  if (lastEntry_ != nullptr && lastFields_ == fields.bufferIdentity()) return *lastEntry_;
+  // A short list's facts are read by the stages of one reference after another, and are quickly
+  // made again if a later stage reads them too: only the list a later proposition carries, shared
+  // with the earlier ones, is kept.
+  if (current_.has_value()) {
+    if (current_->WithoutIdentity.has_value()) {
+      kept_.insert_or_assign(lastFields_, Kept{std::move(current_->Fields), std::move(*current_->WithoutIdentity),
+                                               std::move(current_->CanonicalWithoutIdentity)});
     }
-    lastFields_ = fields.bufferIdentity();
-    lastEntry_ = &byFields_.try_emplace(lastFields_, fields, this).first->second;
+    current_.reset();
   }
+  lastFields_ = fields.bufferIdentity();
+  if (fields.size() >= PresentationFactIndex::kIndexedFrom) {
+    std::unique_ptr<FieldFacts>& entry = longLists_[lastFields_];
+    if (entry == nullptr) entry = std::make_unique<FieldFacts>(fields, this);
+    lastEntry_ = entry.get();
+    return *lastEntry_;
+  }
+  current_.emplace(fields, this);
+  if (auto found = kept_.find(lastFields_); found != kept_.end()) {
+    current_->WithoutIdentity = found->second.WithoutIdentity;
+    current_->CanonicalWithoutIdentity = found->second.CanonicalWithoutIdentity;
+  }
+  lastEntry_ = &*current_;
   return *lastEntry_;
 }
 
@@ -311,7 +324,16 @@ PresentationFactList PropositionFactCache::withoutIdentityOf(const SemanticField
 
 PresentationFactList PropositionFactCache::selected(std::vector<PresentationFact> facts,
                                                     const PresentationFactIndex& from) {
-  PresentationFactList list(std::move(facts));
+  return remember(PresentationFactList(std::move(facts)), from);
+}
+
+PresentationFactList PropositionFactCache::selectedByPath(const SemanticFieldList& fields,
+                                                          std::initializer_list<std::string_view> words) {
+  const PresentationFactIndex& from = indexOf(fields);
+  return remember(from.selectListByPath(words), from);
+}
+
+PresentationFactList PropositionFactCache::remember(PresentationFactList list, const PresentationFactIndex& from) {
   if (from.selectionsCanonical() && !list.empty()) {
     recentSelections_[nextSelection_] = list;
     nextSelection_ = (nextSelection_ + 1) % kRecentSelections;

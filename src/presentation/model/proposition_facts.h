@@ -3,8 +3,10 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -22,9 +24,12 @@ namespace vorn::presentation {
 /// that carries it. Entries are keyed by buffer identity and keep their list alive, so a key is
 /// never reused by another list while the cache lives.
 ///
-/// A long list (the Vorn's own) is read through its index, which reads the fields' table in place
-/// and makes a fact only for what a lookup hands out; the list without identity facts, or every
-/// fact as one vector, is made only if a stage asks for it.
+/// A short list is read by the stages of one reference after another: only the list looked up
+/// last is held whole, and of the others only what a later reference of the same list carries
+/// (the list without identity facts, and that list made canonical). A long list (the Vorn's own)
+/// is held whole and read through its index, which reads the fields' table in place and makes a
+/// fact only for what a lookup hands out; the list without identity facts, or every fact as one
+/// vector, is made only if a stage asks for it.
 class PropositionFactCache {
  public:
   /// The facts of the fields, as presentationSemanticFacts makes them, indexed. For a short
@@ -39,6 +44,9 @@ class PropositionFactCache {
   /// as they are by canonical(), if asked before a few more lists are selected) when the facts
   /// they were selected from are.
   PresentationFactList selected(std::vector<PresentationFact> facts, const PresentationFactIndex& from);
+  /// The facts of the fields selectPresentationFactsByPath selects, as selected() hands them out
+  /// (made only when first read, where the index can; see selectListByPath).
+  PresentationFactList selectedByPath(const SemanticFieldList& fields, std::initializer_list<std::string_view> words);
   /// The facts canonical as canonicalPresentationFacts makes them: done once for the facts
   /// without identity of the fields looked up last, and not at all for a list just selected.
   PresentationFactList canonical(const PresentationFactList& facts);
@@ -65,7 +73,7 @@ class PropositionFactCache {
 
     SemanticFieldList Fields;
     PropositionFactCache* Cache;
-    // Every fact in order (for a short list, let go when another list is looked up).
+    // Every fact in order.
     std::optional<PresentationFactList> All;
     // The facts whose compact leaf is not "name" (shared with All when no fact is an identity).
     std::optional<PresentationFactList> WithoutIdentity;
@@ -76,6 +84,12 @@ class PropositionFactCache {
     // Over All for a short list (it points into it), over the fields' rows for a long one; held
     // apart, as most entries never have one.
     std::unique_ptr<PresentationFactIndex> Index;
+  };
+  // What is kept of a short list once another is looked up (see FieldFacts).
+  struct Kept {
+    SemanticFieldList Fields;
+    PresentationFactList WithoutIdentity;
+    std::optional<PresentationFactList> CanonicalWithoutIdentity;
   };
   FieldFacts& entryOf(const SemanticFieldList& fields);
 
@@ -97,12 +111,20 @@ class PropositionFactCache {
   // a fact, and adds to `rows` (when given) the row of each that does. No key is made whole.
   FieldsSummary summarize(const SemanticFieldList& fields, std::vector<uint32_t>* rows);
 
+  // Notes a list selected from `from` among the recent selections when it is canonical.
+  PresentationFactList remember(PresentationFactList list, const PresentationFactIndex& from);
+
   // A selected list is canonicalised with its proposition, right after it is made: only the
   // last few are remembered, as a lasting record of each would keep every one alive for the
   // whole build.
   static constexpr size_t kRecentSelections = 8;
 
-  std::unordered_map<const void*, FieldFacts> byFields_;
+  // The long lists, each whole.
+  std::unordered_map<const void*, std::unique_ptr<FieldFacts>> longLists_;
+  // The short lists looked up before the last, each once it has a list without identity facts.
+  std::unordered_map<const void*, Kept> kept_;
+  // The short list looked up last, whole.
+  std::optional<FieldFacts> current_;
   // The entry last looked up: a reference asks for its index and then its lists, one after another.
   const void* lastFields_ = nullptr;
   FieldFacts* lastEntry_ = nullptr;

@@ -80,32 +80,81 @@ TEST(PropositionFactCacheTest, ListsAndIndexAgreeWithTheFactsOfTheFields) {
   }
 }
 
-// A list made on first read knows its size and compares by it before it is made, is made once
-// for every copy, and reads, copies and changes as the list made at once.
+// A list looked up again after others is handed back the list without identity, and that list
+// made canonical, it had before: every proposition that carries them shares one copy.
+TEST(PropositionFactCacheTest, AListLookedUpAgainAfterOthersKeepsItsSharedLists) {
+  struct Case {
+    const char* name;
+    size_t workloads;
+    bool repeat;
+  };
+  const Case cases[] = {
+      {"short", 3, false},
+      {"short with a repeat", 3, true},
+      {"long", 80, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SemanticFieldList fields = manifestFields(c.workloads, c.repeat);
+    const SemanticFieldList other = manifestFields(2, false);
+    const SemanticFieldList onlyRead = manifestFields(1, true);
+    PropositionFactCache cache;
+    const PresentationFactList withoutIdentity = cache.withoutIdentityOf(fields);
+    const PresentationFactList canonical = cache.canonical(withoutIdentity);
+    const PresentationFactIndex* index = &cache.indexOf(fields);
+
+    EXPECT_FALSE(cache.withoutIdentityOf(other).sharesWith(withoutIdentity));
+    EXPECT_EQ(cache.factsOf(onlyRead), presentationSemanticFacts(onlyRead));
+    EXPECT_TRUE(cache.withoutIdentityOf(fields).sharesWith(withoutIdentity));
+    EXPECT_TRUE(cache.canonical(withoutIdentity).sharesWith(canonical));
+    EXPECT_EQ(cache.factsOf(fields), presentationSemanticFacts(fields));
+    // A long list keeps its index whole; a short one's is made again, answering the same.
+    if (c.workloads > 3) {
+      EXPECT_EQ(&cache.indexOf(fields), index);
+    }
+    EXPECT_EQ(cache.indexOf(fields).selectByPath({"resources"}),
+              selectPresentationFactsByPath(presentationSemanticFacts(fields), {"resources"}));
+  }
+}
+
+// A list made on first read, with or without its identity facts, knows its size and compares by
+// it before it is made, is made once for every copy, and reads, copies and changes as the list
+// made at once.
 TEST(PresentationFactListTest, AListMadeOnFirstReadReadsAsTheListMadeAtOnce) {
   const SemanticFieldList fields = manifestFields(80, true);
-  const std::vector<PresentationFact> expected = presentationFactsWithoutIdentity(presentationSemanticFacts(fields));
+  const std::vector<PresentationFact> all = presentationSemanticFacts(fields);
+  struct Case {
+    const char* name;
+    PresentationFactList (*make)(SemanticFieldList, size_t);
+    std::vector<PresentationFact> expected;
+  };
+  const Case cases[] = {
+      {"without identity", PresentationFactList::withoutIdentityOf, presentationFactsWithoutIdentity(all)},
+      {"every fact", PresentationFactList::factsOf, all},
+  };
   const PresentationFact extra{"extra.key", "x", {}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PresentationFactList list = c.make(fields, c.expected.size());
+    const PresentationFactList copy = list;
+    EXPECT_TRUE(copy.sharesWith(list));
+    EXPECT_EQ(list.size(), c.expected.size());
+    EXPECT_FALSE(list == PresentationFactList{extra});
+    EXPECT_EQ(list, PresentationFactList(c.expected));
+    EXPECT_EQ(&copy.items(), &list.items());
+    EXPECT_EQ(std::vector<PresentationFact>(copy.begin(), copy.end()), c.expected);
 
-  const PresentationFactList list = PresentationFactList::withoutIdentityOf(fields, expected.size());
-  const PresentationFactList copy = list;
-  EXPECT_TRUE(copy.sharesWith(list));
-  EXPECT_EQ(list.size(), expected.size());
-  EXPECT_FALSE(list == PresentationFactList{extra});
-  EXPECT_EQ(list, PresentationFactList(expected));
-  EXPECT_EQ(&copy.items(), &list.items());
-  EXPECT_EQ(std::vector<PresentationFact>(copy.begin(), copy.end()), expected);
+    // A copy changed before the list is made takes the made facts and leaves the others' alone.
+    const PresentationFactList pending = c.make(fields, c.expected.size());
+    PresentationFactList changed = pending;
+    changed.push_back(extra);
+    EXPECT_FALSE(changed.sharesWith(pending));
+    EXPECT_EQ(changed.size(), c.expected.size() + 1);
+    EXPECT_EQ(changed.back(), extra);
+    EXPECT_EQ(pending.items(), c.expected);
 
-  // A copy changed before the list is made takes the made facts and leaves the others' alone.
-  const PresentationFactList pending = PresentationFactList::withoutIdentityOf(fields, expected.size());
-  PresentationFactList changed = pending;
-  changed.push_back(extra);
-  EXPECT_FALSE(changed.sharesWith(pending));
-  EXPECT_EQ(changed.size(), expected.size() + 1);
-  EXPECT_EQ(changed.back(), extra);
-  EXPECT_EQ(pending.items(), expected);
-
-  EXPECT_TRUE(PresentationFactList::withoutIdentityOf(fields, 0).empty());
+    EXPECT_TRUE(c.make(fields, 0).empty());
+  }
 }
 
 // A field of a table: its key as the members a flattening splits it into, and its value or values.
