@@ -43,11 +43,11 @@ base::Result<base::SharedText> labelOf(const ResolvedReference& found, const Ref
     case ResolveOutcome::Found:
       break;
   }
-  if (found.Node != nullptr) return firstNonBlank(found.Node->Name, found.Node->Summary, found.ID);
-  if (found.Relationship != nullptr) return firstNonBlank(found.Relationship->Summary, found.Relationship->Kind);
-  if (found.Transition != nullptr) return firstNonBlank(found.Transition->Summary, found.Transition->Kind);
-  if (found.Loop != nullptr) return firstNonBlank(found.Loop->Summary, found.Loop->Kind);
-  return firstNonBlank(found.Diagnostic->Message, found.ID);
+  if (found.Node() != nullptr) return firstNonBlank(found.Node()->Name, found.Node()->Summary, found.ID);
+  if (found.Relationship() != nullptr) return firstNonBlank(found.Relationship()->Summary, found.Relationship()->Kind);
+  if (found.Transition() != nullptr) return firstNonBlank(found.Transition()->Summary, found.Transition()->Kind);
+  if (found.Loop() != nullptr) return firstNonBlank(found.Loop()->Summary, found.Loop()->Kind);
+  return firstNonBlank(found.Diagnostic()->Message, found.ID);
 }
 
 base::Result<const projection::Proof*> proofOf(const ResolvedReference& found, const Reference& reference) {
@@ -64,11 +64,11 @@ base::Result<const projection::Proof*> proofOf(const ResolvedReference& found, c
     case ResolveOutcome::Found:
       break;
   }
-  if (found.Node != nullptr) return &found.Node->Proof.get();
-  if (found.Relationship != nullptr) return &found.Relationship->Proof.get();
-  if (found.Transition != nullptr) return &found.Transition->Proof;
-  if (found.Loop != nullptr) return &found.Loop->Proof;
-  return &found.Diagnostic->Proof;
+  if (found.Node() != nullptr) return &found.Node()->Proof.get();
+  if (found.Relationship() != nullptr) return &found.Relationship()->Proof.get();
+  if (found.Transition() != nullptr) return &found.Transition()->Proof;
+  if (found.Loop() != nullptr) return &found.Loop()->Proof;
+  return &found.Diagnostic()->Proof;
 }
 
 }  // namespace

@@ -65,12 +65,15 @@ struct ProofBadge {
 };
 
 /// Kind and endpoints of a referenced element, independent of the projection.
+///
+/// Every relationship has one of its own, and only transitions and loops fill the lists, so
+/// each list is one pointer wide while empty.
 struct CanonicalStructure {
   base::SharedText Kind;
   base::SharedText FromCanonicalID;
   base::SharedText ToCanonicalID;
-  std::vector<std::string> TriggerCanonicalIDs;
-  std::vector<std::string> MemberCanonicalIDs;
+  base::SharedList<std::string> TriggerCanonicalIDs;
+  base::SharedList<std::string> MemberCanonicalIDs;
 
   bool operator==(const CanonicalStructure&) const = default;
 };
@@ -313,20 +316,21 @@ struct GPUProfileFacet {
   bool operator==(const GPUProfileFacet&) const = default;
 };
 
-/// One workload's GPU claim.
+/// One workload's GPU claim; the Vorn carries one per workload, so its texts are the facts'
+/// own, shared.
 struct GPUClaimFacet {
-  std::string Workload;
-  std::string Count;
-  std::string PreferredProfile;
+  base::SharedText Workload;
+  base::SharedText Count;
+  base::SharedText PreferredProfile;
   std::vector<std::string> AcceptableProfiles;
-  std::string Priority;
-  std::string Reclaimable;
-  std::string MinimumProductiveUtilization;
-  std::string MaximumCostPerRequest;
-  std::string MaximumInferenceLatency;
-  std::string MaximumEmbeddingLatency;
-  std::string ServiceClass;
-  std::string Continuity;
+  base::SharedText Priority;
+  base::SharedText Reclaimable;
+  base::SharedText MinimumProductiveUtilization;
+  base::SharedText MaximumCostPerRequest;
+  base::SharedText MaximumInferenceLatency;
+  base::SharedText MaximumEmbeddingLatency;
+  base::SharedText ServiceClass;
+  base::SharedText Continuity;
 
   bool operator==(const GPUClaimFacet&) const = default;
 };
