@@ -222,9 +222,10 @@ base::Status attachCanonicalSemantics(Stage* stage, const projection::VornExecut
         return base::errorf("presentation semantics: stage %q reference[%d] bounds: %w", stageKind, j,
                             bounds.error());
       }
-      // Equal to the bounds the element's parts already hold when an earlier reference had them.
-      if (kept.has_value() && kept->Bounds == *bounds) {
-        reference.setBounds(kept->Bounds);
+      // Equal to the bounds the element's parts already hold when an earlier reference had them:
+      // the marks are then taken whole, the element's proof with them.
+      if (kept.has_value() && kept->Marks.has_value() && kept->Marks->Bounds == *bounds) {
+        reference.editElement().Marks = kept->Marks;
       } else {
         reference.setBounds(std::move(bounds).value());
       }

@@ -146,8 +146,18 @@ base::Status attachCanonicalProofBadges(Stage* stage, const projection::VornExec
     }
     const SharedOptional<ReferenceElement>& kept = elements->of(found).Element;
     if (holdsPartsOf(reference, kept)) continue;
-    reference.setProof(kept.has_value() && kept->Proof.has_value()
-                           ? kept->Proof
+    const SharedOptional<ElementMarks>& keptMarks = kept.has_value() ? kept->Marks : SharedOptional<ElementMarks>();
+    const SharedOptional<ElementMarks>& held = reference.element().Marks;
+    if (held.has_value() && keptMarks.has_value() && &*held == &*keptMarks && keptMarks->Proof.has_value()) continue;
+    if (reference.Bounds().empty()) {
+      // The marks of every element without bounds that carries this badge.
+      reference.editElement().Marks = keptMarks.has_value() && keptMarks->Proof.has_value() && keptMarks->Bounds.empty()
+                                          ? keptMarks
+                                          : elements->marksOf((*proof)->Level, (*proof)->Authority);
+      continue;
+    }
+    reference.setProof(keptMarks.has_value() && keptMarks->Proof.has_value()
+                           ? keptMarks->Proof
                            : elements->badgeOf((*proof)->Level, (*proof)->Authority));
   }
   return base::Ok();

@@ -603,6 +603,17 @@ static_assert(sizeof(Proposition) == 4 * sizeof(void*));
 
 // ---- The model ----
 
+/// The proof badge and bounds of an element: a projection's elements carry a handful of distinct
+/// proofs and only transitions have bounds, so the elements without bounds share one of these
+/// per badge.
+struct ElementMarks {
+  SharedOptional<ProofBadge> Proof;
+  /// A transition's bounds.
+  base::SharedList<BoundSemantics> Bounds;
+
+  bool operator==(const ElementMarks&) const = default;
+};
+
 /// The parts of a reference that are its element's own: every reference a model build makes to
 /// one element shares one of these (an element recurs in several stages).
 struct ReferenceElement {
@@ -613,9 +624,8 @@ struct ReferenceElement {
   SemanticFieldList Semantics;
   /// The element's kind and endpoints.
   SharedOptional<CanonicalStructure> Structure;
-  /// A transition's bounds.
-  base::SharedList<BoundSemantics> Bounds;
-  SharedOptional<ProofBadge> Proof;
+  /// The element's proof badge and a transition's bounds.
+  SharedOptional<ElementMarks> Marks;
 
   bool operator==(const ReferenceElement&) const = default;
 };
@@ -644,7 +654,7 @@ class Reference {
   /// The element's kind and endpoints.
   const SharedOptional<CanonicalStructure>& Structure() const { return element().Structure; }
   /// A transition's bounds.
-  const base::SharedList<BoundSemantics>& Bounds() const { return element().Bounds; }
+  const base::SharedList<BoundSemantics>& Bounds() const { return marks().Bounds; }
   /// Shared by every copy of the reference.
   const SharedOptional<presentation::Proposition>& Proposition() const { return proposition_; }
   std::string_view Role() const;
@@ -652,7 +662,7 @@ class Reference {
   /// Position in the whole model, from 1.
   int64_t Sequence() const { return sequence_; }
   /// The element's proof.
-  const SharedOptional<ProofBadge>& Proof() const { return element().Proof; }
+  const SharedOptional<ProofBadge>& Proof() const { return marks().Proof; }
 
   /// The element's parts, shared with every copy of the reference.
   const ReferenceElement& element() const;
@@ -676,19 +686,19 @@ class Reference {
   void setLabel(base::SharedText label) { editElement().Label = std::move(label); }
   void setSemantics(SemanticFieldList fields) { editElement().Semantics = std::move(fields); }
   void setStructure(SharedOptional<CanonicalStructure> structure) { editElement().Structure = std::move(structure); }
-  void setBounds(base::SharedList<BoundSemantics> bounds) { editElement().Bounds = std::move(bounds); }
+  void setBounds(base::SharedList<BoundSemantics> bounds) { editMarks().Bounds = std::move(bounds); }
   void setProposition(SharedOptional<presentation::Proposition> proposition) { proposition_ = std::move(proposition); }
   void setRole(std::string_view role);
   void setEmphasis(std::string_view emphasis);
   void setSequence(int64_t sequence) { sequence_ = sequence; }
-  void setProof(SharedOptional<ProofBadge> proof) { editElement().Proof = std::move(proof); }
+  void setProof(SharedOptional<ProofBadge> proof) { editMarks().Proof = std::move(proof); }
   /// Takes the other reference's role and emphasis.
   void setVisualOf(const Reference& other);
 
   SharedOptional<CanonicalStructure>& editStructure() { return editElement().Structure; }
-  base::SharedList<BoundSemantics>& editBounds() { return editElement().Bounds; }
+  base::SharedList<BoundSemantics>& editBounds() { return editMarks().Bounds; }
   SharedOptional<presentation::Proposition>& editProposition() { return proposition_; }
-  SharedOptional<ProofBadge>& editProof() { return editElement().Proof; }
+  SharedOptional<ProofBadge>& editProof() { return editMarks().Proof; }
 
   friend bool operator==(const Reference& a, const Reference& b);
 
@@ -746,6 +756,13 @@ class Reference {
 
   // The words this reference holds as texts, made from its codes first when it holds codes.
   Words& editWords();
+  const ElementMarks& marks() const;
+  // The element's marks, this reference's own (copied first when shared).
+  ElementMarks& editMarks() {
+    SharedOptional<ElementMarks>& marks = editElement().Marks;
+    if (!marks.has_value()) marks.emplace();
+    return *marks;
+  }
 
   SharedOptional<ReferenceElement> element_;
   SharedOptional<presentation::Proposition> proposition_;

@@ -25,13 +25,23 @@ ElementPresentations::Shared& ElementPresentations::of(const ResolvedReference& 
   return entryAt(diagnostics_, projection_.Diagnostics, found.Diagnostic());
 }
 
-const SharedOptional<ProofBadge>& ElementPresentations::badgeOf(std::string_view level, std::string_view authority) {
+ElementPresentations::Badge& ElementPresentations::badgeEntry(std::string_view level, std::string_view authority) {
   std::pair<std::string, std::string> key(level, authority);
   auto at = badges_.find(key);
   if (at == badges_.end()) {
-    at = badges_.emplace(std::move(key), presentationProofBadge(level, authority)).first;
+    SharedOptional<ProofBadge> badge = presentationProofBadge(level, authority);
+    SharedOptional<ElementMarks> marks = ElementMarks{badge, {}};
+    at = badges_.emplace(std::move(key), Badge{std::move(badge), std::move(marks)}).first;
   }
   return at->second;
+}
+
+const SharedOptional<ProofBadge>& ElementPresentations::badgeOf(std::string_view level, std::string_view authority) {
+  return badgeEntry(level, authority).Proof;
+}
+
+const SharedOptional<ElementMarks>& ElementPresentations::marksOf(std::string_view level, std::string_view authority) {
+  return badgeEntry(level, authority).Marks;
 }
 
 SharedOptional<CanonicalStructure> ElementPresentations::shareStructure(CanonicalStructure structure) {

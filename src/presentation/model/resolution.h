@@ -98,6 +98,8 @@ class ElementPresentations {
   /// The badge of a proof level and authority, one for all elements with the same pair: the
   /// elements of a projection carry only a handful of distinct proofs.
   const SharedOptional<ProofBadge>& badgeOf(std::string_view level, std::string_view authority);
+  /// Marks holding that badge and no bounds, one for all elements with the same pair.
+  const SharedOptional<ElementMarks>& marksOf(std::string_view level, std::string_view authority);
   /// The structure made shared: one for all structures of the same kind that have nothing but a
   /// kind (those of nodes and diagnostics).
   SharedOptional<CanonicalStructure> shareStructure(CanonicalStructure structure);
@@ -114,7 +116,12 @@ class ElementPresentations {
   std::vector<Shared> loops_;
   std::vector<Shared> diagnostics_;
   // Keyed by level and authority.
-  std::map<std::pair<std::string, std::string>, SharedOptional<ProofBadge>> badges_;
+  struct Badge {
+    SharedOptional<ProofBadge> Proof;
+    SharedOptional<ElementMarks> Marks;
+  };
+  Badge& badgeEntry(std::string_view level, std::string_view authority);
+  std::map<std::pair<std::string, std::string>, Badge> badges_;
   // Structures with nothing but a kind, by kind.
   std::map<std::string, SharedOptional<CanonicalStructure>, std::less<>> kindOnlyStructures_;
   base::SharedTextPool texts_;
