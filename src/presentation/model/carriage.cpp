@@ -38,8 +38,8 @@ base::Result<ResolvedReference> resolveForCarriage(const ReferenceResolver& reso
 }
 
 const SemanticFieldList& fieldsOf(const ResolvedReference& found) {
-  if (found.Node != nullptr) return found.Node->Semantics;
-  if (found.Transition != nullptr) return found.Transition->Semantics;
+  if (found.Node() != nullptr) return found.Node()->Semantics;
+  if (found.Transition() != nullptr) return found.Transition()->Semantics;
   return kNoFields;
 }
 
@@ -52,22 +52,22 @@ CanonicalStructure structureOf(const ResolvedReference& found, base::SharedTextP
     return texts != nullptr ? texts->share(trimmed) : trimmed;
   };
   CanonicalStructure structure;
-  if (found.Node != nullptr) {
-    structure.Kind = text(found.Node->Kind);
-  } else if (found.Relationship != nullptr) {
-    structure.Kind = text(found.Relationship->Kind);
-    structure.FromCanonicalID = text(found.Relationship->From);
-    structure.ToCanonicalID = text(found.Relationship->To);
-  } else if (found.Transition != nullptr) {
-    structure.Kind = text(found.Transition->Kind);
-    structure.FromCanonicalID = text(found.Transition->From);
-    structure.ToCanonicalID = text(found.Transition->To);
-    structure.TriggerCanonicalIDs = found.Transition->Triggers;
-  } else if (found.Loop != nullptr) {
-    structure.Kind = text(found.Loop->Kind);
-    structure.MemberCanonicalIDs = found.Loop->Members;
-  } else if (found.Diagnostic != nullptr) {
-    structure.Kind = text(found.Diagnostic->Severity);
+  if (found.Node() != nullptr) {
+    structure.Kind = text(found.Node()->Kind);
+  } else if (found.Relationship() != nullptr) {
+    structure.Kind = text(found.Relationship()->Kind);
+    structure.FromCanonicalID = text(found.Relationship()->From);
+    structure.ToCanonicalID = text(found.Relationship()->To);
+  } else if (found.Transition() != nullptr) {
+    structure.Kind = text(found.Transition()->Kind);
+    structure.FromCanonicalID = text(found.Transition()->From);
+    structure.ToCanonicalID = text(found.Transition()->To);
+    structure.TriggerCanonicalIDs = found.Transition()->Triggers;
+  } else if (found.Loop() != nullptr) {
+    structure.Kind = text(found.Loop()->Kind);
+    structure.MemberCanonicalIDs = found.Loop()->Members;
+  } else if (found.Diagnostic() != nullptr) {
+    structure.Kind = text(found.Diagnostic()->Severity);
   }
   return structure;
 }
@@ -166,8 +166,10 @@ SemanticFieldList sortedSemanticFields(const SemanticFieldList& fields) {
 }
 
 SemanticFieldList CanonicalFieldLists::sorted(const SemanticFieldList& fields) {
+  // Projection lists mostly arrive in order already, which the list tells at once: those are
+  // shared with the projection without an entry here.
+  if (fields.keysAscending()) return fields;
   auto [at, inserted] = byList_.try_emplace(&fields);
-  // Projection lists mostly arrive in order already, so most are shared with the projection.
   if (inserted) at->second = sortedSemanticFields(fields);
   return at->second;
 }
@@ -220,9 +222,10 @@ base::Status attachCanonicalSemantics(Stage* stage, const projection::VornExecut
         return base::errorf("presentation semantics: stage %q reference[%d] bounds: %w", stageKind, j,
                             bounds.error());
       }
-      // Equal to the bounds the element's parts already hold when an earlier reference had them.
-      if (kept.has_value() && kept->Bounds == *bounds) {
-        reference.setBounds(kept->Bounds);
+      // Equal to the bounds the element's parts already hold when an earlier reference had them:
+      // the marks are then taken whole, the element's proof with them.
+      if (kept.has_value() && kept->Marks.has_value() && kept->Marks->Bounds == *bounds) {
+        reference.editElement().Marks = kept->Marks;
       } else {
         reference.setBounds(std::move(bounds).value());
       }

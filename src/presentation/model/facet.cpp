@@ -1,5 +1,6 @@
 #include "presentation/model/facet.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <unordered_map>
 #include <utility>
@@ -88,7 +89,7 @@ bool keyIsPolicyField(std::string_view key) {
 }
 
 void setClaimField(GPUClaimFacet& claim, std::string_view field, const PresentationFact& fact) {
-  std::string value = trimmed(fact.Value);
+  base::SharedText value = trimmedPresentationText(fact.Value);
   if (field == "count") {
     claim.Count = std::move(value);
   } else if (field == "priority") {
@@ -373,8 +374,12 @@ RealizationFacet realizationFacet(const PresentationFactIndex& facts) {
        collectIndexedRecords<GPUProfileFacet>(facts, "manifest.gpu.profiles.", "profiles", setProfileField)) {
     if (!base::trimSpace(profile.Name).empty()) realization.Profiles.push_back(std::move(profile));
   }
-  for (GPUClaimFacet& claim :
-       collectIndexedRecords<GPUClaimFacet>(facts, "manifest.gpu.claims.", "claims", setClaimField)) {
+  std::vector<GPUClaimFacet> claims =
+      collectIndexedRecords<GPUClaimFacet>(facts, "manifest.gpu.claims.", "claims", setClaimField);
+  // The Vorn holds one claim per workload: room for exactly those kept.
+  realization.Claims.reserve(static_cast<size_t>(std::count_if(
+      claims.begin(), claims.end(), [](const GPUClaimFacet& claim) { return !base::trimSpace(claim.Workload).empty(); })));
+  for (GPUClaimFacet& claim : claims) {
     if (!base::trimSpace(claim.Workload).empty()) realization.Claims.push_back(std::move(claim));
   }
   return realization;

@@ -223,7 +223,7 @@ TEST(RealizationFacetTest, ClaimsFollowKeyOrderAndNeedAWorkload) {
   facts.push_back(fact("manifest.gpu.claims[11].count", "2"));
   RealizationFacet r = realizationFacet(facts);
   Strings workloads;
-  for (const GPUClaimFacet& claim : r.Claims) workloads.push_back(claim.Workload);
+  for (const GPUClaimFacet& claim : r.Claims) workloads.push_back(claim.Workload.str());
   EXPECT_EQ(workloads, (Strings{"w0", "w10", "w1", "w2", "w3", "w4", "w5", "w6", "w7", "w8", "w9"}));
 }
 

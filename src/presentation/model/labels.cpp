@@ -43,11 +43,11 @@ base::Result<base::SharedText> labelOf(const ResolvedReference& found, const Ref
     case ResolveOutcome::Found:
       break;
   }
-  if (found.Node != nullptr) return firstNonBlank(found.Node->Name, found.Node->Summary, found.ID);
-  if (found.Relationship != nullptr) return firstNonBlank(found.Relationship->Summary, found.Relationship->Kind);
-  if (found.Transition != nullptr) return firstNonBlank(found.Transition->Summary, found.Transition->Kind);
-  if (found.Loop != nullptr) return firstNonBlank(found.Loop->Summary, found.Loop->Kind);
-  return firstNonBlank(found.Diagnostic->Message, found.ID);
+  if (found.Node() != nullptr) return firstNonBlank(found.Node()->Name, found.Node()->Summary, found.ID);
+  if (found.Relationship() != nullptr) return firstNonBlank(found.Relationship()->Summary, found.Relationship()->Kind);
+  if (found.Transition() != nullptr) return firstNonBlank(found.Transition()->Summary, found.Transition()->Kind);
+  if (found.Loop() != nullptr) return firstNonBlank(found.Loop()->Summary, found.Loop()->Kind);
+  return firstNonBlank(found.Diagnostic()->Message, found.ID);
 }
 
 base::Result<const projection::Proof*> proofOf(const ResolvedReference& found, const Reference& reference) {
@@ -64,11 +64,11 @@ base::Result<const projection::Proof*> proofOf(const ResolvedReference& found, c
     case ResolveOutcome::Found:
       break;
   }
-  if (found.Node != nullptr) return &found.Node->Proof.get();
-  if (found.Relationship != nullptr) return &found.Relationship->Proof.get();
-  if (found.Transition != nullptr) return &found.Transition->Proof;
-  if (found.Loop != nullptr) return &found.Loop->Proof;
-  return &found.Diagnostic->Proof;
+  if (found.Node() != nullptr) return &found.Node()->Proof.get();
+  if (found.Relationship() != nullptr) return &found.Relationship()->Proof.get();
+  if (found.Transition() != nullptr) return &found.Transition()->Proof;
+  if (found.Loop() != nullptr) return &found.Loop()->Proof;
+  return &found.Diagnostic()->Proof;
 }
 
 }  // namespace
@@ -146,8 +146,18 @@ base::Status attachCanonicalProofBadges(Stage* stage, const projection::VornExec
     }
     const SharedOptional<ReferenceElement>& kept = elements->of(found).Element;
     if (holdsPartsOf(reference, kept)) continue;
-    reference.setProof(kept.has_value() && kept->Proof.has_value()
-                           ? kept->Proof
+    const SharedOptional<ElementMarks>& keptMarks = kept.has_value() ? kept->Marks : SharedOptional<ElementMarks>();
+    const SharedOptional<ElementMarks>& held = reference.element().Marks;
+    if (held.has_value() && keptMarks.has_value() && &*held == &*keptMarks && keptMarks->Proof.has_value()) continue;
+    if (reference.Bounds().empty()) {
+      // The marks of every element without bounds that carries this badge.
+      reference.editElement().Marks = keptMarks.has_value() && keptMarks->Proof.has_value() && keptMarks->Bounds.empty()
+                                          ? keptMarks
+                                          : elements->marksOf((*proof)->Level, (*proof)->Authority);
+      continue;
+    }
+    reference.setProof(keptMarks.has_value() && keptMarks->Proof.has_value()
+                           ? keptMarks->Proof
                            : elements->badgeOf((*proof)->Level, (*proof)->Authority));
   }
   return base::Ok();

@@ -191,6 +191,12 @@ const ReferenceElement& Reference::element() const {
   return element_.has_value() ? *element_ : kNone;
 }
 
+const ElementMarks& Reference::marks() const {
+  static const ElementMarks kNone;
+  const ReferenceElement& parts = element();
+  return parts.Marks.has_value() ? *parts.Marks : kNone;
+}
+
 std::string Reference::ID() const {
   if (!tags_.packed()) return tags_.words().ID.str();
   if (kHasPlace.get(tags_.codes()) == 0) return {};

@@ -5,10 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -65,12 +67,15 @@ struct ProofBadge {
 };
 
 /// Kind and endpoints of a referenced element, independent of the projection.
+///
+/// Every relationship has one of its own, and only transitions and loops fill the lists, so
+/// each list is one pointer wide while empty.
 struct CanonicalStructure {
   base::SharedText Kind;
   base::SharedText FromCanonicalID;
   base::SharedText ToCanonicalID;
-  std::vector<std::string> TriggerCanonicalIDs;
-  std::vector<std::string> MemberCanonicalIDs;
+  base::SharedList<std::string> TriggerCanonicalIDs;
+  base::SharedList<std::string> MemberCanonicalIDs;
 
   bool operator==(const CanonicalStructure&) const = default;
 };
@@ -318,20 +323,21 @@ struct GPUProfileFacet {
   bool operator==(const GPUProfileFacet&) const = default;
 };
 
-/// One workload's GPU claim.
+/// One workload's GPU claim; the Vorn carries one per workload, so its texts are the facts'
+/// own, shared.
 struct GPUClaimFacet {
-  std::string Workload;
-  std::string Count;
-  std::string PreferredProfile;
+  base::SharedText Workload;
+  base::SharedText Count;
+  base::SharedText PreferredProfile;
   std::vector<std::string> AcceptableProfiles;
-  std::string Priority;
-  std::string Reclaimable;
-  std::string MinimumProductiveUtilization;
-  std::string MaximumCostPerRequest;
-  std::string MaximumInferenceLatency;
-  std::string MaximumEmbeddingLatency;
-  std::string ServiceClass;
-  std::string Continuity;
+  base::SharedText Priority;
+  base::SharedText Reclaimable;
+  base::SharedText MinimumProductiveUtilization;
+  base::SharedText MaximumCostPerRequest;
+  base::SharedText MaximumInferenceLatency;
+  base::SharedText MaximumEmbeddingLatency;
+  base::SharedText ServiceClass;
+  base::SharedText Continuity;
 
   bool operator==(const GPUClaimFacet&) const = default;
 };
@@ -450,13 +456,20 @@ struct ReflexClause {
 ///
 /// A model holds tens of thousands of propositions, each filling a subject, perhaps a list of
 /// parameters and one facet for its stage's kind; the reflex texts and any further facet are
-/// held apart, so a proposition is six words. Read a text or facet through its accessor; the
+/// held apart, so a proposition is four words. Read a text or facet through its accessor; the
 /// non-const accessor makes room for it (and unshares what it sits in), so finish with a
 /// proposition before copying it, as with any shared value.
 class Proposition {
  public:
   base::SharedText Subject;
   PresentationFactList Parameters;
+
+  Proposition() = default;
+  Proposition(const Proposition& other);
+  Proposition(Proposition&& other) noexcept;
+  Proposition& operator=(const Proposition& other);
+  Proposition& operator=(Proposition&& other) noexcept;
+  ~Proposition();
 
   const base::SharedText& Condition() const { return clause().Condition; }
   base::SharedText& Condition() { return editClause().Condition; }
@@ -475,7 +488,7 @@ class Proposition {
   const base::SharedText& Reason() const { return clause().Reason; }
   base::SharedText& Reason() { return editClause().Reason; }
   /// Whether any reflex text has been given room (they may still all be empty).
-  bool hasReflexClause() const { return clause_.has_value(); }
+  bool hasReflexClause() const { return extras() != nullptr && extras()->Clause.has_value(); }
 
   const SharedOptional<AuthoredWillFacet>& AuthoredWill() const { return facet<AuthoredWillFacet>(); }
   SharedOptional<AuthoredWillFacet>& AuthoredWill() { return editFacet<AuthoredWillFacet>(); }
@@ -507,42 +520,104 @@ class Proposition {
                             SharedOptional<OperationsFacet>, SharedOptional<ReflexFacet>,
                             SharedOptional<ObservationFacet>, SharedOptional<TransitionFacet>,
                             SharedOptional<ResourceFacet>, SharedOptional<ControlFacet>>;
-  using FirstFacet = std::variant<std::monostate, SharedOptional<AuthoredWillFacet>, SharedOptional<ObjectiveFacet>,
-                                  SharedOptional<IdentityFacet>, SharedOptional<MetadataFacet>,
-                                  SharedOptional<OperationsFacet>, SharedOptional<ReflexFacet>,
-                                  SharedOptional<ObservationFacet>, SharedOptional<TransitionFacet>,
-                                  SharedOptional<ResourceFacet>, SharedOptional<ControlFacet>>;
+  static constexpr size_t kFacetKinds = std::tuple_size_v<Facets>;
+
+  // What few propositions hold: the reflex texts and the facets past the first. Shared by the
+  // copies of a proposition and copied before a change, as a SharedOptional's value is; aligned
+  // so that its address leaves room for the first facet's kind in the word that points to it.
+  struct alignas(16) Extras {
+    std::atomic<size_t> Owners{1};
+    SharedOptional<ReflexClause> Clause;
+    SharedOptional<Facets> More;
+  };
+  static constexpr uintptr_t kKindMask = 15;
+  static_assert(kFacetKinds < kKindMask + 1);
+
+  // The position of a facet kind in Facets.
+  template <typename F, size_t I = 0>
+  static constexpr size_t facetIndex() {
+    if constexpr (std::is_same_v<std::tuple_element_t<I, Facets>, SharedOptional<F>>) {
+      return I;
+    } else {
+      return facetIndex<F, I + 1>();
+    }
+  }
+
+  // The kind of the facet in the first slot plus one; 0 when the slot is free.
+  size_t firstKind() const { return static_cast<size_t>(word_ & kKindMask); }
+  Extras* extras() const { return reinterpret_cast<Extras*>(word_ & ~kKindMask); }
+  template <typename F>
+  SharedOptional<F>* firstAs() const {
+    static_assert(sizeof(SharedOptional<F>) == sizeof(first_));
+    return std::launder(reinterpret_cast<SharedOptional<F>*>(const_cast<unsigned char*>(first_)));
+  }
+  // Calls fn with a null pointer of the first slot's holder type; not at all for a free slot.
+  template <typename Fn>
+  void visitFirst(const Fn& fn) const {
+    visitFirstAt(fn, std::make_index_sequence<kFacetKinds>{});
+  }
+  template <typename Fn, size_t... I>
+  void visitFirstAt(const Fn& fn, std::index_sequence<I...>) const {
+    static_cast<void>(((firstKind() == I + 1 ? (fn(static_cast<std::tuple_element_t<I, Facets>*>(nullptr)), true)
+                                              : false) ||
+                       ...));
+  }
+  void copyFrom(const Proposition& other);
+  void moveFrom(Proposition& other) noexcept;
+  void release() noexcept;
+  // The extras, this proposition's own (made, or copied when shared).
+  Extras& editExtras();
 
   const ReflexClause& clause() const {
     static const ReflexClause kNone;
-    return clause_.has_value() ? *clause_ : kNone;
+    return hasReflexClause() ? *extras()->Clause : kNone;
   }
   ReflexClause& editClause() {
-    if (!clause_.has_value()) clause_.emplace();
-    return *clause_;
+    Extras& extras = editExtras();
+    if (!extras.Clause.has_value()) extras.Clause.emplace();
+    return *extras.Clause;
   }
 
   // A facet sits in the first slot when that is free or already its own, else with the others.
   template <typename F>
   const SharedOptional<F>& facet() const {
     static const SharedOptional<F> kNone;
-    if (const auto* held = std::get_if<SharedOptional<F>>(&first_)) return *held;
-    return more_.has_value() ? std::get<SharedOptional<F>>(*more_) : kNone;
+    if (firstKind() == facetIndex<F>() + 1) return *firstAs<F>();
+    const Extras* held = extras();
+    return held != nullptr && held->More.has_value() ? std::get<SharedOptional<F>>(*held->More) : kNone;
   }
   template <typename F>
   SharedOptional<F>& editFacet() {
-    if (auto* held = std::get_if<SharedOptional<F>>(&first_)) return *held;
-    if (std::holds_alternative<std::monostate>(first_)) return first_.template emplace<SharedOptional<F>>();
-    if (!more_.has_value()) more_.emplace();
-    return std::get<SharedOptional<F>>(*more_);
+    if (firstKind() == facetIndex<F>() + 1) return *firstAs<F>();
+    if (firstKind() == 0) {
+      new (first_) SharedOptional<F>();
+      word_ = (word_ & ~kKindMask) | (facetIndex<F>() + 1);
+      return *firstAs<F>();
+    }
+    Extras& extras = editExtras();
+    if (!extras.More.has_value()) extras.More.emplace();
+    return std::get<SharedOptional<F>>(*extras.More);
   }
 
-  FirstFacet first_;
-  SharedOptional<ReflexClause> clause_;
-  SharedOptional<Facets> more_;
+  // One facet holder of the kind firstKind() tells, one pointer wide.
+  alignas(void*) unsigned char first_[sizeof(void*)] = {};
+  // The Extras' address, null when there are none, with the first slot's kind in the low bits.
+  uintptr_t word_ = 0;
 };
+static_assert(sizeof(Proposition) == 4 * sizeof(void*));
 
 // ---- The model ----
+
+/// The proof badge and bounds of an element: a projection's elements carry a handful of distinct
+/// proofs and only transitions have bounds, so the elements without bounds share one of these
+/// per badge.
+struct ElementMarks {
+  SharedOptional<ProofBadge> Proof;
+  /// A transition's bounds.
+  base::SharedList<BoundSemantics> Bounds;
+
+  bool operator==(const ElementMarks&) const = default;
+};
 
 /// The parts of a reference that are its element's own: every reference a model build makes to
 /// one element shares one of these (an element recurs in several stages).
@@ -554,9 +629,8 @@ struct ReferenceElement {
   SemanticFieldList Semantics;
   /// The element's kind and endpoints.
   SharedOptional<CanonicalStructure> Structure;
-  /// A transition's bounds.
-  base::SharedList<BoundSemantics> Bounds;
-  SharedOptional<ProofBadge> Proof;
+  /// The element's proof badge and a transition's bounds.
+  SharedOptional<ElementMarks> Marks;
 
   bool operator==(const ReferenceElement&) const = default;
 };
@@ -585,7 +659,7 @@ class Reference {
   /// The element's kind and endpoints.
   const SharedOptional<CanonicalStructure>& Structure() const { return element().Structure; }
   /// A transition's bounds.
-  const base::SharedList<BoundSemantics>& Bounds() const { return element().Bounds; }
+  const base::SharedList<BoundSemantics>& Bounds() const { return marks().Bounds; }
   /// Shared by every copy of the reference.
   const SharedOptional<presentation::Proposition>& Proposition() const { return proposition_; }
   std::string_view Role() const;
@@ -593,7 +667,7 @@ class Reference {
   /// Position in the whole model, from 1.
   int64_t Sequence() const { return sequence_; }
   /// The element's proof.
-  const SharedOptional<ProofBadge>& Proof() const { return element().Proof; }
+  const SharedOptional<ProofBadge>& Proof() const { return marks().Proof; }
 
   /// The element's parts, shared with every copy of the reference.
   const ReferenceElement& element() const;
@@ -617,19 +691,19 @@ class Reference {
   void setLabel(base::SharedText label) { editElement().Label = std::move(label); }
   void setSemantics(SemanticFieldList fields) { editElement().Semantics = std::move(fields); }
   void setStructure(SharedOptional<CanonicalStructure> structure) { editElement().Structure = std::move(structure); }
-  void setBounds(base::SharedList<BoundSemantics> bounds) { editElement().Bounds = std::move(bounds); }
+  void setBounds(base::SharedList<BoundSemantics> bounds) { editMarks().Bounds = std::move(bounds); }
   void setProposition(SharedOptional<presentation::Proposition> proposition) { proposition_ = std::move(proposition); }
   void setRole(std::string_view role);
   void setEmphasis(std::string_view emphasis);
   void setSequence(int64_t sequence) { sequence_ = sequence; }
-  void setProof(SharedOptional<ProofBadge> proof) { editElement().Proof = std::move(proof); }
+  void setProof(SharedOptional<ProofBadge> proof) { editMarks().Proof = std::move(proof); }
   /// Takes the other reference's role and emphasis.
   void setVisualOf(const Reference& other);
 
   SharedOptional<CanonicalStructure>& editStructure() { return editElement().Structure; }
-  base::SharedList<BoundSemantics>& editBounds() { return editElement().Bounds; }
+  base::SharedList<BoundSemantics>& editBounds() { return editMarks().Bounds; }
   SharedOptional<presentation::Proposition>& editProposition() { return proposition_; }
-  SharedOptional<ProofBadge>& editProof() { return editElement().Proof; }
+  SharedOptional<ProofBadge>& editProof() { return editMarks().Proof; }
 
   friend bool operator==(const Reference& a, const Reference& b);
 
@@ -687,6 +761,13 @@ class Reference {
 
   // The words this reference holds as texts, made from its codes first when it holds codes.
   Words& editWords();
+  const ElementMarks& marks() const;
+  // The element's marks, this reference's own (copied first when shared).
+  ElementMarks& editMarks() {
+    SharedOptional<ElementMarks>& marks = editElement().Marks;
+    if (!marks.has_value()) marks.emplace();
+    return *marks;
+  }
 
   SharedOptional<ReferenceElement> element_;
   SharedOptional<presentation::Proposition> proposition_;

@@ -172,6 +172,34 @@ TEST(BuildModel, IdentifiersLabelsBadgesRolesAndSequence) {
   EXPECT_EQ(transition.Proposition()->Transition()->Kind, "scoped");
 }
 
+TEST(BuildModel, ElementsWithoutBoundsShareTheMarksOfTheirBadge) {
+  VornExecutionProjection p = smallProjection();
+  TraversalPlan plan = smallPlan();
+  base::Result<Model> built = BuildModel(&p, &plan);
+  ASSERT_TRUE(built.ok()) << built.error().message();
+  const Reference& workload = built->Stages[0].References[1];
+  const Reference& relationship = built->Stages[2].References[2];
+  const Reference& transition = built->Stages[2].References[3];
+  const Reference& loop = built->Stages[2].References[4];
+  ASSERT_TRUE(workload.element().Marks.has_value());
+  EXPECT_EQ(&*workload.element().Marks, &*relationship.element().Marks);
+  EXPECT_EQ(&*workload.element().Marks, &*loop.element().Marks);
+  // A transition's bounds are its own, beside its badge.
+  EXPECT_NE(&*transition.element().Marks, &*workload.element().Marks);
+  EXPECT_EQ(transition.Bounds().size(), 1u);
+  EXPECT_EQ(transition.Proof()->Level, "runtime_capable");
+
+  // A hand-made reference given a badge and bounds reads both, and its copy is changed alone.
+  Reference made;
+  made.setProof(presentationProofBadge("compiled", "manifest"));
+  made.setBounds({BoundSemantics{"b", "x", "y", {}}});
+  Reference copy = made;
+  copy.setBounds({});
+  EXPECT_EQ(made.Bounds().size(), 1u);
+  EXPECT_TRUE(copy.Bounds().empty());
+  EXPECT_EQ(copy.Proof()->Label, "compiled");
+}
+
 // One element named by several stages is carried as one sorted list, and a stage's group holds
 // the stage's own list: the model copies neither.
 TEST(BuildModel, SharesEachElementsFieldsAndEachStagesReferences) {

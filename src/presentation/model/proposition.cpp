@@ -1,6 +1,7 @@
 #include "presentation/model/proposition.h"
 
 #include <string_view>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 
@@ -350,6 +351,73 @@ std::vector<BoundSemantics> cloneBoundSemantics(const std::vector<BoundSemantics
     copies.push_back(std::move(copy));
   }
   return copies;
+}
+
+Proposition::Proposition(const Proposition& other) : Subject(other.Subject), Parameters(other.Parameters) {
+  copyFrom(other);
+}
+
+Proposition::Proposition(Proposition&& other) noexcept
+    : Subject(std::move(other.Subject)), Parameters(std::move(other.Parameters)) {
+  moveFrom(other);
+}
+
+Proposition& Proposition::operator=(const Proposition& other) {
+  if (this != &other) *this = Proposition(other);
+  return *this;
+}
+
+Proposition& Proposition::operator=(Proposition&& other) noexcept {
+  if (this == &other) return *this;
+  release();
+  Subject = std::move(other.Subject);
+  Parameters = std::move(other.Parameters);
+  moveFrom(other);
+  return *this;
+}
+
+Proposition::~Proposition() { release(); }
+
+void Proposition::copyFrom(const Proposition& other) {
+  other.visitFirst([&](auto* kind) {
+    using Holder = std::remove_pointer_t<decltype(kind)>;
+    new (first_) Holder(*other.firstAs<typename Holder::value_type>());
+  });
+  word_ = other.word_;
+  if (Extras* held = extras()) held->Owners.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Proposition::moveFrom(Proposition& other) noexcept {
+  other.visitFirst([&](auto* kind) {
+    using Holder = std::remove_pointer_t<decltype(kind)>;
+    Holder* from = other.firstAs<typename Holder::value_type>();
+    new (first_) Holder(std::move(*from));
+    from->~Holder();
+  });
+  word_ = std::exchange(other.word_, 0);
+}
+
+void Proposition::release() noexcept {
+  visitFirst([&](auto* kind) {
+    using Holder = std::remove_pointer_t<decltype(kind)>;
+    firstAs<typename Holder::value_type>()->~Holder();
+  });
+  Extras* held = extras();
+  if (held != nullptr && held->Owners.fetch_sub(1, std::memory_order_acq_rel) == 1) delete held;
+  word_ = 0;
+}
+
+Proposition::Extras& Proposition::editExtras() {
+  Extras* held = extras();
+  if (held != nullptr && held->Owners.load(std::memory_order_acquire) == 1) return *held;
+  Extras* made = new Extras;
+  if (held != nullptr) {
+    made->Clause = held->Clause;
+    made->More = held->More;
+    if (held->Owners.fetch_sub(1, std::memory_order_acq_rel) == 1) delete held;
+  }
+  word_ = reinterpret_cast<uintptr_t>(made) | (word_ & kKindMask);
+  return *made;
 }
 
 bool operator==(const Proposition& a, const Proposition& b) {

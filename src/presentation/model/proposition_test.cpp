@@ -472,6 +472,46 @@ TEST(PropositionTest, FacetsAndReflexTextsReadTheSameHoweverHeld) {
   EXPECT_EQ(std::as_const(observed).Reason(), "");
 }
 
+TEST(PropositionTest, CopiesMovesAndAssignmentsKeepEachHoldersOwnFacets) {
+  // Each case starts from a proposition whose first facet, second facet and reflex texts are
+  // all held, and must read the same after the holder is copied, moved or assigned.
+  Proposition full;
+  full.Subject = "restart";
+  full.Reflex() = ReflexFacet{"scoped", "workload"};
+  full.Control() = ControlFacet{"freeze", "true", ""};
+  full.Reason() = "fault";
+  const Proposition want = full;
+  auto same = [&](const Proposition& p) {
+    EXPECT_EQ(p, want);
+    EXPECT_EQ(p.Reflex()->Type, "scoped");
+    EXPECT_EQ(p.Control()->Name, "freeze");
+    EXPECT_EQ(p.Reason(), "fault");
+  };
+
+  Proposition copy = full;
+  copy.Reflex()->Type = "movement";
+  copy.Control()->Value = "false";
+  copy.Reason() = "drift";
+  same(full);
+  EXPECT_EQ(copy.Reflex()->Type, "movement");
+  EXPECT_EQ(std::as_const(copy).Control()->Value, "false");
+
+  Proposition moved = std::move(copy);
+  EXPECT_EQ(std::as_const(moved).Reason(), "drift");
+  Proposition assigned;
+  assigned.Observation() = ObservationFacet{"latency", "", "", "", "", "", "", ""};
+  assigned = full;
+  same(assigned);
+  EXPECT_FALSE(std::as_const(assigned).Observation().has_value());
+  assigned = std::as_const(assigned);
+  same(assigned);
+  Proposition taken;
+  taken.Transition() = TransitionFacet{};
+  taken = std::move(assigned);
+  same(taken);
+  same(full);
+}
+
 TEST(CloneBoundSemanticsTest, CopiesEveryBoundWithSortedFields) {
   EXPECT_TRUE(cloneBoundSemantics({}).empty());
   const std::vector<BoundSemantics> bounds = {BoundSemantics{" b ", " x ", " y ", {field("z", "1"), field("a", "2")}},

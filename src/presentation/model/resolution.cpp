@@ -18,20 +18,30 @@ ElementPresentations::Shared& entryAt(std::vector<ElementPresentations::Shared>&
 }  // namespace
 
 ElementPresentations::Shared& ElementPresentations::of(const ResolvedReference& found) {
-  if (found.Node != nullptr) return entryAt(nodes_, projection_.Nodes, found.Node);
-  if (found.Relationship != nullptr) return entryAt(relationships_, projection_.Relationships, found.Relationship);
-  if (found.Transition != nullptr) return entryAt(transitions_, projection_.Transitions, found.Transition);
-  if (found.Loop != nullptr) return entryAt(loops_, projection_.Loops, found.Loop);
-  return entryAt(diagnostics_, projection_.Diagnostics, found.Diagnostic);
+  if (found.Node() != nullptr) return entryAt(nodes_, projection_.Nodes, found.Node());
+  if (found.Relationship() != nullptr) return entryAt(relationships_, projection_.Relationships, found.Relationship());
+  if (found.Transition() != nullptr) return entryAt(transitions_, projection_.Transitions, found.Transition());
+  if (found.Loop() != nullptr) return entryAt(loops_, projection_.Loops, found.Loop());
+  return entryAt(diagnostics_, projection_.Diagnostics, found.Diagnostic());
 }
 
-const SharedOptional<ProofBadge>& ElementPresentations::badgeOf(std::string_view level, std::string_view authority) {
+ElementPresentations::Badge& ElementPresentations::badgeEntry(std::string_view level, std::string_view authority) {
   std::pair<std::string, std::string> key(level, authority);
   auto at = badges_.find(key);
   if (at == badges_.end()) {
-    at = badges_.emplace(std::move(key), presentationProofBadge(level, authority)).first;
+    SharedOptional<ProofBadge> badge = presentationProofBadge(level, authority);
+    SharedOptional<ElementMarks> marks = ElementMarks{badge, {}};
+    at = badges_.emplace(std::move(key), Badge{std::move(badge), std::move(marks)}).first;
   }
   return at->second;
+}
+
+const SharedOptional<ProofBadge>& ElementPresentations::badgeOf(std::string_view level, std::string_view authority) {
+  return badgeEntry(level, authority).Proof;
+}
+
+const SharedOptional<ElementMarks>& ElementPresentations::marksOf(std::string_view level, std::string_view authority) {
+  return badgeEntry(level, authority).Marks;
 }
 
 SharedOptional<CanonicalStructure> ElementPresentations::shareStructure(CanonicalStructure structure) {
@@ -59,16 +69,16 @@ ResolvedReference ReferenceResolver::resolve(const Reference& reference) const {
   const std::string_view kind = reference.Kind();
   if (kind == kReferenceKindNode) {
     size_t at = lookup.Nodes.find(projection_.Nodes, out.ID);
-    if (at != npos) out.Node = &projection_.Nodes[at];
+    if (at != npos) out.setNode(&projection_.Nodes[at]);
   } else if (kind == kReferenceKindRelationship) {
     size_t at = lookup.Relationships.find(projection_.Relationships, out.ID);
-    if (at != npos) out.Relationship = &projection_.Relationships[at];
+    if (at != npos) out.setRelationship(&projection_.Relationships[at]);
   } else if (kind == kReferenceKindTransition) {
     size_t at = lookup.Transitions.find(projection_.Transitions, out.ID);
-    if (at != npos) out.Transition = &projection_.Transitions[at];
+    if (at != npos) out.setTransition(&projection_.Transitions[at]);
   } else if (kind == kReferenceKindLoop) {
     size_t at = lookup.Loops.find(projection_.Loops, out.ID);
-    if (at != npos) out.Loop = &projection_.Loops[at];
+    if (at != npos) out.setLoop(&projection_.Loops[at]);
   } else if (kind == kReferenceKindDiagnostic) {
     if (!diagnosticsIndexed_) {
       for (size_t i = 0; i < projection_.Diagnostics.size(); ++i) {
@@ -77,14 +87,12 @@ ResolvedReference ReferenceResolver::resolve(const Reference& reference) const {
       diagnosticsIndexed_ = true;
     }
     auto it = diagnosticCodes_.find(out.ID.str());
-    if (it != diagnosticCodes_.end()) out.Diagnostic = &projection_.Diagnostics[it->second];
+    if (it != diagnosticCodes_.end()) out.setDiagnostic(&projection_.Diagnostics[it->second]);
   } else {
     out.Outcome = ResolveOutcome::UnsupportedKind;
     return out;
   }
-  bool found = out.Node != nullptr || out.Relationship != nullptr || out.Transition != nullptr ||
-               out.Loop != nullptr || out.Diagnostic != nullptr;
-  out.Outcome = found ? ResolveOutcome::Found : ResolveOutcome::NotFound;
+  out.Outcome = out.hasElement() ? ResolveOutcome::Found : ResolveOutcome::NotFound;
   return out;
 }
 

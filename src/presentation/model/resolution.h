@@ -1,6 +1,7 @@
 #ifndef VORN_PRESENTATION_MODEL_RESOLUTION_H_
 #define VORN_PRESENTATION_MODEL_RESOLUTION_H_
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -17,19 +18,53 @@
 namespace vorn::presentation {
 
 /// Why a reference did not resolve, if it did not.
-enum class ResolveOutcome { Found, BlankID, UnsupportedKind, NotFound };
+enum class ResolveOutcome : uint8_t { Found, BlankID, UnsupportedKind, NotFound };
 
 /// The element a reference names, found by its trimmed identifier in the list of its kind.
-struct ResolvedReference {
-  ResolveOutcome Outcome = ResolveOutcome::NotFound;
+///
+/// Three words: a model build keeps one per reference of a stage while its later steps read them.
+class ResolvedReference {
+ public:
   /// The trimmed canonical identifier: the reference's own text unless trimming changed it.
   base::SharedText ID;
-  const projection::Node* Node = nullptr;
-  const projection::Relationship* Relationship = nullptr;
-  const projection::Transition* Transition = nullptr;
-  const projection::Loop* Loop = nullptr;
-  const projection::Diagnostic* Diagnostic = nullptr;
+
+  /// The node found, if the element is one.
+  const projection::Node* Node() const { return as<projection::Node>(Kind::Node); }
+  const projection::Relationship* Relationship() const { return as<projection::Relationship>(Kind::Relationship); }
+  const projection::Transition* Transition() const { return as<projection::Transition>(Kind::Transition); }
+  const projection::Loop* Loop() const { return as<projection::Loop>(Kind::Loop); }
+  const projection::Diagnostic* Diagnostic() const { return as<projection::Diagnostic>(Kind::Diagnostic); }
+  /// Whether an element was found.
+  bool hasElement() const { return kind_ != Kind::None; }
+
+  /// Takes the element found.
+  void setNode(const projection::Node* node) { set(node, Kind::Node); }
+  void setRelationship(const projection::Relationship* relationship) { set(relationship, Kind::Relationship); }
+  void setTransition(const projection::Transition* transition) { set(transition, Kind::Transition); }
+  void setLoop(const projection::Loop* loop) { set(loop, Kind::Loop); }
+  void setDiagnostic(const projection::Diagnostic* diagnostic) { set(diagnostic, Kind::Diagnostic); }
+
+ private:
+  enum class Kind : uint8_t { None, Node, Relationship, Transition, Loop, Diagnostic };
+
+  template <typename T>
+  const T* as(Kind kind) const {
+    return kind_ == kind ? static_cast<const T*>(element_) : nullptr;
+  }
+  void set(const void* element, Kind kind) {
+    element_ = element;
+    kind_ = element != nullptr ? kind : Kind::None;
+  }
+
+  const void* element_ = nullptr;
+
+ public:
+  ResolveOutcome Outcome = ResolveOutcome::NotFound;
+
+ private:
+  Kind kind_ = Kind::None;
 };
+static_assert(sizeof(ResolvedReference) == 3 * sizeof(void*));
 
 /// The resolutions of one stage's references, in order. The label step of a model build makes
 /// them (it fails on the first reference that does not resolve) and the later steps of the same
@@ -63,6 +98,8 @@ class ElementPresentations {
   /// The badge of a proof level and authority, one for all elements with the same pair: the
   /// elements of a projection carry only a handful of distinct proofs.
   const SharedOptional<ProofBadge>& badgeOf(std::string_view level, std::string_view authority);
+  /// Marks holding that badge and no bounds, one for all elements with the same pair.
+  const SharedOptional<ElementMarks>& marksOf(std::string_view level, std::string_view authority);
   /// The structure made shared: one for all structures of the same kind that have nothing but a
   /// kind (those of nodes and diagnostics).
   SharedOptional<CanonicalStructure> shareStructure(CanonicalStructure structure);
@@ -79,7 +116,12 @@ class ElementPresentations {
   std::vector<Shared> loops_;
   std::vector<Shared> diagnostics_;
   // Keyed by level and authority.
-  std::map<std::pair<std::string, std::string>, SharedOptional<ProofBadge>> badges_;
+  struct Badge {
+    SharedOptional<ProofBadge> Proof;
+    SharedOptional<ElementMarks> Marks;
+  };
+  Badge& badgeEntry(std::string_view level, std::string_view authority);
+  std::map<std::pair<std::string, std::string>, Badge> badges_;
   // Structures with nothing but a kind, by kind.
   std::map<std::string, SharedOptional<CanonicalStructure>, std::less<>> kindOnlyStructures_;
   base::SharedTextPool texts_;
