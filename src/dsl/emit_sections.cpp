@@ -161,6 +161,7 @@ base::Result<std::optional<manifest::ReflexSection>> buildManifestReflex(const b
     if (!record.OnCommand.empty() || !record.OnTimer.empty()) section.Demo = std::move(record);
   }
   if (const base::List* rules = listAt(reflex, "rules")) {
+    section.Rules.reserve(rules->size());
     for (const base::Value& element : *rules) {
       const base::Mapping* entry = element.mapIf();
       if (entry == nullptr) continue;

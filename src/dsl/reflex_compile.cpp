@@ -213,11 +213,16 @@ base::Status compileRules(const base::List& rules, Program& program, TelemetryEx
       }
       rule.Meta["action_params"] = Value(std::move(merged));
       // Authored metadata keys win over parameters of the same name.
-      for (const auto& [key, value] : params->entries()) rule.Meta.emplace(key, cloneAny(value));
+      std::vector<reflexspec::MetaMap::value_type> fromParams;
+      fromParams.reserve(params->size());
+      for (const auto& [key, value] : params->entries()) fromParams.emplace_back(key, cloneAny(value));
+      rule.Meta.emplaceAll(std::move(fromParams));
     }
     weldRuleVerbSemantic(rule.Meta, authored, verb.Verb, verb.Expansion);
     mergeProgramVerbSemantic(program.Meta, authored, verb.Verb, verb.Expansion);
     CanonicalizeCompiledRuleTelemetry(rule, cache);
+    // The rule is kept to the end of the projection build: no room left from growing its meta.
+    rule.Meta.shrink_to_fit();
     program.Rules.push_back(std::move(rule));
   }
   return base::Ok();

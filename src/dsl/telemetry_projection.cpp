@@ -30,7 +30,10 @@ const Mapping* metaOf(const std::optional<Mapping>& meta) {
 reflexspec::MetaMap programMetaFromMapping(const Mapping* mapping) {
   reflexspec::MetaMap out;
   if (mapping == nullptr) return out;
-  for (const auto& [key, value] : mapping->entries()) out.emplace(key, cloneAny(value));
+  std::vector<reflexspec::MetaMap::value_type> entries;
+  entries.reserve(mapping->size());
+  for (const auto& [key, value] : mapping->entries()) entries.emplace_back(key, cloneAny(value));
+  out.emplaceAll(std::move(entries));
   return out;
 }
 

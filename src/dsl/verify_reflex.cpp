@@ -81,7 +81,7 @@ std::string canonicalCompiledWhenView(const reflexspec::CompiledWhen& when, Tele
   return out;
 }
 
-CanonicalStringMap canonicalStringMap(const std::map<std::string, std::string>& values) {
+CanonicalStringMap canonicalStringMap(const manifest::TextMap& values) {
   std::map<std::string, std::string> out;
   for (const auto& [key, value] : values) {
     const std::string_view k = base::trimSpace(key);
@@ -125,7 +125,7 @@ std::string canonicalStringMapView(const CanonicalStringMap& values) {
   return out;
 }
 
-Status verifyManifestRuleScalarMeta(const std::map<std::string, std::string>& manifestMeta,
+Status verifyManifestRuleScalarMeta(const manifest::TextMap& manifestMeta,
                                     const reflexspec::MetaMap& programMeta) {
   for (const auto& [rawKey, rawValue] : manifestMeta) {
     const std::string key(base::trimSpace(rawKey));

@@ -30,7 +30,7 @@ base::Status verifyManifestProgramRule(const manifest::ReflexRuleSpec& manifestR
 std::string canonicalCompiledWhenView(const reflexspec::CompiledWhen& when,
                                       TelemetryExpressionCache* cache = nullptr);
 /// Keys and values trimmed, blank entries dropped; none when nothing is left.
-CanonicalStringMap canonicalStringMap(const std::map<std::string, std::string>& values);
+CanonicalStringMap canonicalStringMap(const manifest::TextMap& values);
 /// The program rule's "action_params" as trimmed default texts, blank entries dropped; none
 /// when nothing usable is there.
 CanonicalStringMap canonicalRuleActionParams(const reflexspec::MetaMap& meta);
@@ -39,7 +39,7 @@ std::string canonicalStringMapView(const CanonicalStringMap& values);
 
 /// Every scalar metadata entry of the manifest rule must be in the program rule with the
 /// same text; keys are visited in byte order.
-base::Status verifyManifestRuleScalarMeta(const std::map<std::string, std::string>& manifestMeta,
+base::Status verifyManifestRuleScalarMeta(const manifest::TextMap& manifestMeta,
                                           const reflexspec::MetaMap& programMeta);
 
 }  // namespace vorn::dsl

@@ -167,21 +167,33 @@ void projectLifecycleContinuity(VornLifecycleContinuity& continuity, const manif
 
 void projectLifecycleRules(VornLifecycleReflexes& reflexes, VornLifecycleContinuity& continuity,
                            const reflexspec::Program& program) {
+  // The lists are held to the end of the projection build: each is made to its exact size, from
+  // the rules built and classified first, rather than left up to half empty by growing.
+  enum Class : uint8_t { kScoped, kMovement, kDecay, kUnclassified };
+  std::vector<VornLifecycleRule> rules;
+  std::vector<Class> classes;
+  rules.reserve(program.Rules.size());
+  classes.reserve(program.Rules.size());
+  size_t counts[4] = {0, 0, 0, 0};
   std::vector<std::string> continuities;
   for (const reflexspec::CompiledRule& compiled : program.Rules) {
-    VornLifecycleRule rule = vornLifecycleRule(compiled);
+    VornLifecycleRule& rule = rules.emplace_back(vornLifecycleRule(compiled));
     if (!rule.EffectiveContinuity.empty()) continuities.push_back(rule.EffectiveContinuity);
-    std::string cls = lifecycleRuleClass(rule);
-    if (cls == LifecycleResponseClassScoped) {
-      reflexes.Scoped.push_back(std::move(rule));
-    } else if (cls == LifecycleResponseClassMovement) {
-      reflexes.Movement.push_back(std::move(rule));
-    } else if (cls == LifecycleResponseClassDecay) {
-      continuity.Decay.RuleIDs.push_back(rule.ID);
-      reflexes.Decay.push_back(std::move(rule));
-    } else {
-      reflexes.Unclassified.push_back(std::move(rule));
-    }
+    const std::string cls = lifecycleRuleClass(rule);
+    const Class c = cls == LifecycleResponseClassScoped     ? kScoped
+                    : cls == LifecycleResponseClassMovement ? kMovement
+                    : cls == LifecycleResponseClassDecay    ? kDecay
+                                                            : kUnclassified;
+    classes.push_back(c);
+    ++counts[c];
+  }
+  std::vector<VornLifecycleRule>* lists[4] = {&reflexes.Scoped, &reflexes.Movement, &reflexes.Decay,
+                                              &reflexes.Unclassified};
+  for (size_t c = 0; c < 4; ++c) lists[c]->reserve(lists[c]->size() + counts[c]);
+  continuity.Decay.RuleIDs.reserve(continuity.Decay.RuleIDs.size() + counts[kDecay]);
+  for (size_t i = 0; i < rules.size(); ++i) {
+    if (classes[i] == kDecay) continuity.Decay.RuleIDs.push_back(rules[i].ID);
+    lists[classes[i]]->push_back(std::move(rules[i]));
   }
   continuity.RuleContinuities = sortedStringSet(continuities);
 }
@@ -230,6 +242,8 @@ std::optional<std::vector<std::string>> sortedStringSet(const std::vector<std::s
   if (out.empty()) return std::nullopt;
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
+  // Room was made for every member; the set, often a few distinct texts, is kept to the projection.
+  out.shrink_to_fit();
   return out;
 }
 

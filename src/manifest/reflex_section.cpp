@@ -2,6 +2,29 @@
 
 namespace vorn::manifest {
 
+TextMap::TextMap(const std::map<std::string, std::string>& map) {
+  entries_.reserve(map.size());
+  for (const auto& [key, value] : map) entries_.emplace_back(key, value);
+}
+
+TextMap::TextMap(std::initializer_list<value_type> entries) {
+  std::map<std::string, std::string> map;
+  for (const value_type& entry : entries) map.emplace(entry.first, entry.second);
+  *this = TextMap(map);
+}
+
+TextMap::const_iterator TextMap::find(std::string_view key) const {
+  // A rule's few keys are compared in turn, most told apart by their length alone.
+  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+    if (it->first == key) return it;
+  }
+  return entries_.end();
+}
+
+void encodeRecord(base::RecordWriter& o, const TextMap& r) {
+  for (const auto& [key, value] : r) o.field(key, value);
+}
+
 void encodeRecord(base::RecordWriter& o, const ReflexTimerOp& r) {
   o.field("every", r.Every);
   o.field("do", r.Do);
@@ -14,7 +37,7 @@ void encodeRecord(base::RecordWriter& o, const ReflexDemoSpec& r) {
 
 void encodeRecord(base::RecordWriter& o, const ReflexActionSpec& r) {
   o.field("action", r.Action);
-  o.optField("params", r.Params);
+  if (!r.Params.empty()) o.field("params", r.Params);
 }
 
 void encodeRecord(base::RecordWriter& o, const ReflexRuleSpec& r) {
@@ -23,7 +46,7 @@ void encodeRecord(base::RecordWriter& o, const ReflexRuleSpec& r) {
   o.optField("for", r.For);
   o.optField("and", r.And);
   o.field("then", r.Then);
-  o.optField("meta", r.Meta);
+  if (!r.Meta.empty()) o.field("meta", r.Meta);
 }
 
 void encodeRecord(base::RecordWriter& o, const ReflexSafetySpec& r) {

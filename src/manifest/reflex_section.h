@@ -2,9 +2,12 @@
 #define VORN_MANIFEST_REFLEX_SECTION_H_
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/json.h"
@@ -28,10 +31,36 @@ struct ReflexDemoSpec {
   bool operator==(const ReflexDemoSpec&) const = default;
 };
 
+/// Text keys to text values, each key once and in byte order. A reflex section holds two for
+/// each of its rules, each of a few entries, kept to the end of the projection build, so they
+/// sit in one sorted array rather than in a node apiece. Made from the std::map it stands for.
+class TextMap {
+ public:
+  using value_type = std::pair<std::string, std::string>;
+  using const_iterator = std::vector<value_type>::const_iterator;
+
+  TextMap() = default;
+  TextMap(const std::map<std::string, std::string>& map);  // NOLINT(google-explicit-constructor)
+  /// Of two entries with the same key the first is kept, as std::map keeps it.
+  TextMap(std::initializer_list<value_type> entries);
+
+  const_iterator begin() const { return entries_.begin(); }
+  const_iterator end() const { return entries_.end(); }
+  bool empty() const { return entries_.empty(); }
+  size_t size() const { return entries_.size(); }
+  const_iterator find(std::string_view key) const;
+  size_t count(std::string_view key) const { return find(key) == end() ? 0 : 1; }
+
+  bool operator==(const TextMap&) const = default;
+
+ private:
+  std::vector<value_type> entries_;
+};
+
 /// What a reflex rule does: its action verb and parameters.
 struct ReflexActionSpec {
   std::string Action;
-  std::map<std::string, std::string> Params;
+  TextMap Params;
 
   bool operator==(const ReflexActionSpec&) const = default;
 };
@@ -43,7 +72,7 @@ struct ReflexRuleSpec {
   std::string For;
   std::string And;
   ReflexActionSpec Then;
-  std::map<std::string, std::string> Meta;
+  TextMap Meta;
 
   bool operator==(const ReflexRuleSpec&) const = default;
 };
@@ -81,6 +110,8 @@ struct ReflexSection {
 /// Every record below has its tree as well: `recordToJson` runs its encoding into one.
 using base::recordToJson;
 /// Serialised form of a timer operation.
+/// The entries as the members of an object, in byte order of the keys.
+void encodeRecord(base::RecordWriter& writer, const TextMap& r);
 void encodeRecord(base::RecordWriter& writer, const ReflexTimerOp& r);
 /// Serialised form of the demonstration commands and timers.
 void encodeRecord(base::RecordWriter& writer, const ReflexDemoSpec& r);

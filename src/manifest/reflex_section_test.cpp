@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 namespace vorn::manifest {
@@ -27,6 +28,23 @@ TEST(ReflexSectionJson, EmptyRecords) {
       {"safety", recordToJson(ReflexSafetySpec{}), R"({})"},
   };
   for (const auto& c : cases) EXPECT_EQ(encoded(c.json), c.want) << c.name;
+}
+
+// A rule's parameters are held once per key and in byte order, however they were given, and
+// written as the std::map they stand for is written.
+TEST(TextMap, HoldsAndWritesAsTheMapItStandsFor) {
+  const TextMap given = {{"b", "1"}, {"a", "2"}, {"b", "3"}, {"B", "4"}};
+  const std::map<std::string, std::string> map = {{"b", "1"}, {"a", "2"}, {"b", "3"}, {"B", "4"}};
+  EXPECT_EQ(given, TextMap(map));
+  EXPECT_EQ(given.size(), 3u);
+  ASSERT_NE(given.find("b"), given.end());
+  EXPECT_EQ(given.find("b")->second, "1");
+  EXPECT_EQ(given.find("ab"), given.end());
+  EXPECT_EQ(given.count("B"), 1u);
+  base::JsonTreeWriter tree;
+  tree.write(given);
+  EXPECT_EQ(encoded(tree.done()), R"({"B":"4","a":"2","b":"1"})");
+  EXPECT_EQ(encoded(base::JsonObject().field("m", map).done()), R"({"m":{"B":"4","a":"2","b":"1"}})");
 }
 
 TEST(ReflexSectionJson, FullyPopulatedSectionKeepsDeclarationOrder) {

@@ -26,9 +26,19 @@ base::Result<CompileResult> compileContract(const std::string& path) {
   return compiled;
 }
 
-base::Result<VornExecutionProjection> buildProjection(const CompileResult& compiled) {
+// Unless the products are kept for a test, the projection takes those only one of its steps reads,
+// and what it never reads goes before it starts: the steps after those would otherwise hold them
+// through the projection's own high point.
+base::Result<VornExecutionProjection> buildProjection(CompileResult& compiled, bool keep) {
+  if (keep) {
+    return projection::BuildVornExecutionProjection(&compiled.Manifest, &compiled.Program, &compiled.Vorn,
+                                                   &compiled.Workloads)
+        .wrapError("build accepted Vorn execution projection");
+  }
+  // The projection reads the telemetry contract as the manifest and the program hold it.
+  compiled.Telemetry = dsl::TelemetryContract{};
   return projection::BuildVornExecutionProjection(&compiled.Manifest, &compiled.Program, &compiled.Vorn,
-                                                 &compiled.Workloads)
+                                                 std::move(compiled.Workloads))
       .wrapError("build accepted Vorn execution projection");
 }
 
@@ -52,7 +62,7 @@ base::Result<RenderInput> buildRenderInput(const Model& model) {
 // at the end of the model, the compile products and the projection would otherwise be half of
 // the memory a run holds.
 base::Result<Model> modelOf(CompileResult compiled, std::string_view lens, LifeStages* kept) {
-  VORN_TRY(VornExecutionProjection projected, buildProjection(compiled));
+  VORN_TRY(VornExecutionProjection projected, buildProjection(compiled, kept != nullptr));
   if (kept != nullptr) {
     kept->Compiled = std::move(compiled);
   } else {

@@ -89,5 +89,22 @@ TEST(BuildLifeStages, FromACompiledContract) {
   EXPECT_EQ(text->rfind("VORN LIFE · LIFECYCLE", 0), 0u) << text->substr(0, 80);
 }
 
+// A run that keeps no products hands them to the projection, which frees some before its last
+// step; the output is the one of a run that keeps them all.
+TEST(BuildLifeResult, HandingTheProductsOverChangesNoOutput) {
+  for (const std::string lens : {"", "semantic", "adaptation", "workload:llm-engine"}) {
+    SCOPED_TRACE(lens);
+    base::Result<std::unique_ptr<LifeResult>> handed = BuildLifeResult("examples/gpu-fabric.vorn", lens);
+    ASSERT_TRUE(handed.ok()) << handed.error().message();
+    base::Result<std::unique_ptr<LifeStages>> kept = BuildLifeStages("examples/gpu-fabric.vorn", lens);
+    ASSERT_TRUE(kept.ok()) << kept.error().message();
+    EXPECT_FALSE((*kept)->Compiled.Workloads.Workloads.empty());
+    base::Result<std::string> got = presentation::RenderText((*handed)->Render);
+    base::Result<std::string> want = presentation::RenderText((*kept)->Life.Render);
+    ASSERT_TRUE(got.ok() && want.ok());
+    EXPECT_TRUE(*got == *want) << "the handed-over products give another output";
+  }
+}
+
 }  // namespace
 }  // namespace vorn::pipeline

@@ -51,10 +51,14 @@ void reserveProjectionGrowth(VornExecutionProjection& projection, size_t nodes, 
   projection.Relationships.reserve(projection.Relationships.size() + relationships + kHeadroom);
 }
 
-base::Result<VornExecutionProjection> BuildVornExecutionProjection(const manifest::Manifest* manifest,
-                                                                   const reflexspec::Program* program,
-                                                                   const dsl::VornLifecycleSemantics* lifecycle,
-                                                                   const dsl::WorkloadLifecycleSet* workloads) {
+namespace {
+
+// `owned`, when given, is `workloads` handed over by the caller, freed once the workload topology is built.
+base::Result<VornExecutionProjection> buildProjection(const manifest::Manifest* manifest,
+                                                      const reflexspec::Program* program,
+                                                      const dsl::VornLifecycleSemantics* lifecycle,
+                                                      const dsl::WorkloadLifecycleSet* workloads,
+                                                      dsl::WorkloadLifecycleSet* owned) {
   if (manifest == nullptr) return base::Error("projection build: manifest is nil");
   if (program == nullptr) return base::Error("projection build: reflex program is nil");
   if (lifecycle == nullptr) return base::Error("projection build: vorn lifecycle semantics is nil");
@@ -63,6 +67,7 @@ base::Result<VornExecutionProjection> BuildVornExecutionProjection(const manifes
            BuildVornSemanticSpine(manifest).wrapError("projection build: vorn semantic spine"));
   VORN_CHECK(EnrichWorkloadExecutionTopology(&projection, manifest, program, workloads)
                  .wrapError("projection build: workload execution topology"));
+  if (owned != nullptr) *owned = dsl::WorkloadLifecycleSet{};
   VORN_CHECK(EnrichAdaptationTopology(&projection, lifecycle).wrapError("projection build: adaptation topology"));
   VORN_CHECK(EnrichLifecycleTopology(&projection, lifecycle).wrapError("projection build: lifecycle topology"));
   VORN_CHECK(EnrichAdaptiveExecutionClosure(&projection, lifecycle)
@@ -83,6 +88,22 @@ base::Result<VornExecutionProjection> BuildVornExecutionProjection(const manifes
   projection.SemanticOrder.shrink_to_fit();
   projection.Relationships.shrink_to_fit();
   return projection;
+}
+
+}  // namespace
+
+base::Result<VornExecutionProjection> BuildVornExecutionProjection(const manifest::Manifest* manifest,
+                                                                   const reflexspec::Program* program,
+                                                                   const dsl::VornLifecycleSemantics* lifecycle,
+                                                                   const dsl::WorkloadLifecycleSet* workloads) {
+  return buildProjection(manifest, program, lifecycle, workloads, nullptr);
+}
+
+base::Result<VornExecutionProjection> BuildVornExecutionProjection(const manifest::Manifest* manifest,
+                                                                   const reflexspec::Program* program,
+                                                                   const dsl::VornLifecycleSemantics* lifecycle,
+                                                                   dsl::WorkloadLifecycleSet workloads) {
+  return buildProjection(manifest, program, lifecycle, &workloads, &workloads);
 }
 
 base::Result<VornExecutionProjection> BuildVornSemanticSpine(const manifest::Manifest* manifest) {

@@ -18,6 +18,12 @@ namespace vorn::projection {
 base::Result<VornExecutionProjection> BuildVornExecutionProjection(
     const manifest::Manifest* manifest, const reflexspec::Program* program,
     const dsl::VornLifecycleSemantics* lifecycle, const dsl::WorkloadLifecycleSet* workloads = nullptr);
+/// The same, taking the compile's workload lifecycle semantics: only the workload topology reads
+/// them, so they are freed as soon as that step is done instead of through the larger steps after.
+base::Result<VornExecutionProjection> BuildVornExecutionProjection(const manifest::Manifest* manifest,
+                                                                   const reflexspec::Program* program,
+                                                                   const dsl::VornLifecycleSemantics* lifecycle,
+                                                                   dsl::WorkloadLifecycleSet workloads);
 
 /// A new projection holding the Vorn node, its intent, objectives, lineage, continuity and workloads.
 base::Result<VornExecutionProjection> BuildVornSemanticSpine(const manifest::Manifest* manifest);

@@ -1,6 +1,9 @@
 #include "reflexspec/program.h"
 
+#include <algorithm>
 #include <limits>
+#include <stdexcept>
+#include <type_traits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +15,89 @@
 #include "base/text.h"
 
 namespace vorn::reflexspec {
+
+// Growing and inserting move the entries; a copying move would copy every nested value.
+static_assert(std::is_nothrow_move_constructible_v<MetaMap::value_type>);
+
+MetaMap::MetaMap(std::initializer_list<value_type> entries) { emplaceAll(std::vector<value_type>(entries)); }
+
+MetaMap::iterator MetaMap::lowerBound(std::string_view key) {
+  return std::lower_bound(entries_.begin(), entries_.end(), key,
+                          [](const value_type& entry, std::string_view k) { return std::string_view(entry.first) < k; });
+}
+
+MetaMap::iterator MetaMap::find(std::string_view key) {
+  // A record's few keys are compared in turn, most told apart by their length alone.
+  if (entries_.size() <= kScanned) {
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if (it->first == key) return it;
+    }
+    return entries_.end();
+  }
+  auto it = lowerBound(key);
+  return it != entries_.end() && it->first == key ? it : entries_.end();
+}
+
+MetaMap::const_iterator MetaMap::find(std::string_view key) const {
+  return const_cast<MetaMap*>(this)->find(key);
+}
+
+const base::Value& MetaMap::at(std::string_view key) const {
+  auto it = find(key);
+  if (it == end()) throw std::out_of_range("MetaMap::at");
+  return it->second;
+}
+
+base::Value& MetaMap::at(std::string_view key) {
+  auto it = find(key);
+  if (it == end()) throw std::out_of_range("MetaMap::at");
+  return it->second;
+}
+
+base::Value& MetaMap::operator[](std::string_view key) {
+  auto it = lowerBound(key);
+  if (it == entries_.end() || it->first != key) it = entries_.emplace(it, std::string(key), base::Value());
+  return it->second;
+}
+
+std::pair<MetaMap::iterator, bool> MetaMap::emplace(std::string key, base::Value value) {
+  auto it = lowerBound(key);
+  if (it != entries_.end() && it->first == key) return {it, false};
+  return {entries_.emplace(it, std::move(key), std::move(value)), true};
+}
+
+std::pair<MetaMap::iterator, bool> MetaMap::insert_or_assign(std::string key, base::Value value) {
+  auto it = lowerBound(key);
+  if (it != entries_.end() && it->first == key) {
+    it->second = std::move(value);
+    return {it, false};
+  }
+  return {entries_.emplace(it, std::move(key), std::move(value)), true};
+}
+
+void MetaMap::emplaceAll(std::vector<value_type> entries) {
+  if (entries.empty()) return;
+  if (entries.size() <= kScanned) {
+    for (value_type& entry : entries) emplace(std::move(entry.first), std::move(entry.second));
+    return;
+  }
+  // The entries held come first, so the stable sort keeps each before a new one of its key.
+  entries_.reserve(entries_.size() + entries.size());
+  for (value_type& entry : entries) entries_.push_back(std::move(entry));
+  std::stable_sort(entries_.begin(), entries_.end(),
+                   [](const value_type& a, const value_type& b) { return a.first < b.first; });
+  entries_.erase(std::unique(entries_.begin(), entries_.end(),
+                             [](const value_type& a, const value_type& b) { return a.first == b.first; }),
+                 entries_.end());
+}
+
+size_t MetaMap::erase(std::string_view key) {
+  auto it = find(key);
+  if (it == entries_.end()) return 0;
+  entries_.erase(it);
+  return 1;
+}
+
 namespace {
 
 using base::Json;

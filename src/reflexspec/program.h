@@ -2,10 +2,12 @@
 #define VORN_REFLEXSPEC_PROGRAM_H_
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/json.h"
@@ -15,9 +17,54 @@
 
 namespace vorn::reflexspec {
 
-/// Metadata of a program or one of its records: text keys to decoded values. A std::map so
-/// the encoded form is in byte order of the keys whatever order they were filled in.
-using MetaMap = std::map<std::string, base::Value, std::less<>>;
+/// Metadata of a program or one of its records: text keys to decoded values, each key once and
+/// in byte order, so the encoded form is the same whatever order they were filled in. A record
+/// holds a few and a large program holds many records, so they sit in one sorted array rather
+/// than in a node apiece; the interface is std::map's, where the code here uses it.
+class MetaMap {
+ public:
+  using value_type = std::pair<std::string, base::Value>;
+  using iterator = std::vector<value_type>::iterator;
+  using const_iterator = std::vector<value_type>::const_iterator;
+
+  MetaMap() = default;
+  /// The entries in any order; of two with the same key the first is kept, as std::map keeps it.
+  MetaMap(std::initializer_list<value_type> entries);
+
+  iterator begin() { return entries_.begin(); }
+  iterator end() { return entries_.end(); }
+  const_iterator begin() const { return entries_.begin(); }
+  const_iterator end() const { return entries_.end(); }
+  bool empty() const { return entries_.empty(); }
+  size_t size() const { return entries_.size(); }
+
+  iterator find(std::string_view key);
+  const_iterator find(std::string_view key) const;
+  size_t count(std::string_view key) const { return find(key) == end() ? 0 : 1; }
+  /// The value under `key`; throws std::out_of_range without one, as std::map does.
+  const base::Value& at(std::string_view key) const;
+  base::Value& at(std::string_view key);
+  /// The value under `key`, a null one added first when there is none.
+  base::Value& operator[](std::string_view key);
+  /// Adds the entry unless the key is there already.
+  std::pair<iterator, bool> emplace(std::string key, base::Value value);
+  /// Adds the entry, or replaces the value of the key.
+  std::pair<iterator, bool> insert_or_assign(std::string key, base::Value value);
+  /// Adds each entry whose key is not there yet, in any order; of two new entries with the same
+  /// key the first is kept. One sort for them all, however many there are.
+  void emplaceAll(std::vector<value_type> entries);
+  size_t erase(std::string_view key);
+  /// Gives back the room left by growing, for a map that is kept.
+  void shrink_to_fit() { entries_.shrink_to_fit(); }
+
+  bool operator==(const MetaMap&) const = default;
+
+ private:
+  // Up to this many entries, a key is found by comparing each, and new entries are added one by one.
+  static constexpr size_t kScanned = 8;
+  iterator lowerBound(std::string_view key);
+  std::vector<value_type> entries_;
+};
 
 /// A verb after normalisation, and the expansion of the verbs that carry semantics (empty
 /// for every other verb).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -25,6 +26,38 @@ Program oneBooleanRule() {
   r.Do = "restart";
   p.Rules.push_back(r);
   return p;
+}
+
+// The keys of a meta map, in the order it holds them, each with its value's text.
+std::string held(const MetaMap& meta) {
+  std::string out;
+  for (const auto& [key, value] : meta) out.append(key).append("=").append(value.asString()).append(" ");
+  return out;
+}
+
+// Whatever the order and the way entries come in, each key is held once, in byte order, with
+// the value std::map would hold for it.
+TEST(MetaMap, HoldsEachKeyOnceInByteOrder) {
+  using base::Value;
+  MetaMap meta = {{"b", Value("1")}, {"a", Value("2")}, {"b", Value("3")}, {"B", Value("4")}};
+  EXPECT_EQ(held(meta), "B=4 a=2 b=1 ");
+  EXPECT_FALSE(meta.emplace("a", Value("5")).second);
+  EXPECT_TRUE(meta.emplace("c", Value("6")).second);
+  EXPECT_FALSE(meta.insert_or_assign("B", Value("7")).second);
+  meta["ab"] = Value("8");
+  EXPECT_EQ(held(meta), "B=7 a=2 ab=8 b=1 c=6 ");
+  // Held keys win over new ones, and the first of two new ones is kept.
+  meta.emplaceAll({{"d", Value("9")}, {"a", Value("x")}, {"d", Value("y")}, {"", Value("z")}});
+  EXPECT_EQ(held(meta), "=z B=7 a=2 ab=8 b=1 c=6 d=9 ");
+  EXPECT_EQ(meta.erase("ab"), 1u);
+  EXPECT_EQ(meta.erase("ab"), 0u);
+  EXPECT_EQ(meta.count("a"), 1u);
+  EXPECT_EQ(meta.find("aa"), meta.end());
+  EXPECT_EQ(meta.at("c"), Value("6"));
+  EXPECT_THROW(static_cast<void>(meta.at("e")), std::out_of_range);
+  EXPECT_EQ(held(meta), "=z B=7 a=2 b=1 c=6 d=9 ");
+  EXPECT_EQ(meta, (MetaMap{{"d", Value("9")}, {"c", Value("6")}, {"b", Value("1")}, {"a", Value("2")},
+                           {"B", Value("7")}, {"", Value("z")}}));
 }
 
 TEST(StableBytes, EmptyProgram) {
