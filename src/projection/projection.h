@@ -39,8 +39,8 @@ using LoopKind = std::string;
 using Authority = std::string;
 /// Severity of a finding that does not stop the run ("info", "warning").
 using DiagnosticSeverity = std::string;
-/// Authored role of an observable ("metric", "signal").
-using ObservableAuthoredKind = std::string;
+/// Authored role of an observable ("metric", "signal"); thousands of observables name two words.
+using ObservableAuthoredKind = base::SharedText;
 
 /// Node kinds the build steps produce.
 inline constexpr char kNodeKindVorn[] = "vorn";
@@ -152,10 +152,11 @@ class SharedProofPool {
   std::unordered_set<SharedProof, Hash> proofs_;
 };
 
-/// One authored role of an observable node, with the proof of the entry that gave it.
+/// One authored role of an observable node, with the proof of the entry that gave it (mostly
+/// the node's own proof, shared).
 struct ObservableAuthoredMembership {
   ObservableAuthoredKind Kind;
-  projection::Proof Proof;
+  SharedProof Proof;
 
   bool operator==(const ObservableAuthoredMembership&) const = default;
 };
@@ -187,7 +188,8 @@ struct Node {
   base::SharedText Summary;
   SharedProof Proof;
   SemanticFieldList Semantics;
-  std::vector<ObservableAuthoredMembership> ObservableAuthoredMemberships;
+  /// Held out of line: only observables have any, and a large graph's nodes are mostly others.
+  base::SharedList<ObservableAuthoredMembership> ObservableAuthoredMemberships;
 
   bool operator==(const Node&) const = default;
 };
