@@ -78,6 +78,7 @@ void settleProjectionElements(VornExecutionProjection& projection) {
   // tables are not held through the semantic fields' build, the run's highest point.
   projection.Lookup.ElementTexts = base::SharedTextPool();
   projection.Lookup.RelationshipProofs = SharedProofPool();
+  projection.Lookup.ElementIDs.release();
   // Room was reserved ahead for what each step might add. Giving back what is left copies the
   // lists, here and not at the end, where the field table is at its largest.
   projection.Nodes.shrink_to_fit();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -330,6 +331,29 @@ class ProjectionIDIndex {
   size_t indexed_ = 0;
 };
 
+/// Cuts the identifiers and names of the elements appended from a few large chunks (see
+/// base::SharedTextSlab): tens of thousands of short texts made once and kept as long as the graph.
+/// A copy starts a slab of its own.
+class ElementTextSlab {
+ public:
+  ElementTextSlab() = default;
+  ElementTextSlab(const ElementTextSlab&) {}
+  ElementTextSlab(ElementTextSlab&&) noexcept = default;
+  ElementTextSlab& operator=(const ElementTextSlab&) { return *this; }
+  ElementTextSlab& operator=(ElementTextSlab&&) noexcept = default;
+
+  /// A text with these bytes, cut from the slab.
+  base::SharedText make(std::string_view text) {
+    if (slab_ == nullptr) slab_ = std::make_unique<base::SharedTextSlab>();
+    return slab_->make(text);
+  }
+  /// Lets go of the chunk being cut; the texts cut keep theirs.
+  void release() { slab_.reset(); }
+
+ private:
+  std::unique_ptr<base::SharedTextSlab> slab_;
+};
+
 /// The caches behind the element operations; never part of a projection's value.
 struct ProjectionLookup {
   ProjectionIDIndex Nodes;
@@ -347,6 +371,8 @@ struct ProjectionLookup {
   /// added: tens of thousands of elements name a few dozen words, and a relationship's ends
   /// name nodes.
   base::SharedTextPool ElementTexts;
+  /// Where the identifiers and names of the elements appended are cut from.
+  ElementTextSlab ElementIDs;
   /// One proof per distinct proof of the relationships added: a relationship family's members
   /// mostly cite one source between several of them.
   SharedProofPool RelationshipProofs;
