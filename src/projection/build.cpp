@@ -79,6 +79,9 @@ void settleProjectionElements(VornExecutionProjection& projection) {
   projection.Lookup.ElementTexts = base::SharedTextPool();
   projection.Lookup.RelationshipProofs = SharedProofPool();
   projection.Lookup.ElementIDs.release();
+  // Relationships are looked up by identifier only to append them once; a later reader that
+  // asks indexes them afresh.
+  projection.Lookup.Relationships = ProjectionIDIndex();
   // Room was reserved ahead for what each step might add. Giving back what is left copies the
   // lists, here and not at the end, where the field table is at its largest.
   projection.Nodes.shrink_to_fit();
