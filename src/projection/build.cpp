@@ -13,24 +13,25 @@ namespace vorn::projection {
 
 namespace {
 
-Proof manifestProof(std::string sourcePath) {
+// A spine node and the relationship that attaches it cite the same source: they share one proof.
+SharedProof manifestProof(std::string sourcePath) {
   return Proof{kProofLevelManifestProjected, kAuthorityManifest, std::move(sourcePath)};
 }
 
 Node spineNode(VornExecutionProjection& projection, std::string id, std::string_view kind, std::string_view name,
-               std::string_view summary, std::string sourcePath) {
+               std::string_view summary, const SharedProof& proof) {
   Node node;
   node.ID = std::move(id);
   node.Kind = elementText(projection, kind);
   node.Name = name;
   node.Summary = elementText(projection, summary);
-  node.Proof = manifestProof(std::move(sourcePath));
+  node.Proof = proof;
   return node;
 }
 
 Relationship spineRelationship(VornExecutionProjection& projection, std::string_view from, std::string_view word,
                                std::string_view to, std::string_view relationshipClass, std::string_view kind,
-                               std::string_view summary, std::string sourcePath) {
+                               std::string_view summary, const SharedProof& proof) {
   Relationship relationship;
   relationship.ID = projectionID("relationship", {from, word, to});
   relationship.Class = elementText(projection, relationshipClass);
@@ -38,7 +39,7 @@ Relationship spineRelationship(VornExecutionProjection& projection, std::string_
   relationship.From = from;
   relationship.To = to;
   relationship.Summary = elementText(projection, summary);
-  relationship.Proof = manifestProof(std::move(sourcePath));
+  relationship.Proof = proof;
   return relationship;
 }
 
@@ -49,6 +50,43 @@ void reserveProjectionGrowth(VornExecutionProjection& projection, size_t nodes, 
   projection.Nodes.reserve(projection.Nodes.size() + nodes + kHeadroom);
   projection.SemanticOrder.reserve(projection.SemanticOrder.size() + nodes + kHeadroom);
   projection.Relationships.reserve(projection.Relationships.size() + relationships + kHeadroom);
+}
+
+std::string indexedSourcePath(std::string_view list, size_t index, std::string_view tail) {
+  size_t digits = 1;
+  for (size_t rest = index; rest >= 10; rest /= 10) ++digits;
+  std::string out;
+  out.reserve(list.size() + digits + 2 + tail.size());
+  out.append(list).push_back('[');
+  base::appendUint(out, index);
+  out.push_back(']');
+  out.append(tail);
+  return out;
+}
+
+std::string keyedSourcePath(std::string_view list, std::string_view key, std::string_view tail) {
+  std::string out;
+  out.reserve(list.size() + key.size() + 2 + tail.size());
+  out.append(list).push_back('[');
+  out.append(key).push_back(']');
+  out.append(tail);
+  return out;
+}
+
+void settleProjectionElements(VornExecutionProjection& projection) {
+  // The pools only serve appends: the elements keep their texts and proofs, and the pools'
+  // tables are not held through the semantic fields' build, the run's highest point.
+  projection.Lookup.ElementTexts = base::SharedTextPool();
+  projection.Lookup.RelationshipProofs = SharedProofPool();
+  projection.Lookup.ElementIDs.release();
+  // Relationships are looked up by identifier only to append them once; a later reader that
+  // asks indexes them afresh.
+  projection.Lookup.Relationships = ProjectionIDIndex();
+  // Room was reserved ahead for what each step might add. Giving back what is left copies the
+  // lists, here and not at the end, where the field table is at its largest.
+  projection.Nodes.shrink_to_fit();
+  projection.SemanticOrder.shrink_to_fit();
+  projection.Relationships.shrink_to_fit();
 }
 
 namespace {
@@ -72,6 +110,7 @@ base::Result<VornExecutionProjection> buildProjection(const manifest::Manifest* 
   VORN_CHECK(EnrichLifecycleTopology(&projection, lifecycle).wrapError("projection build: lifecycle topology"));
   VORN_CHECK(EnrichAdaptiveExecutionClosure(&projection, lifecycle)
                  .wrapError("projection build: adaptive execution closure"));
+  settleProjectionElements(projection);
   VORN_CHECK(EnrichSemanticPreservation(&projection, manifest, program, lifecycle)
                  .wrapError("projection build: semantic preservation"));
   // Some relationships were appended before the nodes they end at.
@@ -79,14 +118,6 @@ base::Result<VornExecutionProjection> buildProjection(const manifest::Manifest* 
   VORN_CHECK(ValidateCrossPerspectiveIntegrity(&projection).wrapError("projection build: cross-perspective integrity"));
   // The integrity the audit starts from was checked just above.
   VORN_CHECK(auditPhase3AcceptanceOfIntact(projection).wrapError("projection build: Phase-3 acceptance"));
-  // The pools only serve appends, and the graph is complete: its elements keep their texts and
-  // proofs, and the pools' tables are not held through the passes that read the graph.
-  projection.Lookup.ElementTexts = base::SharedTextPool();
-  projection.Lookup.RelationshipProofs = SharedProofPool();
-  // Room was reserved ahead for what each step might add; the graph no longer grows.
-  projection.Nodes.shrink_to_fit();
-  projection.SemanticOrder.shrink_to_fit();
-  projection.Relationships.shrink_to_fit();
   return projection;
 }
 
@@ -126,52 +157,56 @@ base::Result<VornExecutionProjection> BuildVornSemanticSpine(const manifest::Man
   projection.Relationships.reserve(manifest->Workloads.size() + 16);
 
   std::string vornID = projectionID("vorn", {vorn.Name});
-  appendProjectionNode(projection, spineNode(projection, vornID, kNodeKindVorn, vorn.Name, vorn.Role, "Manifest.Name"));
+  appendProjectionNode(projection, spineNode(projection, vornID, kNodeKindVorn, vorn.Name, vorn.Role,
+                                                         manifestProof("Manifest.Name")));
 
   if (!vorn.Intent.empty()) {
     std::string intentID = projectionID("intent", {vorn.Intent});
+    const SharedProof proof = manifestProof("Manifest.Intent");
     appendProjectionNode(projection, spineNode(projection, intentID, kNodeKindIntent, vorn.Intent,
-                                               "authored Vorn execution intent", "Manifest.Intent"));
+                                               "authored Vorn execution intent", proof));
     appendProjectionRelationship(
         projection, spineRelationship(projection, vornID, "preserves", intentID, kRelationshipClassStructural,
                                       kRelationshipKindPreserves, "Vorn execution preserves its authored intent",
-                                      "Manifest.Intent"));
+                                      proof));
   }
 
   if (manifest->Objectives) appendManifestObjectiveNodes(projection, vornID, *manifest->Objectives);
 
   if (!vorn.Lineage.empty()) {
     std::string lineageID = projectionID("lineage", {vorn.Lineage});
+    const SharedProof proof = manifestProof("Manifest.Lineage");
     appendProjectionNode(projection, spineNode(projection, lineageID, kNodeKindLineage, vorn.Lineage,
-                                               "Vorn continuity lineage", "Manifest.Lineage"));
+                                               "Vorn continuity lineage", proof));
     appendProjectionRelationship(
         projection, spineRelationship(projection, vornID, "preserves-lineage", lineageID, kRelationshipClassContinuity,
                                       kRelationshipKindPreservesLineage,
-                                      "Vorn execution remains attached to authored lineage", "Manifest.Lineage"));
+                                      "Vorn execution remains attached to authored lineage", proof));
   }
 
   if (!vorn.Continuity.empty()) {
     std::string continuityID = projectionID("continuity", {vorn.Continuity});
+    const SharedProof proof = manifestProof("Manifest.Continuity");
     appendProjectionNode(projection, spineNode(projection, continuityID, kNodeKindContinuityState, vorn.Continuity,
-                                               "authored Vorn continuity mode", "Manifest.Continuity"));
+                                               "authored Vorn continuity mode", proof));
     appendProjectionRelationship(
         projection, spineRelationship(projection, vornID, "constrained-by", continuityID, kRelationshipClassContinuity,
                                       kRelationshipKindConstrainedBy,
-                                      "Vorn adaptation is bounded by authored continuity", "Manifest.Continuity"));
+                                      "Vorn adaptation is bounded by authored continuity", proof));
   }
 
   for (size_t i = 0; i < manifest->Workloads.size(); ++i) {
     const auto& workload = manifest->Workloads[i];
     std::string_view workloadName = base::trimSpace(workload.Name);
     if (workloadName.empty()) continue;
-    std::string sourcePath = base::format("Manifest.Workloads[%d]", i);
+    const SharedProof proof = manifestProof(indexedSourcePath("Manifest.Workloads", i));
     std::string workloadID = projectionID("workload", {workloadName});
     appendProjectionNode(projection, spineNode(projection, workloadID, kNodeKindWorkload, workloadName,
-                                               base::trimSpace(manifest::workloadKindText(workload.Kind)), sourcePath));
+                                               base::trimSpace(manifest::workloadKindText(workload.Kind)), proof));
     appendProjectionRelationship(
         projection, spineRelationship(projection, workloadID, "participates-in", vornID, kRelationshipClassStructural,
                                       kRelationshipKindParticipatesIn, "workload participates in the authored Vorn",
-                                      std::move(sourcePath)));
+                                      proof));
   }
   return projection;
 }
@@ -205,12 +240,13 @@ void appendManifestObjectiveNodes(VornExecutionProjection& projection, std::stri
     std::string_view value = base::trimSpace(objective.value);
     if (value.empty()) continue;
     std::string objectiveID = projectionID("objective", {objective.key});
-    appendProjectionNode(projection, spineNode(projection, objectiveID, kNodeKindObjective, objective.label, value,
-                                               std::string(objective.sourcePath)));
+    const SharedProof proof = manifestProof(std::string(objective.sourcePath));
+    appendProjectionNode(projection,
+                         spineNode(projection, objectiveID, kNodeKindObjective, objective.label, value, proof));
     appendProjectionRelationship(
         projection, spineRelationship(projection, vornID, "preserves", objectiveID, kRelationshipClassStructural,
                                       kRelationshipKindPreserves, "Vorn execution preserves authored objective",
-                                      std::string(objective.sourcePath)));
+                                      proof));
   }
 }
 

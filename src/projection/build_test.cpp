@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "projection/enrich.h"
 #include "projection/integrity.h"
 #include "projection/listing.h"
 
@@ -208,6 +209,57 @@ TEST(BuildProjectionTest, RejectsMissingInputsInOrder) {
     ASSERT_FALSE(built.ok());
     EXPECT_EQ(built.error().message(), c.want);
   }
+}
+
+TEST(SourcePathTest, WritesTheIndexOrKeyAndTailExactly) {
+  struct Case {
+    std::string made;
+    std::string want;
+  };
+  const Case cases[] = {
+      {indexedSourcePath("Manifest.Workloads", 0), "Manifest.Workloads[0]"},
+      {indexedSourcePath("Manifest.Workloads", 9), "Manifest.Workloads[9]"},
+      {indexedSourcePath("Manifest.Workloads", 10), "Manifest.Workloads[10]"},
+      {indexedSourcePath("Manifest.Policies", 12345, ".Workloads"), "Manifest.Policies[12345].Workloads"},
+      {keyedSourcePath("ReflexProgram.Rules", "m1"), "ReflexProgram.Rules[m1]"},
+      {keyedSourcePath("Manifest.GPU.Claims", "api", ".PreferredProfile"), "Manifest.GPU.Claims[api].PreferredProfile"},
+      {keyedSourcePath("L", ""), "L[]"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.made, c.want);
+}
+
+TEST(SettleProjectionElementsTest, LaterAppendsStillLinkTheirEnds) {
+  VornExecutionProjection p;
+  appendProjectionRelationship(p, Relationship{"relationship:a:b", "structural", "binds", "node:a", "node:b", "", {}});
+  Node a;
+  a.ID = "node:a";
+  a.Name = "a";
+  appendProjectionNode(p, a);
+  settleProjectionElements(p);
+  EXPECT_EQ(p.Nodes.capacity(), p.Nodes.size());
+  Node b;
+  b.ID = "node:b";
+  b.Name = "b";
+  appendProjectionNode(p, b);
+  appendProjectionRelationship(p, Relationship{"relationship:b:a", "structural", "binds", "node:b", "node:a", "", {}});
+  resolveProjectionElementIDs(p);
+  ASSERT_EQ(p.Relationships.size(), 2u);
+  EXPECT_EQ(p.Relationships[0].FromID, 0u);
+  EXPECT_EQ(p.Relationships[0].ToID, 1u);
+  EXPECT_EQ(p.Relationships[1].FromID, 1u);
+  EXPECT_EQ(p.Relationships[1].ToID, 0u);
+  EXPECT_EQ(p.Nodes[1].Name, "b");
+  EXPECT_EQ(p.Relationships[1].ID, "relationship:b:a");
+
+  // A copy cuts its texts apart from the original, and both keep theirs.
+  VornExecutionProjection copy = p;
+  Node c;
+  c.ID = "node:c";
+  appendProjectionNode(copy, c);
+  EXPECT_EQ(copy.Nodes.size(), 3u);
+  EXPECT_EQ(p.Nodes.size(), 2u);
+  EXPECT_EQ(copy.Nodes[2].ID, "node:c");
+  EXPECT_EQ(p.SemanticOrder, (std::vector<base::SharedText>{"node:a", "node:b"}));
 }
 
 }  // namespace

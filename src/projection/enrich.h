@@ -21,6 +21,16 @@ namespace vorn::projection {
 /// doubling (and copying every element) several times.
 void reserveProjectionGrowth(VornExecutionProjection& projection, size_t nodes, size_t relationships);
 
+/// Gives back the room reserved for nodes and relationships and the pools that served their
+/// appends; later appends still work, only without the room and the texts shared so far.
+void settleProjectionElements(VornExecutionProjection& projection);
+
+/// `list` followed by "[index]" and `tail`: a proof's source path, made at its exact size since
+/// the projection keeps one for each of tens of thousands of elements.
+std::string indexedSourcePath(std::string_view list, size_t index, std::string_view tail = {});
+/// `list` followed by "[key]" and `tail`, made at its exact size.
+std::string keyedSourcePath(std::string_view list, std::string_view key, std::string_view tail = {});
+
 /// The element pool's text with these bytes, made only when no element holds it yet: a build
 /// step names its elements' kinds, classes and recurring summaries through it, so appending
 /// them finds the pool's text instead of copying the bytes to be dropped for it.

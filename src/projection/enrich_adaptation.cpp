@@ -15,7 +15,7 @@ namespace {
 std::string trimmed(std::string_view s) { return std::string(base::trimSpace(s)); }
 
 Node adaptationNode(VornExecutionProjection& projection, std::string id, std::string_view kind, std::string name,
-                    std::string_view summary, Proof proof) {
+                    std::string_view summary, SharedProof proof) {
   Node node;
   node.ID = std::move(id);
   node.Kind = elementText(projection, kind);
@@ -25,7 +25,7 @@ Node adaptationNode(VornExecutionProjection& projection, std::string id, std::st
   return node;
 }
 
-Proof manifestProof(std::string sourcePath) {
+SharedProof manifestProof(std::string sourcePath) {
   return Proof{kProofLevelManifestProjected, kAuthorityManifest, std::move(sourcePath)};
 }
 
@@ -34,7 +34,7 @@ void appendObservables(VornExecutionProjection& projection, const std::vector<st
   for (size_t i = 0; i < names.size(); ++i) {
     std::string name = trimmed(names[i]);
     if (name.empty()) continue;
-    std::string sourcePath = base::format("%s[%d]", listPath, i);
+    std::string sourcePath = indexedSourcePath(listPath, i);
     Node node = adaptationNode(projection, projectionID("observable", {name}), kNodeKindObservable, name,
                                "authored telemetry observable", manifestProof(sourcePath));
     appendProjectionObservableMembership(projection, membershipKind, kProofLevelManifestProjected, kAuthorityManifest,
@@ -49,7 +49,7 @@ void appendReflexNodes(VornExecutionProjection& projection, const std::vector<ds
     appendProjectionNodeIfMissing(projection, adaptationNode(projection, projectionID("reflex", {id}), kNodeKindReflex,
                                                              id, adaptationReflexSummary(rule),
                                                              Proof{kProofLevelCompiled, kAuthorityReflexProgram,
-                                                                   base::format("ReflexProgram.Rules[%s]", id)}));
+                                                                   keyedSourcePath("ReflexProgram.Rules", id)}));
   }
 }
 
@@ -160,8 +160,12 @@ void appendProjectionObservableMembership(VornExecutionProjection& projection, s
                                           std::string_view level, std::string_view authority,
                                           std::string_view sourcePath, Node node) {
   if (base::trimSpace(node.ID).empty() || node.Kind != kNodeKindObservable) return;
-  ObservableAuthoredMembership membership{std::string(kind),
-                                          Proof{std::string(level), std::string(authority), std::string(sourcePath)}};
+  // The entry that gives the membership mostly gave the node too: its proof is the node's.
+  const Proof& nodeProof = node.Proof;
+  const bool nodeCites = nodeProof.Level == level && nodeProof.Authority == authority && nodeProof.SourcePath == sourcePath;
+  ObservableAuthoredMembership membership{
+      elementText(projection, kind),
+      nodeCites ? node.Proof : SharedProof(Proof{std::string(level), std::string(authority), std::string(sourcePath)})};
   if (Node* existing = projectionNodeByID(projection, node.ID)) {
     if (existing->Kind != kNodeKindObservable) return;
     for (const auto& have : existing->ObservableAuthoredMemberships) {
@@ -198,7 +202,7 @@ base::Status EnrichAdaptationTopology(VornExecutionProjection* projection,
     appendProjectionNodeIfMissing(
         *projection, adaptationNode(*projection, projectionID("baseline", {signal}), kNodeKindBaseline, signal,
                                     trimmed(baseline.Expect),
-                                    manifestProof(base::format("VornLifecycle.Awareness.Baselines[%d]", i))));
+                                    manifestProof(indexedSourcePath("VornLifecycle.Awareness.Baselines", i))));
   }
   for (size_t i = 0; i < awareness.Drifts.size(); ++i) {
     const dsl::VornLifecycleDrift& drift = awareness.Drifts[i];
@@ -207,7 +211,7 @@ base::Status EnrichAdaptationTopology(VornExecutionProjection* projection,
     appendProjectionNodeIfMissing(
         *projection,
         adaptationNode(*projection, projectionID("drift", {name}), kNodeKindDrift, name, trimmed(drift.When),
-                       manifestProof(base::format("VornLifecycle.Awareness.Drifts[%d]", i))));
+                       manifestProof(indexedSourcePath("VornLifecycle.Awareness.Drifts", i))));
   }
 
   appendReflexNodes(*projection, reflexes.Scoped);

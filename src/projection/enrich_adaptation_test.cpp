@@ -147,13 +147,13 @@ TEST(EnrichAdaptationTopologyTest, AddsAwarenessReflexesContinuityAndRelationshi
   // A name that is metric and signal: one node, memberships metric then signal, each with its entry's proof.
   EXPECT_EQ(p.Nodes[nodesBefore].ObservableAuthoredMemberships,
             (std::vector<ObservableAuthoredMembership>{
-                {"metric", {kMP, kM, "VornLifecycle.Awareness.Metrics[0]"}},
-                {"signal", {kMP, kM, "VornLifecycle.Awareness.Signals[0]"}},
+                {"metric", Proof{kMP, kM, "VornLifecycle.Awareness.Metrics[0]"}},
+                {"signal", Proof{kMP, kM, "VornLifecycle.Awareness.Signals[0]"}},
             }));
   EXPECT_EQ(p.Nodes[nodesBefore + 1].ObservableAuthoredMemberships,
-            (std::vector<ObservableAuthoredMembership>{{"metric", {kMP, kM, "VornLifecycle.Awareness.Metrics[2]"}}}));
+            (std::vector<ObservableAuthoredMembership>{{"metric", Proof{kMP, kM, "VornLifecycle.Awareness.Metrics[2]"}}}));
   EXPECT_EQ(p.Nodes[nodesBefore + 2].ObservableAuthoredMemberships,
-            (std::vector<ObservableAuthoredMembership>{{"signal", {kMP, kM, "VornLifecycle.Awareness.Signals[1]"}}}));
+            (std::vector<ObservableAuthoredMembership>{{"signal", Proof{kMP, kM, "VornLifecycle.Awareness.Signals[1]"}}}));
 
   // Earlier nodes with the same identifiers are merged: the first maker's proof stays, the summary is replaced.
   expectNode(p.Nodes[1], {"continuity:make_before_break", "continuity_state", "make_before_break",
@@ -217,8 +217,8 @@ TEST(EnrichAdaptationTopologyTest, NamesNormalisingAlikeGiveOneObservableNamedBy
   expectNode(p.Nodes[0], {"observable:gpu-util", "observable", "gpu util", "authored telemetry observable", kMP, kM,
                           "VornLifecycle.Awareness.Metrics[0]"});
   EXPECT_EQ(p.Nodes[0].ObservableAuthoredMemberships, (std::vector<ObservableAuthoredMembership>{
-                                                          {"metric", {kMP, kM, "VornLifecycle.Awareness.Metrics[0]"}},
-                                                          {"signal", {kMP, kM, "VornLifecycle.Awareness.Signals[0]"}},
+                                                          {"metric", Proof{kMP, kM, "VornLifecycle.Awareness.Metrics[0]"}},
+                                                          {"signal", Proof{kMP, kM, "VornLifecycle.Awareness.Signals[0]"}},
                                                       }));
 }
 
@@ -248,7 +248,7 @@ TEST(AppendProjectionObservableMembershipTest, AddsOnlyToObservableNodes) {
   EXPECT_EQ(p.Nodes[1].Summary, "first");
   EXPECT_EQ(p.Nodes[1].Proof, proof);
   EXPECT_EQ(p.Nodes[1].ObservableAuthoredMemberships,
-            (std::vector<ObservableAuthoredMembership>{{"signal", {"compiled", "reflex_program", "z"}}}));
+            (std::vector<ObservableAuthoredMembership>{{"signal", Proof{"compiled", "reflex_program", "z"}}}));
 }
 
 TEST(AdaptationReflexSummaryTest, JoinsTheNonBlankParts) {

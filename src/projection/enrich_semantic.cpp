@@ -109,7 +109,8 @@ class SemanticPreservation {
     if (node == nullptr) return base::Ok();
     base::Result<ProductRows> rows = heldRows(prefix, surveyProduct(recordSource(record)), held);
     if (!rows.ok()) return base::Error(describe(std::move(rows).error()));
-    lists_.merge(node->Semantics, *rows, SharedProof(proof), prefix);
+    // The record mostly has the node's own source: its fields then share the node's proof.
+    lists_.merge(node->Semantics, *rows, node->Proof == proof ? node->Proof : SharedProof(proof), prefix);
     return base::Ok();
   }
 
@@ -200,7 +201,7 @@ base::Status preserveManifestElements(SemanticPreservation& step, const manifest
     if (name.empty()) continue;
     const std::string prefix = indexed("manifest.workloads", i);
     VORN_CHECK(step.preserve(projectionID("workload", {name}), prefix, manifest.Workloads[i],
-                             manifestProof(indexed("Manifest.Workloads", i)), HeldProduct{workloads[i], prefix},
+                             manifestProof(indexedSourcePath("Manifest.Workloads", i)), HeldProduct{workloads[i], prefix},
                              [&](const base::Error& e) { return rowError("workload %q: %w", name, e); }));
   }
   if (manifest.GPU) {
@@ -211,7 +212,7 @@ base::Status preserveManifestElements(SemanticPreservation& step, const manifest
       if (name.empty()) continue;
       const std::string prefix = indexed("manifest.gpu.profiles", i);
       VORN_CHECK(step.preserve(projectionID("gpu-profile", {name}), prefix, gpu.Profiles[i],
-                               manifestProof(indexed("Manifest.GPU.Profiles", i)), HeldProduct{profiles[i], prefix},
+                               manifestProof(indexedSourcePath("Manifest.GPU.Profiles", i)), HeldProduct{profiles[i], prefix},
                                [&](const base::Error& e) { return rowError("GPU profile %q: %w", name, e); }));
     }
     const std::vector<ProductRows> claims = held.elements("manifest.gpu.claims", gpu.Claims.size());
@@ -220,7 +221,7 @@ base::Status preserveManifestElements(SemanticPreservation& step, const manifest
       if (workload.empty()) continue;
       const std::string prefix = indexed("manifest.gpu.claims", i);
       VORN_CHECK(step.preserve(projectionID("gpu-claim", {workload}), prefix, gpu.Claims[i],
-                               manifestProof(indexed("Manifest.GPU.Claims", i)), HeldProduct{claims[i], prefix},
+                               manifestProof(indexedSourcePath("Manifest.GPU.Claims", i)), HeldProduct{claims[i], prefix},
                                [&](const base::Error& e) { return rowError("GPU claim %q: %w", workload, e); }));
     }
     VORN_CHECK(step.preserve(projectionID("resource", {"gpu-execution"}), "manifest.gpu", gpu,
@@ -258,7 +259,7 @@ base::Status preserveManifestElements(SemanticPreservation& step, const manifest
       std::string index = std::to_string(i);
       const std::string prefix = indexed("manifest.policies", i);
       VORN_CHECK(step.preserve(projectionID("policy", {index, policy.Kind, policy.Target, policy.Action}), prefix,
-                               policy, manifestProof(indexed("Manifest.Policies", i)),
+                               policy, manifestProof(indexedSourcePath("Manifest.Policies", i)),
                                HeldProduct{policyRows[i], prefix},
                                [&](const base::Error& e) { return rowError("policy[%d]: %w", i, e); }));
     }
@@ -270,7 +271,7 @@ base::Status preserveManifestElements(SemanticPreservation& step, const manifest
     if (name.empty()) continue;
     const std::string prefix = indexed("manifest.telemetry.metrics", i);
     VORN_CHECK(step.preserve(projectionID("observable", {name}), prefix, telemetry.Metrics[i],
-                             manifestProof(indexed("Manifest.Telemetry.Metrics", i)), HeldProduct{metrics[i], prefix},
+                             manifestProof(indexedSourcePath("Manifest.Telemetry.Metrics", i)), HeldProduct{metrics[i], prefix},
                              [&](const base::Error& e) { return rowError("metric %q: %w", name, e); }));
   }
   const std::vector<ProductRows> signals = held.elements("manifest.telemetry.signals", telemetry.Signals.size());
@@ -279,7 +280,7 @@ base::Status preserveManifestElements(SemanticPreservation& step, const manifest
     if (name.empty()) continue;
     const std::string prefix = indexed("manifest.telemetry.signals", i);
     VORN_CHECK(step.preserve(projectionID("observable", {name}), prefix, telemetry.Signals[i],
-                             manifestProof(indexed("Manifest.Telemetry.Signals", i)), HeldProduct{signals[i], prefix},
+                             manifestProof(indexedSourcePath("Manifest.Telemetry.Signals", i)), HeldProduct{signals[i], prefix},
                              [&](const base::Error& e) { return rowError("signal %q: %w", name, e); }));
   }
   const std::vector<ProductRows> baselines = held.elements("manifest.telemetry.baselines", telemetry.Baselines.size());
@@ -288,7 +289,7 @@ base::Status preserveManifestElements(SemanticPreservation& step, const manifest
     if (signal.empty()) continue;
     const std::string prefix = indexed("manifest.telemetry.baselines", i);
     VORN_CHECK(step.preserve(projectionID("baseline", {signal}), prefix, telemetry.Baselines[i],
-                             manifestProof(indexed("Manifest.Telemetry.Baselines", i)),
+                             manifestProof(indexedSourcePath("Manifest.Telemetry.Baselines", i)),
                              HeldProduct{baselines[i], prefix},
                              [&](const base::Error& e) { return rowError("baseline %q: %w", signal, e); }));
   }
@@ -298,7 +299,7 @@ base::Status preserveManifestElements(SemanticPreservation& step, const manifest
     if (name.empty()) continue;
     const std::string prefix = indexed("manifest.telemetry.drift", i);
     VORN_CHECK(step.preserve(projectionID("drift", {name}), prefix, telemetry.Drift[i],
-                             manifestProof(indexed("Manifest.Telemetry.Drift", i)), HeldProduct{drift[i], prefix},
+                             manifestProof(indexedSourcePath("Manifest.Telemetry.Drift", i)), HeldProduct{drift[i], prefix},
                              [&](const base::Error& e) { return rowError("drift %q: %w", name, e); }));
   }
   return base::Ok();
@@ -323,7 +324,7 @@ base::Status preserveReflexes(SemanticPreservation& step, const dsl::VornLifecyc
       std::string prefix("vorn_lifecycle.reflexes.");
       prefix.append(id);
       Proof proof = compiled;
-      proof.SourcePath.append("VornLifecycle.Reflexes[").append(id).push_back(']');
+      proof.SourcePath = keyedSourcePath("VornLifecycle.Reflexes", id);
       VORN_CHECK(step.preserve(projectionID("reflex", {id}), prefix, rule, proof,
                                HeldProduct{rules[i], indexed(heldAt, i)},
                                [&](const base::Error& e) { return rowError("reflex %q: %w", id, e); }));

@@ -13,16 +13,16 @@ namespace vorn::projection {
 
 namespace {
 
-Proof manifestProof(std::string sourcePath) {
+SharedProof manifestProof(std::string sourcePath) {
   return Proof{kProofLevelManifestProjected, kAuthorityManifest, std::move(sourcePath)};
 }
 
-Proof compiledProof(std::string sourcePath) {
+SharedProof compiledProof(std::string sourcePath) {
   return Proof{kProofLevelCompiled, kAuthorityReflexProgram, std::move(sourcePath)};
 }
 
 Node topologyNode(VornExecutionProjection& projection, std::string id, std::string_view kind, std::string_view name,
-                  std::string_view summary, Proof proof) {
+                  std::string_view summary, SharedProof proof) {
   Node node;
   node.ID = std::move(id);
   node.Kind = elementText(projection, kind);
@@ -34,7 +34,7 @@ Node topologyNode(VornExecutionProjection& projection, std::string id, std::stri
 
 Relationship topologyRelationship(VornExecutionProjection& projection, std::string_view from, std::string_view word,
                                   std::string_view to, std::string_view relationshipClass, std::string_view kind,
-                                  std::string_view summary, Proof proof) {
+                                  std::string_view summary, SharedProof proof) {
   Relationship relationship;
   relationship.ID = projectionID("relationship", {from, word, to});
   relationship.Class = elementText(projection, relationshipClass);
@@ -70,7 +70,7 @@ base::Status addGPUProfiles(VornExecutionProjection& projection, const manifest:
     appendProjectionNodeIfMissing(
         projection,
         topologyNode(projection, projectionID("gpu-profile", {name}), kNodeKindGPUProfile, name,
-                     gpuProfileSummary(profile), manifestProof(base::format("Manifest.GPU.Profiles[%d]", i))));
+                     gpuProfileSummary(profile), manifestProof(indexedSourcePath("Manifest.GPU.Profiles", i))));
   }
   return base::Ok();
 }
@@ -80,6 +80,7 @@ base::Status addGPUClaims(VornExecutionProjection& projection, const manifest::M
   std::string continuity = trimmed(manifest.Continuity);
   std::string continuityID = projectionID("continuity", {continuity});
   std::string gpuExecutionID = projectionID("resource", {"gpu-execution"});
+  const SharedProof sharingProof = manifestProof("Manifest.GPU.Sharing");
   for (size_t j = 0; j < gpu.Claims.size(); ++j) {
     const manifest::GPUWorkloadClaimSpec& claim = gpu.Claims[j];
     std::string workload = trimmed(claim.Workload);
@@ -90,14 +91,15 @@ base::Status addGPUClaims(VornExecutionProjection& projection, const manifest::M
                           workloadID);
     }
     std::string claimID = projectionID("gpu-claim", {workload});
-    std::string claimPath = base::format("Manifest.GPU.Claims[%d]", j);
+    // The claim's node and the relationship to it cite the same source: one proof for both.
+    const SharedProof claimProof = manifestProof(indexedSourcePath("Manifest.GPU.Claims", j));
     appendProjectionNodeIfMissing(projection, topologyNode(projection, claimID, kNodeKindGPUClaim, workload,
-                                                           gpuClaimSummary(claim), manifestProof(claimPath)));
+                                                           gpuClaimSummary(claim), claimProof));
     appendProjectionRelationshipIfMissing(
         projection, topologyRelationship(projection, workloadID, "claims", claimID, kRelationshipClassStructural,
                                          kRelationshipKindClaims,
                                          base::format("workload carries authored GPU execution claim for %s", workload),
-                                         manifestProof(claimPath)));
+                                         claimProof));
 
     std::string claimContinuity = entryText(claim.Labels, "continuity");
     if (!claimContinuity.empty() && !continuity.empty() &&
@@ -106,7 +108,7 @@ base::Status addGPUClaims(VornExecutionProjection& projection, const manifest::M
           projection, topologyRelationship(
                           projection, workloadID, "preserves", continuityID, kRelationshipClassContinuity,
                           kRelationshipKindPreserves, "workload execution participates in authored Vorn continuity",
-                          manifestProof(base::format("Manifest.GPU.Claims[%d].Labels.continuity", j))));
+                          manifestProof(indexedSourcePath("Manifest.GPU.Claims", j, ".Labels.continuity"))));
     }
 
     if (gpu.Sharing) {
@@ -115,7 +117,7 @@ base::Status addGPUClaims(VornExecutionProjection& projection, const manifest::M
           projection,
           topologyRelationship(projection, workloadID, "shares-with", gpuExecutionID, kRelationshipClassStructural,
                                kRelationshipKindSharesWith, "workload participates in authored shared GPU realization",
-                               manifestProof("Manifest.GPU.Sharing")));
+                               sharingProof));
     }
   }
   return base::Ok();
@@ -143,7 +145,7 @@ base::Status addProfilePreferences(VornExecutionProjection& projection, const ds
           topologyRelationship(projection, workloadID, "prefers", profileID, kRelationshipClassStructural,
                                kRelationshipKindPrefers,
                                base::format("workload prefers GPU execution profile %s", preferred),
-                               manifestProof(base::format("Manifest.GPU.Claims[%s].PreferredProfile", name))));
+                               manifestProof(keyedSourcePath("Manifest.GPU.Claims", name, ".PreferredProfile"))));
     }
 
     for (const std::string& acceptable : claim.AcceptableProfiles) {
@@ -158,7 +160,7 @@ base::Status addProfilePreferences(VornExecutionProjection& projection, const ds
           projection, topologyRelationship(
                           projection, workloadID, "accepts", profileID, kRelationshipClassStructural,
                           kRelationshipKindAccepts, base::format("workload accepts GPU execution profile %s", profile),
-                          manifestProof(base::format("Manifest.GPU.Claims[%s].AcceptableProfiles", name))));
+                          manifestProof(keyedSourcePath("Manifest.GPU.Claims", name, ".AcceptableProfiles"))));
     }
   }
   return base::Ok();
@@ -173,7 +175,7 @@ base::Status addPolicies(VornExecutionProjection& projection, const std::vector<
                                   topologyNode(projection, policyID, kNodeKindPolicy,
                                                policyParticipantName(policy.Target, policy.Action, policy.Params),
                                                policySummary(policy.Kind, policy.Target, policy.Action),
-                                               manifestProof(base::format("Manifest.Policies[%d]", i))));
+                                               manifestProof(indexedSourcePath("Manifest.Policies", i))));
 
     if (policy.Workloads.empty()) continue;
     RelationshipKind kind = workloadPolicyRelationshipKind(policy.Action, policy.Params);
@@ -186,7 +188,8 @@ base::Status addPolicies(VornExecutionProjection& projection, const std::vector<
       }
     }
     std::string summary = workloadPolicyRelationshipSummary(kind, policy.Kind, policy.Target, policy.Action);
-    std::string sourcePath = base::format("Manifest.Policies[%d].Workloads", i);
+    // The policy's relationships cite one source: one proof for all of them.
+    const SharedProof proof = manifestProof(indexedSourcePath("Manifest.Policies", i, ".Workloads"));
     for (const std::string& entry : policy.Workloads) {
       std::string workload = trimmed(entry);
       if (workload.empty()) continue;
@@ -197,7 +200,7 @@ base::Status addPolicies(VornExecutionProjection& projection, const std::vector<
       }
       appendProjectionRelationshipIfMissing(
           projection, topologyRelationship(projection, workloadID, kind, target, kRelationshipClassStructural, kind,
-                                           summary, manifestProof(sourcePath)));
+                                           summary, proof));
     }
   }
   return base::Ok();
@@ -213,12 +216,12 @@ void addWorkloadReflexes(VornExecutionProjection& projection, const dsl::Workloa
       std::string reflexID = projectionID("reflex", {ruleID});
       appendProjectionNodeIfMissing(projection,
                                     topologyNode(projection, reflexID, kNodeKindReflex, ruleID, reflexSummary(rule),
-                                                 compiledProof(base::format("ReflexProgram.Rules[%s]", ruleID))));
+                                                 compiledProof(keyedSourcePath("ReflexProgram.Rules", ruleID))));
       appendProjectionRelationshipIfMissing(
           projection, topologyRelationship(
                           projection, reflexID, "acts-on", workloadID, kRelationshipClassAdaptive,
                           kRelationshipKindActsOn, base::format("compiled reflex acts on workload %s", entry.Name),
-                          compiledProof(base::format("ReflexProgram.Rules[%s].Meta.action_params.workload", ruleID))));
+                          compiledProof(keyedSourcePath("ReflexProgram.Rules", ruleID, ".Meta.action_params.workload"))));
     }
   }
 }

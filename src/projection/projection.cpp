@@ -184,8 +184,10 @@ size_t SharedProofPool::Hash::operator()(const SharedProof& proof) const {
 
 void appendProjectionNode(VornExecutionProjection& projection, Node node) {
   if (isBlank(node.ID)) return;
-  // A relationship added later shares the node's identifier as its endpoint.
-  node.ID = projection.Lookup.ElementTexts.share(node.ID);
+  // A relationship added later shares the node's identifier as its endpoint; the few that were
+  // added before share one text among them through the pool.
+  node.ID = projection.Lookup.ElementIDs.make(node.ID);
+  node.Name = projection.Lookup.ElementIDs.make(node.Name);
   node.Kind = projection.Lookup.ElementTexts.share(node.Kind);
   node.Summary = projection.Lookup.ElementTexts.share(node.Summary);
   projection.SemanticOrder.push_back(node.ID);
@@ -197,6 +199,7 @@ void appendProjectionRelationship(VornExecutionProjection& projection, Relations
     return;
   }
   base::SharedTextPool& texts = projection.Lookup.ElementTexts;
+  relationship.ID = projection.Lookup.ElementIDs.make(relationship.ID);
   for (base::SharedText* text : {&relationship.Class, &relationship.Kind, &relationship.Summary}) {
     *text = texts.share(*text);
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -39,8 +40,8 @@ using LoopKind = std::string;
 using Authority = std::string;
 /// Severity of a finding that does not stop the run ("info", "warning").
 using DiagnosticSeverity = std::string;
-/// Authored role of an observable ("metric", "signal").
-using ObservableAuthoredKind = std::string;
+/// Authored role of an observable ("metric", "signal"); thousands of observables name two words.
+using ObservableAuthoredKind = base::SharedText;
 
 /// Node kinds the build steps produce.
 inline constexpr char kNodeKindVorn[] = "vorn";
@@ -152,10 +153,11 @@ class SharedProofPool {
   std::unordered_set<SharedProof, Hash> proofs_;
 };
 
-/// One authored role of an observable node, with the proof of the entry that gave it.
+/// One authored role of an observable node, with the proof of the entry that gave it (mostly
+/// the node's own proof, shared).
 struct ObservableAuthoredMembership {
   ObservableAuthoredKind Kind;
-  projection::Proof Proof;
+  SharedProof Proof;
 
   bool operator==(const ObservableAuthoredMembership&) const = default;
 };
@@ -187,7 +189,8 @@ struct Node {
   base::SharedText Summary;
   SharedProof Proof;
   SemanticFieldList Semantics;
-  std::vector<ObservableAuthoredMembership> ObservableAuthoredMemberships;
+  /// Held out of line: only observables have any, and a large graph's nodes are mostly others.
+  base::SharedList<ObservableAuthoredMembership> ObservableAuthoredMemberships;
 
   bool operator==(const Node&) const = default;
 };
@@ -328,6 +331,29 @@ class ProjectionIDIndex {
   size_t indexed_ = 0;
 };
 
+/// Cuts the identifiers and names of the elements appended from a few large chunks (see
+/// base::SharedTextSlab): tens of thousands of short texts made once and kept as long as the graph.
+/// A copy starts a slab of its own.
+class ElementTextSlab {
+ public:
+  ElementTextSlab() = default;
+  ElementTextSlab(const ElementTextSlab&) {}
+  ElementTextSlab(ElementTextSlab&&) noexcept = default;
+  ElementTextSlab& operator=(const ElementTextSlab&) { return *this; }
+  ElementTextSlab& operator=(ElementTextSlab&&) noexcept = default;
+
+  /// A text with these bytes, cut from the slab.
+  base::SharedText make(std::string_view text) {
+    if (slab_ == nullptr) slab_ = std::make_unique<base::SharedTextSlab>();
+    return slab_->make(text);
+  }
+  /// Lets go of the chunk being cut; the texts cut keep theirs.
+  void release() { slab_.reset(); }
+
+ private:
+  std::unique_ptr<base::SharedTextSlab> slab_;
+};
+
 /// The caches behind the element operations; never part of a projection's value.
 struct ProjectionLookup {
   ProjectionIDIndex Nodes;
@@ -345,6 +371,8 @@ struct ProjectionLookup {
   /// added: tens of thousands of elements name a few dozen words, and a relationship's ends
   /// name nodes.
   base::SharedTextPool ElementTexts;
+  /// Where the identifiers and names of the elements appended are cut from.
+  ElementTextSlab ElementIDs;
   /// One proof per distinct proof of the relationships added: a relationship family's members
   /// mostly cite one source between several of them.
   SharedProofPool RelationshipProofs;
