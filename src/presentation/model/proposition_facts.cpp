@@ -253,15 +253,59 @@ const PresentationFactList& PropositionFactCache::FieldFacts::all() {
   return *All;
 }
 
+size_t PropositionFactCache::KeptLists::home(const void* identity) const {
+  // Buffers lie at least a word apart: the multiply spreads their addresses over the high bits.
+  const uint64_t mixed = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(identity)) >> 3) * 0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(mixed >> 32) & (slots_.size() - 1);
+}
+
+PropositionFactCache::Kept* PropositionFactCache::KeptLists::find(const void* identity) {
+  if (identity == nullptr || slots_.empty()) return nullptr;
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = home(identity);; at = (at + 1) & mask) {
+    Kept& slot = slots_[at];
+    const void* held = slot.Fields.bufferIdentity();
+    if (held == identity) return &slot;
+    if (held == nullptr) return nullptr;
+  }
+}
+
+void PropositionFactCache::KeptLists::keep(Kept kept) {
+  if (Kept* found = find(kept.Fields.bufferIdentity()); found != nullptr) {
+    *found = std::move(kept);
+    return;
+  }
+  // At most three slots in four are held, so a probe ends soon at a free one.
+  if ((size_ + 1) * 4 > slots_.size() * 3) grow();
+  const size_t mask = slots_.size() - 1;
+  size_t at = home(kept.Fields.bufferIdentity());
+  while (slots_[at].Fields.bufferIdentity() != nullptr) at = (at + 1) & mask;
+  slots_[at] = std::move(kept);
+  ++size_;
+}
+
+void PropositionFactCache::KeptLists::grow() {
+  std::vector<Kept> old = std::move(slots_);
+  slots_ = std::vector<Kept>(old.empty() ? 64 : old.size() * 2);
+  const size_t mask = slots_.size() - 1;
+  for (Kept& kept : old) {
+    if (kept.Fields.bufferIdentity() == nullptr) continue;
+    size_t at = home(kept.Fields.bufferIdentity());
+    while (slots_[at].Fields.bufferIdentity() != nullptr) at = (at + 1) & mask;
+    slots_[at] = std::move(kept);
+  }
+}
+
 PropositionFactCache::FieldFacts& PropositionFactCache::entryOf(const SemanticFieldList& fields) {
   if (lastEntry_ != nullptr && lastFields_ == fields.bufferIdentity()) return *lastEntry_;
   // A short list's facts are read by the stages of one reference after another, and are quickly
   // made again if a later stage reads them too: only the list a later proposition carries, shared
   // with the earlier ones, is kept.
   if (current_.has_value()) {
-    if (current_->WithoutIdentity.has_value()) {
-      kept_.insert_or_assign(lastFields_, Kept{std::move(current_->Fields), std::move(*current_->WithoutIdentity),
-                                               std::move(current_->CanonicalWithoutIdentity)});
+    // A list without a buffer has no facts: there is nothing to share.
+    if (current_->WithoutIdentity.has_value() && lastFields_ != nullptr) {
+      kept_.keep(Kept{std::move(current_->Fields), std::move(*current_->WithoutIdentity),
+                      std::move(current_->CanonicalWithoutIdentity).value_or(PresentationFactList())});
     }
     current_.reset();
   }
@@ -273,9 +317,9 @@ PropositionFactCache::FieldFacts& PropositionFactCache::entryOf(const SemanticFi
     return *lastEntry_;
   }
   current_.emplace(fields, this);
-  if (auto found = kept_.find(lastFields_); found != kept_.end()) {
-    current_->WithoutIdentity = found->second.WithoutIdentity;
-    current_->CanonicalWithoutIdentity = found->second.CanonicalWithoutIdentity;
+  if (const Kept* found = kept_.find(lastFields_); found != nullptr) {
+    current_->WithoutIdentity = found->WithoutIdentity;
+    if (!found->CanonicalWithoutIdentity.empty()) current_->CanonicalWithoutIdentity = found->CanonicalWithoutIdentity;
   }
   lastEntry_ = &*current_;
   return *lastEntry_;

@@ -89,7 +89,26 @@ class PropositionFactCache {
   struct Kept {
     SemanticFieldList Fields;
     PresentationFactList WithoutIdentity;
-    std::optional<PresentationFactList> CanonicalWithoutIdentity;
+    // Empty until made: a list with facts is never canonical as none.
+    PresentationFactList CanonicalWithoutIdentity;
+  };
+  // The short lists kept, by buffer identity, in one array probed in place: a build keeps one
+  // per element read, and a node of a hash map per entry cost a block and a bucket besides.
+  class KeptLists {
+   public:
+    // What is kept of the list with this buffer identity, or null.
+    Kept* find(const void* identity);
+    // Keeps what is kept of a list with a buffer, in place of what was kept of it before.
+    void keep(Kept kept);
+
+   private:
+    // Where probing for the identity starts.
+    size_t home(const void* identity) const;
+    void grow();
+
+    // A slot with no list is free.
+    std::vector<Kept> slots_;
+    size_t size_ = 0;
   };
   FieldFacts& entryOf(const SemanticFieldList& fields);
 
@@ -122,7 +141,7 @@ class PropositionFactCache {
   // The long lists, each whole.
   std::unordered_map<const void*, std::unique_ptr<FieldFacts>> longLists_;
   // The short lists looked up before the last, each once it has a list without identity facts.
-  std::unordered_map<const void*, Kept> kept_;
+  KeptLists kept_;
   // The short list looked up last, whole.
   std::optional<FieldFacts> current_;
   // The entry last looked up: a reference asks for its index and then its lists, one after another.
