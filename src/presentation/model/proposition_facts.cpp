@@ -1,6 +1,9 @@
 #include "presentation/model/proposition_facts.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <memory>
 #include <string>
 #include <utility>
@@ -164,6 +167,22 @@ uint8_t PropositionFactCache::identityTraits(const projection::FieldTable& table
   return traits;
 }
 
+void PropositionFactCache::growTraits(size_t size) {
+  uint8_t* grown;
+  if (traits_ == nullptr) {
+    grown = static_cast<uint8_t*>(std::calloc(size, 1));
+  } else {
+    grown = static_cast<uint8_t*>(std::realloc(traits_.get(), size));
+    if (grown != nullptr) {
+      static_cast<void>(traits_.release());
+      std::memset(grown + traitsSize_, 0, size - traitsSize_);
+    }
+  }
+  if (grown == nullptr) throw std::bad_alloc();
+  traits_.reset(grown);
+  traitsSize_ = size;
+}
+
 PropositionFactCache::FieldsSummary PropositionFactCache::summarize(const SemanticFieldList& fields,
                                                                     std::vector<uint32_t>* rows) {
   FieldsSummary summary;
@@ -179,10 +198,11 @@ PropositionFactCache::FieldsSummary PropositionFactCache::summarize(const Semant
   const projection::FieldTable::Rows& tableRows = table.rows();
   if (traitsTable_ != &table) {
     traitsTable_ = &table;
-    traits_.clear();
+    traits_.reset();
+    traitsSize_ = 0;
   }
-  if (traits_.size() < table.pathCount()) traits_.resize(table.pathCount(), 0);
-  const uint8_t* const known = traits_.data();
+  if (traitsSize_ < table.pathCount()) growTraits(table.pathCount());
+  const uint8_t* const known = traits_.get();
   bool allCanonical = true;
   std::vector<std::string_view> items;
   for (const SemanticFieldList::Run& run : fields.runs()) {

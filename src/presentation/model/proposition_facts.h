@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -126,6 +127,8 @@ class PropositionFactCache {
   // The same with whether its compact leaf is "name" (presentationFactKeyIsIdentity) made known,
   // for a key known not blank and left as it stands by trimming.
   uint8_t identityTraits(const projection::FieldTable& table, uint32_t path);
+  // Makes room for the traits of `size` keys, those not yet known zero.
+  void growTraits(size_t size);
   // Reads the fields in place, row by row, deciding as presentationSemanticFact would which make
   // a fact, and adds to `rows` (when given) the row of each that does. No key is made whole.
   FieldsSummary summarize(const SemanticFieldList& fields, std::vector<uint32_t>* rows);
@@ -150,7 +153,13 @@ class PropositionFactCache {
   std::array<PresentationFactList, kRecentSelections> recentSelections_;
   // The traits of every key of the table read last, by key number; the lists read hold it alive.
   const projection::FieldTable* traitsTable_ = nullptr;
-  std::vector<uint8_t> traits_;
+  // Held zeroed by the allocator rather than written: the lists read touch only a few of the
+  // table's keys, and a page no key of theirs lies on is never brought in.
+  struct FreeTraits {
+    void operator()(uint8_t* traits) const { std::free(traits); }
+  };
+  std::unique_ptr<uint8_t[], FreeTraits> traits_;
+  size_t traitsSize_ = 0;
   size_t nextSelection_ = 0;
 };
 
