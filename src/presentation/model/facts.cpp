@@ -307,7 +307,7 @@ PresentationFactList PresentationFactList::withoutIdentityOf(SemanticFieldList f
   Body body;
   body.fields = std::move(fields);
   body.pending = true;
-  body.size = size;
+  body.size = static_cast<uint32_t>(size);
   list.body_ = base::SharedOptional<Body>(std::move(body));
   return list;
 }

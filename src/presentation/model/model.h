@@ -121,7 +121,7 @@ class PresentationFactList {
   PresentationFactList() = default;
   /// A list holding the facts.
   PresentationFactList(std::vector<PresentationFact> items)  // NOLINT(google-explicit-constructor): reads as the vector it replaces
-      : body_(items.empty() ? base::SharedOptional<Body>() : base::SharedOptional<Body>(Body{std::move(items), {}, false, 0})) {}
+      : body_(items.empty() ? base::SharedOptional<Body>() : base::SharedOptional<Body>(Body{std::move(items), {}, 0, false, false})) {}
   /// A list holding the given facts.
   PresentationFactList(std::initializer_list<PresentationFact> items)
       : PresentationFactList(std::vector<PresentationFact>(items)) {}
@@ -190,11 +190,13 @@ class PresentationFactList {
     // The facts; for a list made on first read, filled then, and `fields` let go.
     mutable std::vector<PresentationFact> items;
     mutable SemanticFieldList fields;
-    // Whether the facts are still to be made, and then how many they will be.
+    // How many facts are still to be made (held narrow with the flags after it: one body per
+    // list a proposition carries).
+    uint32_t size = 0;
+    // Whether the facts are still to be made.
     mutable bool pending = false;
     // Whether the facts to be made keep those whose compact leaf is "name".
     bool withIdentity = false;
-    size_type size = 0;
   };
 
   std::vector<PresentationFact>& own();
