@@ -117,6 +117,28 @@ TEST(PropositionFactCacheTest, AListLookedUpAgainAfterOthersKeepsItsSharedLists)
   }
 }
 
+// Every list kept stays found as more are kept than the table first holds room for, repeated
+// ones among them: each later lookup shares the lists of its first.
+TEST(PropositionFactCacheTest, ManyKeptListsAreEachFoundAgain) {
+  std::vector<SemanticFieldList> lists;
+  std::vector<PresentationFactList> withoutIdentity;
+  std::vector<PresentationFactList> canonical;
+  PropositionFactCache cache;
+  for (size_t i = 0; i < 300; ++i) {
+    lists.push_back(manifestFields(1 + i % 3, i % 2 == 1));
+    withoutIdentity.push_back(cache.withoutIdentityOf(lists.back()));
+    canonical.push_back(cache.canonical(withoutIdentity.back()));
+  }
+  for (size_t round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < lists.size(); ++i) {
+      SCOPED_TRACE(i);
+      const PresentationFactList again = cache.withoutIdentityOf(lists[i]);
+      EXPECT_TRUE(again.sharesWith(withoutIdentity[i]));
+      EXPECT_TRUE(cache.canonical(again).sharesWith(canonical[i]));
+    }
+  }
+}
+
 // A list made on first read, with or without its identity facts, knows its size and compares by
 // it before it is made, is made once for every copy, and reads, copies and changes as the list
 // made at once.
