@@ -110,11 +110,17 @@ class SemanticPreservation {
     base::Result<ProductRows> rows = heldRows(prefix, surveyProduct(recordSource(record)), held);
     if (!rows.ok()) return base::Error(describe(std::move(rows).error()));
     // The record mostly has the node's own source: its fields then share the node's proof.
-    lists_.merge(node->Semantics, *rows, node->Proof == proof ? node->Proof : SharedProof(proof), prefix);
+    lists_.merge(node->Semantics, *rows, node->Proof == proof ? node->Proof : keptProof(proof), prefix);
     return base::Ok();
   }
 
  private:
+  // A proof kept as long as the graph, its path cut from the element slab: thousands of records
+  // cite a source of their own.
+  SharedProof keptProof(const Proof& proof) {
+    return Proof{proof.Level, proof.Authority, projection_.Lookup.ElementIDs.make(proof.SourcePath)};
+  }
+
   // The record's rows are the held rows, under the record's own prefix: charged to the budget as
   // flattening the record again would be.
   base::Result<ProductRows> heldRows(std::string_view prefix, const AcceptedProductSurvey& survey,

@@ -13,12 +13,14 @@ namespace vorn::projection {
 
 namespace {
 
-SharedProof manifestProof(std::string sourcePath) {
-  return Proof{kProofLevelManifestProjected, kAuthorityManifest, std::move(sourcePath)};
+// The paths are cut from the element slab: each names one entry, is made once and is kept as
+// long as the graph, tens of thousands of them at a few thousand workloads.
+SharedProof manifestProof(VornExecutionProjection& projection, std::string_view sourcePath) {
+  return Proof{kProofLevelManifestProjected, kAuthorityManifest, projection.Lookup.ElementIDs.make(sourcePath)};
 }
 
-SharedProof compiledProof(std::string sourcePath) {
-  return Proof{kProofLevelCompiled, kAuthorityReflexProgram, std::move(sourcePath)};
+SharedProof compiledProof(VornExecutionProjection& projection, std::string_view sourcePath) {
+  return Proof{kProofLevelCompiled, kAuthorityReflexProgram, projection.Lookup.ElementIDs.make(sourcePath)};
 }
 
 Node topologyNode(VornExecutionProjection& projection, std::string id, std::string_view kind, std::string_view name,
@@ -70,7 +72,8 @@ base::Status addGPUProfiles(VornExecutionProjection& projection, const manifest:
     appendProjectionNodeIfMissing(
         projection,
         topologyNode(projection, projectionID("gpu-profile", {name}), kNodeKindGPUProfile, name,
-                     gpuProfileSummary(profile), manifestProof(indexedSourcePath("Manifest.GPU.Profiles", i))));
+                     gpuProfileSummary(profile), manifestProof(projection,
+                                                               indexedSourcePath("Manifest.GPU.Profiles", i))));
   }
   return base::Ok();
 }
@@ -80,7 +83,7 @@ base::Status addGPUClaims(VornExecutionProjection& projection, const manifest::M
   std::string continuity = trimmed(manifest.Continuity);
   std::string continuityID = projectionID("continuity", {continuity});
   std::string gpuExecutionID = projectionID("resource", {"gpu-execution"});
-  const SharedProof sharingProof = manifestProof("Manifest.GPU.Sharing");
+  const SharedProof sharingProof = manifestProof(projection, "Manifest.GPU.Sharing");
   for (size_t j = 0; j < gpu.Claims.size(); ++j) {
     const manifest::GPUWorkloadClaimSpec& claim = gpu.Claims[j];
     std::string workload = trimmed(claim.Workload);
@@ -92,7 +95,7 @@ base::Status addGPUClaims(VornExecutionProjection& projection, const manifest::M
     }
     std::string claimID = projectionID("gpu-claim", {workload});
     // The claim's node and the relationship to it cite the same source: one proof for both.
-    const SharedProof claimProof = manifestProof(indexedSourcePath("Manifest.GPU.Claims", j));
+    const SharedProof claimProof = manifestProof(projection, indexedSourcePath("Manifest.GPU.Claims", j));
     appendProjectionNodeIfMissing(projection, topologyNode(projection, claimID, kNodeKindGPUClaim, workload,
                                                            gpuClaimSummary(claim), claimProof));
     appendProjectionRelationshipIfMissing(
@@ -108,7 +111,8 @@ base::Status addGPUClaims(VornExecutionProjection& projection, const manifest::M
           projection, topologyRelationship(
                           projection, workloadID, "preserves", continuityID, kRelationshipClassContinuity,
                           kRelationshipKindPreserves, "workload execution participates in authored Vorn continuity",
-                          manifestProof(indexedSourcePath("Manifest.GPU.Claims", j, ".Labels.continuity"))));
+                          manifestProof(projection,
+                                        indexedSourcePath("Manifest.GPU.Claims", j, ".Labels.continuity"))));
     }
 
     if (gpu.Sharing) {
@@ -145,7 +149,8 @@ base::Status addProfilePreferences(VornExecutionProjection& projection, const ds
           topologyRelationship(projection, workloadID, "prefers", profileID, kRelationshipClassStructural,
                                kRelationshipKindPrefers,
                                base::format("workload prefers GPU execution profile %s", preferred),
-                               manifestProof(keyedSourcePath("Manifest.GPU.Claims", name, ".PreferredProfile"))));
+                               manifestProof(projection,
+                                             keyedSourcePath("Manifest.GPU.Claims", name, ".PreferredProfile"))));
     }
 
     for (const std::string& acceptable : claim.AcceptableProfiles) {
@@ -160,7 +165,8 @@ base::Status addProfilePreferences(VornExecutionProjection& projection, const ds
           projection, topologyRelationship(
                           projection, workloadID, "accepts", profileID, kRelationshipClassStructural,
                           kRelationshipKindAccepts, base::format("workload accepts GPU execution profile %s", profile),
-                          manifestProof(keyedSourcePath("Manifest.GPU.Claims", name, ".AcceptableProfiles"))));
+                          manifestProof(projection,
+                                        keyedSourcePath("Manifest.GPU.Claims", name, ".AcceptableProfiles"))));
     }
   }
   return base::Ok();
@@ -175,7 +181,7 @@ base::Status addPolicies(VornExecutionProjection& projection, const std::vector<
                                   topologyNode(projection, policyID, kNodeKindPolicy,
                                                policyParticipantName(policy.Target, policy.Action, policy.Params),
                                                policySummary(policy.Kind, policy.Target, policy.Action),
-                                               manifestProof(indexedSourcePath("Manifest.Policies", i))));
+                                               manifestProof(projection, indexedSourcePath("Manifest.Policies", i))));
 
     if (policy.Workloads.empty()) continue;
     RelationshipKind kind = workloadPolicyRelationshipKind(policy.Action, policy.Params);
@@ -189,7 +195,7 @@ base::Status addPolicies(VornExecutionProjection& projection, const std::vector<
     }
     std::string summary = workloadPolicyRelationshipSummary(kind, policy.Kind, policy.Target, policy.Action);
     // The policy's relationships cite one source: one proof for all of them.
-    const SharedProof proof = manifestProof(indexedSourcePath("Manifest.Policies", i, ".Workloads"));
+    const SharedProof proof = manifestProof(projection, indexedSourcePath("Manifest.Policies", i, ".Workloads"));
     for (const std::string& entry : policy.Workloads) {
       std::string workload = trimmed(entry);
       if (workload.empty()) continue;
@@ -216,12 +222,14 @@ void addWorkloadReflexes(VornExecutionProjection& projection, const dsl::Workloa
       std::string reflexID = projectionID("reflex", {ruleID});
       appendProjectionNodeIfMissing(projection,
                                     topologyNode(projection, reflexID, kNodeKindReflex, ruleID, reflexSummary(rule),
-                                                 compiledProof(keyedSourcePath("ReflexProgram.Rules", ruleID))));
+                                                 compiledProof(projection,
+                                                               keyedSourcePath("ReflexProgram.Rules", ruleID))));
       appendProjectionRelationshipIfMissing(
           projection, topologyRelationship(
                           projection, reflexID, "acts-on", workloadID, kRelationshipClassAdaptive,
                           kRelationshipKindActsOn, base::format("compiled reflex acts on workload %s", entry.Name),
-                          compiledProof(keyedSourcePath("ReflexProgram.Rules", ruleID, ".Meta.action_params.workload"))));
+                          compiledProof(projection,
+                                        keyedSourcePath("ReflexProgram.Rules", ruleID, ".Meta.action_params.workload"))));
     }
   }
 }

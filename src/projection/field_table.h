@@ -24,12 +24,119 @@ namespace vorn::projection {
 /// How strongly an element is proven ("manifest_projected", "compiled", "runtime_capable", "authored").
 using ProofLevel = std::string;
 
+/// A proof's level or authority word, one word wide: the few words the projection writes are
+/// held as their place in a fixed list, any other word as a text of its own. It reads and
+/// compares as the string it replaces.
+///
+/// A large contract carries tens of thousands of distinct proofs; two strings of 32 bytes each
+/// for words from a list of ten made each proof's box three times the size of its path.
+class ProofWord {
+ public:
+  /// The empty word.
+  ProofWord() = default;
+  /// Holds the word (as its place in the list when it is a known one).
+  ProofWord(std::string_view text) : word_(make(text)) {}  // NOLINT(google-explicit-constructor): reads as the string it replaces
+  /// Holds the word.
+  ProofWord(const std::string& text) : ProofWord(std::string_view(text)) {}  // NOLINT(google-explicit-constructor)
+  /// Holds the word.
+  ProofWord(const char* text) : ProofWord(std::string_view(text)) {}  // NOLINT(google-explicit-constructor)
+  /// Copies the word.
+  ProofWord(const ProofWord& other) : word_(other.isOwn() ? own(*other.text()) : other.word_) {}
+  /// Takes the word, leaving the other empty.
+  ProofWord(ProofWord&& other) noexcept : word_(std::exchange(other.word_, 0)) {}
+  /// Copies the word.
+  ProofWord& operator=(const ProofWord& other) {
+    ProofWord(other).swap(*this);
+    return *this;
+  }
+  /// Takes the word, leaving the other empty.
+  ProofWord& operator=(ProofWord&& other) noexcept {
+    ProofWord(std::move(other)).swap(*this);
+    return *this;
+  }
+  ~ProofWord() {
+    if (isOwn()) delete text();
+  }
+
+  /// The word as a view, valid while this word lives.
+  std::string_view view() const noexcept {
+    if (word_ == 0) return {};
+    if ((word_ & kKnown) != 0) return kWords[word_ >> 1];
+    return *text();
+  }
+  /// The word as a view.
+  operator std::string_view() const noexcept { return view(); }  // NOLINT(google-explicit-constructor)
+  /// A std::string copy of the word.
+  std::string str() const { return std::string(view()); }
+  /// Whether the word is empty.
+  bool empty() const noexcept { return view().empty(); }
+  /// Length in bytes.
+  size_t size() const noexcept { return view().size(); }
+  /// Whether the word is held as its place in the known list (for tests of the compact form).
+  bool isKnown() const noexcept { return (word_ & kKnown) != 0; }
+
+  /// Exchanges two words.
+  void swap(ProofWord& other) noexcept { std::swap(word_, other.word_); }
+
+  /// Writes the word to any stream that takes a string view (test messages print words so).
+  template <typename Stream, typename = decltype(std::declval<Stream&>() << std::string_view())>
+  friend Stream& operator<<(Stream& out, const ProofWord& word) {
+    out << word.view();
+    return out;
+  }
+
+  /// The same bytes.
+  friend bool operator==(const ProofWord& a, const ProofWord& b) noexcept {
+    return a.word_ == b.word_ || a.view() == b.view();
+  }
+  /// The same bytes.
+  friend bool operator==(const ProofWord& a, std::string_view b) noexcept { return a.view() == b; }
+  /// The same bytes.
+  friend bool operator==(const ProofWord& a, const std::string& b) noexcept { return a.view() == b; }
+  /// The same bytes.
+  friend bool operator==(const ProofWord& a, const char* b) noexcept { return a.view() == b; }
+  /// Byte order.
+  friend std::strong_ordering operator<=>(const ProofWord& a, const ProofWord& b) noexcept {
+    return a.view() <=> b.view();
+  }
+  /// Byte order.
+  friend std::strong_ordering operator<=>(const ProofWord& a, std::string_view b) noexcept {
+    return a.view() <=> b;
+  }
+
+ private:
+  // The proof levels and authorities the projection writes; place 0 stands for no word.
+  static constexpr std::string_view kWords[] = {
+      "",         "manifest_projected", "compiled",          "runtime_capable", "authored",
+      "manifest", "reflex_program",     "telemetry_contract", "apply_sm",        "membrane",
+      "workload_runtime",
+  };
+  // Set in word_ for a known word (its place shifted up by one); clear for the address of a
+  // string of the word's own, which is at least 2-aligned.
+  static constexpr uintptr_t kKnown = 1;
+
+  static uintptr_t make(std::string_view text) {
+    if (text.empty()) return 0;
+    for (size_t i = 1; i < std::size(kWords); ++i) {
+      if (kWords[i] == text) return (i << 1) | kKnown;
+    }
+    return own(text);
+  }
+  static uintptr_t own(std::string_view text) { return reinterpret_cast<uintptr_t>(new std::string(text)); }
+
+  bool isOwn() const noexcept { return word_ != 0 && (word_ & kKnown) == 0; }
+  const std::string* text() const noexcept { return reinterpret_cast<const std::string*>(word_); }
+
+  // Zero for the empty word, a known word's place with kKnown set, or the address of its own string.
+  uintptr_t word_ = 0;
+};
+
 /// Provenance of one projected element: level, authority and a path into the compiled products
 /// (or the runtime mechanism that realises a lifecycle element).
 struct Proof {
-  ProofLevel Level;
-  std::string Authority;  // an `Authority` word
-  std::string SourcePath;
+  ProofWord Level;
+  ProofWord Authority;  // an `Authority` word
+  base::SharedText SourcePath;
 
   bool operator==(const Proof&) const = default;
 };
