@@ -265,8 +265,7 @@ std::optional<PresentationFact> presentationSemanticFact(SemanticFieldRef field)
   if (field.Values.empty()) {
     // Nearly every field: one value and no list.
     if (value.empty()) return std::nullopt;
-    return std::optional<PresentationFact>(std::in_place, trimmedShared(field.Key, key),
-                                           trimmedShared(field.Value, value), field.Values);
+    return PresentationFact{trimmedShared(field.Key, key), trimmedShared(field.Value, value), field.Values};
   }
   const bool anyItem = std::any_of(field.Values.begin(), field.Values.end(),
                                    [](const base::SharedText& item) { return !trimSpace(item).empty(); });

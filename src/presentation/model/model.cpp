@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstdint>
 #include <map>
-#include <ranges>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -381,8 +380,15 @@ DriftDomainTable buildDriftDomainTable(const SemanticFieldList& vornFields) {
   const bool ascending = vornFields.keysAscending();
   size_t from = 0;
   if (ascending) {
-    from = *std::ranges::partition_point(std::views::iota(size_t{0}, vornFields.size()),
-                                         [&](size_t i) { return vornFields[i].Key.view() < kPrefix; });
+    size_t to = vornFields.size();
+    while (from < to) {
+      const size_t middle = from + (to - from) / 2;
+      if (vornFields[middle].Key.view() < kPrefix) {
+        from = middle + 1;
+      } else {
+        to = middle;
+      }
+    }
   }
   for (size_t i = from; i < vornFields.size(); ++i) {
     const projection::SemanticFieldRef field = vornFields[i];
