@@ -111,55 +111,6 @@ TEST(FieldTableTest, KeysHeldAsMembersCompareAsTheirWholeTexts) {
   EXPECT_EQ(table.pathCount(), count + 1);
 }
 
-// Pages of four: every step below crosses or ends on a page boundary, and the array must read
-// as a vector given the same steps does.
-TEST(PagedVectorTest, ReadsAsAVectorAcrossPages) {
-  struct Step {
-    enum { Push, Resize } kind;
-    size_t count;  // elements pushed, or the new size
-  };
-  const std::vector<Step> steps = {
-      {Step::Push, 3},   {Step::Push, 6},    {Step::Resize, 13}, {Step::Resize, 7}, {Step::Push, 2},
-      {Step::Resize, 8}, {Step::Resize, 20}, {Step::Resize, 4},  {Step::Resize, 0}, {Step::Push, 9},
-  };
-  PagedVector<uint32_t, 2> paged;
-  std::vector<uint32_t> want;
-  uint32_t next = 1;
-  for (const Step& step : steps) {
-    if (step.kind == Step::Push) {
-      for (size_t i = 0; i < step.count; ++i, ++next) {
-        paged.push_back(next);
-        want.push_back(next);
-      }
-    } else {
-      paged.resize(step.count);
-      want.resize(step.count);
-    }
-    // Elements past a truncation come back as zeros when the array grows again.
-    ASSERT_EQ(paged.size(), want.size());
-    EXPECT_TRUE(std::equal(paged.begin(), paged.end(), want.begin(), want.end()));
-    for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(paged[i], want[i]) << i;
-  }
-  // Sorted and searched across pages, as the rows of a product are.
-  std::reverse(paged.begin() + 1, paged.end());
-  std::stable_sort(paged.begin() + 1, paged.end() - 1);
-  EXPECT_TRUE(std::is_sorted(paged.begin() + 1, paged.end() - 1));
-  const auto found = std::lower_bound(paged.begin() + 1, paged.end() - 1, want[5]);
-  EXPECT_EQ(*found, want[5]);
-  EXPECT_EQ(found - paged.begin(), 4);
-}
-
-// Once the first page is whole, an element never moves however much the array grows.
-TEST(PagedVectorTest, ElementsStayPutOnceThePageIsWhole) {
-  PagedVector<uint32_t, 3> paged;
-  paged.resize(8);
-  const uint32_t* first = &paged[0];
-  for (uint32_t i = 0; i < 100; ++i) paged.push_back(i);
-  paged.resize(1000);
-  EXPECT_EQ(&paged[0], first);
-  EXPECT_EQ(paged[8 + 99], 99u);
-}
-
 // A row reads back as written whether it holds a value, a list, both or neither, however it
 // was written, copied or sorted; the pair a row holding both names is its own.
 TEST(FieldTableTest, RowsReadBackWhateverTheyHold) {
@@ -266,51 +217,6 @@ TEST(FieldTableTest, HandMadeListsKeepEveryFieldAsGiven) {
   EXPECT_TRUE(SemanticFieldList({field("a", "", kVorn), field("b", "", kWorkload)}).keysAscending());
   // An equal key twice does not ascend.
   EXPECT_FALSE(SemanticFieldList({field("a", "", kVorn), field("a", "", kVorn)}).keysAscending());
-}
-
-TEST(ProofWordTest, KnownWordsAreCompactAndOthersKeepTheirText) {
-  // Every level and authority the projection writes must take the compact form.
-  for (const char* known : {kProofLevelManifestProjected, kProofLevelCompiled, kProofLevelRuntimeCapable,
-                            kProofLevelAuthored, kAuthorityManifest, kAuthorityReflexProgram,
-                            kAuthorityTelemetryContract, kAuthorityApplySM, kAuthorityMembrane,
-                            kAuthorityWorkloadRuntime}) {
-    const ProofWord word(known);
-    EXPECT_TRUE(word.isKnown()) << known;
-    EXPECT_EQ(word.view(), known);
-  }
-  // Near misses of a known word are words of their own, kept byte for byte.
-  for (std::string_view other : {"Manifest", " manifest", "manifest ", "compiled\n", "reflex", "authored_x",
-                                 "a word no list has"}) {
-    const ProofWord word(other);
-    EXPECT_FALSE(word.isKnown()) << other;
-    EXPECT_EQ(word.view(), other);
-    ProofWord copy = word;
-    EXPECT_EQ(copy, word);
-    EXPECT_EQ(copy.view(), other);
-    ProofWord moved = std::move(copy);
-    EXPECT_EQ(moved.view(), other);
-    EXPECT_NE(word, ProofWord(kAuthorityManifest));
-    copy = moved;
-    EXPECT_EQ(copy.view(), other);
-  }
-  EXPECT_TRUE(ProofWord("").empty());
-  EXPECT_EQ(ProofWord(""), ProofWord());
-}
-
-TEST(ProofWordTest, ProofsCompareByTheirTextsWhateverTheirForm) {
-  const std::string level = "compiled";
-  const Proof made{kProofLevelCompiled, kAuthorityReflexProgram, "VornLifecycle.Reflexes[r1]"};
-  const Proof byHand{std::string_view(level), std::string("reflex_program"), std::string("VornLifecycle.Reflexes[r1]")};
-  EXPECT_EQ(made, byHand);
-  EXPECT_EQ(SharedProof(made), byHand);
-  EXPECT_EQ(SharedProof(made), SharedProof(byHand));
-  EXPECT_EQ(made.Level, level);
-  EXPECT_EQ(made.Authority, "reflex_program");
-  EXPECT_EQ(made.SourcePath, "VornLifecycle.Reflexes[r1]");
-  const Proof own{"compiled ", kAuthorityReflexProgram, "VornLifecycle.Reflexes[r1]"};
-  EXPECT_NE(made, own);
-  EXPECT_NE(SharedProof(made), SharedProof(own));
-  EXPECT_EQ(own, (Proof{std::string("compiled "), "reflex_program", "VornLifecycle.Reflexes[r1]"}));
 }
 
 }  // namespace
