@@ -119,12 +119,12 @@ FocusedPerspectiveSpec diagnosticsPerspectiveSpec() { return perspective(Travers
 
 bool isFocusedLens(std::string_view kind) {
   return std::any_of(std::begin(kFocusedPerspectives), std::end(kFocusedPerspectives),
-                     [kind](const FocusedPerspectiveSpec& spec) { return spec.Kind == kind; });
+                     [kind](const FocusedPerspectiveSpec& lens) { return lens.Kind == kind; });
 }
 
 FocusedPerspectiveSpec focusedPerspectiveSpec(std::string_view kind) {
-  for (const FocusedPerspectiveSpec& spec : kFocusedPerspectives) {
-    if (spec.Kind == kind) return spec;
+  for (const FocusedPerspectiveSpec& lens : kFocusedPerspectives) {
+    if (lens.Kind == kind) return lens;
   }
   return {};
 }
