@@ -118,20 +118,6 @@ inline constexpr char kLoopKindAdaptation[] = "adaptation";
 inline constexpr char kLoopKindRecovery[] = "recovery";
 inline constexpr char kLoopKindObjectivePreservation[] = "objective_preservation";
 
-/// Proof levels.
-inline constexpr char kProofLevelManifestProjected[] = "manifest_projected";
-inline constexpr char kProofLevelCompiled[] = "compiled";
-inline constexpr char kProofLevelRuntimeCapable[] = "runtime_capable";
-inline constexpr char kProofLevelAuthored[] = "authored";
-
-/// Authorities.
-inline constexpr char kAuthorityManifest[] = "manifest";
-inline constexpr char kAuthorityReflexProgram[] = "reflex_program";
-inline constexpr char kAuthorityTelemetryContract[] = "telemetry_contract";
-inline constexpr char kAuthorityApplySM[] = "apply_sm";
-inline constexpr char kAuthorityMembrane[] = "membrane";
-inline constexpr char kAuthorityWorkloadRuntime[] = "workload_runtime";
-
 /// Diagnostic severities.
 inline constexpr char kDiagnosticSeverityInfo[] = "info";
 inline constexpr char kDiagnosticSeverityWarning[] = "warning";

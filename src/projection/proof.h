@@ -14,6 +14,20 @@
 
 namespace vorn::projection {
 
+/// Proof levels.
+inline constexpr char kProofLevelManifestProjected[] = "manifest_projected";
+inline constexpr char kProofLevelCompiled[] = "compiled";
+inline constexpr char kProofLevelRuntimeCapable[] = "runtime_capable";
+inline constexpr char kProofLevelAuthored[] = "authored";
+
+/// Authorities.
+inline constexpr char kAuthorityManifest[] = "manifest";
+inline constexpr char kAuthorityReflexProgram[] = "reflex_program";
+inline constexpr char kAuthorityTelemetryContract[] = "telemetry_contract";
+inline constexpr char kAuthorityApplySM[] = "apply_sm";
+inline constexpr char kAuthorityMembrane[] = "membrane";
+inline constexpr char kAuthorityWorkloadRuntime[] = "workload_runtime";
+
 /// How strongly an element is proven ("manifest_projected", "compiled", "runtime_capable", "authored").
 using ProofLevel = std::string;
 
@@ -100,9 +114,17 @@ class ProofWord {
  private:
   // The proof levels and authorities the projection writes; place 0 stands for no word.
   static constexpr std::string_view kWords[] = {
-      "",         "manifest_projected", "compiled",          "runtime_capable", "authored",
-      "manifest", "reflex_program",     "telemetry_contract", "apply_sm",        "membrane",
-      "workload_runtime",
+      "",
+      kProofLevelManifestProjected,
+      kProofLevelCompiled,
+      kProofLevelRuntimeCapable,
+      kProofLevelAuthored,
+      kAuthorityManifest,
+      kAuthorityReflexProgram,
+      kAuthorityTelemetryContract,
+      kAuthorityApplySM,
+      kAuthorityMembrane,
+      kAuthorityWorkloadRuntime,
   };
   // Set in word_ for a known word (its place shifted up by one); clear for the address of a
   // string of the word's own, which is at least 2-aligned.

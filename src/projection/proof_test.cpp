@@ -6,8 +6,6 @@
 #include <string_view>
 #include <utility>
 
-#include "projection/projection.h"
-
 namespace vorn::projection {
 namespace {
 
