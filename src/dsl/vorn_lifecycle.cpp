@@ -1,7 +1,6 @@
 #include "dsl/vorn_lifecycle.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,24 +15,23 @@
 namespace vorn::dsl {
 namespace {
 
-using base::Json;
 
 std::string trimmed(std::string_view s) { return std::string(base::trimSpace(s)); }
 
 // An action parameter that cannot be encoded becomes a NaN leaf, which the JSON writer
 // refuses, so a bad value fails the encoding instead of vanishing from the output.
-Json mappingJson(const base::Mapping& m) {
-  base::JsonMembers members;
-  members.reserve(m.size());
-  for (const base::Mapping::Entry* entry : m.sorted()) {
-    base::Result<Json> encoded = base::valueToJson(entry->second);
-    if (encoded.ok()) {
-      members.emplace_back(entry->first, std::move(encoded).value());
-    } else {
-      members.emplace_back(entry->first, Json(std::numeric_limits<double>::quiet_NaN()));
-    }
+void writeActionParams(base::RecordWriter& o, const std::optional<base::Mapping>& params) {
+  o.member("ActionParams");
+  if (!params.has_value()) {
+    o.null();
+    return;
   }
-  return Json(std::move(members));
+  o.beginObject();
+  for (const base::Mapping::Entry* entry : params->sorted()) {
+    o.member(entry->first);
+    reflexspec::writeMetaValue(o, entry->second);
+  }
+  o.endObject();
 }
 
 VornLifecycleRule vornLifecycleRule(const reflexspec::CompiledRule& rule) {
@@ -281,9 +279,9 @@ void encodeRecord(base::RecordWriter& o, const VornLifecycleRule& r) {
   o.field("ID", r.ID)
       .field("AuthoredVerb", r.AuthoredVerb)
       .field("EffectiveVerb", r.EffectiveVerb)
-      .field("ExecutionProfile", r.ExecutionProfile)
-      .field("ActionParams", r.ActionParams ? mappingJson(*r.ActionParams) : Json())
-      .field("Condition", r.Condition)
+      .field("ExecutionProfile", r.ExecutionProfile);
+  writeActionParams(o, r.ActionParams);
+  o.field("Condition", r.Condition)
       .field("Duration", r.Duration)
       .field("AuthoredContinuity", r.AuthoredContinuity)
       .field("EffectiveContinuity", r.EffectiveContinuity)

@@ -1,6 +1,7 @@
 #include "reflexspec/program.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <type_traits>
@@ -110,19 +111,84 @@ struct MetaErrors {
   std::optional<base::Error> first;
 };
 
-Json metaJson(const MetaMap& meta, MetaErrors* errors) {
-  base::JsonMembers members;
-  members.reserve(meta.size());
-  for (const auto& [key, value] : meta) {  // byte order of the keys
-    base::Result<Json> encoded = base::valueToJson(value);
-    if (encoded.ok()) {
-      members.emplace_back(key, std::move(encoded).value());
-      continue;
-    }
-    if (errors != nullptr && !errors->first) errors->first = std::move(encoded).error();
-    members.emplace_back(key, Json(std::numeric_limits<double>::quiet_NaN()));
+// Whether base::valueToJson encodes `value`: no non-finite number, no year outside 0..9999,
+// no mapping with non-text keys, at any depth.
+bool encodes(const base::Value& value) {
+  switch (value.kind()) {
+    case base::Value::Kind::Float:
+      return std::isfinite(value.asFloat());
+    case base::Value::Kind::Time:
+      return value.asTime().year >= 0 && value.asTime().year <= 9999;
+    case base::Value::Kind::List:
+      for (const base::Value& element : value.asList()) {
+        if (!encodes(element)) return false;
+      }
+      return true;
+    case base::Value::Kind::Map:
+      for (const base::Mapping::Entry& entry : value.asMap().entries()) {
+        if (!encodes(entry.second)) return false;
+      }
+      return true;
+    case base::Value::Kind::AnyMap:
+      return false;
+    default:
+      return true;
   }
-  return Json(std::move(members));
+}
+
+// Whether the value's tree is a scalar: neither an array nor an object.
+bool encodesAsScalar(const base::Value& value) {
+  const base::Value::Kind kind = value.kind();
+  return kind != base::Value::Kind::List && kind != base::Value::Kind::Map &&
+         kind != base::Value::Kind::StringMap;
+}
+
+// The events of an encodable value, in the order base::valueToJson builds its tree.
+void writeEncodable(base::RecordWriter& writer, const base::Value& value) {
+  switch (value.kind()) {
+    case base::Value::Kind::Null: writer.null(); return;
+    case base::Value::Kind::Bool: writer.write(value.asBool()); return;
+    case base::Value::Kind::Int: writer.write(value.asInt()); return;
+    case base::Value::Kind::Uint: writer.write(value.asUint()); return;
+    case base::Value::Kind::Float: writer.write(value.asFloat()); return;
+    case base::Value::Kind::String: writer.write(std::string_view(value.asString())); return;
+    case base::Value::Kind::Time: writer.write(base::rfc3339(value.asTime())); return;
+    case base::Value::Kind::List: {
+      const base::List& list = value.asList();
+      bool scalars = true;
+      for (const base::Value& element : list) scalars = scalars && encodesAsScalar(element);
+      writer.beginList(list.size(), scalars);
+      for (size_t i = 0; i < list.size(); ++i) {
+        writer.element(i);
+        writeEncodable(writer, list[i]);
+      }
+      writer.endList();
+      return;
+    }
+    case base::Value::Kind::Map:
+      writer.beginObject();
+      for (const base::Mapping::Entry* entry : value.asMap().sorted()) {
+        writer.member(entry->first);
+        writeEncodable(writer, entry->second);
+      }
+      writer.endObject();
+      return;
+    case base::Value::Kind::StringMap: {
+      const base::StringMap& map = value.asStringMap();
+      std::vector<const base::StringMap::value_type*> order;
+      order.reserve(map.size());
+      for (const auto& entry : map) order.push_back(&entry);
+      std::stable_sort(order.begin(), order.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+      writer.beginObject();
+      for (const auto* entry : order) {
+        writer.member(entry->first);
+        writer.write(std::string_view(entry->second));
+      }
+      writer.endObject();
+      return;
+    }
+    case base::Value::Kind::AnyMap: return;  // never encodable
+  }
 }
 
 // The records' fields are listed once, in the `fill` functions below, and reach two writers
@@ -297,9 +363,16 @@ class FieldObject {
     writer_.endList();
     return *this;
   }
-  // As the tree holds it: a value that cannot be encoded is a NaN leaf.
+  // As the tree holds it, read straight from the values.
   FieldObject& meta(const MetaMap& meta) {
-    if (!meta.empty()) writer_.field("meta", metaJson(meta, nullptr));
+    if (meta.empty()) return *this;
+    writer_.member("meta");
+    writer_.beginObject();
+    for (const auto& [key, value] : meta) {  // byte order of the keys
+      writer_.member(key);
+      writeMetaValue(writer_, value);
+    }
+    writer_.endObject();
     return *this;
   }
 
@@ -406,6 +479,14 @@ NormalizedVerb NormalizeVerb(std::string_view verb) {
     return {"snapshot_and_restore", "clone_then_switch_then_decay"};
   }
   return {std::move(normalized), ""};
+}
+
+void writeMetaValue(base::RecordWriter& writer, const base::Value& value) {
+  if (encodes(value)) {
+    writeEncodable(writer, value);
+  } else {
+    writer.write(std::numeric_limits<double>::quiet_NaN());
+  }
 }
 
 base::Result<std::string> Program::StableBytes() const {

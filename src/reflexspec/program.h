@@ -179,6 +179,10 @@ struct Program {
   base::Status ComputeHash();
 };
 
+/// Writes a metadata value's events as the writer would read them from the value's JSON tree
+/// (`base::valueToJson`), without building the tree; a value that cannot be encoded is a NaN leaf.
+void writeMetaValue(base::RecordWriter& writer, const base::Value& value);
+
 /// The records' encodings, fields in declaration order under their serialised names; each has
 /// its tree as well (`recordToJson`). A metadata value that cannot be encoded becomes a NaN
 /// leaf, so writing the tree fails.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -243,6 +244,44 @@ TEST(ComputeHash, UnwritableMetadataFails) {
     EXPECT_EQ(p.Hash, "kept") << c.name;
     // The record tree cannot be written either.
     EXPECT_FALSE(base::writeJson(recordToJson(p)).ok()) << c.name;
+  }
+}
+
+// The events read as the value's own tree: the same members in the same order, and a NaN leaf
+// in place of a value that cannot be encoded.
+TEST(WriteMetaValue, ReadsAsTheValueTree) {
+  const base::Value values[] = {
+      base::Value(nullptr),
+      base::Value(true),
+      base::Value(-3),
+      base::Value(base::Uint{18446744073709551615ull}),
+      base::Value(0.25),
+      base::Value("a<b"),
+      base::Value(base::Time{.year = 2024, .month = 2, .day = 3, .zone = base::Time::Zone::UTC}),
+      base::Value(base::List{base::Value(1), mappingOf({{"z", base::Value("t")}, {"a", base::Value(base::List{})}})}),
+      mappingOf({{"b", base::Value(2)}, {"a", mappingOf({{"y", base::Value("1")}, {"x", base::Value(nullptr)}})}}),
+      base::Value(base::StringMap{{"b", "2"}, {"a", "1"}, {"a", "3"}}),
+  };
+  for (const base::Value& value : values) {
+    base::JsonTreeWriter tree;
+    writeMetaValue(tree, value);
+    auto want = base::valueToJson(value);
+    ASSERT_TRUE(want.ok());
+    auto got = base::writeJson(tree.done());
+    ASSERT_TRUE(got.ok());
+    EXPECT_EQ(*got, *base::writeJson(*want));
+  }
+  const base::Value unwritable[] = {
+      base::Value(std::numeric_limits<double>::infinity()),
+      base::Value(base::List{base::Value(1), base::Value(base::AnyMap{{base::Value(1), base::Value("a")}})}),
+      mappingOf({{"t", base::Value(base::Time{.year = -1})}}),
+  };
+  for (const base::Value& value : unwritable) {
+    base::JsonTreeWriter tree;
+    writeMetaValue(tree, value);
+    const base::Json leaf = tree.done();
+    ASSERT_EQ(leaf.kind(), base::Json::Kind::Float);
+    EXPECT_TRUE(std::isnan(leaf.asFloat()));
   }
 }
 
