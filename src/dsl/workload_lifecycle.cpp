@@ -57,17 +57,18 @@ WorkloadLifecycleRule workloadLifecycleRule(const reflexspec::CompiledRule& rule
   return out;
 }
 
+// The response-class list of `reflexes` that `rule` belongs in.
+std::vector<WorkloadLifecycleRule>& classList(WorkloadReflexRelationships& reflexes, const WorkloadLifecycleRule& rule) {
+  const std::string cls = workloadLifecycleRuleClass(rule);
+  if (cls == LifecycleResponseClassScoped) return reflexes.Scoped;
+  if (cls == LifecycleResponseClassMovement) return reflexes.Movement;
+  if (cls == LifecycleResponseClassDecay) return reflexes.Decay;
+  return reflexes.Unclassified;
+}
+
 void appendByClass(WorkloadReflexRelationships& reflexes, WorkloadLifecycleRule rule) {
-  std::string cls = workloadLifecycleRuleClass(rule);
-  if (cls == LifecycleResponseClassScoped) {
-    reflexes.Scoped.push_back(std::move(rule));
-  } else if (cls == LifecycleResponseClassMovement) {
-    reflexes.Movement.push_back(std::move(rule));
-  } else if (cls == LifecycleResponseClassDecay) {
-    reflexes.Decay.push_back(std::move(rule));
-  } else {
-    reflexes.Unclassified.push_back(std::move(rule));
-  }
+  std::vector<WorkloadLifecycleRule>& list = classList(reflexes, rule);
+  list.push_back(std::move(rule));
 }
 
 // The trimmed "workload" action parameter of a rule, or blank.
@@ -90,11 +91,17 @@ void putParam(std::map<std::string, std::string>& out, std::string_view key, std
 struct WorkloadLifecycleIndex {
   std::unordered_map<std::string, size_t> firstClaim;
   std::unordered_map<std::string, std::vector<size_t>> policies;
-  // The rules already converted, in program order, grouped by the workload they target.
+  // The rules by the workload they target, in program order: each rule's position and its
+  // action parameters, read once to find the target. A rule is converted only when the first
+  // workload of its target's name takes it, straight into its response-class list.
+  struct TargetedRule {
+    size_t rule;
+    std::optional<std::map<std::string, std::string>> params;
+  };
   struct TargetedRules {
-    std::vector<WorkloadLifecycleRule> rules;
-    // The first workload of the name, once it has taken the rules (moved, not copied): a
-    // second workload of the same name copies that one's relationships.
+    std::vector<TargetedRule> rules;
+    // The first workload of the name, once it has taken the rules: a second workload of the
+    // same name copies that one's relationships.
     size_t takenBy = SIZE_MAX;
   };
   std::unordered_map<std::string, TargetedRules> rules;
@@ -121,11 +128,11 @@ WorkloadLifecycleIndex buildWorkloadLifecycleIndex(const manifest::Manifest& man
       }
     }
   }
-  for (const reflexspec::CompiledRule& rule : program.Rules) {
-    auto params = workloadRuleActionParams(rule.Meta);
+  for (size_t i = 0; i < program.Rules.size(); ++i) {
+    auto params = workloadRuleActionParams(program.Rules[i].Meta);
     std::string target = ruleTargetWorkload(params);
     if (target.empty()) continue;
-    index.rules[target].rules.push_back(workloadLifecycleRule(rule, std::move(params)));
+    index.rules[target].rules.push_back({i, std::move(params)});
   }
   return index;
 }
@@ -160,7 +167,11 @@ base::Result<WorkloadLifecycleSet> BuildWorkloadLifecycleSemantics(const manifes
     if (auto found = index.rules.find(entry.Name); found != index.rules.end()) {
       WorkloadLifecycleIndex::TargetedRules& targeted = found->second;
       if (targeted.takenBy == SIZE_MAX) {
-        for (WorkloadLifecycleRule& rule : targeted.rules) appendByClass(entry.Reflexes, std::move(rule));
+        for (WorkloadLifecycleIndex::TargetedRule& rule : targeted.rules) {
+          WorkloadLifecycleRule converted = workloadLifecycleRule(program->Rules[rule.rule], std::move(rule.params));
+          std::vector<WorkloadLifecycleRule>& list = classList(entry.Reflexes, converted);
+          list.push_back(std::move(converted));
+        }
         targeted.takenBy = set.Workloads.size();
       } else {
         entry.Reflexes = set.Workloads[targeted.takenBy].Reflexes;
