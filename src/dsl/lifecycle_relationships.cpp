@@ -6,29 +6,61 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "base/format.h"
 #include "base/text.h"
+#include "base/text_hash.h"
 #include "dsl/contract_reader.h"
 #include "dsl/telemetry_expression.h"
 
 namespace vorn::dsl {
 namespace {
 
-// Looked up by a view of the text, so that a name read from a record is not copied to ask.
-struct NameHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+// A set of names, asked by a view of the text so that a name read from a record is not copied
+// to ask. The names sit in one array and the table holds their positions, so a set of
+// thousands of names costs a few allocations rather than one per name. Nothing reads it in
+// order: it only answers whether a name is in it.
+class NameSet {
+ public:
+  void reserve(size_t count) {
+    names_.reserve(count);
+    if (slots_.size() < 2 * count) rehash(2 * count);
+  }
+  void insert(std::string name) {
+    if (2 * (names_.size() + 1) > slots_.size()) rehash(2 * (names_.size() + 1));
+    uint32_t& slot = slots_[slotOf(name)];
+    if (slot != 0) return;
+    names_.push_back(std::move(name));
+    slot = static_cast<uint32_t>(names_.size());
+  }
+  bool contains(std::string_view name) const { return !slots_.empty() && slots_[slotOf(name)] != 0; }
+
+ private:
+  // The slot holding `name`, or the free slot where it would go.
+  size_t slotOf(std::string_view name) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = base::hashText(name) & mask;; at = (at + 1) & mask) {
+      const uint32_t slot = slots_[at];
+      if (slot == 0 || names_[slot - 1] == name) return at;
+    }
+  }
+  void rehash(size_t wanted) {
+    size_t size = 16;
+    while (size < wanted) size *= 2;
+    slots_.assign(size, 0);
+    for (size_t i = 0; i < names_.size(); ++i) slots_[slotOf(names_[i])] = static_cast<uint32_t>(i + 1);
+  }
+
+  std::vector<std::string> names_;
+  std::vector<uint32_t> slots_;  // a name's position + 1; 0 is free
 };
-using NameSet = std::unordered_set<std::string, NameHash, std::equal_to<>>;
 using Relationships = std::vector<VornLifecycleRelationship>;
 
 std::string trimmed(std::string_view s) { return std::string(base::trimSpace(s)); }
 
-bool has(const NameSet& set, std::string_view name) { return set.find(name) != set.end(); }
+bool has(const NameSet& set, std::string_view name) { return set.contains(name); }
 
 void insertCanonicalName(NameSet& set, std::string_view name) {
   std::string canonical = canonicalObservableName(name);
@@ -87,7 +119,7 @@ ManifestTelemetryNames manifestTelemetryNames(const manifest::TelemetrySpec& tel
 
 // "signal" or "metric" for a manifest observable (a name that is both is a signal); else blank.
 std::string_view lifecycleEvidenceKind(std::string_view name, const ManifestTelemetryNames& names) {
-  std::string n = trimmed(name);
+  const std::string_view n = base::trimSpace(name);
   if (n.empty()) return {};
   if (has(names.signals, n)) return "signal";
   if (has(names.metrics, n)) return "metric";
@@ -95,7 +127,7 @@ std::string_view lifecycleEvidenceKind(std::string_view name, const ManifestTele
 }
 
 std::string_view driftOrDerivedKind(const std::string& name, const ManifestTelemetryNames& names) {
-  return has(names.drifts, trimmed(name)) ? "drift" : "derived";
+  return has(names.drifts, base::trimSpace(name)) ? "drift" : "derived";
 }
 
 void projectEvidenceBaselineRelationships(Relationships& out, const manifest::Manifest& manifest,
@@ -323,20 +355,26 @@ bool lifecycleEndpointResolves(const LifecycleIdentitySets& sets, std::string_vi
   if (kind.empty() || value.empty()) return false;
   struct KindSet {
     std::string_view kind;
-    const NameSet* set;
+    NameSet LifecycleIdentitySets::*set;
     bool canonical;
   };
-  const KindSet table[] = {
-      {"bound", &sets.bound, false},       {"transition", &sets.transition, false},
-      {"metric", &sets.metric, true},      {"signal", &sets.signal, true},
-      {"drift", &sets.drift, true},        {"baseline", &sets.baseline, true},
-      {"derived", &sets.derived, true},    {"reflex", &sets.reflex, false},
-      {"workload", &sets.workload, false}, {"lifecycle", &sets.lifecycle, false},
-      {"continuity", &sets.continuity, false},
+  static constexpr KindSet kTable[] = {
+      {"bound", &LifecycleIdentitySets::bound, false},
+      {"transition", &LifecycleIdentitySets::transition, false},
+      {"metric", &LifecycleIdentitySets::metric, true},
+      {"signal", &LifecycleIdentitySets::signal, true},
+      {"drift", &LifecycleIdentitySets::drift, true},
+      {"baseline", &LifecycleIdentitySets::baseline, true},
+      {"derived", &LifecycleIdentitySets::derived, true},
+      {"reflex", &LifecycleIdentitySets::reflex, false},
+      {"workload", &LifecycleIdentitySets::workload, false},
+      {"lifecycle", &LifecycleIdentitySets::lifecycle, false},
+      {"continuity", &LifecycleIdentitySets::continuity, false},
   };
-  for (const KindSet& entry : table) {
+  for (const KindSet& entry : kTable) {
     if (entry.kind != kind) continue;
-    return has(*entry.set, entry.canonical ? canonicalObservableName(value) : value);
+    const NameSet& set = sets.*entry.set;
+    return entry.canonical ? has(set, canonicalObservableName(value)) : has(set, value);
   }
   return false;
 }
