@@ -65,6 +65,67 @@ bool sameCompiledWhenView(const reflexspec::CompiledWhen& a, const reflexspec::C
          canonicalTelemetryExpression(a.ExprRaw, cache) == canonicalTelemetryExpression(b.ExprRaw, cache);
 }
 
+// A canonical parameter map as views of its keys and values: trimmed, blank ones left out,
+// in key byte order, the last of a key kept, as the maps of canonicalStringMap and
+// canonicalRuleActionParams hold them.
+using ParamViews = std::vector<std::pair<std::string_view, std::string_view>>;
+
+void sortKeepingLast(ParamViews& params) {
+  // A rule has a few parameters, sorted in place by insertion; both sorts keep equal keys in order.
+  constexpr size_t kInserted = 16;
+  if (params.size() <= kInserted) {
+    for (size_t i = 1; i < params.size(); ++i) {
+      for (size_t j = i; j > 0 && params[j].first < params[j - 1].first; --j) std::swap(params[j], params[j - 1]);
+    }
+  } else {
+    std::stable_sort(params.begin(), params.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < params.size(); ++i) {
+    if (i + 1 < params.size() && params[i + 1].first == params[i].first) continue;
+    params[kept++] = params[i];
+  }
+  params.resize(kept);
+}
+
+ParamViews manifestParamViews(const manifest::TextMap& values) {
+  ParamViews out;
+  out.reserve(values.size());
+  for (const auto& [key, value] : values) {
+    const std::string_view k = base::trimSpace(key);
+    const std::string_view v = base::trimSpace(value);
+    if (!k.empty() && !v.empty()) out.emplace_back(k, v);
+  }
+  sortKeepingLast(out);
+  return out;
+}
+
+// The program's parameters as views when they are a mapping of text, by far the usual case;
+// nullopt for any other form, which is left to the canonical maps.
+std::optional<ParamViews> programParamViews(const reflexspec::MetaMap& meta) {
+  ParamViews out;
+  const auto found = meta.find("action_params");
+  if (found == meta.end()) return out;
+  const base::Mapping* params = found->second.mapIf();
+  if (params == nullptr) return std::nullopt;
+  out.reserve(params->size());
+  for (const auto& [key, value] : params->entries()) {
+    const std::string* text = value.stringIf();
+    if (text == nullptr) return std::nullopt;
+    const std::string_view k = base::trimSpace(key);
+    const std::string_view v = base::trimSpace(*text);
+    if (!k.empty() && !v.empty()) out.emplace_back(k, v);
+  }
+  sortKeepingLast(out);
+  return out;
+}
+
+// Whether the two rules' canonical parameter maps are surely equal, read without building them.
+bool sameParams(const manifest::TextMap& manifestParams, const reflexspec::MetaMap& programMeta) {
+  const std::optional<ParamViews> program = programParamViews(programMeta);
+  return program.has_value() && *program == manifestParamViews(manifestParams);
+}
+
 }  // namespace
 
 std::string canonicalCompiledWhenView(const reflexspec::CompiledWhen& when, TelemetryExpressionCache* cache) {
@@ -174,13 +235,15 @@ Status verifyManifestProgramRule(const manifest::ReflexRuleSpec& manifestRule,
   }
 
   // Equal maps have equal views; only maps that differ are written out to compare their views.
-  const CanonicalStringMap manifestParamMap = canonicalStringMap(manifestRule.Then.Params);
-  const CanonicalStringMap programParamMap = canonicalRuleActionParams(programRule.Meta);
-  if (manifestParamMap != programParamMap) {
-    const std::string manifestParams = canonicalStringMapView(manifestParamMap);
-    const std::string programParams = canonicalStringMapView(programParamMap);
-    if (manifestParams != programParams) {
-      return base::errorf("action parameter mismatch: manifest=%s program=%s", manifestParams, programParams);
+  if (!sameParams(manifestRule.Then.Params, programRule.Meta)) {
+    const CanonicalStringMap manifestParamMap = canonicalStringMap(manifestRule.Then.Params);
+    const CanonicalStringMap programParamMap = canonicalRuleActionParams(programRule.Meta);
+    if (manifestParamMap != programParamMap) {
+      const std::string manifestParams = canonicalStringMapView(manifestParamMap);
+      const std::string programParams = canonicalStringMapView(programParamMap);
+      if (manifestParams != programParams) {
+        return base::errorf("action parameter mismatch: manifest=%s program=%s", manifestParams, programParams);
+      }
     }
   }
 

@@ -234,6 +234,43 @@ TEST(VerifyManifestProgramReflexTest, RuleDifferences) {
   EXPECT_EQ(onePair(m, p).verify(), "");
 }
 
+// Parameters compare as canonical maps: trimmed, blank ones left out, the last of a trimmed key
+// kept, whatever form the program holds them in.
+TEST(VerifyManifestProgramReflexTest, ParametersCompareCanonical) {
+  struct Case {
+    const char* name;
+    manifest::TextMap manifest;
+    std::vector<std::pair<std::string, Value>> program;
+    std::string want;
+  } cases[] = {
+      {"trimmed", {{" a ", "1"}, {"b", " 2"}}, {{"b", Value("2")}, {"a", Value("1 ")}}, ""},
+      {"blank", {{"a", "1"}}, {{"a", Value("1")}, {"c", Value("  ")}, {" ", Value("x")}}, ""},
+      {"last of a key", {{"a", "2"}}, {{"a", Value("1")}, {" a", Value("2")}}, ""},
+      {"last of a key differs", {{"a", "1"}}, {{"a", Value("1")}, {" a", Value("2")}},
+       "action parameter mismatch: manifest=[a=1] program=[a=2]"},
+      {"not text", {{"n", "3"}, {"t", "true"}}, {{"n", Value(3)}, {"t", Value(true)}}, ""},
+      {"value", {{"a", "1"}}, {{"a", Value("2")}}, "action parameter mismatch: manifest=[a=1] program=[a=2]"},
+      {"many", {{"k1", "v"}, {"k2", "v"}, {"k3", "v"}, {"k4", "v"}, {"k5", "v"}, {"k6", "v"}, {"k7", "v"},
+                {"k8", "v"}, {"k9", "v"}, {"ka", "v"}, {"kb", "v"}, {"kc", "v"}, {"kd", "v"}, {"ke", "v"},
+                {"kf", "v"}, {"kg", "v"}, {"kh", "v"}},
+       {{"kh", Value("v")}, {"kg", Value("v")}, {"kf", Value("v")}, {"ke", Value("v")}, {"kd", Value("v")},
+        {"kc", Value("v")}, {"kb", Value("v")}, {"ka", Value("v")}, {"k9", Value("v")}, {"k8", Value("v")},
+        {"k7", Value("v")}, {"k6", Value("v")}, {"k5", Value("v")}, {"k4", Value("v")}, {"k3", Value("v")},
+        {"k2", Value("v")}, {"k1", Value("v")}},
+       ""},
+  };
+  for (const Case& c : cases) {
+    manifest::ReflexRuleSpec m = manifestRule("r", "x > 1", "clone");
+    m.Then.Params = c.manifest;
+    reflexspec::CompiledRule p = programRule("r", threshold("x", ">", "1"), "clone");
+    Mapping params;
+    for (const auto& [key, value] : c.program) params.set(key, value);
+    p.Meta["action_params"] = Value(std::move(params));
+    const std::string want = c.want.empty() ? "" : R"(dsl reflex E2 verification: rule "r": )" + c.want;
+    EXPECT_EQ(onePair(m, p).verify(), want) << c.name;
+  }
+}
+
 TEST(VerifyManifestProgramReflexTest, FirstFailingIdentifierInByteOrder) {
   Pair pair;
   pair.section.Rules.push_back(manifestRule("c", "x > 1", "clone"));
