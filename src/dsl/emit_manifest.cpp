@@ -90,12 +90,12 @@ std::vector<std::string> nonEmptyList(const base::Mapping& m, std::string_view k
   return toStringSlice(*list);
 }
 
-base::Result<manifest::ManifestWorkload> buildWorkload(const base::Mapping& m, size_t index,
-                                                       const std::string& name) {
-  manifest::ManifestWorkload w;
-  w.Name = name;
+// Fills `w`, a workload already in place in the manifest's list, so that a workload is built
+// where it stays instead of being moved there field by field.
+base::Status buildWorkload(const base::Mapping& m, size_t index, std::string name, manifest::ManifestWorkload& w) {
+  w.Name = std::move(name);
   WorkloadKindResult kind = parseWorkloadKind(getString(&m, {"kind"}));
-  if (kind.error) return base::errorf("dsl emit: workloads[%d] name=%q: %w", index, name, *kind.error);
+  if (kind.error) return base::errorf("dsl emit: workloads[%d] name=%q: %w", index, w.Name, *kind.error);
   w.Kind = kind.kind;
   w.Type = getString(&m, {"type", "runtime"});
   if (w.Type.empty()) w.Type = typeForKind(w.Kind);
@@ -105,6 +105,7 @@ base::Result<manifest::ManifestWorkload> buildWorkload(const base::Mapping& m, s
   w.Env = nonEmptyStringMap(m, "env");
   w.Labels = nonEmptyStringMap(m, "labels");
   if (const base::List* ports = listAt(&m, "ports")) {
+    w.Ports.reserve(ports->size());
     for (const base::Value& element : *ports) {
       const base::Mapping* port = element.mapIf();
       if (port == nullptr) continue;
@@ -133,7 +134,7 @@ base::Result<manifest::ManifestWorkload> buildWorkload(const base::Mapping& m, s
     w.Resources.GPU = getScalarStringAny(resources, {"gpu"});
     w.Resources.Disk = getScalarStringAny(resources, {"disk", "storage"});
   }
-  return w;
+  return base::Ok();
 }
 
 base::Status emitWorkloads(const base::List& list, Manifest& out) {
@@ -151,8 +152,11 @@ base::Status emitWorkloads(const base::List& list, Manifest& out) {
           "dsl emit: workloads[%d] duplicate workload name %q; first declared at workloads[%d]", i, name,
           it->second);
     }
-    VORN_TRY(manifest::ManifestWorkload workload, buildWorkload(*m, i, name));
-    out.Workloads.push_back(std::move(workload));
+    base::Status built = buildWorkload(*m, i, std::move(name), out.Workloads.emplace_back());
+    if (!built.ok()) {
+      out.Workloads.pop_back();
+      return built;
+    }
   }
   return base::Ok();
 }
