@@ -38,8 +38,20 @@ std::optional<Mapping> readTelemetryMeta(const Mapping& m) {
   return cloneAnyMap(meta);
 }
 
-std::string indexSuffix(size_t i) { return base::format("[%d]", i); }
-std::string keySuffix(std::string_view key) { return base::format("[%q]", key); }
+// Where an element sits: "[3]" in a list, "[\"name\"]" in a mapping. Written out only for an
+// error, not for each element read.
+class Suffix {
+ public:
+  static Suffix index(size_t i) { return Suffix(i, {}, false); }
+  static Suffix key(std::string_view key) { return Suffix(0, key, true); }
+  std::string text() const { return keyed_ ? base::format("[%q]", key_) : base::format("[%d]", index_); }
+
+ private:
+  Suffix(size_t index, std::string_view key, bool keyed) : index_(index), key_(key), keyed_(keyed) {}
+  size_t index_;
+  std::string_view key_;
+  bool keyed_;
+};
 
 base::Result<TelemetryObservable> telemetryObservableFromMap(const Mapping& m,
                                                              std::string_view defaultClass) {
@@ -67,15 +79,15 @@ class ObservableCollector {
   ObservableCollector(std::string_view path, std::string_view defaultClass)
       : path_(path), defaultClass_(defaultClass) {}
 
-  base::Status add(TelemetryObservable obs, std::string_view suffix) {
+  base::Status add(TelemetryObservable obs, const Suffix& suffix) {
     obs.Name = canonicalObservableName(obs.Name);
     obs.Kind = normalizeTelemetryKind(obs.Kind);
     obs.Source = trimmed(obs.Source);
     obs.Scope = trimmed(obs.Scope);
     obs.Domain = trimmed(obs.Domain);
-    if (obs.Name.empty()) return errorf("dsl %s%s: missing name", path_, suffix);
+    if (obs.Name.empty()) return errorf("dsl %s%s: missing name", path_, suffix.text());
     if (!seen_.insert(obs.Name).second) {
-      return errorf("dsl %s%s: duplicate observable %q", path_, suffix, obs.Name);
+      return errorf("dsl %s%s: duplicate observable %q", path_, suffix.text(), obs.Name);
     }
     if (obs.Class.empty()) obs.Class = std::string(defaultClass_);
     if (obs.Kind == TelemetryClassDerived) obs.Class = std::string(TelemetryClassDerived);
@@ -100,7 +112,7 @@ base::Result<std::vector<TelemetryObservable>> extractTelemetryObservables(const
   if (const base::List* list = value->listIf()) {
     for (size_t i = 0; i < list->size(); ++i) {
       const Value& item = (*list)[i];
-      std::string suffix = indexSuffix(i);
+      const Suffix suffix = Suffix::index(i);
       TelemetryObservable obs;
       if (const std::string* name = item.stringIf()) {
         obs.Name = *name;
@@ -110,7 +122,7 @@ base::Result<std::vector<TelemetryObservable>> extractTelemetryObservables(const
         const Mapping* m = viewMapping(&item, storage);
         if (m == nullptr) return errorf("dsl %s[%d]: must be a name or object", path, i);
         auto parsed = telemetryObservableFromMap(*m, defaultClass);
-        if (!parsed.ok()) return errorf("dsl %s%s: %w", path, suffix, parsed.error());
+        if (!parsed.ok()) return errorf("dsl %s%s: %w", path, suffix.text(), parsed.error());
         obs = std::move(parsed).value();
       }
       VORN_CHECK(collector.add(std::move(obs), suffix));
@@ -137,24 +149,24 @@ base::Result<std::vector<TelemetryObservable>> extractTelemetryObservables(const
       if (!id.ok()) return errorf("dsl %s[%q]: invalid telemetry id: %w", path, key, id.error());
       obs.ID = *id;
     }
-    VORN_CHECK(collector.add(std::move(obs), keySuffix(key)));
+    VORN_CHECK(collector.add(std::move(obs), Suffix::key(key)));
   }
   return collector.take();
 }
 
 class BaselineCollector {
  public:
-  base::Status add(TelemetryBaselineContract b, std::string_view suffix) {
+  base::Status add(TelemetryBaselineContract b, const Suffix& suffix) {
     b.Signal = canonicalObservableName(b.Signal);
     b.Expect = trimmed(b.Expect);
-    if (b.Signal.empty()) return errorf("dsl telemetry.baselines%s: missing signal", suffix);
-    if (b.Expect.empty()) return errorf("dsl telemetry.baselines%s: missing expect", suffix);
+    if (b.Signal.empty()) return errorf("dsl telemetry.baselines%s: missing signal", suffix.text());
+    if (b.Expect.empty()) return errorf("dsl telemetry.baselines%s: missing expect", suffix.text());
     std::string key;
     key.reserve(b.Signal.size() + 1 + b.Expect.size());
     key.append(b.Signal).push_back('\0');
     key.append(b.Expect);
     if (!seen_.insert(std::move(key)).second) {
-      return errorf("dsl telemetry.baselines%s: duplicate baseline for %q", suffix, b.Signal);
+      return errorf("dsl telemetry.baselines%s: duplicate baseline for %q", suffix.text(), b.Signal);
     }
     out_.push_back(std::move(b));
     return base::Ok();
@@ -180,7 +192,7 @@ base::Result<std::vector<TelemetryBaselineContract>> extractTelemetryBaselines(c
       b.Signal = getStringAny(m, {"signal"});
       b.Expect = getStringAny(m, {"expect"});
       b.Meta = readTelemetryMeta(*m);
-      VORN_CHECK(collector.add(std::move(b), indexSuffix(i)));
+      VORN_CHECK(collector.add(std::move(b), Suffix::index(i)));
     }
     return collector.take();
   }
@@ -205,21 +217,21 @@ base::Result<std::vector<TelemetryBaselineContract>> extractTelemetryBaselines(c
       if (b.Signal.empty()) b.Signal = key;
       b.Meta = readTelemetryMeta(*vm);
     }
-    VORN_CHECK(collector.add(std::move(b), keySuffix(key)));
+    VORN_CHECK(collector.add(std::move(b), Suffix::key(key)));
   }
   return collector.take();
 }
 
 class DriftCollector {
  public:
-  base::Status add(TelemetryDriftContract d, std::string_view suffix) {
+  base::Status add(TelemetryDriftContract d, const Suffix& suffix) {
     d.Name = canonicalObservableName(d.Name);
     d.When = trimmed(d.When);
     d.Severity = trimmed(d.Severity);
     d.Domain = trimmed(d.Domain);
-    if (d.Name.empty()) return errorf("dsl telemetry.drift%s: missing name", suffix);
-    if (d.When.empty()) return errorf("dsl telemetry.drift%s: missing when", suffix);
-    if (!seen_.insert(d.Name).second) return errorf("dsl telemetry.drift%s: duplicate %q", suffix, d.Name);
+    if (d.Name.empty()) return errorf("dsl telemetry.drift%s: missing name", suffix.text());
+    if (d.When.empty()) return errorf("dsl telemetry.drift%s: missing when", suffix.text());
+    if (!seen_.insert(d.Name).second) return errorf("dsl telemetry.drift%s: duplicate %q", suffix.text(), d.Name);
     out_.push_back(std::move(d));
     return base::Ok();
   }
@@ -255,7 +267,7 @@ base::Result<std::vector<TelemetryDriftContract>> extractTelemetryDrifts(const V
       d.Severity = getStringAny(m, {"severity"});
       d.Domain = getStringAny(m, {"domain"});
       d.Meta = readTelemetryMeta(*m);
-      VORN_CHECK(collector.add(std::move(d), indexSuffix(i)));
+      VORN_CHECK(collector.add(std::move(d), Suffix::index(i)));
     }
     return collector.take();
   }
@@ -284,7 +296,7 @@ base::Result<std::vector<TelemetryDriftContract>> extractTelemetryDrifts(const V
       if (d.Name.empty()) d.Name = key;
       d.Meta = readTelemetryMeta(*vm);
     }
-    VORN_CHECK(collector.add(std::move(d), keySuffix(key)));
+    VORN_CHECK(collector.add(std::move(d), Suffix::key(key)));
   }
   return collector.take();
 }
