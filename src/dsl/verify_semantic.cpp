@@ -80,6 +80,14 @@ Status wrapStatus(Status st, std::string_view prefix) {
   return std::move(st).error().wrap(prefix);
 }
 
+// As wrapStatus, with a prefix that is written out only when there is an error to wrap: the
+// checks pass for every element of a valid contract.
+template <typename... Args>
+Status wrapStatusf(Status st, std::string_view prefixFormat, const Args&... args) {
+  if (st.ok()) return st;
+  return std::move(st).error().wrap(base::format(prefixFormat, args...));
+}
+
 // One of the four GPU control sections: present means a mapping with a manifest record.
 template <typename Spec, typename Compare>
 Status verifyGPUSection(const Mapping& gpu, std::string_view key, const std::optional<Spec>& record,
@@ -264,7 +272,7 @@ Status verifyManifestWorkloadSemanticProjection(const Mapping& canon, const mani
       return kindError(base::format("workloads[%d] has type %T, want ", i, element), Value::Kind::Map);
     }
     const manifest::ManifestWorkload& got = manifest.Workloads[i];
-    VORN_CHECK(wrapStatus(compareMapString(*w, "name", got.Name), base::format("workloads[%d].name", i)));
+    VORN_CHECK(wrapStatusf(compareMapString(*w, "name", got.Name), "workloads[%d].name", i));
     if (const Value* kind = w->find("kind")) {
       const std::string authoredKind = authoredText(*kind);
       const WorkloadKindResult parsed = parseWorkloadKind(authoredKind);
@@ -276,8 +284,8 @@ Status verifyManifestWorkloadSemanticProjection(const Mapping& canon, const mani
         return base::errorf("workloads[%d].kind = %q, want authored %q", i, manifestKind, authoredKind);
       }
     }
-    VORN_CHECK(wrapStatus(compareMapString(*w, "type", got.Type), base::format("workloads[%d].type", i)));
-    VORN_CHECK(wrapStatus(compareMapString(*w, "image", got.Image), base::format("workloads[%d].image", i)));
+    VORN_CHECK(wrapStatusf(compareMapString(*w, "type", got.Type), "workloads[%d].type", i));
+    VORN_CHECK(wrapStatusf(compareMapString(*w, "image", got.Image), "workloads[%d].image", i));
   }
   return Ok();
 }
@@ -365,7 +373,7 @@ Status verifyManifestGPUSemanticProjection(const Mapping& canon, const manifest:
           {"mode", &got.Mode}, {"pool", &got.Pool},   {"cost_tier", &got.CostTier},
       };
       for (const auto& [key, field] : fields) {
-        VORN_CHECK(wrapStatus(compareMapString(*p, key, *field), base::format("gpu.profiles[%d].%s", i, key)));
+        VORN_CHECK(wrapStatusf(compareMapString(*p, key, *field), "gpu.profiles[%d].%s", i, key));
       }
     }
   }
@@ -386,9 +394,9 @@ Status verifyManifestGPUSemanticProjection(const Mapping& canon, const manifest:
         return kindError(base::format("resources.gpu.claims[%d] has type %T, want ", i, element), Value::Kind::Map);
       }
       const manifest::GPUWorkloadClaimSpec& got = profile.Claims[i];
-      VORN_CHECK(wrapStatus(compareMapString(*c, "workload", got.Workload), base::format("gpu.claims[%d].workload", i)));
-      VORN_CHECK(wrapStatus(compareMapString(*c, "preferred_profile", got.PreferredProfile),
-                            base::format("gpu.claims[%d].preferred_profile", i)));
+      VORN_CHECK(wrapStatusf(compareMapString(*c, "workload", got.Workload), "gpu.claims[%d].workload", i));
+      VORN_CHECK(wrapStatusf(compareMapString(*c, "preferred_profile", got.PreferredProfile),
+                             "gpu.claims[%d].preferred_profile", i));
     }
   }
 
