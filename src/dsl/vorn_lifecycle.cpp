@@ -34,8 +34,7 @@ void writeActionParams(base::RecordWriter& o, const std::optional<base::Mapping>
   o.endObject();
 }
 
-VornLifecycleRule vornLifecycleRule(const reflexspec::CompiledRule& rule) {
-  VornLifecycleRule out;
+void fillVornLifecycleRule(VornLifecycleRule& out, const reflexspec::CompiledRule& rule) {
   out.ID = trimmed(rule.ID);
   out.AuthoredVerb = lifecycleCompiledSemanticVerb(rule);
   out.EffectiveVerb = lifecycleCompiledEffectiveVerb(rule);
@@ -50,7 +49,6 @@ VornLifecycleRule vornLifecycleRule(const reflexspec::CompiledRule& rule) {
   out.IntentTarget = lifecycleRuleMetaString(rule.Meta, "intent.target");
   out.IntentAction = lifecycleRuleMetaString(rule.Meta, "intent.action");
   out.Reason = lifecycleRuleMetaString(rule.Meta, "reason");
-  return out;
 }
 
 // The meta text under `key`, lower-cased, else the rule's action verb trimmed and lower-cased.
@@ -166,18 +164,15 @@ void projectLifecycleContinuity(VornLifecycleContinuity& continuity, const manif
 void projectLifecycleRules(VornLifecycleReflexes& reflexes, VornLifecycleContinuity& continuity,
                            const reflexspec::Program& program) {
   // The lists are held to the end of the projection build: each is made to its exact size, from
-  // the rules built and classified first, rather than left up to half empty by growing.
+  // the rules classified first, rather than left up to half empty by growing; each rule is then
+  // built in its place in its list.
   enum Class : uint8_t { kScoped, kMovement, kDecay, kUnclassified };
-  std::vector<VornLifecycleRule> rules;
   std::vector<Class> classes;
-  rules.reserve(program.Rules.size());
   classes.reserve(program.Rules.size());
   size_t counts[4] = {0, 0, 0, 0};
-  std::vector<std::string> continuities;
   for (const reflexspec::CompiledRule& compiled : program.Rules) {
-    VornLifecycleRule& rule = rules.emplace_back(vornLifecycleRule(compiled));
-    if (!rule.EffectiveContinuity.empty()) continuities.push_back(rule.EffectiveContinuity);
-    const std::string cls = lifecycleRuleClass(rule);
+    const std::string cls = lifecycleResponseClass(lifecycleRuleMetaString(compiled.Meta, "intent.type"),
+                                                   lifecycleCompiledEffectiveVerb(compiled));
     const Class c = cls == LifecycleResponseClassScoped     ? kScoped
                     : cls == LifecycleResponseClassMovement ? kMovement
                     : cls == LifecycleResponseClassDecay    ? kDecay
@@ -189,9 +184,12 @@ void projectLifecycleRules(VornLifecycleReflexes& reflexes, VornLifecycleContinu
                                               &reflexes.Unclassified};
   for (size_t c = 0; c < 4; ++c) lists[c]->reserve(lists[c]->size() + counts[c]);
   continuity.Decay.RuleIDs.reserve(continuity.Decay.RuleIDs.size() + counts[kDecay]);
-  for (size_t i = 0; i < rules.size(); ++i) {
-    if (classes[i] == kDecay) continuity.Decay.RuleIDs.push_back(rules[i].ID);
-    lists[classes[i]]->push_back(std::move(rules[i]));
+  std::vector<std::string> continuities;
+  for (size_t i = 0; i < program.Rules.size(); ++i) {
+    VornLifecycleRule& rule = lists[classes[i]]->emplace_back();
+    fillVornLifecycleRule(rule, program.Rules[i]);
+    if (!rule.EffectiveContinuity.empty()) continuities.push_back(rule.EffectiveContinuity);
+    if (classes[i] == kDecay) continuity.Decay.RuleIDs.push_back(rule.ID);
   }
   continuity.RuleContinuities = sortedStringSet(continuities);
 }
