@@ -1,9 +1,11 @@
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 #include "base/format.h"
 #include "base/text.h"
+#include "base/text_hash.h"
 #include "reflexspec/program.h"
 
 namespace vorn::reflexspec {
@@ -20,15 +22,43 @@ void trimInPlace(std::string& s) {
 
 bool blank(std::string_view s) { return base::trimSpace(s).empty(); }
 
-// A name set sized once per list, so each check is one lookup whatever the list's length.
+// The names of one list, sized once per list so each check is one lookup whatever the list's
+// length. It holds views of the list's own strings, which stay in place while the list is
+// checked, in one table of positions: no copy and no node per name.
 class SeenNames {
  public:
-  explicit SeenNames(size_t expected) { names_.reserve(expected); }
+  explicit SeenNames(size_t expected) {
+    names_.reserve(expected);
+    rehash(2 * expected);
+  }
   /// Records `name`; false when it was recorded before.
-  bool add(const std::string& name) { return names_.insert(name).second; }
+  bool add(std::string_view name) {
+    if (2 * (names_.size() + 1) > slots_.size()) rehash(2 * (names_.size() + 1));
+    uint32_t& slot = slots_[slotOf(name)];
+    if (slot != 0) return false;
+    names_.push_back(name);
+    slot = static_cast<uint32_t>(names_.size());
+    return true;
+  }
 
  private:
-  std::unordered_set<std::string> names_;
+  // The slot holding `name`, or the free slot where it would go.
+  size_t slotOf(std::string_view name) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = base::hashText(name) & mask;; at = (at + 1) & mask) {
+      const uint32_t slot = slots_[at];
+      if (slot == 0 || names_[slot - 1] == name) return at;
+    }
+  }
+  void rehash(size_t wanted) {
+    size_t size = 16;
+    while (size < wanted) size *= 2;
+    slots_.assign(size, 0);
+    for (size_t i = 0; i < names_.size(); ++i) slots_[slotOf(names_[i])] = static_cast<uint32_t>(i + 1);
+  }
+
+  std::vector<std::string_view> names_;
+  std::vector<uint32_t> slots_;  // a name's position + 1; 0 is free
 };
 
 base::Status validateSignals(std::vector<Signal>& signals) {
