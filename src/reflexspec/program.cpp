@@ -311,11 +311,14 @@ class TextObject {
     out_.push_back('}');
     return true;
   }
+  // A field's own name, one of the fixed words of letters and underscores above, which JSON
+  // writes as it is: it is copied without looking for bytes to escape.
   void key(std::string_view name) {
     if (!first_) out_.push_back(',');
     first_ = false;
-    base::appendJsonString(out_, name);
-    out_.push_back(':');
+    out_.push_back('"');
+    out_.append(name);
+    out_.append("\":");
   }
   std::string& out_;
   MetaErrors* errors_;
