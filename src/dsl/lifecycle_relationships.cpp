@@ -11,51 +11,13 @@
 
 #include "base/format.h"
 #include "base/text.h"
-#include "base/text_hash.h"
 #include "dsl/contract_reader.h"
+#include "dsl/name_set.h"
 #include "dsl/telemetry_expression.h"
 
 namespace vorn::dsl {
 namespace {
 
-// A set of names, asked by a view of the text so that a name read from a record is not copied
-// to ask. The names sit in one array and the table holds their positions, so a set of
-// thousands of names costs a few allocations rather than one per name. Nothing reads it in
-// order: it only answers whether a name is in it.
-class NameSet {
- public:
-  void reserve(size_t count) {
-    names_.reserve(count);
-    if (slots_.size() < 2 * count) rehash(2 * count);
-  }
-  void insert(std::string name) {
-    if (2 * (names_.size() + 1) > slots_.size()) rehash(2 * (names_.size() + 1));
-    uint32_t& slot = slots_[slotOf(name)];
-    if (slot != 0) return;
-    names_.push_back(std::move(name));
-    slot = static_cast<uint32_t>(names_.size());
-  }
-  bool contains(std::string_view name) const { return !slots_.empty() && slots_[slotOf(name)] != 0; }
-
- private:
-  // The slot holding `name`, or the free slot where it would go.
-  size_t slotOf(std::string_view name) const {
-    const size_t mask = slots_.size() - 1;
-    for (size_t at = base::hashText(name) & mask;; at = (at + 1) & mask) {
-      const uint32_t slot = slots_[at];
-      if (slot == 0 || names_[slot - 1] == name) return at;
-    }
-  }
-  void rehash(size_t wanted) {
-    size_t size = 16;
-    while (size < wanted) size *= 2;
-    slots_.assign(size, 0);
-    for (size_t i = 0; i < names_.size(); ++i) slots_[slotOf(names_[i])] = static_cast<uint32_t>(i + 1);
-  }
-
-  std::vector<std::string> names_;
-  std::vector<uint32_t> slots_;  // a name's position + 1; 0 is free
-};
 using Relationships = std::vector<VornLifecycleRelationship>;
 
 std::string trimmed(std::string_view s) { return std::string(base::trimSpace(s)); }

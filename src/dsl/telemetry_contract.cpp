@@ -1,12 +1,12 @@
 #include "dsl/telemetry_contract.h"
 
 #include <cmath>
-#include <unordered_set>
 #include <utility>
 
 #include "base/format.h"
 #include "base/text.h"
 #include "dsl/contract_reader.h"
+#include "dsl/name_set.h"
 #include "dsl/telemetry_expression.h"
 #include "dsl/value_ops.h"
 #include "dsl/value_readers.h"
@@ -86,7 +86,7 @@ class ObservableCollector {
     obs.Scope = trimmed(obs.Scope);
     obs.Domain = trimmed(obs.Domain);
     if (obs.Name.empty()) return errorf("dsl %s%s: missing name", path_, suffix.text());
-    if (!seen_.insert(obs.Name).second) {
+    if (!seen_.insert(obs.Name)) {
       return errorf("dsl %s%s: duplicate observable %q", path_, suffix.text(), obs.Name);
     }
     if (obs.Class.empty()) obs.Class = std::string(defaultClass_);
@@ -100,7 +100,7 @@ class ObservableCollector {
  private:
   std::string_view path_;
   std::string_view defaultClass_;
-  std::unordered_set<std::string> seen_;
+  NameSet seen_;
   std::vector<TelemetryObservable> out_;
 };
 
@@ -165,7 +165,7 @@ class BaselineCollector {
     key.reserve(b.Signal.size() + 1 + b.Expect.size());
     key.append(b.Signal).push_back('\0');
     key.append(b.Expect);
-    if (!seen_.insert(std::move(key)).second) {
+    if (!seen_.insert(std::move(key))) {
       return errorf("dsl telemetry.baselines%s: duplicate baseline for %q", suffix.text(), b.Signal);
     }
     out_.push_back(std::move(b));
@@ -174,7 +174,7 @@ class BaselineCollector {
   std::vector<TelemetryBaselineContract> take() { return std::move(out_); }
 
  private:
-  std::unordered_set<std::string> seen_;
+  NameSet seen_;
   std::vector<TelemetryBaselineContract> out_;
 };
 
@@ -231,14 +231,14 @@ class DriftCollector {
     d.Domain = trimmed(d.Domain);
     if (d.Name.empty()) return errorf("dsl telemetry.drift%s: missing name", suffix.text());
     if (d.When.empty()) return errorf("dsl telemetry.drift%s: missing when", suffix.text());
-    if (!seen_.insert(d.Name).second) return errorf("dsl telemetry.drift%s: duplicate %q", suffix.text(), d.Name);
+    if (!seen_.insert(d.Name)) return errorf("dsl telemetry.drift%s: duplicate %q", suffix.text(), d.Name);
     out_.push_back(std::move(d));
     return base::Ok();
   }
   std::vector<TelemetryDriftContract> take() { return std::move(out_); }
 
  private:
-  std::unordered_set<std::string> seen_;
+  NameSet seen_;
   std::vector<TelemetryDriftContract> out_;
 };
 
@@ -307,11 +307,11 @@ bool isKnownTelemetryClass(std::string_view c) {
 
 base::Status validateTelemetryObservableList(const std::vector<TelemetryObservable>& list,
                                              std::string_view path) {
-  std::unordered_set<std::string> seen;
+  NameSet seen;
   for (size_t i = 0; i < list.size(); ++i) {
     std::string name = canonicalObservableName(list[i].Name);
     if (name.empty()) return errorf("dsl %s[%d]: missing name", path, i);
-    if (!seen.insert(name).second) {
+    if (!seen.insert(name)) {
       return errorf("dsl %s[%d]: duplicate canonical observable %q", path, i, name);
     }
     if (!isKnownTelemetryClass(list[i].Class)) {
@@ -440,7 +440,7 @@ base::Status TelemetryContract::Validate(TelemetryExpressionCache* cache) const 
   VORN_CHECK(validateTelemetryObservableList(Metrics, "telemetry.metrics"));
   VORN_CHECK(validateTelemetryObservableList(Signals, "telemetry.signals"));
 
-  std::unordered_set<std::string> seenBaselines;
+  NameSet seenBaselines;
   for (size_t i = 0; i < Baselines.size(); ++i) {
     std::string signal = canonicalObservableName(Baselines[i].Signal);
     std::string expect = trimmed(Baselines[i].Expect);
@@ -450,18 +450,18 @@ base::Status TelemetryContract::Validate(TelemetryExpressionCache* cache) const 
     key.reserve(signal.size() + 1 + expect.size());
     key.append(signal).push_back('\0');
     key.append(expect);
-    if (!seenBaselines.insert(std::move(key)).second) {
+    if (!seenBaselines.insert(std::move(key))) {
       return errorf("dsl telemetry.baselines[%d]: duplicate baseline for signal %q with expectation %q", i,
                     signal, expect);
     }
   }
 
-  std::unordered_set<std::string> seenDrifts;
+  NameSet seenDrifts;
   for (size_t i = 0; i < Drifts.size(); ++i) {
     const TelemetryDriftContract& d = Drifts[i];
     std::string name = canonicalObservableName(d.Name);
     if (name.empty()) return errorf("dsl telemetry.drift[%d]: missing name", i);
-    if (!seenDrifts.insert(name).second) return errorf("dsl telemetry.drift[%d]: duplicate drift %q", i, name);
+    if (!seenDrifts.insert(name)) return errorf("dsl telemetry.drift[%d]: duplicate drift %q", i, name);
     if (base::trimSpace(d.When).empty()) return errorf("dsl telemetry.drift[%d] name=%q: missing when", i, name);
     if (d.ForSec < 0) return errorf("dsl telemetry.drift[%d] name=%q: for_sec must be >= 0", i, name);
   }
@@ -469,7 +469,7 @@ base::Status TelemetryContract::Validate(TelemetryExpressionCache* cache) const 
 }
 
 base::Status TelemetryContract::validateSemanticReferences(TelemetryExpressionCache* cache) const {
-  const std::unordered_set<std::string> declared = DeclaredObservableNameSet(Metrics, Signals, Drifts);
+  const NameSet declared = DeclaredObservableNameSet(Metrics, Signals, Drifts);
   for (size_t i = 0; i < Baselines.size(); ++i) {
     std::string signal = canonicalObservableName(Baselines[i].Signal);
     if (!signal.empty() && declared.count(signal) == 0) {
@@ -542,7 +542,7 @@ std::vector<std::string> TelemetryContract::DriftReferencedObservableNames(std::
 }
 
 void TelemetryContract::applyDerivedClassification() {
-  std::unordered_set<std::string> derived;
+  NameSet derived;
   for (const TelemetryDriftContract& d : Drifts) {
     std::string name = canonicalObservableName(d.Name);
     if (!name.empty()) derived.insert(std::move(name));

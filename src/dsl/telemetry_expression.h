@@ -12,6 +12,7 @@
 #include "base/result.h"
 #include "base/text_hash.h"
 
+#include "dsl/name_set.h"
 #include "dsl/telemetry_contract.h"
 #include "reflexspec/program.h"
 
@@ -97,9 +98,9 @@ void CanonicalizeProgramTelemetryReferences(reflexspec::Program& program, Teleme
 /// The canonical names of the declared metrics, signals and drifts, as
 /// `TelemetryContract::AllObservableNames` gives them, hashed: for checks that only ask whether a
 /// name is declared.
-std::unordered_set<std::string> DeclaredObservableNameSet(const std::vector<TelemetryObservable>& metrics,
-                                                          const std::vector<TelemetryObservable>& signals,
-                                                          const std::vector<TelemetryDriftContract>& drifts);
+NameSet DeclaredObservableNameSet(const std::vector<TelemetryObservable>& metrics,
+                                  const std::vector<TelemetryObservable>& signals,
+                                  const std::vector<TelemetryDriftContract>& drifts);
 /// Every rule reference to an observable the contract does not declare, sorted; a null
 /// program gives the single issue "reflex program is nil".
 std::vector<TelemetryContractIssue> VerifyRuleObservableContract(const reflexspec::Program* program,

@@ -1,0 +1,27 @@
+#include "dsl/name_set.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vorn::dsl {
+namespace {
+
+// Each name is held once, found by a view of any text equal to it, through the table's growth.
+TEST(NameSet, HoldsEachNameOnceThroughGrowth) {
+  NameSet set;
+  EXPECT_FALSE(set.contains("a"));
+  for (int i = 0; i < 1000; ++i) EXPECT_TRUE(set.insert("n" + std::to_string(i)));
+  for (int i = 0; i < 1000; i += 7) EXPECT_FALSE(set.insert("n" + std::to_string(i)));
+  EXPECT_EQ(set.size(), 1000u);
+  const std::string text = "xn999x";
+  EXPECT_TRUE(set.contains(std::string_view(text).substr(1, 4)));
+  EXPECT_EQ(set.count("n0"), 1u);
+  EXPECT_EQ(set.count("n1000"), 0u);
+  EXPECT_FALSE(set.contains(""));
+  EXPECT_TRUE(set.insert(""));
+  EXPECT_TRUE(set.contains(""));
+}
+
+}  // namespace
+}  // namespace vorn::dsl
