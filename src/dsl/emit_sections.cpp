@@ -91,18 +91,19 @@ base::Result<std::optional<manifest::ReflexSafetySpec>> buildManifestReflexSafet
 
 namespace {
 
-// One element of reflex.rules; none when it lacks an id, a condition or an action.
-std::optional<manifest::ReflexRuleSpec> buildReflexRule(const base::Mapping& entry) {
+// Appends one element of reflex.rules to `rules`, built where it stays; nothing when it lacks an
+// id, a condition or an action.
+void appendReflexRule(const base::Mapping& entry, std::vector<manifest::ReflexRuleSpec>& rules) {
   std::string id = getString(&entry, {"id"});
   std::string when = getString(&entry, {"when"});
-  if (id.empty() || when.empty()) return std::nullopt;
+  if (id.empty() || when.empty()) return;
   std::string action = getString(&entry, {"do"});
   std::map<std::string, std::string> params;
   if (const base::Mapping* then = mapAt(&entry, "then")) {
     if (action.empty()) action = getString(then, {"action", "do"});
     if (auto authored = toStringMap(then->find("params"))) params = std::move(*authored);
   }
-  if (action.empty()) return std::nullopt;
+  if (action.empty()) return;
 
   std::map<std::string, std::string> meta;
   const base::Mapping* metadata = mapAt(&entry, "metadata");
@@ -126,7 +127,7 @@ std::optional<manifest::ReflexRuleSpec> buildReflexRule(const base::Mapping& ent
     }
   }
 
-  manifest::ReflexRuleSpec rule;
+  manifest::ReflexRuleSpec& rule = rules.emplace_back();
   rule.ID = std::move(id);
   rule.When = std::move(when);
   rule.For = getString(&entry, {"for"});
@@ -134,7 +135,6 @@ std::optional<manifest::ReflexRuleSpec> buildReflexRule(const base::Mapping& ent
   rule.Then.Action = std::move(action);
   rule.Then.Params = std::move(params);
   rule.Meta = std::move(meta);
-  return rule;
 }
 
 }  // namespace
@@ -165,7 +165,7 @@ base::Result<std::optional<manifest::ReflexSection>> buildManifestReflex(const b
     for (const base::Value& element : *rules) {
       const base::Mapping* entry = element.mapIf();
       if (entry == nullptr) continue;
-      if (auto rule = buildReflexRule(*entry)) section.Rules.push_back(std::move(*rule));
+      appendReflexRule(*entry, section.Rules);
     }
   }
   if (!section.Demo && section.Rules.empty() && section.Labels.empty() && !section.Safety) {
