@@ -110,23 +110,26 @@ Status verifyReflexActionReferences(const manifest::Manifest& manifest, const Ma
     const manifest::ReflexRuleSpec& rule = rules[i];
     const auto& params = rule.Then.Params;
     if (params.empty()) continue;
-    std::string label(base::trimSpace(rule.ID));
-    if (label.empty()) label = base::format("rule[%d]", i);
+    // The rule's name in an error, written out only for one.
+    auto label = [&rule, i]() -> std::string {
+      const std::string_view id = base::trimSpace(rule.ID);
+      return id.empty() ? base::format("rule[%d]", i) : std::string(id);
+    };
     if (const auto found = params.find("workload"); found != params.end()) {
       const std::string_view workload = base::trimSpace(found->second);
-      if (workload.empty()) return base::errorf("reflex rule %q action_params.workload is empty", label);
+      if (workload.empty()) return base::errorf("reflex rule %q action_params.workload is empty", label());
       if (!contains(workloads, workload)) {
-        return base::errorf("reflex rule %q action_params.workload %q does not resolve to Manifest.Workloads", label,
+        return base::errorf("reflex rule %q action_params.workload %q does not resolve to Manifest.Workloads", label(),
                             workload);
       }
     }
     for (const std::string_view key : {std::string_view("target_profile"), std::string_view("fallback_profile")}) {
-      const auto found = params.find(std::string(key));
+      const auto found = params.find(key);
       if (found == params.end()) continue;
       const std::string_view profile = base::trimSpace(found->second);
-      if (profile.empty()) return base::errorf("reflex rule %q action_params.%s is empty", label, key);
+      if (profile.empty()) return base::errorf("reflex rule %q action_params.%s is empty", label(), key);
       if (!contains(profiles, profile)) {
-        return base::errorf("reflex rule %q action_params.%s %q does not resolve to Manifest.GPU.Profiles", label, key,
+        return base::errorf("reflex rule %q action_params.%s %q does not resolve to Manifest.GPU.Profiles", label(), key,
                             profile);
       }
     }
