@@ -71,8 +71,9 @@ bool referenceIsWholeVornCarrier(const Reference& reference) {
 
 std::optional<Proposition> propositionForReference(TraversalStageKind stageKind, const Reference& reference,
                                                    PropositionFactCache* cache, const DriftDomainTable* driftDomains) {
-  PropositionFactCache own;
-  if (cache == nullptr) cache = &own;
+  // Made only for a caller without a cache: a build asks once per reference, with its own.
+  std::optional<PropositionFactCache> own;
+  if (cache == nullptr) cache = &own.emplace();
   Proposition proposition;
   proposition.Subject = trimmedPresentationText(reference.Label());
   // The facts are made on first use, as many stages carry no facts. The Vorn's own node carries
