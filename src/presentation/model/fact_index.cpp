@@ -954,8 +954,9 @@ std::string PresentationFactIndex::firstValue(std::initializer_list<std::string_
   if (scans()) return firstPresentationValue(*list_, candidates);
   build();
   std::string answer;
+  std::string storage;
   for (std::string_view candidate : candidates) {
-    const std::string compact = semanticCompactToken(candidate);
+    const std::string_view compact = candidateCompact(candidate, storage);
     // The first answering fact of every leaf that holds the candidate; the earliest of them wins.
     size_t best = size();
     for (const auto& [text, id] : built_->textIds) {

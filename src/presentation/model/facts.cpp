@@ -530,8 +530,9 @@ PresentationFactLeaves::PresentationFactLeaves(const std::vector<PresentationFac
 
 std::string PresentationFactLeaves::firstValue(std::initializer_list<std::string_view> candidates) const {
   std::string answer;
+  std::string storage;
   for (std::string_view candidate : candidates) {
-    const std::string compact = semanticCompactToken(candidate);
+    const std::string_view compact = candidateCompact(candidate, storage);
     for (size_t i = 0; i < facts_.size(); ++i) {
       if (base::contains(leaves_[i], compact) && factAnswer(facts_[i], answer)) return answer;
     }
