@@ -121,21 +121,57 @@ std::vector<PresentationFact> shortListFacts(const SemanticFieldList& fields) {
 
 }  // namespace
 
+uint16_t PropositionFactCache::memberTraits(const projection::FieldTable& table, uint32_t path) {
+  uint16_t& traits = memberTraits_[table.memberNumberOf(path)];
+  if ((traits & kMemberKnown) == 0) {
+    const std::string_view member = table.memberOf(path);
+    uint16_t made = kMemberKnown;
+    if (member.empty()) made |= kMemberEmpty;
+    if (!member.empty() && plainEdge(member.front())) made |= kMemberPlainFront;
+    if (!member.empty() && plainEdge(member.back())) made |= kMemberPlainBack;
+    if (presentationTextHasZeroByte(member)) made |= kMemberZero;
+    traits |= made;
+  }
+  return traits;
+}
+
+uint16_t PropositionFactCache::memberIdentityTraits(const projection::FieldTable& table, uint32_t path) {
+  uint16_t& traits = memberTraits_[table.memberNumberOf(path)];
+  if ((traits & kMemberIdentityKnown) == 0) {
+    const std::string_view member = table.memberOf(path);
+    uint16_t made = kMemberIdentityKnown;
+    // Most keys end with a letter or digit other than "e", which ends a leaf that is not "name",
+    // or with the "]" of a position, after which the leaf is empty.
+    const char last = member.empty() ? '\0' : member.back();
+    if ((last >= 'a' && last <= 'z' && last != 'e') || (last >= '0' && last <= '9') || last == ']' ||
+        leafHoldsOtherLetter(member)) {
+      made |= kMemberNotIdentity;
+    }
+    // A key's leaf lies within its last member when that member holds a "." or a "]" (or is the
+    // whole key), and the member ends as the key does.
+    if (member.find_first_of(".]") != std::string_view::npos) made |= kMemberHoldsLeaf;
+    if (presentationFactKeyIsIdentity(member)) made |= kMemberIdentity;
+    traits |= made;
+  }
+  return traits;
+}
+
 uint8_t PropositionFactCache::keyTraits(const projection::FieldTable& table, uint32_t path) {
   uint8_t& traits = traits_[path];
   if ((traits & kKnown) == 0) {
     const uint32_t parent = table.parentOf(path);
-    const std::string_view member = table.memberOf(path);
+    const uint16_t member = memberTraits(table, path);
     const uint8_t above = parent == projection::FieldTable::kNoParent ? kKnown | kEmpty : keyTraits(table, parent);
+    const bool memberEmpty = (member & kMemberEmpty) != 0;
     uint8_t made = kKnown;
     if ((above & kEmpty) != 0) {
-      if (member.empty()) made |= kEmpty;
-      if (!member.empty() && plainEdge(member.front())) made |= kPlainStart;
+      if (memberEmpty) made |= kEmpty;
+      if ((member & kMemberPlainFront) != 0) made |= kPlainStart;
     } else {
       made |= above & kPlainStart;
     }
-    if (member.empty() ? (above & kPlainEnd) != 0 : plainEdge(member.back())) made |= kPlainEnd;
-    if ((above & kZero) != 0 || presentationTextHasZeroByte(member)) made |= kZero;
+    if (memberEmpty ? (above & kPlainEnd) != 0 : (member & kMemberPlainBack) != 0) made |= kPlainEnd;
+    if ((above & kZero) != 0 || (member & kMemberZero) != 0) made |= kZero;
     traits = made;
   }
   return traits;
@@ -144,19 +180,12 @@ uint8_t PropositionFactCache::keyTraits(const projection::FieldTable& table, uin
 uint8_t PropositionFactCache::identityTraits(const projection::FieldTable& table, uint32_t path) {
   uint8_t& traits = traits_[path];
   if ((traits & kIdentityKnown) == 0) {
-    // A key's leaf lies within its last member when that member holds a "." or a "]" (or is the
-    // whole key), and the member ends as the key does.
-    const std::string_view member = table.memberOf(path);
+    const uint16_t member = memberIdentityTraits(table, path);
     bool identity;
-    // Most keys end with a letter or digit other than "e", which ends a leaf that is not "name",
-    // or with the "]" of a position, after which the leaf is empty.
-    const char last = member.empty() ? '\0' : member.back();
-    if ((last >= 'a' && last <= 'z' && last != 'e') || (last >= '0' && last <= '9') || last == ']' ||
-        leafHoldsOtherLetter(member)) {
+    if ((member & kMemberNotIdentity) != 0) {
       identity = false;
-    } else if (table.parentOf(path) == projection::FieldTable::kNoParent ||
-               member.find_first_of(".]") != std::string_view::npos) {
-      identity = presentationFactKeyIsIdentity(member);
+    } else if (table.parentOf(path) == projection::FieldTable::kNoParent || (member & kMemberHoldsLeaf) != 0) {
+      identity = (member & kMemberIdentity) != 0;
     } else {
       std::string whole;
       table.appendPath(whole, path);
@@ -200,8 +229,10 @@ PropositionFactCache::FieldsSummary PropositionFactCache::summarize(const Semant
     traitsTable_ = &table;
     traits_.reset();
     traitsSize_ = 0;
+    memberTraits_.clear();
   }
   if (traitsSize_ < table.pathCount()) growTraits(table.pathCount());
+  if (memberTraits_.size() < table.memberCount()) memberTraits_.resize(table.memberCount(), 0);
   const uint8_t* const known = traits_.get();
   bool allCanonical = true;
   std::vector<std::string_view> items;

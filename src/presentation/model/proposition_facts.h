@@ -129,6 +129,19 @@ class PropositionFactCache {
   uint8_t identityTraits(const projection::FieldTable& table, uint32_t path);
   // Makes room for the traits of `size` keys, those not yet known zero.
   void growTraits(size_t size);
+  // What a key's traits take from its last member, told once per member number: the keys of a
+  // long list are tens of thousands, their members a few thousand.
+  static constexpr uint16_t kMemberKnown = 1;
+  static constexpr uint16_t kMemberEmpty = 2;
+  static constexpr uint16_t kMemberPlainFront = 4;
+  static constexpr uint16_t kMemberPlainBack = 8;
+  static constexpr uint16_t kMemberZero = 16;
+  static constexpr uint16_t kMemberIdentityKnown = 32;
+  static constexpr uint16_t kMemberNotIdentity = 64;   // its leaf cannot be "name", whatever is above
+  static constexpr uint16_t kMemberHoldsLeaf = 128;    // holds a "." or a "]": the leaf lies in it
+  static constexpr uint16_t kMemberIdentity = 256;     // its own compact leaf is "name"
+  uint16_t memberTraits(const projection::FieldTable& table, uint32_t path);
+  uint16_t memberIdentityTraits(const projection::FieldTable& table, uint32_t path);
   // Reads the fields in place, row by row, deciding as presentationSemanticFact would which make
   // a fact, and adds to `rows` (when given) the row of each that does. No key is made whole.
   FieldsSummary summarize(const SemanticFieldList& fields, std::vector<uint32_t>* rows);
@@ -160,6 +173,8 @@ class PropositionFactCache {
   };
   std::unique_ptr<uint8_t[], FreeTraits> traits_;
   size_t traitsSize_ = 0;
+  // The traits of the members of the same table, by member number.
+  std::vector<uint16_t> memberTraits_;
   size_t nextSelection_ = 0;
 };
 

@@ -233,6 +233,7 @@ TEST(PropositionFactCacheTest, KeysHeldAsMembersTellTheFactsOfTheKeysWrittenOut)
         {{"vorn", ".zone"}, "  ", {}}}},
       {"leaf running into the member before",
        {{{"a.n"}, "1", {}}, {{"a.n", "ame"}, "2", {}}, {{"a.x", "ame"}, "3", {}}, {{"name"}, "4", {}}}},
+      {"one member at the top and below a key", {{{"a", "name"}, "1", {}}, {{"b", ".name"}, "2", {}}, {{"name"}, "3", {}}}},
       {"values",
        {{{"a", ".labels"}, "", {" x ", "", "y"}},
         {{"a", ".more"}, "", {"n", "n"}},
