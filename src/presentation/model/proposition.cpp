@@ -80,6 +80,8 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
   // every flattened manifest value: its lookups go through the index, never the list whole.
   auto index = [&]() -> const PresentationFactIndex& { return cache->indexOf(reference.Semantics()); };
   auto facts = [&]() -> const std::vector<PresentationFact>& { return cache->factsOf(reference.Semantics()); };
+  // The facts with their keys' leaves, for the stages that look several names up by leaf.
+  auto leaves = [&] { return cache->leavesOf(reference.Semantics()); };
   const bool carrier = referenceIsWholeVornCarrier(reference);
   auto withoutIdentity = [&] { return cache->withoutIdentityOf(reference.Semantics()); };
   // Lists selected from the facts, which canonicalisation then need not redo.
@@ -106,13 +108,13 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
       break;
     }
     case TraversalStageKind::Metrics:
-      proposition.Observation() = observationFacet(facts(), false, true, reference);
+      proposition.Observation() = observationFacet(leaves(), false, true, reference);
       break;
     case TraversalStageKind::Signals:
-      proposition.Observation() = observationFacet(facts(), true, false, reference);
+      proposition.Observation() = observationFacet(leaves(), true, false, reference);
       break;
     case TraversalStageKind::ExecutionAwareness:
-      proposition.Observation() = observationFacet(facts(), true, true, reference);
+      proposition.Observation() = observationFacet(leaves(), true, true, reference);
       break;
     case TraversalStageKind::AuthoredIntent:
       if (!carrier) return std::nullopt;
@@ -184,7 +186,7 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
       }
       break;
     case TraversalStageKind::ReflexBehavior:
-      populateReflexProposition(proposition, facts());
+      populateReflexProposition(proposition, leaves());
       break;
     case TraversalStageKind::ReflexSafety:
       proposition.Control() = controlFacet(proposition.Subject, index());
@@ -228,10 +230,10 @@ std::vector<std::string> preservationValues(const PresentationFactLeaves& leaves
   std::vector<std::string> preserved;
   std::unordered_set<std::string> seen;
   for (size_t i = 0; i < facts.size(); ++i) {
-    const std::string& leaf = leaves.leafAt(i);
+    const std::string_view leaf = leaves.leafAt(i);
     if (!base::startsWith(leaf, kPreserve)) continue;
     if (!base::equalFold(base::trimSpace(presentationFactValue(facts[i])), "true")) continue;
-    std::string name = trimmed(std::string_view(leaf).substr(kPreserve.size()));
+    std::string name = trimmed(leaf.substr(kPreserve.size()));
     if (name.empty() || !seen.insert(name).second) continue;
     preserved.push_back(std::move(name));
   }
@@ -241,6 +243,10 @@ std::vector<std::string> preservationValues(const PresentationFactLeaves& leaves
 }  // namespace
 
 void populateReflexProposition(Proposition& proposition, const std::vector<PresentationFact>& facts) {
+  populateReflexProposition(proposition, PresentationFactLeaves(facts));
+}
+
+void populateReflexProposition(Proposition& proposition, const PresentationFactLeaves& leaves) {
   // Every reflex is looked up by the same names: they are read into the forms compared once.
   struct Names {
     ExactCandidates Type{"intent.type", "intenttype", "type"};
@@ -255,7 +261,6 @@ void populateReflexProposition(Proposition& proposition, const std::vector<Prese
     ExactCandidates Reason{"reason"};
   };
   static const Names kNames;
-  const PresentationFactLeaves leaves(facts);
   ReflexFacet reflex;
   // The class the lifecycle gives the same rule, so no view of a reflex contradicts another.
   reflex.Type =
@@ -267,7 +272,7 @@ void populateReflexProposition(Proposition& proposition, const std::vector<Prese
   proposition.Duration() = leaves.firstValueExact(kNames.Duration);
   proposition.Action() = leaves.firstValueExact(kNames.Action);
   proposition.Target() = leaves.firstValueExact(kNames.Target);
-  proposition.Parameters = selectReflexActionParameters(facts);
+  proposition.Parameters = selectReflexActionParameters(leaves.facts());
   proposition.Continuity() = leaves.firstValueExact(kNames.Continuity);
   proposition.Preservation() = preservationValues(leaves);
   proposition.Reason() = leaves.firstValueExact(kNames.Reason);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "presentation/model/facts.h"
 #include "presentation/model/model.h"
 
 namespace vorn::presentation {
@@ -15,6 +16,8 @@ namespace vorn::presentation {
 bool referenceIsWholeVornCarrier(const Reference& reference);
 /// Fills a proposition's reflex fields (class, condition, action, target, continuity, ...) from facts.
 void populateReflexProposition(Proposition& proposition, const std::vector<PresentationFact>& facts);
+/// The same from facts whose leaves are read already.
+void populateReflexProposition(Proposition& proposition, const PresentationFactLeaves& leaves);
 /// The facts that are a reflex's action parameters, repeats dropped.
 std::vector<PresentationFact> selectReflexActionParameters(const std::vector<PresentationFact>& facts);
 /// The names a reflex preserves: "lineage" for a preserve_lineage fact that is true, each once.

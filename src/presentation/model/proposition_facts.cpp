@@ -11,6 +11,7 @@
 #include "base/text.h"
 #include "presentation/model/canonicalize.h"
 #include "presentation/model/fact_index.h"
+#include "presentation/model/fact_keys.h"
 #include "presentation/model/facts.h"
 
 namespace vorn::presentation {
@@ -93,10 +94,21 @@ bool itemsCanonical(const std::vector<std::string_view>& items) {
   return std::none_of(items.begin(), items.end(), presentationTextHasZeroByte) && presentationTextsDistinct(items);
 }
 
+// Whether a member holds the compact leaf of every key it ends, whatever is above it: plain, and
+// holding a "." with something after it, so the key's last "." is the member's.
+bool memberHoldsPlainLeaf(std::string_view member) {
+  if (anyNeedsGeneralForm(member)) return false;
+  const std::string_view trimmed = base::trimSpace(member);
+  const size_t dot = trimmed.rfind('.');
+  return dot != std::string_view::npos && dot + 1 < trimmed.size();
+}
+
 // presentationSemanticFacts of a short list, each key made for its fact alone: the table keeps
 // every whole key made through it for as long as it lives, and these facts are let go as soon as
-// the next list is looked up.
-std::vector<PresentationFact> shortListFacts(const SemanticFieldList& fields) {
+// the next list is looked up. `made(path, key)` is told of each fact as it is made, with its key
+// written out.
+template <typename Made>
+std::vector<PresentationFact> shortListFacts(const SemanticFieldList& fields, Made made) {
   std::vector<PresentationFact> facts;
   if (fields.empty()) return facts;
   static const projection::SharedProof kNoProof;
@@ -111,9 +123,12 @@ std::vector<PresentationFact> shortListFacts(const SemanticFieldList& fields) {
       const base::SharedList<base::SharedText>& values = table.values(field.values);
       // A field with neither a value nor a list makes no fact, whatever its key.
       if (values.empty() && base::trimSpace(value).empty()) continue;
-      const base::SharedText key(keys.write(field.path));
+      const std::string_view written = keys.write(field.path);
+      const base::SharedText key(written);
       std::optional<PresentationFact> fact = presentationSemanticFact(SemanticFieldRef(key, value, values, kNoProof));
-      if (fact.has_value()) facts.push_back(std::move(*fact));
+      if (!fact.has_value()) continue;
+      facts.push_back(std::move(*fact));
+      made(field.path, written);
     }
   }
   return facts;
@@ -277,7 +292,8 @@ bool PropositionFactCache::FieldFacts::isLong() const { return Fields.size() >= 
 const PresentationFactIndex& PropositionFactCache::FieldFacts::index() {
   if (Index != nullptr) return *Index;
   if (!isLong()) {
-    Index = std::make_unique<PresentationFactIndex>(all().items());
+    const std::vector<PresentationFact>& facts = all().items();
+    Index = std::make_unique<PresentationFactIndex>(facts, Leaves.has_value() ? &*Leaves : nullptr);
     return *Index;
   }
   // A long list is read through an index over the table's rows, which makes a fact only for
@@ -293,7 +309,12 @@ const PresentationFactIndex& PropositionFactCache::FieldFacts::index() {
 const PresentationFactList& PropositionFactCache::FieldFacts::all() {
   if (All.has_value()) return *All;
   if (!isLong()) {
-    All = PresentationFactList(shortListFacts(Fields));
+    std::vector<std::string_view> leaves;
+    leaves.reserve(Fields.size());
+    All = PresentationFactList(shortListFacts(Fields, [&](uint32_t path, std::string_view key) {
+      leaves.push_back(Cache->leafOfKey(Fields.table(), path, key, OwnLeaves, Fields.size()));
+    }));
+    Leaves = std::move(leaves);
     return *All;
   }
   const PresentationFactIndex& facts = index();
@@ -302,6 +323,38 @@ const PresentationFactList& PropositionFactCache::FieldFacts::all() {
   for (size_t i = 0; i < facts.size(); ++i) made.push_back(facts.at(i));
   All = PresentationFactList(std::move(made));
   return *All;
+}
+
+std::string_view PropositionFactCache::leafOfKey(const std::shared_ptr<const projection::FieldTable>& table,
+                                                uint32_t path, std::string_view key, std::vector<std::string>& own,
+                                                size_t room) {
+  // Held alive, so no other table takes its address while its members' leaves are known.
+  if (leavesTable_ != table) {
+    leavesTable_ = table;
+    memberLeaves_.clear();
+  }
+  if (memberLeaves_.size() < table->memberCount()) memberLeaves_.resize(table->memberCount(), 0);
+  uint16_t& slot = memberLeaves_[table->memberNumberOf(path)];
+  if (slot == 0) {
+    const std::string_view member = table->memberOf(path);
+    if (memberHoldsPlainLeaf(member) && memberLeafTexts_.size() + 1 < kNoMemberLeaf) {
+      memberLeafTexts_.push_back(std::make_unique<const std::string>(presentationFactLeaf(member)));
+      slot = static_cast<uint16_t>(memberLeafTexts_.size());
+    } else {
+      slot = kNoMemberLeaf;
+    }
+  }
+  if (slot != kNoMemberLeaf) return *memberLeafTexts_[slot - 1];
+  if (own.capacity() == 0) own.reserve(room);
+  own.push_back(presentationFactLeaf(key));
+  return own.back();
+}
+
+PresentationFactLeaves PropositionFactCache::leavesOf(const SemanticFieldList& fields) {
+  FieldFacts& entry = entryOf(fields);
+  const std::vector<PresentationFact>& facts = entry.all().items();
+  if (entry.Leaves.has_value()) return PresentationFactLeaves(facts, *entry.Leaves);
+  return PresentationFactLeaves(facts);
 }
 
 size_t PropositionFactCache::KeptLists::home(const void* identity) const {

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -39,6 +40,9 @@ class PropositionFactCache {
   /// The facts of the fields, as presentationSemanticFacts makes them. For a short list, valid
   /// until another list is looked up.
   const std::vector<PresentationFact>& factsOf(const SemanticFieldList& fields);
+  /// The facts of the fields with the compact leaf of each key, read once per member the table
+  /// holds the keys' leaves in. For a short list, valid until another list is looked up.
+  PresentationFactLeaves leavesOf(const SemanticFieldList& fields);
   /// The facts of the fields whose compact leaf is not "name", as presentationFactsWithoutIdentity.
   PresentationFactList withoutIdentityOf(const SemanticFieldList& fields);
   /// Facts selected from the facts of `from` as a shared list; known canonical (and so left
@@ -76,6 +80,10 @@ class PropositionFactCache {
     PropositionFactCache* Cache;
     // Every fact in order.
     std::optional<PresentationFactList> All;
+    // For a short list, the compact leaf of each fact's key, made with All; those no member
+    // holds are made for the list alone.
+    std::optional<std::vector<std::string_view>> Leaves;
+    std::vector<std::string> OwnLeaves;
     // The facts whose compact leaf is not "name" (shared with All when no fact is an identity).
     std::optional<PresentationFactList> WithoutIdentity;
     // WithoutIdentity made canonical: itself when known canonical, else made on request.
@@ -146,6 +154,11 @@ class PropositionFactCache {
   // a fact, and adds to `rows` (when given) the row of each that does. No key is made whole.
   FieldsSummary summarize(const SemanticFieldList& fields, std::vector<uint32_t>* rows);
 
+  // The compact leaf of key `path`, written out as `key`: the one its member holds when it holds
+  // it, else made into `own`, which is given room for `room` leaves first so none moves.
+  std::string_view leafOfKey(const std::shared_ptr<const projection::FieldTable>& table, uint32_t path,
+                             std::string_view key, std::vector<std::string>& own, size_t room);
+
   // Notes a list selected from `from` among the recent selections when it is canonical.
   PresentationFactList remember(PresentationFactList list, const PresentationFactIndex& from);
 
@@ -175,6 +188,13 @@ class PropositionFactCache {
   size_t traitsSize_ = 0;
   // The traits of the members of the same table, by member number.
   std::vector<uint16_t> memberTraits_;
+  // The compact leaf each member of leavesTable_ holds, by member number, as a position in
+  // memberLeafTexts_ plus one (0 for not read yet, kNoMemberLeaf for a member that holds none):
+  // the short lists' keys end with a few dozen members, each read once for the whole build.
+  static constexpr uint16_t kNoMemberLeaf = UINT16_MAX;
+  std::shared_ptr<const projection::FieldTable> leavesTable_;
+  std::vector<uint16_t> memberLeaves_;
+  std::vector<std::unique_ptr<const std::string>> memberLeafTexts_;
   size_t nextSelection_ = 0;
 };
 

@@ -248,6 +248,9 @@ TEST(PropositionFactCacheTest, KeysHeldAsMembersTellTheFactsOfTheKeysWrittenOut)
       {"out of order and repeated",
        {{{"b", ".name"}, "1", {}}, {{"a", ".x"}, "2", {}}, {{"b", ".y"}, "3", {}}, {{"a", ".x"}, "2", {}}}},
       {"a key out of order within a member", {{{"a", ".b"}, "1", {}}, {{"a", ".b"}, "1", {}}}},
+      {"members that hold no leaf or not a plain one",
+       {{{"a", ".b", "[0]"}, "1", {}}, {{"a", ".c", "[0]", "X_y"}, "2", {}}, {{"a", ".d", ".\xc3\x9c" "ber"}, "3", {}},
+        {{"a", ".e", ".f."}, "4", {}}, {{"b", ".Na-me "}, "5", {}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -263,6 +266,11 @@ TEST(PropositionFactCacheTest, KeysHeldAsMembersTellTheFactsOfTheKeysWrittenOut)
     EXPECT_EQ(canonical.sharesWith(withoutIdentity), presentationFactsCanonical(expected));
     // The facts themselves, and a list looked up again, read the same after the walk.
     EXPECT_EQ(cache.factsOf(fields), facts);
+    // The leaves read through the members are those read from the keys written out.
+    const PresentationFactLeaves leaves = cache.leavesOf(fields);
+    const PresentationFactLeaves written(facts);
+    ASSERT_EQ(leaves.facts().size(), facts.size());
+    for (size_t i = 0; i < facts.size(); ++i) EXPECT_EQ(leaves.leafAt(i), written.leafAt(i)) << facts[i].Key;
     EXPECT_TRUE(cache.withoutIdentityOf(fields).sharesWith(withoutIdentity));
   }
 }
