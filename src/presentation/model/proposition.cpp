@@ -220,6 +220,43 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
   return proposition;
 }
 
+uint8_t propositionRecipe(TraversalStageKind stageKind, const Reference& reference) {
+  // The ways several stage kinds share; every other kind has a way of its own, past them.
+  constexpr uint8_t kParticipant = 1;
+  constexpr uint8_t kParameters = 2;
+  constexpr uint8_t kSubjectOnly = 3;
+  constexpr uint8_t kOwnFrom = 4;
+  const auto own = static_cast<uint8_t>(kOwnFrom + static_cast<uint8_t>(stageKind));
+  switch (stageKind) {
+    case TraversalStageKind::Security:
+    case TraversalStageKind::Economics:
+      return kParticipant;
+    case TraversalStageKind::WorkloadLifecycle:
+    case TraversalStageKind::ExecutionSurfaces:
+      return isTransitionWithStructure(reference) ? kNoPropositionRecipe : kParticipant;
+    case TraversalStageKind::RealizationTopology:
+      return referenceIsWholeVornCarrier(reference) ? own : kParticipant;
+    case TraversalStageKind::Drift:
+    case TraversalStageKind::HealthyEnvelope:
+    case TraversalStageKind::Metrics:
+    case TraversalStageKind::Signals:
+    case TraversalStageKind::ExecutionAwareness:
+    case TraversalStageKind::AuthoredIntent:
+    case TraversalStageKind::Objectives:
+    case TraversalStageKind::Operations:
+    case TraversalStageKind::Metadata:
+    case TraversalStageKind::IdentityContinuity:
+    case TraversalStageKind::PolicyRelationships:
+    case TraversalStageKind::ReflexBehavior:
+    case TraversalStageKind::ReflexSafety:
+    case TraversalStageKind::OperationalBounds:
+      return own;
+    default:
+      if (!isLifecycleStage(stageKind)) return kParameters;
+      return isTransitionWithStructure(reference) ? kNoPropositionRecipe : kSubjectOnly;
+  }
+}
+
 namespace {
 
 // The names a reflex preserves: the rest of each compact leaf that begins with "preserve" and

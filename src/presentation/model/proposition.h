@@ -1,6 +1,7 @@
 #ifndef VORN_PRESENTATION_MODEL_PROPOSITION_H_
 #define VORN_PRESENTATION_MODEL_PROPOSITION_H_
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,13 @@ namespace vorn::presentation {
 
 // propositionForReference is declared in model.h, with attachStagePropositions, which applies it.
 
+/// Which way propositionForReference makes a reference's proposition from its stage kind: two
+/// references to one element, holding the same element parts, get equal propositions when their
+/// ways are equal and not kNoPropositionRecipe (a transition's, which reads its bounds, is never
+/// told equal). Stage kinds that read the element alike share a way.
+uint8_t propositionRecipe(projection::TraversalStageKind stageKind, const Reference& reference);
+/// The way of no proposition known.
+inline constexpr uint8_t kNoPropositionRecipe = 0;
 /// Whether a reference stands for the Vorn's own node: kind "node" with a structure of kind "vorn".
 bool referenceIsWholeVornCarrier(const Reference& reference);
 /// Fills a proposition's reflex fields (class, condition, action, target, continuity, ...) from facts.

@@ -8,9 +8,8 @@ namespace vorn::presentation {
 namespace {
 
 // The entry of `element` among `entries`, one per element of `list`, made on the list's first use.
-template <typename T>
-ElementPresentations::Shared& entryAt(std::vector<ElementPresentations::Shared>& entries, const std::vector<T>& list,
-                                      const T* element) {
+template <typename Entry, typename T>
+Entry& entryAt(std::vector<Entry>& entries, const std::vector<T>& list, const T* element) {
   if (entries.empty()) entries.resize(list.size());
   return entries[static_cast<size_t>(element - list.data())];
 }
@@ -23,6 +22,16 @@ ElementPresentations::Shared& ElementPresentations::of(const ResolvedReference& 
   if (found.Transition() != nullptr) return entryAt(transitions_, projection_.Transitions, found.Transition());
   if (found.Loop() != nullptr) return entryAt(loops_, projection_.Loops, found.Loop());
   return entryAt(diagnostics_, projection_.Diagnostics, found.Diagnostic());
+}
+
+uint8_t& ElementPresentations::propositionRecipeOf(const ResolvedReference& found) {
+  if (found.Node() != nullptr) return entryAt(nodeRecipes_, projection_.Nodes, found.Node());
+  if (found.Relationship() != nullptr) {
+    return entryAt(relationshipRecipes_, projection_.Relationships, found.Relationship());
+  }
+  if (found.Transition() != nullptr) return entryAt(transitionRecipes_, projection_.Transitions, found.Transition());
+  if (found.Loop() != nullptr) return entryAt(loopRecipes_, projection_.Loops, found.Loop());
+  return entryAt(diagnosticRecipes_, projection_.Diagnostics, found.Diagnostic());
 }
 
 ElementPresentations::Badge& ElementPresentations::badgeEntry(std::string_view level, std::string_view authority) {
