@@ -325,6 +325,22 @@ const PresentationFactList& PropositionFactCache::FieldFacts::all() {
   return *All;
 }
 
+PropositionFactCache::MemberLeaf& PropositionFactCache::memberLeafSlot(uint32_t member) {
+  // At most half the slots are held, so a probe ends soon at the member or a free slot.
+  if ((memberLeavesHeld_ + 1) * 2 > memberLeaves_.size()) {
+    std::vector<MemberLeaf> old = std::move(memberLeaves_);
+    memberLeaves_.assign(old.empty() ? 64 : old.size() * 2, MemberLeaf{});
+    for (const MemberLeaf& held : old) {
+      if (held.member != 0) memberLeafSlot(held.member - 1) = held;
+    }
+  }
+  const size_t mask = memberLeaves_.size() - 1;
+  for (size_t at = (member * 0x9E3779B1u) & mask;; at = (at + 1) & mask) {
+    MemberLeaf& slot = memberLeaves_[at];
+    if (slot.member == member + 1 || slot.member == 0) return slot;
+  }
+}
+
 std::string_view PropositionFactCache::leafOfKey(const std::shared_ptr<const projection::FieldTable>& table,
                                                 uint32_t path, std::string_view key, std::vector<std::string>& own,
                                                 size_t room) {
@@ -332,19 +348,22 @@ std::string_view PropositionFactCache::leafOfKey(const std::shared_ptr<const pro
   if (leavesTable_ != table) {
     leavesTable_ = table;
     memberLeaves_.clear();
+    memberLeavesHeld_ = 0;
   }
-  if (memberLeaves_.size() < table->memberCount()) memberLeaves_.resize(table->memberCount(), 0);
-  uint16_t& slot = memberLeaves_[table->memberNumberOf(path)];
-  if (slot == 0) {
-    const std::string_view member = table->memberOf(path);
-    if (memberHoldsPlainLeaf(member) && memberLeafTexts_.size() + 1 < kNoMemberLeaf) {
-      memberLeafTexts_.push_back(std::make_unique<const std::string>(presentationFactLeaf(member)));
-      slot = static_cast<uint16_t>(memberLeafTexts_.size());
+  const uint32_t member = table->memberNumberOf(path);
+  MemberLeaf& slot = memberLeafSlot(member);
+  if (slot.member == 0) {
+    slot.member = member + 1;
+    ++memberLeavesHeld_;
+    const std::string_view text = table->memberOf(path);
+    if (memberHoldsPlainLeaf(text)) {
+      slot.leaf = static_cast<uint32_t>(memberLeafTexts_.size());
+      memberLeafTexts_.push_back(std::make_unique<const std::string>(presentationFactLeaf(text)));
     } else {
-      slot = kNoMemberLeaf;
+      slot.leaf = kNoMemberLeaf;
     }
   }
-  if (slot != kNoMemberLeaf) return *memberLeafTexts_[slot - 1];
+  if (slot.leaf != kNoMemberLeaf) return *memberLeafTexts_[slot.leaf];
   if (own.capacity() == 0) own.reserve(room);
   own.push_back(presentationFactLeaf(key));
   return own.back();

@@ -188,12 +188,20 @@ class PropositionFactCache {
   size_t traitsSize_ = 0;
   // The traits of the members of the same table, by member number.
   std::vector<uint16_t> memberTraits_;
-  // The compact leaf each member of leavesTable_ holds, by member number, as a position in
-  // memberLeafTexts_ plus one (0 for not read yet, kNoMemberLeaf for a member that holds none):
-  // the short lists' keys end with a few dozen members, each read once for the whole build.
-  static constexpr uint16_t kNoMemberLeaf = UINT16_MAX;
+  // The compact leaf each member of leavesTable_ read so far holds, as a position in
+  // memberLeafTexts_ (kNoMemberLeaf for a member that holds none): the short lists' keys end with
+  // a few dozen members, each read once for the whole build. Found by member number in a small
+  // table probed in place, a slot holding the number plus one (zero when free).
+  static constexpr uint32_t kNoMemberLeaf = UINT32_MAX;
+  struct MemberLeaf {
+    uint32_t member = 0;
+    uint32_t leaf = 0;
+  };
+  // The slot of a member number, free when the member was not read yet.
+  MemberLeaf& memberLeafSlot(uint32_t member);
   std::shared_ptr<const projection::FieldTable> leavesTable_;
-  std::vector<uint16_t> memberLeaves_;
+  std::vector<MemberLeaf> memberLeaves_;
+  size_t memberLeavesHeld_ = 0;
   std::vector<std::unique_ptr<const std::string>> memberLeafTexts_;
   size_t nextSelection_ = 0;
 };
