@@ -177,7 +177,12 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
         proposition.Resource() = std::move(resource);
       } else {
         ResourceFacet resource = participant();
-        if (std::optional<PolicySemanticFacet> policy = policySemanticFacet(index())) {
+        // A policy has an action and a target, each a fact of that leaf: most participants have
+        // neither, and their facts are not made to be looked up.
+        const bool mayBePolicy = cache->mayHoldFactWithLeaf(reference.Semantics(), "action") &&
+                                 cache->mayHoldFactWithLeaf(reference.Semantics(), "target");
+        if (std::optional<PolicySemanticFacet> policy =
+                mayBePolicy ? policySemanticFacet(index()) : std::optional<PolicySemanticFacet>()) {
           NetworkPolicyFacet network;
           network.Policies.push_back(std::move(*policy));
           resource.NetworkPolicy = std::move(network);

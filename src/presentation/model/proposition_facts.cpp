@@ -341,9 +341,8 @@ PropositionFactCache::MemberLeaf& PropositionFactCache::memberLeafSlot(uint32_t 
   }
 }
 
-std::string_view PropositionFactCache::leafOfKey(const std::shared_ptr<const projection::FieldTable>& table,
-                                                uint32_t path, std::string_view key, std::vector<std::string>& own,
-                                                size_t room) {
+const std::string* PropositionFactCache::memberLeaf(const std::shared_ptr<const projection::FieldTable>& table,
+                                                   uint32_t path) {
   // Held alive, so no other table takes its address while its members' leaves are known.
   if (leavesTable_ != table) {
     leavesTable_ = table;
@@ -363,10 +362,39 @@ std::string_view PropositionFactCache::leafOfKey(const std::shared_ptr<const pro
       slot.leaf = kNoMemberLeaf;
     }
   }
-  if (slot.leaf != kNoMemberLeaf) return *memberLeafTexts_[slot.leaf];
+  return slot.leaf != kNoMemberLeaf ? memberLeafTexts_[slot.leaf].get() : nullptr;
+}
+
+std::string_view PropositionFactCache::leafOfKey(const std::shared_ptr<const projection::FieldTable>& table,
+                                                uint32_t path, std::string_view key, std::vector<std::string>& own,
+                                                size_t room) {
+  if (const std::string* leaf = memberLeaf(table, path)) return *leaf;
   if (own.capacity() == 0) own.reserve(room);
   own.push_back(presentationFactLeaf(key));
   return own.back();
+}
+
+bool PropositionFactCache::mayHoldFactWithLeaf(const SemanticFieldList& fields, std::string_view leaf) {
+  if (fields.empty()) return false;
+  if (fields.size() >= PresentationFactIndex::kIndexedFrom) return true;
+  const std::shared_ptr<const projection::FieldTable>& table = fields.table();
+  const projection::FieldTable::Rows& rows = table->rows();
+  for (const SemanticFieldList::Run& run : fields.runs()) {
+    for (uint32_t row = run.Begin; row < run.End; ++row) {
+      const projection::FieldTable::Row field = rows[row];
+      const std::string* held = memberLeaf(table, field.path);
+      // A leaf no member holds is told only from the key written out: left to the facts.
+      if (held == nullptr) return true;
+      if (*held != leaf) continue;
+      // The key holds a "." with something after it, so it is not blank: the field makes a fact
+      // when its value or one of its items is not blank.
+      if (!base::trimSpace(table->value(field.value)).empty()) return true;
+      for (std::string_view item : table->values(field.values)) {
+        if (!base::trimSpace(item).empty()) return true;
+      }
+    }
+  }
+  return false;
 }
 
 PresentationFactLeaves PropositionFactCache::leavesOf(const SemanticFieldList& fields) {

@@ -43,6 +43,9 @@ class PropositionFactCache {
   /// The facts of the fields with the compact leaf of each key, read once per member the table
   /// holds the keys' leaves in. For a short list, valid until another list is looked up.
   PresentationFactLeaves leavesOf(const SemanticFieldList& fields);
+  /// False when surely no fact of the fields has the compact leaf `leaf` (read through the
+  /// members the table holds the keys' leaves in, without making a fact); true otherwise.
+  bool mayHoldFactWithLeaf(const SemanticFieldList& fields, std::string_view leaf);
   /// The facts of the fields whose compact leaf is not "name", as presentationFactsWithoutIdentity.
   PresentationFactList withoutIdentityOf(const SemanticFieldList& fields);
   /// Facts selected from the facts of `from` as a shared list; known canonical (and so left
@@ -199,6 +202,9 @@ class PropositionFactCache {
   };
   // The slot of a member number, free when the member was not read yet.
   MemberLeaf& memberLeafSlot(uint32_t member);
+  // The compact leaf the last member of key `path` holds for every key it ends; null when it
+  // holds none.
+  const std::string* memberLeaf(const std::shared_ptr<const projection::FieldTable>& table, uint32_t path);
   std::shared_ptr<const projection::FieldTable> leavesTable_;
   std::vector<MemberLeaf> memberLeaves_;
   size_t memberLeavesHeld_ = 0;

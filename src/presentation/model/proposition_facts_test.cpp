@@ -275,6 +275,34 @@ TEST(PropositionFactCacheTest, KeysHeldAsMembersTellTheFactsOfTheKeysWrittenOut)
   }
 }
 
+// A list is told to hold no fact of a leaf only when none of its fields makes one: a member
+// holding no plain leaf leaves it to the facts, which then tell.
+TEST(PropositionFactCacheTest, ListsWithoutAFactOfALeafAreToldSo) {
+  struct Case {
+    const char* name;
+    std::vector<TableField> fields;
+    bool may;
+  };
+  const Case cases[] = {
+      {"a fact of the leaf", {{{"p", ".kind"}, "x", {}}, {{"p", ".Action"}, " stop ", {}}}, true},
+      {"a list of the leaf", {{{"p", ".action"}, "", {" ", "stop"}}}, true},
+      {"only blank fields of the leaf", {{{"p", ".action"}, " ", {}}, {{"q", ".action"}, "", {" "}}}, false},
+      {"other leaves", {{{"p", ".actions"}, "x", {}}, {{"p", ".reaction"}, "y", {}}}, false},
+      {"a leaf no member holds", {{{"p", ".x"}, "1", {}}, {{"p", "[0]"}, "2", {}}}, true},
+      {"no fields", {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SemanticFieldList fields = c.fields.empty() ? SemanticFieldList() : tableList(c.fields);
+    PropositionFactCache cache;
+    EXPECT_EQ(cache.mayHoldFactWithLeaf(fields, "action"), c.may);
+    if (!c.may) {
+      const PresentationFactLeaves leaves = cache.leavesOf(fields);
+      for (size_t i = 0; i < leaves.facts().size(); ++i) EXPECT_NE(leaves.leafAt(i), "action");
+    }
+  }
+}
+
 // Lists are told apart by their buffers: a list equal to another but not sharing its buffer gets
 // its own facts, and a list with no fields has none.
 TEST(PropositionFactCacheTest, EachSharedListHasItsOwnEntry) {
