@@ -211,20 +211,21 @@ uint8_t PropositionFactCache::identityTraits(const projection::FieldTable& table
   return traits;
 }
 
-void PropositionFactCache::growTraits(size_t size) {
-  uint8_t* grown;
-  if (traits_ == nullptr) {
-    grown = static_cast<uint8_t*>(std::calloc(size, 1));
-  } else {
-    grown = static_cast<uint8_t*>(std::realloc(traits_.get(), size));
-    if (grown != nullptr) {
-      static_cast<void>(traits_.release());
-      std::memset(grown + traitsSize_, 0, size - traitsSize_);
-    }
-  }
+void PropositionFactCache::growTraits(size_t paths, size_t members) {
+  paths = std::max(paths, traitsSize_);
+  members = std::max(members, memberTraitsSize_);
+  const size_t memberBytes = members * sizeof(uint16_t);
+  auto* grown = static_cast<uint8_t*>(std::calloc(memberBytes + paths, 1));
   if (grown == nullptr) throw std::bad_alloc();
-  traits_.reset(grown);
-  traitsSize_ = size;
+  if (traitsBlock_ != nullptr) {
+    std::memcpy(grown, memberTraits_, memberTraitsSize_ * sizeof(uint16_t));
+    std::memcpy(grown + memberBytes, traits_, traitsSize_);
+  }
+  traitsBlock_.reset(grown);
+  memberTraits_ = reinterpret_cast<uint16_t*>(grown);
+  memberTraitsSize_ = members;
+  traits_ = grown + memberBytes;
+  traitsSize_ = paths;
 }
 
 PropositionFactCache::FieldsSummary PropositionFactCache::summarize(const SemanticFieldList& fields,
@@ -242,13 +243,16 @@ PropositionFactCache::FieldsSummary PropositionFactCache::summarize(const Semant
   const projection::FieldTable::Rows& tableRows = table.rows();
   if (traitsTable_ != &table) {
     traitsTable_ = &table;
-    traits_.reset();
+    traitsBlock_.reset();
+    memberTraits_ = nullptr;
+    memberTraitsSize_ = 0;
+    traits_ = nullptr;
     traitsSize_ = 0;
-    memberTraits_.clear();
   }
-  if (traitsSize_ < table.pathCount()) growTraits(table.pathCount());
-  if (memberTraits_.size() < table.memberCount()) memberTraits_.resize(table.memberCount(), 0);
-  const uint8_t* const known = traits_.get();
+  if (traitsSize_ < table.pathCount() || memberTraitsSize_ < table.memberCount()) {
+    growTraits(table.pathCount(), table.memberCount());
+  }
+  const uint8_t* const known = traits_;
   bool allCanonical = true;
   std::vector<std::string_view> items;
   for (const SemanticFieldList::Run& run : fields.runs()) {

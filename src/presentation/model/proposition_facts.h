@@ -138,8 +138,8 @@ class PropositionFactCache {
   // The same with whether its compact leaf is "name" (presentationFactKeyIsIdentity) made known,
   // for a key known not blank and left as it stands by trimming.
   uint8_t identityTraits(const projection::FieldTable& table, uint32_t path);
-  // Makes room for the traits of `size` keys, those not yet known zero.
-  void growTraits(size_t size);
+  // Makes room for the traits of `paths` keys and `members` members, those not yet known zero.
+  void growTraits(size_t paths, size_t members);
   // What a key's traits take from its last member, told once per member number: the keys of a
   // long list are tens of thousands, their members a few thousand.
   static constexpr uint16_t kMemberKnown = 1;
@@ -180,17 +180,20 @@ class PropositionFactCache {
   const void* lastFields_ = nullptr;
   FieldFacts* lastEntry_ = nullptr;
   std::array<PresentationFactList, kRecentSelections> recentSelections_;
-  // The traits of every key of the table read last, by key number; the lists read hold it alive.
+  // The traits of every member and every key of the table read last, by member and key number;
+  // the lists read hold it alive.
   const projection::FieldTable* traitsTable_ = nullptr;
-  // Held zeroed by the allocator rather than written: the lists read touch only a few of the
-  // table's keys, and a page no key of theirs lies on is never brought in.
+  // One block, the members' traits then the keys', held zeroed by the allocator rather than
+  // written: the lists read touch only a few of the table's keys, and a page no key of theirs
+  // lies on is never brought in.
   struct FreeTraits {
     void operator()(uint8_t* traits) const { std::free(traits); }
   };
-  std::unique_ptr<uint8_t[], FreeTraits> traits_;
+  std::unique_ptr<uint8_t[], FreeTraits> traitsBlock_;
+  uint16_t* memberTraits_ = nullptr;
+  size_t memberTraitsSize_ = 0;
+  uint8_t* traits_ = nullptr;
   size_t traitsSize_ = 0;
-  // The traits of the members of the same table, by member number.
-  std::vector<uint16_t> memberTraits_;
   // The compact leaf each member of leavesTable_ read so far holds, as a position in
   // memberLeafTexts_ (kNoMemberLeaf for a member that holds none): the short lists' keys end with
   // a few dozen members, each read once for the whole build. Found by member number in a small
