@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "presentation/model/carriage.h"
 #include "presentation/model/labels.h"
+#include "presentation/model/resolution.h"
 #include "presentation/model/validation.h"
 
 namespace vorn::presentation {
@@ -198,6 +200,26 @@ TEST(BuildModel, ElementsWithoutBoundsShareTheMarksOfTheirBadge) {
   EXPECT_EQ(made.Bounds().size(), 1u);
   EXPECT_TRUE(copy.Bounds().empty());
   EXPECT_EQ(copy.Proof()->Label, "compiled");
+}
+
+// Each pair of proof level and authority has one badge and one set of marks, whatever pair was
+// asked for before.
+TEST(ElementPresentations, OneBadgePerLevelAndAuthority) {
+  const VornExecutionProjection p = smallProjection();
+  ElementPresentations elements(p);
+  const std::pair<const char*, const char*> asked[] = {
+      {"compiled", "manifest"}, {"compiled", "manifest"}, {"compiled", "runtime"},
+      {"runtime", "manifest"},  {"compiled", "manifest"}, {"compiled", "runtime"},
+  };
+  std::map<std::pair<std::string, std::string>, const ElementMarks*> first;
+  for (const auto& [level, authority] : asked) {
+    const ElementMarks* marks = &*elements.marksOf(level, authority);
+    EXPECT_EQ(&*marks->Proof, &*elements.badgeOf(level, authority));
+    EXPECT_EQ(*marks->Proof, presentationProofBadge(level, authority));
+    const auto [at, added] = first.try_emplace({level, authority}, marks);
+    EXPECT_EQ(at->second, marks) << level << " " << authority;
+  }
+  EXPECT_EQ(first.size(), 3u);
 }
 
 // An element named by stages that read it alike holds one proposition; every reference holds

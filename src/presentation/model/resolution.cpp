@@ -35,6 +35,11 @@ uint8_t& ElementPresentations::propositionRecipeOf(const ResolvedReference& foun
 }
 
 ElementPresentations::Badge& ElementPresentations::badgeEntry(std::string_view level, std::string_view authority) {
+  // Most elements carry the proof the one before carried: its entry is tried first, without
+  // making the key.
+  if (lastBadge_ != nullptr && lastBadge_->first.first == level && lastBadge_->first.second == authority) {
+    return lastBadge_->second;
+  }
   std::pair<std::string, std::string> key(level, authority);
   auto at = badges_.find(key);
   if (at == badges_.end()) {
@@ -42,6 +47,7 @@ ElementPresentations::Badge& ElementPresentations::badgeEntry(std::string_view l
     SharedOptional<ElementMarks> marks = ElementMarks{badge, {}};
     at = badges_.emplace(std::move(key), Badge{std::move(badge), std::move(marks)}).first;
   }
+  lastBadge_ = &*at;
   return at->second;
 }
 

@@ -92,6 +92,8 @@ class ElementPresentations {
 
   /// Entries for the elements of a projection that outlives this.
   explicit ElementPresentations(const projection::VornExecutionProjection& projection) : projection_(projection) {}
+  ElementPresentations(const ElementPresentations&) = delete;
+  ElementPresentations& operator=(const ElementPresentations&) = delete;
   /// The shared parts of the element a resolved reference names; it must have been found in
   /// this projection.
   Shared& of(const ResolvedReference& found);
@@ -131,6 +133,8 @@ class ElementPresentations {
   };
   Badge& badgeEntry(std::string_view level, std::string_view authority);
   std::map<std::pair<std::string, std::string>, Badge> badges_;
+  // The entry found last; a map's entries stay put.
+  std::pair<const std::pair<std::string, std::string>, Badge>* lastBadge_ = nullptr;
   // Structures with nothing but a kind, by kind.
   std::map<std::string, SharedOptional<CanonicalStructure>, std::less<>> kindOnlyStructures_;
   base::SharedTextPool texts_;
