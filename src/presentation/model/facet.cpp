@@ -217,10 +217,14 @@ OperationsFacet operationsFacet(const PresentationFactIndex& facts) {
 
 ObservationFacet observationFacet(const std::vector<PresentationFact>& facts, bool withDetails, bool withMetric,
                                   const Reference& reference) {
+  // Up to six lookups by leaf: the leaves are read once.
+  return observationFacet(PresentationFactLeaves(facts), withDetails, withMetric, reference);
+}
+
+ObservationFacet observationFacet(const PresentationFactLeaves& leaves, bool withDetails, bool withMetric,
+                                  const Reference& reference) {
   ObservationFacet observation;
   observation.Name = trimmedPresentationText(reference.Label());
-  // Up to six lookups by leaf: the leaves are read once.
-  const PresentationFactLeaves leaves(facts);
   if (withDetails) {
     observation.Kind = containedValue(leaves, "kind");
     observation.Source = containedValue(leaves, "source");
@@ -290,7 +294,13 @@ std::optional<PolicySemanticFacet> policySemanticFacet(const PresentationFactInd
   };
   static const Names kNames;
   std::optional<PresentationFactLeaves> leaves;
-  if (const std::vector<PresentationFact>* list = facts.scannedList()) leaves.emplace(*list);
+  if (const std::vector<PresentationFact>* list = facts.scannedList()) {
+    if (const std::vector<std::string_view>* read = facts.scannedLeaves()) {
+      leaves.emplace(*list, *read);
+    } else {
+      leaves.emplace(*list);
+    }
+  }
   auto value = [&](const ExactCandidates& name) {
     return leaves.has_value() ? leaves->firstValueExact(name) : facts.firstValueExact(name);
   };

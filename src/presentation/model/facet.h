@@ -33,6 +33,9 @@ OperationsFacet operationsFacet(const PresentationFactIndex& facts);
 /// An observable's name and, as asked, its kind, source, scope, domain and metric identifier.
 ObservationFacet observationFacet(const std::vector<PresentationFact>& facts, bool withDetails, bool withMetric,
                                   const Reference& reference);
+/// The same from facts whose leaves are read already.
+ObservationFacet observationFacet(const PresentationFactLeaves& leaves, bool withDetails, bool withMetric,
+                                  const Reference& reference);
 /// A participant's structure kind, trimmed name and the given attributes; no realization or policy.
 ResourceFacet resourceFacet(const base::SharedText& name, PresentationFactList facts, const Reference& reference);
 /// The Vorn's network topology, CIDR, layer-7 and route intent; none for no facts.

@@ -951,11 +951,15 @@ std::vector<PresentationFact> PresentationFactIndex::withoutIdentity() const {
 }
 
 std::string PresentationFactIndex::firstValue(std::initializer_list<std::string_view> candidates) const {
-  if (scans()) return firstPresentationValue(*list_, candidates);
+  if (scans()) {
+    if (leaves_ != nullptr) return PresentationFactLeaves(*list_, *leaves_).firstValue(candidates);
+    return firstPresentationValue(*list_, candidates);
+  }
   build();
   std::string answer;
+  std::string storage;
   for (std::string_view candidate : candidates) {
-    const std::string compact = semanticCompactToken(candidate);
+    const std::string_view compact = candidateCompact(candidate, storage);
     // The first answering fact of every leaf that holds the candidate; the earliest of them wins.
     size_t best = size();
     for (const auto& [text, id] : built_->textIds) {
@@ -980,7 +984,10 @@ std::string PresentationFactIndex::firstValueExact(std::initializer_list<std::st
 }
 
 std::string PresentationFactIndex::firstValueExact(const ExactCandidates& candidates) const {
-  if (scans()) return PresentationFactLeaves(*list_).firstValueExact(candidates);
+  if (scans()) {
+    if (leaves_ != nullptr) return PresentationFactLeaves(*list_, *leaves_).firstValueExact(candidates);
+    return PresentationFactLeaves(*list_).firstValueExact(candidates);
+  }
   return indexedFirstValueExact(candidates);
 }
 

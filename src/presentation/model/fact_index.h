@@ -66,6 +66,9 @@ class PresentationFactIndex {
 
   /// An index over `facts`, built lazily.
   explicit PresentationFactIndex(const std::vector<PresentationFact>& facts) : list_(&facts) {}
+  /// The same with the compact leaf of each fact read already, in order; `leaves` must outlive this.
+  PresentationFactIndex(const std::vector<PresentationFact>& facts, const std::vector<std::string_view>* leaves)
+      : list_(&facts), leaves_(leaves) {}
   /// An index over the facts presentationSemanticFact makes of some of the fields, each made
   /// only when a lookup hands it out (always indexed, never scanned): `rows` are the rows of the
   /// fields' table, in list order, of the fields that make a fact. `canonical` is what
@@ -108,6 +111,8 @@ class PresentationFactIndex {
   std::string firstValueExact(const ExactCandidates& candidates) const;
   /// The facts, when they are a list short enough to be scanned rather than indexed; else null.
   const std::vector<PresentationFact>* scannedList() const { return scans() ? list_ : nullptr; }
+  /// The leaves of the scanned list, when they were read already; else null.
+  const std::vector<std::string_view>* scannedLeaves() const { return scans() ? leaves_ : nullptr; }
   /// As presentationValuesExact.
   std::vector<std::string> valuesExact(std::string_view path) const;
   /// Ascending positions of the facts whose normalised path may hold `segment` as a whole
@@ -238,6 +243,7 @@ class PresentationFactIndex {
   };
 
   const std::vector<PresentationFact>* list_ = nullptr;
+  const std::vector<std::string_view>* leaves_ = nullptr;
   // An index over fields: the list (which keeps its table alive), its table, and the rows.
   SemanticFieldList fields_;
   const projection::FieldTable* table_ = nullptr;

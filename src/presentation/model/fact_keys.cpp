@@ -99,6 +99,12 @@ std::string_view candidatePath(std::string_view candidate, std::string& storage)
   return storage;
 }
 
+std::string_view candidateCompact(std::string_view candidate, std::string& storage) {
+  if (plainCandidate(candidate) && candidate.find('.') == std::string_view::npos) return candidate;
+  storage = semanticCompactToken(candidate);
+  return storage;
+}
+
 std::string_view candidateLeaf(std::string_view candidate, std::string& storage) {
   if (plainCandidate(candidate)) return candidate;
   storage = presentationFactLeaf(candidate);

@@ -97,6 +97,9 @@ void appendNonBlankValues(std::vector<std::string>& out, const PresentationFact&
 /// semanticNormalizedPath of a looked-up candidate: the candidate itself when already in that
 /// form, else made in `storage`.
 std::string_view candidatePath(std::string_view candidate, std::string& storage);
+/// semanticCompactToken of a looked-up candidate: the candidate itself when already in that
+/// form, else made in `storage`.
+std::string_view candidateCompact(std::string_view candidate, std::string& storage);
 /// presentationFactLeaf of an undotted candidate: the candidate itself when already in that form,
 /// else made in `storage`.
 std::string_view candidateLeaf(std::string_view candidate, std::string& storage);

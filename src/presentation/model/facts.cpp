@@ -524,27 +524,38 @@ std::vector<std::string> allPresentationValuesExact(const std::vector<Presentati
 }
 
 PresentationFactLeaves::PresentationFactLeaves(const std::vector<PresentationFact>& facts) : facts_(facts) {
-  leaves_.reserve(facts.size());
-  for (const PresentationFact& fact : facts) leaves_.push_back(presentationFactLeaf(fact.Key));
+  std::vector<size_t> ends;
+  ends.reserve(facts.size());
+  for (const PresentationFact& fact : facts) {
+    ownText_.append(presentationFactLeaf(fact.Key));
+    ends.push_back(ownText_.size());
+  }
+  own_.reserve(facts.size());
+  size_t start = 0;
+  for (size_t end : ends) {
+    own_.emplace_back(ownText_.data() + start, end - start);
+    start = end;
+  }
 }
 
 std::string PresentationFactLeaves::firstValue(std::initializer_list<std::string_view> candidates) const {
   std::string answer;
+  std::string storage;
   for (std::string_view candidate : candidates) {
-    const std::string compact = semanticCompactToken(candidate);
+    const std::string_view compact = candidateCompact(candidate, storage);
     for (size_t i = 0; i < facts_.size(); ++i) {
-      if (base::contains(leaves_[i], compact) && factAnswer(facts_[i], answer)) return answer;
+      if (base::contains(leafAt(i), compact) && factAnswer(facts_[i], answer)) return answer;
     }
   }
   return "";
 }
 
 std::string PresentationFactLeaves::firstValueExact(const ExactCandidates& candidates) const {
-  return firstValueExactWith(facts_, candidates, [this](size_t i, std::string_view leaf) { return leaves_[i] == leaf; });
+  return firstValueExactWith(facts_, candidates, [this](size_t i, std::string_view leaf) { return leafAt(i) == leaf; });
 }
 
 std::vector<std::string> PresentationFactLeaves::allValuesExact(const ExactCandidates& candidates) const {
-  return allValuesExactWith(facts_, candidates, [this](size_t i, std::string_view leaf) { return leaves_[i] == leaf; });
+  return allValuesExactWith(facts_, candidates, [this](size_t i, std::string_view leaf) { return leafAt(i) == leaf; });
 }
 
 }  // namespace vorn::presentation

@@ -99,11 +99,16 @@ class PresentationFactLeaves {
  public:
   /// Reads the leaves of `facts`, which must outlive this unchanged.
   explicit PresentationFactLeaves(const std::vector<PresentationFact>& facts);
+  /// The same with the leaves read already, one per fact in order; both must outlive this.
+  PresentationFactLeaves(const std::vector<PresentationFact>& facts, const std::vector<std::string_view>& leaves)
+      : facts_(facts), leaves_(&leaves) {}
+  PresentationFactLeaves(const PresentationFactLeaves&) = delete;
+  PresentationFactLeaves& operator=(const PresentationFactLeaves&) = delete;
 
   /// The facts.
   const std::vector<PresentationFact>& facts() const { return facts_; }
   /// presentationFactLeaf of the key of the fact at a position below facts().size().
-  const std::string& leafAt(size_t position) const { return leaves_[position]; }
+  std::string_view leafAt(size_t position) const { return (*leaves_)[position]; }
   /// As firstPresentationValue.
   std::string firstValue(std::initializer_list<std::string_view> candidates) const;
   /// As firstPresentationValueExact.
@@ -113,7 +118,10 @@ class PresentationFactLeaves {
 
  private:
   const std::vector<PresentationFact>& facts_;
-  std::vector<std::string> leaves_;
+  // The leaves read here, back to back, when none were handed in; views of them.
+  std::string ownText_;
+  std::vector<std::string_view> own_;
+  const std::vector<std::string_view>* leaves_ = &own_;
 };
 
 }  // namespace vorn::presentation

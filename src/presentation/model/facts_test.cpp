@@ -243,6 +243,10 @@ TEST(FactSelection, ValueLookups) {
   EXPECT_EQ(firstPresentationValueExact(facts, {"empty", "nothing.here"}), "");
   EXPECT_EQ(firstPresentationValue(facts, {"lineage"}), "wrong");
   EXPECT_EQ(firstPresentationValue(facts, {"empty", "zone"}), "x, y");
+  // A candidate not written compact is compacted before it is looked for; a blank one holds in every leaf.
+  EXPECT_EQ(firstPresentationValue(facts, {"Lineage_Label"}), "wrong");
+  EXPECT_EQ(firstPresentationValue(facts, {"zo.ne"}), "x, y");
+  EXPECT_EQ(firstPresentationValue(facts, {" "}), "scoped");
   EXPECT_EQ(presentationValuesExact(facts, "a.both"), (std::vector<std::string>{"v", "w"}));
   EXPECT_TRUE(presentationValuesExact(facts, "a.empty").empty());
   EXPECT_TRUE(presentationValuesExact(facts, "a.none").empty());

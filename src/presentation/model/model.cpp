@@ -13,6 +13,7 @@
 #include "base/text.h"
 #include "presentation/model/carriage.h"
 #include "presentation/model/labels.h"
+#include "presentation/model/proposition.h"
 #include "presentation/model/proposition_facts.h"
 #include "presentation/model/resolution.h"
 #include "presentation/model/validation.h"
@@ -85,11 +86,14 @@ void shareElementParts(Stage& stage, const StageResolutions& resolutions, Elemen
   for (size_t j = 0; j < references.size() && j < resolutions.size(); ++j) {
     Reference& reference = references[j];
     ElementPresentations::Shared& shared = elements.of(resolutions[j]);
+    uint8_t& recipe = elements.propositionRecipeOf(resolutions[j]);
     if (reference.sharedElement().has_value()) {
       if (shared.Element.has_value() && std::as_const(shared.Element) == reference.sharedElement()) {
         reference.setSharedElement(shared.Element);
       } else {
         shared.Element = reference.sharedElement();
+        // The kept proposition was made of other parts.
+        recipe = kNoPropositionRecipe;
       }
     }
     const SharedOptional<Proposition>& proposition = reference.Proposition();
@@ -100,6 +104,8 @@ void shareElementParts(Stage& stage, const StageResolutions& resolutions, Elemen
     } else {
       kept = proposition;
     }
+    // Whichever proposition is kept, it is the one this reference's way makes of these parts.
+    recipe = propositionRecipe(stage.Kind, reference);
   }
 }
 
@@ -349,11 +355,28 @@ base::Status assignPresentationSequence(Stage* stage, int64_t* next) {
   return base::Ok();
 }
 
-base::Status attachStagePropositions(Stage* stage, PropositionFactCache* facts, const DriftDomainTable* driftDomains) {
+base::Status attachStagePropositions(Stage* stage, PropositionFactCache* facts, const DriftDomainTable* driftDomains,
+                                     const std::vector<ResolvedReference>* resolutions,
+                                     ElementPresentations* elements) {
   if (stage == nullptr) return base::Error("presentation proposition: stage is nil");
   PropositionFactCache own;
   if (facts == nullptr) facts = &own;
-  for (Reference& reference : stage->References.edit()) {
+  std::vector<Reference>& references = stage->References.edit();
+  const bool resolved = resolutions != nullptr && elements != nullptr && resolutions->size() == references.size();
+  for (size_t j = 0; j < references.size(); ++j) {
+    Reference& reference = references[j];
+    if (resolved) {
+      // A proposition reads only the element's parts and the way its stage makes it: the same
+      // parts made the same way give the proposition kept for the element, taken whole.
+      const ResolvedReference& found = (*resolutions)[j];
+      const uint8_t recipe = propositionRecipe(stage->Kind, reference);
+      const ElementPresentations::Shared& shared = elements->of(found);
+      if (recipe != kNoPropositionRecipe && shared.Proposition.has_value() && holdsPartsOf(reference, shared.Element) &&
+          elements->propositionRecipeOf(found) == recipe) {
+        reference.setProposition(shared.Proposition);
+        continue;
+      }
+    }
     reference.setProposition(
         canonicalizeProposition(propositionForReference(stage->Kind, reference, facts, driftDomains), facts));
   }
@@ -484,7 +507,7 @@ base::Result<Model> BuildModel(const projection::VornExecutionProjection* projec
                    .wrapError("presentation build: label presentation"));
     VORN_CHECK(attachCanonicalSemantics(&stage, projection, &fieldLists, &resolutions, &elements)
                    .wrapError("presentation build: semantic carriage"));
-    VORN_CHECK(attachStagePropositions(&stage, &facts, &model.DriftDomains)
+    VORN_CHECK(attachStagePropositions(&stage, &facts, &model.DriftDomains, &resolutions, &elements)
                    .wrapError("presentation build: stage proposition"));
     VORN_CHECK(attachCanonicalProofBadges(&stage, projection, &resolutions, &elements)
                    .wrapError("presentation build: proof presentation"));

@@ -867,6 +867,8 @@ struct Model {
 // ---- Assembly (model.cpp) ----
 
 class PropositionFactCache;
+class ElementPresentations;
+class ResolvedReference;
 
 /// Builds the presentation model of one perspective from the accepted projection and its plan.
 base::Result<Model> BuildModel(const projection::VornExecutionProjection* projection,
@@ -897,9 +899,13 @@ Emphasis emphasisForStage(projection::TraversalStageKind kind);
 base::Status assignPresentationSequence(Stage* stage, int64_t* next);
 /// Sets every reference's canonical proposition for the stage's kind; facts come from `facts`
 /// when given, so a whole build reads each field list once. Drift rows take their domain from
-/// `driftDomains` when given.
+/// `driftDomains` when given. With the label step's resolutions and the build's element parts, a
+/// reference holding its element's kept parts takes the element's kept proposition when that was
+/// made the same way, rather than making an equal one.
 base::Status attachStagePropositions(Stage* stage, PropositionFactCache* facts = nullptr,
-                                     const DriftDomainTable* driftDomains = nullptr);
+                                     const DriftDomainTable* driftDomains = nullptr,
+                                     const std::vector<ResolvedReference>* resolutions = nullptr,
+                                     ElementPresentations* elements = nullptr);
 
 // ---- Propositions (defined beside the proposition builders, not in model.cpp) ----
 

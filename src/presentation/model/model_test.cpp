@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "presentation/model/carriage.h"
 #include "presentation/model/labels.h"
+#include "presentation/model/resolution.h"
 #include "presentation/model/validation.h"
 
 namespace vorn::presentation {
@@ -198,6 +200,78 @@ TEST(BuildModel, ElementsWithoutBoundsShareTheMarksOfTheirBadge) {
   EXPECT_EQ(made.Bounds().size(), 1u);
   EXPECT_TRUE(copy.Bounds().empty());
   EXPECT_EQ(copy.Proof()->Label, "compiled");
+}
+
+// Each pair of proof level and authority has one badge and one set of marks, whatever pair was
+// asked for before.
+TEST(ElementPresentations, OneBadgePerLevelAndAuthority) {
+  const VornExecutionProjection p = smallProjection();
+  ElementPresentations elements(p);
+  const std::pair<const char*, const char*> asked[] = {
+      {"compiled", "manifest"}, {"compiled", "manifest"}, {"compiled", "runtime"},
+      {"runtime", "manifest"},  {"compiled", "manifest"}, {"compiled", "runtime"},
+  };
+  std::map<std::pair<std::string, std::string>, const ElementMarks*> first;
+  for (const auto& [level, authority] : asked) {
+    const ElementMarks* marks = &*elements.marksOf(level, authority);
+    EXPECT_EQ(&*marks->Proof, &*elements.badgeOf(level, authority));
+    EXPECT_EQ(*marks->Proof, presentationProofBadge(level, authority));
+    const auto [at, added] = first.try_emplace({level, authority}, marks);
+    EXPECT_EQ(at->second, marks) << level << " " << authority;
+  }
+  EXPECT_EQ(first.size(), 3u);
+}
+
+// An element named by stages that read it alike holds one proposition; every reference holds
+// what its own stage kind makes of it, whichever stage named the element first.
+TEST(BuildModel, ElementsReadAlikeHoldOneProposition) {
+  VornExecutionProjection p = smallProjection();
+  TraversalPlan plan;
+  plan.Request = {TraversalKind::Semantic, ""};
+  const TraversalStageKind kinds[] = {
+      TraversalStageKind::Security,          TraversalStageKind::Economics,
+      TraversalStageKind::RealizationTopology, TraversalStageKind::Drift,
+      TraversalStageKind::Drift,             TraversalStageKind::BoundedAdaptation,
+      TraversalStageKind::StructuralRelationships, TraversalStageKind::WorkloadLifecycle,
+      TraversalStageKind::ScopedExecution,   TraversalStageKind::ContinuedLife,
+  };
+  for (TraversalStageKind kind : kinds) {
+    TraversalStage stage;
+    stage.Kind = kind;
+    // The same workload named with and without blanks, which makes parts of its own.
+    stage.NodeIDs = {"workload:api", "vorn:edge", " workload:api "};
+    stage.TransitionIDs = {"transition:scoped"};
+    plan.Stages.push_back(stage);
+  }
+  base::Result<Model> model = BuildModel(&p, &plan);
+  ASSERT_TRUE(model.ok()) << model.error().message();
+  for (const Stage& stage : model->Stages) {
+    for (const Reference& reference : stage.References) {
+      EXPECT_EQ(reference.Proposition(), canonicalizeProposition(propositionForReference(stage.Kind, reference)))
+          << stage.ID << " " << reference.ID();
+    }
+  }
+  struct Case {
+    size_t stage;
+    size_t other;
+    size_t reference;
+    bool shared;
+  };
+  const Case cases[] = {
+      {0, 1, 0, true},   // a participant in security and in economics
+      {1, 2, 0, true},   // and in the realization topology
+      {1, 2, 1, false},  // the Vorn's own node is realized, not a participant there
+      {2, 3, 0, false},  // a participant, then a drift row
+      {3, 4, 0, true},   // two drift stages
+      {5, 6, 0, true},   // parameters in two stages
+      {8, 9, 0, true},   // a node in two lifecycle stages
+  };
+  for (const Case& c : cases) {
+    const Reference& a = model->Stages[c.stage].References[c.reference];
+    const Reference& b = model->Stages[c.other].References[c.reference];
+    ASSERT_TRUE(a.Proposition().has_value() && b.Proposition().has_value()) << c.stage << " " << c.other;
+    EXPECT_EQ(&*a.Proposition() == &*b.Proposition(), c.shared) << c.stage << " " << c.other << " " << c.reference;
+  }
 }
 
 // One element named by several stages is carried as one sorted list, and a stage's group holds

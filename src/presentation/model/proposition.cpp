@@ -71,14 +71,17 @@ bool referenceIsWholeVornCarrier(const Reference& reference) {
 
 std::optional<Proposition> propositionForReference(TraversalStageKind stageKind, const Reference& reference,
                                                    PropositionFactCache* cache, const DriftDomainTable* driftDomains) {
-  PropositionFactCache own;
-  if (cache == nullptr) cache = &own;
+  // Made only for a caller without a cache: a build asks once per reference, with its own.
+  std::optional<PropositionFactCache> own;
+  if (cache == nullptr) cache = &own.emplace();
   Proposition proposition;
   proposition.Subject = trimmedPresentationText(reference.Label());
   // The facts are made on first use, as many stages carry no facts. The Vorn's own node carries
   // every flattened manifest value: its lookups go through the index, never the list whole.
   auto index = [&]() -> const PresentationFactIndex& { return cache->indexOf(reference.Semantics()); };
   auto facts = [&]() -> const std::vector<PresentationFact>& { return cache->factsOf(reference.Semantics()); };
+  // The facts with their keys' leaves, for the stages that look several names up by leaf.
+  auto leaves = [&] { return cache->leavesOf(reference.Semantics()); };
   const bool carrier = referenceIsWholeVornCarrier(reference);
   auto withoutIdentity = [&] { return cache->withoutIdentityOf(reference.Semantics()); };
   // Lists selected from the facts, which canonicalisation then need not redo.
@@ -105,13 +108,13 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
       break;
     }
     case TraversalStageKind::Metrics:
-      proposition.Observation() = observationFacet(facts(), false, true, reference);
+      proposition.Observation() = observationFacet(leaves(), false, true, reference);
       break;
     case TraversalStageKind::Signals:
-      proposition.Observation() = observationFacet(facts(), true, false, reference);
+      proposition.Observation() = observationFacet(leaves(), true, false, reference);
       break;
     case TraversalStageKind::ExecutionAwareness:
-      proposition.Observation() = observationFacet(facts(), true, true, reference);
+      proposition.Observation() = observationFacet(leaves(), true, true, reference);
       break;
     case TraversalStageKind::AuthoredIntent:
       if (!carrier) return std::nullopt;
@@ -174,7 +177,12 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
         proposition.Resource() = std::move(resource);
       } else {
         ResourceFacet resource = participant();
-        if (std::optional<PolicySemanticFacet> policy = policySemanticFacet(index())) {
+        // A policy has an action and a target, each a fact of that leaf: most participants have
+        // neither, and their facts are not made to be looked up.
+        const bool mayBePolicy = cache->mayHoldFactWithLeaf(reference.Semantics(), "action") &&
+                                 cache->mayHoldFactWithLeaf(reference.Semantics(), "target");
+        if (std::optional<PolicySemanticFacet> policy =
+                mayBePolicy ? policySemanticFacet(index()) : std::optional<PolicySemanticFacet>()) {
           NetworkPolicyFacet network;
           network.Policies.push_back(std::move(*policy));
           resource.NetworkPolicy = std::move(network);
@@ -183,7 +191,7 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
       }
       break;
     case TraversalStageKind::ReflexBehavior:
-      populateReflexProposition(proposition, facts());
+      populateReflexProposition(proposition, leaves());
       break;
     case TraversalStageKind::ReflexSafety:
       proposition.Control() = controlFacet(proposition.Subject, index());
@@ -217,6 +225,43 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
   return proposition;
 }
 
+uint8_t propositionRecipe(TraversalStageKind stageKind, const Reference& reference) {
+  // The ways several stage kinds share; every other kind has a way of its own, past them.
+  constexpr uint8_t kParticipant = 1;
+  constexpr uint8_t kParameters = 2;
+  constexpr uint8_t kSubjectOnly = 3;
+  constexpr uint8_t kOwnFrom = 4;
+  const auto own = static_cast<uint8_t>(kOwnFrom + static_cast<uint8_t>(stageKind));
+  switch (stageKind) {
+    case TraversalStageKind::Security:
+    case TraversalStageKind::Economics:
+      return kParticipant;
+    case TraversalStageKind::WorkloadLifecycle:
+    case TraversalStageKind::ExecutionSurfaces:
+      return isTransitionWithStructure(reference) ? kNoPropositionRecipe : kParticipant;
+    case TraversalStageKind::RealizationTopology:
+      return referenceIsWholeVornCarrier(reference) ? own : kParticipant;
+    case TraversalStageKind::Drift:
+    case TraversalStageKind::HealthyEnvelope:
+    case TraversalStageKind::Metrics:
+    case TraversalStageKind::Signals:
+    case TraversalStageKind::ExecutionAwareness:
+    case TraversalStageKind::AuthoredIntent:
+    case TraversalStageKind::Objectives:
+    case TraversalStageKind::Operations:
+    case TraversalStageKind::Metadata:
+    case TraversalStageKind::IdentityContinuity:
+    case TraversalStageKind::PolicyRelationships:
+    case TraversalStageKind::ReflexBehavior:
+    case TraversalStageKind::ReflexSafety:
+    case TraversalStageKind::OperationalBounds:
+      return own;
+    default:
+      if (!isLifecycleStage(stageKind)) return kParameters;
+      return isTransitionWithStructure(reference) ? kNoPropositionRecipe : kSubjectOnly;
+  }
+}
+
 namespace {
 
 // The names a reflex preserves: the rest of each compact leaf that begins with "preserve" and
@@ -227,10 +272,10 @@ std::vector<std::string> preservationValues(const PresentationFactLeaves& leaves
   std::vector<std::string> preserved;
   std::unordered_set<std::string> seen;
   for (size_t i = 0; i < facts.size(); ++i) {
-    const std::string& leaf = leaves.leafAt(i);
+    const std::string_view leaf = leaves.leafAt(i);
     if (!base::startsWith(leaf, kPreserve)) continue;
     if (!base::equalFold(base::trimSpace(presentationFactValue(facts[i])), "true")) continue;
-    std::string name = trimmed(std::string_view(leaf).substr(kPreserve.size()));
+    std::string name = trimmed(leaf.substr(kPreserve.size()));
     if (name.empty() || !seen.insert(name).second) continue;
     preserved.push_back(std::move(name));
   }
@@ -240,6 +285,10 @@ std::vector<std::string> preservationValues(const PresentationFactLeaves& leaves
 }  // namespace
 
 void populateReflexProposition(Proposition& proposition, const std::vector<PresentationFact>& facts) {
+  populateReflexProposition(proposition, PresentationFactLeaves(facts));
+}
+
+void populateReflexProposition(Proposition& proposition, const PresentationFactLeaves& leaves) {
   // Every reflex is looked up by the same names: they are read into the forms compared once.
   struct Names {
     ExactCandidates Type{"intent.type", "intenttype", "type"};
@@ -254,7 +303,6 @@ void populateReflexProposition(Proposition& proposition, const std::vector<Prese
     ExactCandidates Reason{"reason"};
   };
   static const Names kNames;
-  const PresentationFactLeaves leaves(facts);
   ReflexFacet reflex;
   // The class the lifecycle gives the same rule, so no view of a reflex contradicts another.
   reflex.Type =
@@ -266,7 +314,7 @@ void populateReflexProposition(Proposition& proposition, const std::vector<Prese
   proposition.Duration() = leaves.firstValueExact(kNames.Duration);
   proposition.Action() = leaves.firstValueExact(kNames.Action);
   proposition.Target() = leaves.firstValueExact(kNames.Target);
-  proposition.Parameters = selectReflexActionParameters(facts);
+  proposition.Parameters = selectReflexActionParameters(leaves.facts());
   proposition.Continuity() = leaves.firstValueExact(kNames.Continuity);
   proposition.Preservation() = preservationValues(leaves);
   proposition.Reason() = leaves.firstValueExact(kNames.Reason);

@@ -1,20 +1,31 @@
 #ifndef VORN_PRESENTATION_MODEL_PROPOSITION_H_
 #define VORN_PRESENTATION_MODEL_PROPOSITION_H_
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "presentation/model/facts.h"
 #include "presentation/model/model.h"
 
 namespace vorn::presentation {
 
 // propositionForReference is declared in model.h, with attachStagePropositions, which applies it.
 
+/// Which way propositionForReference makes a reference's proposition from its stage kind: two
+/// references to one element, holding the same element parts, get equal propositions when their
+/// ways are equal and not kNoPropositionRecipe (a transition's, which reads its bounds, is never
+/// told equal). Stage kinds that read the element alike share a way.
+uint8_t propositionRecipe(projection::TraversalStageKind stageKind, const Reference& reference);
+/// The way of no proposition known.
+inline constexpr uint8_t kNoPropositionRecipe = 0;
 /// Whether a reference stands for the Vorn's own node: kind "node" with a structure of kind "vorn".
 bool referenceIsWholeVornCarrier(const Reference& reference);
 /// Fills a proposition's reflex fields (class, condition, action, target, continuity, ...) from facts.
 void populateReflexProposition(Proposition& proposition, const std::vector<PresentationFact>& facts);
+/// The same from facts whose leaves are read already.
+void populateReflexProposition(Proposition& proposition, const PresentationFactLeaves& leaves);
 /// The facts that are a reflex's action parameters, repeats dropped.
 std::vector<PresentationFact> selectReflexActionParameters(const std::vector<PresentationFact>& facts);
 /// The names a reflex preserves: "lineage" for a preserve_lineage fact that is true, each once.

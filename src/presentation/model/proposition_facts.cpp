@@ -11,6 +11,7 @@
 #include "base/text.h"
 #include "presentation/model/canonicalize.h"
 #include "presentation/model/fact_index.h"
+#include "presentation/model/fact_keys.h"
 #include "presentation/model/facts.h"
 
 namespace vorn::presentation {
@@ -93,10 +94,21 @@ bool itemsCanonical(const std::vector<std::string_view>& items) {
   return std::none_of(items.begin(), items.end(), presentationTextHasZeroByte) && presentationTextsDistinct(items);
 }
 
+// Whether a member holds the compact leaf of every key it ends, whatever is above it: plain, and
+// holding a "." with something after it, so the key's last "." is the member's.
+bool memberHoldsPlainLeaf(std::string_view member) {
+  if (anyNeedsGeneralForm(member)) return false;
+  const std::string_view trimmed = base::trimSpace(member);
+  const size_t dot = trimmed.rfind('.');
+  return dot != std::string_view::npos && dot + 1 < trimmed.size();
+}
+
 // presentationSemanticFacts of a short list, each key made for its fact alone: the table keeps
 // every whole key made through it for as long as it lives, and these facts are let go as soon as
-// the next list is looked up.
-std::vector<PresentationFact> shortListFacts(const SemanticFieldList& fields) {
+// the next list is looked up. `made(path, key)` is told of each fact as it is made, with its key
+// written out.
+template <typename Made>
+std::vector<PresentationFact> shortListFacts(const SemanticFieldList& fields, Made made) {
   std::vector<PresentationFact> facts;
   if (fields.empty()) return facts;
   static const projection::SharedProof kNoProof;
@@ -111,9 +123,12 @@ std::vector<PresentationFact> shortListFacts(const SemanticFieldList& fields) {
       const base::SharedList<base::SharedText>& values = table.values(field.values);
       // A field with neither a value nor a list makes no fact, whatever its key.
       if (values.empty() && base::trimSpace(value).empty()) continue;
-      const base::SharedText key(keys.write(field.path));
+      const std::string_view written = keys.write(field.path);
+      const base::SharedText key(written);
       std::optional<PresentationFact> fact = presentationSemanticFact(SemanticFieldRef(key, value, values, kNoProof));
-      if (fact.has_value()) facts.push_back(std::move(*fact));
+      if (!fact.has_value()) continue;
+      facts.push_back(std::move(*fact));
+      made(field.path, written);
     }
   }
   return facts;
@@ -121,21 +136,57 @@ std::vector<PresentationFact> shortListFacts(const SemanticFieldList& fields) {
 
 }  // namespace
 
+uint16_t PropositionFactCache::memberTraits(const projection::FieldTable& table, uint32_t path) {
+  uint16_t& traits = memberTraits_[table.memberNumberOf(path)];
+  if ((traits & kMemberKnown) == 0) {
+    const std::string_view member = table.memberOf(path);
+    uint16_t made = kMemberKnown;
+    if (member.empty()) made |= kMemberEmpty;
+    if (!member.empty() && plainEdge(member.front())) made |= kMemberPlainFront;
+    if (!member.empty() && plainEdge(member.back())) made |= kMemberPlainBack;
+    if (presentationTextHasZeroByte(member)) made |= kMemberZero;
+    traits |= made;
+  }
+  return traits;
+}
+
+uint16_t PropositionFactCache::memberIdentityTraits(const projection::FieldTable& table, uint32_t path) {
+  uint16_t& traits = memberTraits_[table.memberNumberOf(path)];
+  if ((traits & kMemberIdentityKnown) == 0) {
+    const std::string_view member = table.memberOf(path);
+    uint16_t made = kMemberIdentityKnown;
+    // Most keys end with a letter or digit other than "e", which ends a leaf that is not "name",
+    // or with the "]" of a position, after which the leaf is empty.
+    const char last = member.empty() ? '\0' : member.back();
+    if ((last >= 'a' && last <= 'z' && last != 'e') || (last >= '0' && last <= '9') || last == ']' ||
+        leafHoldsOtherLetter(member)) {
+      made |= kMemberNotIdentity;
+    }
+    // A key's leaf lies within its last member when that member holds a "." or a "]" (or is the
+    // whole key), and the member ends as the key does.
+    if (member.find_first_of(".]") != std::string_view::npos) made |= kMemberHoldsLeaf;
+    if (presentationFactKeyIsIdentity(member)) made |= kMemberIdentity;
+    traits |= made;
+  }
+  return traits;
+}
+
 uint8_t PropositionFactCache::keyTraits(const projection::FieldTable& table, uint32_t path) {
   uint8_t& traits = traits_[path];
   if ((traits & kKnown) == 0) {
     const uint32_t parent = table.parentOf(path);
-    const std::string_view member = table.memberOf(path);
+    const uint16_t member = memberTraits(table, path);
     const uint8_t above = parent == projection::FieldTable::kNoParent ? kKnown | kEmpty : keyTraits(table, parent);
+    const bool memberEmpty = (member & kMemberEmpty) != 0;
     uint8_t made = kKnown;
     if ((above & kEmpty) != 0) {
-      if (member.empty()) made |= kEmpty;
-      if (!member.empty() && plainEdge(member.front())) made |= kPlainStart;
+      if (memberEmpty) made |= kEmpty;
+      if ((member & kMemberPlainFront) != 0) made |= kPlainStart;
     } else {
       made |= above & kPlainStart;
     }
-    if (member.empty() ? (above & kPlainEnd) != 0 : plainEdge(member.back())) made |= kPlainEnd;
-    if ((above & kZero) != 0 || presentationTextHasZeroByte(member)) made |= kZero;
+    if (memberEmpty ? (above & kPlainEnd) != 0 : (member & kMemberPlainBack) != 0) made |= kPlainEnd;
+    if ((above & kZero) != 0 || (member & kMemberZero) != 0) made |= kZero;
     traits = made;
   }
   return traits;
@@ -144,19 +195,12 @@ uint8_t PropositionFactCache::keyTraits(const projection::FieldTable& table, uin
 uint8_t PropositionFactCache::identityTraits(const projection::FieldTable& table, uint32_t path) {
   uint8_t& traits = traits_[path];
   if ((traits & kIdentityKnown) == 0) {
-    // A key's leaf lies within its last member when that member holds a "." or a "]" (or is the
-    // whole key), and the member ends as the key does.
-    const std::string_view member = table.memberOf(path);
+    const uint16_t member = memberIdentityTraits(table, path);
     bool identity;
-    // Most keys end with a letter or digit other than "e", which ends a leaf that is not "name",
-    // or with the "]" of a position, after which the leaf is empty.
-    const char last = member.empty() ? '\0' : member.back();
-    if ((last >= 'a' && last <= 'z' && last != 'e') || (last >= '0' && last <= '9') || last == ']' ||
-        leafHoldsOtherLetter(member)) {
+    if ((member & kMemberNotIdentity) != 0) {
       identity = false;
-    } else if (table.parentOf(path) == projection::FieldTable::kNoParent ||
-               member.find_first_of(".]") != std::string_view::npos) {
-      identity = presentationFactKeyIsIdentity(member);
+    } else if (table.parentOf(path) == projection::FieldTable::kNoParent || (member & kMemberHoldsLeaf) != 0) {
+      identity = (member & kMemberIdentity) != 0;
     } else {
       std::string whole;
       table.appendPath(whole, path);
@@ -167,20 +211,21 @@ uint8_t PropositionFactCache::identityTraits(const projection::FieldTable& table
   return traits;
 }
 
-void PropositionFactCache::growTraits(size_t size) {
-  uint8_t* grown;
-  if (traits_ == nullptr) {
-    grown = static_cast<uint8_t*>(std::calloc(size, 1));
-  } else {
-    grown = static_cast<uint8_t*>(std::realloc(traits_.get(), size));
-    if (grown != nullptr) {
-      static_cast<void>(traits_.release());
-      std::memset(grown + traitsSize_, 0, size - traitsSize_);
-    }
-  }
+void PropositionFactCache::growTraits(size_t paths, size_t members) {
+  paths = std::max(paths, traitsSize_);
+  members = std::max(members, memberTraitsSize_);
+  const size_t memberBytes = members * sizeof(uint16_t);
+  auto* grown = static_cast<uint8_t*>(std::calloc(memberBytes + paths, 1));
   if (grown == nullptr) throw std::bad_alloc();
-  traits_.reset(grown);
-  traitsSize_ = size;
+  if (traitsBlock_ != nullptr) {
+    std::memcpy(grown, memberTraits_, memberTraitsSize_ * sizeof(uint16_t));
+    std::memcpy(grown + memberBytes, traits_, traitsSize_);
+  }
+  traitsBlock_.reset(grown);
+  memberTraits_ = reinterpret_cast<uint16_t*>(grown);
+  memberTraitsSize_ = members;
+  traits_ = grown + memberBytes;
+  traitsSize_ = paths;
 }
 
 PropositionFactCache::FieldsSummary PropositionFactCache::summarize(const SemanticFieldList& fields,
@@ -198,11 +243,16 @@ PropositionFactCache::FieldsSummary PropositionFactCache::summarize(const Semant
   const projection::FieldTable::Rows& tableRows = table.rows();
   if (traitsTable_ != &table) {
     traitsTable_ = &table;
-    traits_.reset();
+    traitsBlock_.reset();
+    memberTraits_ = nullptr;
+    memberTraitsSize_ = 0;
+    traits_ = nullptr;
     traitsSize_ = 0;
   }
-  if (traitsSize_ < table.pathCount()) growTraits(table.pathCount());
-  const uint8_t* const known = traits_.get();
+  if (traitsSize_ < table.pathCount() || memberTraitsSize_ < table.memberCount()) {
+    growTraits(table.pathCount(), table.memberCount());
+  }
+  const uint8_t* const known = traits_;
   bool allCanonical = true;
   std::vector<std::string_view> items;
   for (const SemanticFieldList::Run& run : fields.runs()) {
@@ -246,7 +296,8 @@ bool PropositionFactCache::FieldFacts::isLong() const { return Fields.size() >= 
 const PresentationFactIndex& PropositionFactCache::FieldFacts::index() {
   if (Index != nullptr) return *Index;
   if (!isLong()) {
-    Index = std::make_unique<PresentationFactIndex>(all().items());
+    const std::vector<PresentationFact>& facts = all().items();
+    Index = std::make_unique<PresentationFactIndex>(facts, Leaves.has_value() ? &*Leaves : nullptr);
     return *Index;
   }
   // A long list is read through an index over the table's rows, which makes a fact only for
@@ -262,7 +313,12 @@ const PresentationFactIndex& PropositionFactCache::FieldFacts::index() {
 const PresentationFactList& PropositionFactCache::FieldFacts::all() {
   if (All.has_value()) return *All;
   if (!isLong()) {
-    All = PresentationFactList(shortListFacts(Fields));
+    std::vector<std::string_view> leaves;
+    leaves.reserve(Fields.size());
+    All = PresentationFactList(shortListFacts(Fields, [&](uint32_t path, std::string_view key) {
+      leaves.push_back(Cache->leafOfKey(Fields.table(), path, key, OwnLeaves, Fields.size()));
+    }));
+    Leaves = std::move(leaves);
     return *All;
   }
   const PresentationFactIndex& facts = index();
@@ -271,6 +327,85 @@ const PresentationFactList& PropositionFactCache::FieldFacts::all() {
   for (size_t i = 0; i < facts.size(); ++i) made.push_back(facts.at(i));
   All = PresentationFactList(std::move(made));
   return *All;
+}
+
+PropositionFactCache::MemberLeaf& PropositionFactCache::memberLeafSlot(uint32_t member) {
+  // At most half the slots are held, so a probe ends soon at the member or a free slot.
+  if ((memberLeavesHeld_ + 1) * 2 > memberLeaves_.size()) {
+    std::vector<MemberLeaf> old = std::move(memberLeaves_);
+    memberLeaves_.assign(old.empty() ? 64 : old.size() * 2, MemberLeaf{});
+    for (const MemberLeaf& held : old) {
+      if (held.member != 0) memberLeafSlot(held.member - 1) = held;
+    }
+  }
+  const size_t mask = memberLeaves_.size() - 1;
+  for (size_t at = (member * 0x9E3779B1u) & mask;; at = (at + 1) & mask) {
+    MemberLeaf& slot = memberLeaves_[at];
+    if (slot.member == member + 1 || slot.member == 0) return slot;
+  }
+}
+
+const std::string* PropositionFactCache::memberLeaf(const std::shared_ptr<const projection::FieldTable>& table,
+                                                   uint32_t path) {
+  // Held alive, so no other table takes its address while its members' leaves are known.
+  if (leavesTable_ != table) {
+    leavesTable_ = table;
+    memberLeaves_.clear();
+    memberLeavesHeld_ = 0;
+  }
+  const uint32_t member = table->memberNumberOf(path);
+  MemberLeaf& slot = memberLeafSlot(member);
+  if (slot.member == 0) {
+    slot.member = member + 1;
+    ++memberLeavesHeld_;
+    const std::string_view text = table->memberOf(path);
+    if (memberHoldsPlainLeaf(text)) {
+      slot.leaf = static_cast<uint32_t>(memberLeafTexts_.size());
+      memberLeafTexts_.push_back(std::make_unique<const std::string>(presentationFactLeaf(text)));
+    } else {
+      slot.leaf = kNoMemberLeaf;
+    }
+  }
+  return slot.leaf != kNoMemberLeaf ? memberLeafTexts_[slot.leaf].get() : nullptr;
+}
+
+std::string_view PropositionFactCache::leafOfKey(const std::shared_ptr<const projection::FieldTable>& table,
+                                                uint32_t path, std::string_view key, std::vector<std::string>& own,
+                                                size_t room) {
+  if (const std::string* leaf = memberLeaf(table, path)) return *leaf;
+  if (own.capacity() == 0) own.reserve(room);
+  own.push_back(presentationFactLeaf(key));
+  return own.back();
+}
+
+bool PropositionFactCache::mayHoldFactWithLeaf(const SemanticFieldList& fields, std::string_view leaf) {
+  if (fields.empty()) return false;
+  if (fields.size() >= PresentationFactIndex::kIndexedFrom) return true;
+  const std::shared_ptr<const projection::FieldTable>& table = fields.table();
+  const projection::FieldTable::Rows& rows = table->rows();
+  for (const SemanticFieldList::Run& run : fields.runs()) {
+    for (uint32_t row = run.Begin; row < run.End; ++row) {
+      const projection::FieldTable::Row field = rows[row];
+      const std::string* held = memberLeaf(table, field.path);
+      // A leaf no member holds is told only from the key written out: left to the facts.
+      if (held == nullptr) return true;
+      if (*held != leaf) continue;
+      // The key holds a "." with something after it, so it is not blank: the field makes a fact
+      // when its value or one of its items is not blank.
+      if (!base::trimSpace(table->value(field.value)).empty()) return true;
+      for (std::string_view item : table->values(field.values)) {
+        if (!base::trimSpace(item).empty()) return true;
+      }
+    }
+  }
+  return false;
+}
+
+PresentationFactLeaves PropositionFactCache::leavesOf(const SemanticFieldList& fields) {
+  FieldFacts& entry = entryOf(fields);
+  const std::vector<PresentationFact>& facts = entry.all().items();
+  if (entry.Leaves.has_value()) return PresentationFactLeaves(facts, *entry.Leaves);
+  return PresentationFactLeaves(facts);
 }
 
 size_t PropositionFactCache::KeptLists::home(const void* identity) const {

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -39,6 +40,12 @@ class PropositionFactCache {
   /// The facts of the fields, as presentationSemanticFacts makes them. For a short list, valid
   /// until another list is looked up.
   const std::vector<PresentationFact>& factsOf(const SemanticFieldList& fields);
+  /// The facts of the fields with the compact leaf of each key, read once per member the table
+  /// holds the keys' leaves in. For a short list, valid until another list is looked up.
+  PresentationFactLeaves leavesOf(const SemanticFieldList& fields);
+  /// False when surely no fact of the fields has the compact leaf `leaf` (read through the
+  /// members the table holds the keys' leaves in, without making a fact); true otherwise.
+  bool mayHoldFactWithLeaf(const SemanticFieldList& fields, std::string_view leaf);
   /// The facts of the fields whose compact leaf is not "name", as presentationFactsWithoutIdentity.
   PresentationFactList withoutIdentityOf(const SemanticFieldList& fields);
   /// Facts selected from the facts of `from` as a shared list; known canonical (and so left
@@ -76,6 +83,10 @@ class PropositionFactCache {
     PropositionFactCache* Cache;
     // Every fact in order.
     std::optional<PresentationFactList> All;
+    // For a short list, the compact leaf of each fact's key, made with All; those no member
+    // holds are made for the list alone.
+    std::optional<std::vector<std::string_view>> Leaves;
+    std::vector<std::string> OwnLeaves;
     // The facts whose compact leaf is not "name" (shared with All when no fact is an identity).
     std::optional<PresentationFactList> WithoutIdentity;
     // WithoutIdentity made canonical: itself when known canonical, else made on request.
@@ -127,11 +138,29 @@ class PropositionFactCache {
   // The same with whether its compact leaf is "name" (presentationFactKeyIsIdentity) made known,
   // for a key known not blank and left as it stands by trimming.
   uint8_t identityTraits(const projection::FieldTable& table, uint32_t path);
-  // Makes room for the traits of `size` keys, those not yet known zero.
-  void growTraits(size_t size);
+  // Makes room for the traits of `paths` keys and `members` members, those not yet known zero.
+  void growTraits(size_t paths, size_t members);
+  // What a key's traits take from its last member, told once per member number: the keys of a
+  // long list are tens of thousands, their members a few thousand.
+  static constexpr uint16_t kMemberKnown = 1;
+  static constexpr uint16_t kMemberEmpty = 2;
+  static constexpr uint16_t kMemberPlainFront = 4;
+  static constexpr uint16_t kMemberPlainBack = 8;
+  static constexpr uint16_t kMemberZero = 16;
+  static constexpr uint16_t kMemberIdentityKnown = 32;
+  static constexpr uint16_t kMemberNotIdentity = 64;   // its leaf cannot be "name", whatever is above
+  static constexpr uint16_t kMemberHoldsLeaf = 128;    // holds a "." or a "]": the leaf lies in it
+  static constexpr uint16_t kMemberIdentity = 256;     // its own compact leaf is "name"
+  uint16_t memberTraits(const projection::FieldTable& table, uint32_t path);
+  uint16_t memberIdentityTraits(const projection::FieldTable& table, uint32_t path);
   // Reads the fields in place, row by row, deciding as presentationSemanticFact would which make
   // a fact, and adds to `rows` (when given) the row of each that does. No key is made whole.
   FieldsSummary summarize(const SemanticFieldList& fields, std::vector<uint32_t>* rows);
+
+  // The compact leaf of key `path`, written out as `key`: the one its member holds when it holds
+  // it, else made into `own`, which is given room for `room` leaves first so none moves.
+  std::string_view leafOfKey(const std::shared_ptr<const projection::FieldTable>& table, uint32_t path,
+                             std::string_view key, std::vector<std::string>& own, size_t room);
 
   // Notes a list selected from `from` among the recent selections when it is canonical.
   PresentationFactList remember(PresentationFactList list, const PresentationFactIndex& from);
@@ -151,15 +180,38 @@ class PropositionFactCache {
   const void* lastFields_ = nullptr;
   FieldFacts* lastEntry_ = nullptr;
   std::array<PresentationFactList, kRecentSelections> recentSelections_;
-  // The traits of every key of the table read last, by key number; the lists read hold it alive.
+  // The traits of every member and every key of the table read last, by member and key number;
+  // the lists read hold it alive.
   const projection::FieldTable* traitsTable_ = nullptr;
-  // Held zeroed by the allocator rather than written: the lists read touch only a few of the
-  // table's keys, and a page no key of theirs lies on is never brought in.
+  // One block, the members' traits then the keys', held zeroed by the allocator rather than
+  // written: the lists read touch only a few of the table's keys, and a page no key of theirs
+  // lies on is never brought in.
   struct FreeTraits {
     void operator()(uint8_t* traits) const { std::free(traits); }
   };
-  std::unique_ptr<uint8_t[], FreeTraits> traits_;
+  std::unique_ptr<uint8_t[], FreeTraits> traitsBlock_;
+  uint16_t* memberTraits_ = nullptr;
+  size_t memberTraitsSize_ = 0;
+  uint8_t* traits_ = nullptr;
   size_t traitsSize_ = 0;
+  // The compact leaf each member of leavesTable_ read so far holds, as a position in
+  // memberLeafTexts_ (kNoMemberLeaf for a member that holds none): the short lists' keys end with
+  // a few dozen members, each read once for the whole build. Found by member number in a small
+  // table probed in place, a slot holding the number plus one (zero when free).
+  static constexpr uint32_t kNoMemberLeaf = UINT32_MAX;
+  struct MemberLeaf {
+    uint32_t member = 0;
+    uint32_t leaf = 0;
+  };
+  // The slot of a member number, free when the member was not read yet.
+  MemberLeaf& memberLeafSlot(uint32_t member);
+  // The compact leaf the last member of key `path` holds for every key it ends; null when it
+  // holds none.
+  const std::string* memberLeaf(const std::shared_ptr<const projection::FieldTable>& table, uint32_t path);
+  std::shared_ptr<const projection::FieldTable> leavesTable_;
+  std::vector<MemberLeaf> memberLeaves_;
+  size_t memberLeavesHeld_ = 0;
+  std::vector<std::unique_ptr<const std::string>> memberLeafTexts_;
   size_t nextSelection_ = 0;
 };
 

@@ -233,6 +233,7 @@ TEST(PropositionFactCacheTest, KeysHeldAsMembersTellTheFactsOfTheKeysWrittenOut)
         {{"vorn", ".zone"}, "  ", {}}}},
       {"leaf running into the member before",
        {{{"a.n"}, "1", {}}, {{"a.n", "ame"}, "2", {}}, {{"a.x", "ame"}, "3", {}}, {{"name"}, "4", {}}}},
+      {"one member at the top and below a key", {{{"a", "name"}, "1", {}}, {{"b", ".name"}, "2", {}}, {{"name"}, "3", {}}}},
       {"values",
        {{{"a", ".labels"}, "", {" x ", "", "y"}},
         {{"a", ".more"}, "", {"n", "n"}},
@@ -247,6 +248,9 @@ TEST(PropositionFactCacheTest, KeysHeldAsMembersTellTheFactsOfTheKeysWrittenOut)
       {"out of order and repeated",
        {{{"b", ".name"}, "1", {}}, {{"a", ".x"}, "2", {}}, {{"b", ".y"}, "3", {}}, {{"a", ".x"}, "2", {}}}},
       {"a key out of order within a member", {{{"a", ".b"}, "1", {}}, {{"a", ".b"}, "1", {}}}},
+      {"members that hold no leaf or not a plain one",
+       {{{"a", ".b", "[0]"}, "1", {}}, {{"a", ".c", "[0]", "X_y"}, "2", {}}, {{"a", ".d", ".\xc3\x9c" "ber"}, "3", {}},
+        {{"a", ".e", ".f."}, "4", {}}, {{"b", ".Na-me "}, "5", {}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -262,7 +266,40 @@ TEST(PropositionFactCacheTest, KeysHeldAsMembersTellTheFactsOfTheKeysWrittenOut)
     EXPECT_EQ(canonical.sharesWith(withoutIdentity), presentationFactsCanonical(expected));
     // The facts themselves, and a list looked up again, read the same after the walk.
     EXPECT_EQ(cache.factsOf(fields), facts);
+    // The leaves read through the members are those read from the keys written out.
+    const PresentationFactLeaves leaves = cache.leavesOf(fields);
+    const PresentationFactLeaves written(facts);
+    ASSERT_EQ(leaves.facts().size(), facts.size());
+    for (size_t i = 0; i < facts.size(); ++i) EXPECT_EQ(leaves.leafAt(i), written.leafAt(i)) << facts[i].Key;
     EXPECT_TRUE(cache.withoutIdentityOf(fields).sharesWith(withoutIdentity));
+  }
+}
+
+// A list is told to hold no fact of a leaf only when none of its fields makes one: a member
+// holding no plain leaf leaves it to the facts, which then tell.
+TEST(PropositionFactCacheTest, ListsWithoutAFactOfALeafAreToldSo) {
+  struct Case {
+    const char* name;
+    std::vector<TableField> fields;
+    bool may;
+  };
+  const Case cases[] = {
+      {"a fact of the leaf", {{{"p", ".kind"}, "x", {}}, {{"p", ".Action"}, " stop ", {}}}, true},
+      {"a list of the leaf", {{{"p", ".action"}, "", {" ", "stop"}}}, true},
+      {"only blank fields of the leaf", {{{"p", ".action"}, " ", {}}, {{"q", ".action"}, "", {" "}}}, false},
+      {"other leaves", {{{"p", ".actions"}, "x", {}}, {{"p", ".reaction"}, "y", {}}}, false},
+      {"a leaf no member holds", {{{"p", ".x"}, "1", {}}, {{"p", "[0]"}, "2", {}}}, true},
+      {"no fields", {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SemanticFieldList fields = c.fields.empty() ? SemanticFieldList() : tableList(c.fields);
+    PropositionFactCache cache;
+    EXPECT_EQ(cache.mayHoldFactWithLeaf(fields, "action"), c.may);
+    if (!c.may) {
+      const PresentationFactLeaves leaves = cache.leavesOf(fields);
+      for (size_t i = 0; i < leaves.facts().size(); ++i) EXPECT_NE(leaves.leafAt(i), "action");
+    }
   }
 }
 

@@ -8,9 +8,8 @@ namespace vorn::presentation {
 namespace {
 
 // The entry of `element` among `entries`, one per element of `list`, made on the list's first use.
-template <typename T>
-ElementPresentations::Shared& entryAt(std::vector<ElementPresentations::Shared>& entries, const std::vector<T>& list,
-                                      const T* element) {
+template <typename Entry, typename T>
+Entry& entryAt(std::vector<Entry>& entries, const std::vector<T>& list, const T* element) {
   if (entries.empty()) entries.resize(list.size());
   return entries[static_cast<size_t>(element - list.data())];
 }
@@ -25,7 +24,22 @@ ElementPresentations::Shared& ElementPresentations::of(const ResolvedReference& 
   return entryAt(diagnostics_, projection_.Diagnostics, found.Diagnostic());
 }
 
+uint8_t& ElementPresentations::propositionRecipeOf(const ResolvedReference& found) {
+  if (found.Node() != nullptr) return entryAt(nodeRecipes_, projection_.Nodes, found.Node());
+  if (found.Relationship() != nullptr) {
+    return entryAt(relationshipRecipes_, projection_.Relationships, found.Relationship());
+  }
+  if (found.Transition() != nullptr) return entryAt(transitionRecipes_, projection_.Transitions, found.Transition());
+  if (found.Loop() != nullptr) return entryAt(loopRecipes_, projection_.Loops, found.Loop());
+  return entryAt(diagnosticRecipes_, projection_.Diagnostics, found.Diagnostic());
+}
+
 ElementPresentations::Badge& ElementPresentations::badgeEntry(std::string_view level, std::string_view authority) {
+  // Most elements carry the proof the one before carried: its entry is tried first, without
+  // making the key.
+  if (lastBadge_ != nullptr && lastBadge_->first.first == level && lastBadge_->first.second == authority) {
+    return lastBadge_->second;
+  }
   std::pair<std::string, std::string> key(level, authority);
   auto at = badges_.find(key);
   if (at == badges_.end()) {
@@ -33,6 +47,7 @@ ElementPresentations::Badge& ElementPresentations::badgeEntry(std::string_view l
     SharedOptional<ElementMarks> marks = ElementMarks{badge, {}};
     at = badges_.emplace(std::move(key), Badge{std::move(badge), std::move(marks)}).first;
   }
+  lastBadge_ = &*at;
   return at->second;
 }
 

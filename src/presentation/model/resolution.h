@@ -92,9 +92,14 @@ class ElementPresentations {
 
   /// Entries for the elements of a projection that outlives this.
   explicit ElementPresentations(const projection::VornExecutionProjection& projection) : projection_(projection) {}
+  ElementPresentations(const ElementPresentations&) = delete;
+  ElementPresentations& operator=(const ElementPresentations&) = delete;
   /// The shared parts of the element a resolved reference names; it must have been found in
   /// this projection.
   Shared& of(const ResolvedReference& found);
+  /// The way the element's kept proposition was made (see propositionRecipe), for the same
+  /// element; kNoPropositionRecipe until one is told. Held apart from Shared, a byte per element.
+  uint8_t& propositionRecipeOf(const ResolvedReference& found);
   /// The badge of a proof level and authority, one for all elements with the same pair: the
   /// elements of a projection carry only a handful of distinct proofs.
   const SharedOptional<ProofBadge>& badgeOf(std::string_view level, std::string_view authority);
@@ -115,6 +120,12 @@ class ElementPresentations {
   std::vector<Shared> transitions_;
   std::vector<Shared> loops_;
   std::vector<Shared> diagnostics_;
+  // The ways, by position as the entries.
+  std::vector<uint8_t> nodeRecipes_;
+  std::vector<uint8_t> relationshipRecipes_;
+  std::vector<uint8_t> transitionRecipes_;
+  std::vector<uint8_t> loopRecipes_;
+  std::vector<uint8_t> diagnosticRecipes_;
   // Keyed by level and authority.
   struct Badge {
     SharedOptional<ProofBadge> Proof;
@@ -122,6 +133,8 @@ class ElementPresentations {
   };
   Badge& badgeEntry(std::string_view level, std::string_view authority);
   std::map<std::pair<std::string, std::string>, Badge> badges_;
+  // The entry found last; a map's entries stay put.
+  std::pair<const std::pair<std::string, std::string>, Badge>* lastBadge_ = nullptr;
   // Structures with nothing but a kind, by kind.
   std::map<std::string, SharedOptional<CanonicalStructure>, std::less<>> kindOnlyStructures_;
   base::SharedTextPool texts_;
