@@ -48,6 +48,26 @@ ProductRows rowsUnder(const FieldTable& table, ProductRows rows, std::string_vie
   return ProductRows{static_cast<uint32_t>(from - all.begin()), static_cast<uint32_t>(to - all.begin()), false};
 }
 
+// The element below `count` whose "[i]" the writer writes with `digits` (no leading zero), or
+// `count` for none.
+size_t indexOfDigits(std::string_view digits, size_t count) {
+  if (digits.empty() || (digits[0] == '0' && digits.size() > 1)) return count;
+  uint64_t index = 0;
+  for (const char digit : digits) {
+    if (index <= count) index = index * 10 + static_cast<uint64_t>(digit - '0');
+  }
+  return index < count ? static_cast<size_t>(index) : count;
+}
+
+// The element below `count` whose rows a key is among, from the text after the key's "list[":
+// "i]." begins it; `count` for none.
+size_t elementIndex(std::string_view rest, size_t count) {
+  size_t at = 0;
+  while (at < rest.size() && rest[at] >= '0' && rest[at] <= '9') ++at;
+  if (at + 1 >= rest.size() || rest[at] != ']' || rest[at + 1] != '.') return count;
+  return indexOfDigits(rest.substr(0, at), count);
+}
+
 // The rows of each of the first `count` elements of the list a sorted product holds at `list`
 // ("manifest.workloads"): for element i, the rows rowsUnder gives for "list[i]", found in one
 // pass over the rows below the list instead of a search for each element.
@@ -63,27 +83,65 @@ std::vector<ProductRows> elementRows(const FieldTable& table, ProductRows rows, 
   auto to = std::lower_bound(from, last, open, below);
   const auto none = static_cast<uint32_t>(from - all.begin());
   std::vector<ProductRows> out(count, ProductRows{none, none, false});
-  // Each key is written out in one buffer rather than made whole: these are most of the Vorn's.
+  // Every key here begins with "list[", and is mostly the list's own key, an element's "[i]"
+  // and the members below it: the element is read from the members, each key's chain walked
+  // up only to the list, and a key is made whole only when its members part elsewhere.
+  std::vector<uint32_t> lists;  // keys whose text is the list's
+  std::vector<uint32_t> chain;
   std::string key;
+  // The last element member met, whether it is "[i]" as the writer writes it, and that i.
+  uint32_t lastElement = FieldTable::kNoParent;
+  bool lastWritten = false;
+  size_t lastIndex = count;
   for (auto it = from; it != to; ++it) {
-    key.clear();
-    table.appendPath(key, it->path);
-    // The key begins with "list[i]." only for i written as the writer writes it: no leading zero.
-    const std::string_view rest = std::string_view(key).substr(open.size());
-    size_t at = 0;
-    uint64_t index = 0;
-    while (at < rest.size() && rest[at] >= '0' && rest[at] <= '9') {
-      if (index <= count) index = index * 10 + static_cast<uint64_t>(rest[at] - '0');
-      ++at;
+    const uint32_t path = it->path;
+    // The key's member just below a known list key, and the one below that.
+    uint32_t element = FieldTable::kNoParent;
+    uint32_t child = FieldTable::kNoParent;
+    for (uint32_t at = path, under = FieldTable::kNoParent; at != FieldTable::kNoParent;
+         under = at, at = table.parentOf(at)) {
+      const uint32_t parent = table.parentOf(at);
+      if (parent != FieldTable::kNoParent && std::find(lists.begin(), lists.end(), parent) != lists.end()) {
+        element = at;
+        child = under;
+        break;
+      }
     }
-    if (at == 0 || (rest[0] == '0' && at > 1) || at + 1 >= rest.size() || rest[at] != ']' || rest[at + 1] != '.') {
-      continue;
+    if (element == FieldTable::kNoParent && lists.size() < 8) {
+      // The list's key ends where one of this key's members does: that key is the list's.
+      chain.clear();
+      for (uint32_t at = path; at != FieldTable::kNoParent; at = table.parentOf(at)) chain.push_back(at);
+      size_t next = chain.size();
+      size_t length = 0;
+      while (next > 0 && length < list.size()) length += table.memberOf(chain[--next]).size();
+      if (length == list.size() && next > 0) {
+        lists.push_back(chain[next]);
+        element = chain[next - 1];
+        child = next > 1 ? chain[next - 2] : FieldTable::kNoParent;
+      }
+    }
+    if (element != lastElement && element != FieldTable::kNoParent) {
+      // "list[i]" then ".name" is element i; "list[i]" alone, or "list[i][j]", is no element's.
+      const std::string_view member = table.memberOf(element);
+      lastElement = element;
+      lastWritten = member.size() >= 3 && member.front() == '[' && member.back() == ']' &&
+                    member.find_first_not_of("0123456789", 1) == member.size() - 1;
+      lastIndex = lastWritten ? indexOfDigits(member.substr(1, member.size() - 2), count) : count;
+    }
+    const std::string_view next = child == FieldTable::kNoParent ? std::string_view(".") : table.memberOf(child);
+    size_t index = count;
+    if (element != FieldTable::kNoParent && lastWritten && !next.empty()) {
+      if (child != FieldTable::kNoParent && next.front() == '.') index = lastIndex;
+    } else {
+      key.clear();
+      table.appendPath(key, path);
+      index = elementIndex(std::string_view(key).substr(list.size() + 1), count);
     }
     if (index >= count) continue;
     const auto row = static_cast<uint32_t>(it - all.begin());
-    ProductRows& element = out[index];
-    if (element.begin == element.end) element.begin = row;
-    element.end = row + 1;
+    ProductRows& held = out[index];
+    if (held.begin == held.end) held.begin = row;
+    held.end = row + 1;
   }
   return out;
 }
