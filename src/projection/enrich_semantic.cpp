@@ -2,7 +2,9 @@
 // field table and merged onto the element that stands for it. An element whose record the Vorn's
 // products hold reads the Vorn's rows for it instead of flattening the record again.
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -150,6 +152,8 @@ std::vector<ProductRows> elementRows(const FieldTable& table, ProductRows rows, 
 struct HeldProduct {
   ProductRows rows;
   std::string heldPrefix;
+  // The record's survey, when the product's flattening took it; else it is surveyed alone.
+  const AcceptedProductSurvey* survey = nullptr;
 };
 
 // Row by row over the manifest's element records; a record whose node is missing is passed over.
@@ -165,7 +169,8 @@ class SemanticPreservation {
                         const HeldProduct& held, Describe describe) {
     Node* node = projectionNodeMutable(projection_, nodeID);
     if (node == nullptr) return base::Ok();
-    base::Result<ProductRows> rows = heldRows(prefix, surveyProduct(recordSource(record)), held);
+    base::Result<ProductRows> rows =
+        heldRows(prefix, held.survey != nullptr ? *held.survey : surveyProduct(recordSource(record)), held);
     if (!rows.ok()) return base::Error(describe(std::move(rows).error()));
     // The record mostly has the node's own source: its fields then share the node's proof.
     lists_.merge(node->Semantics, *rows, node->Proof == proof ? node->Proof : keptProof(proof), prefix);
@@ -305,47 +310,67 @@ std::string rowError(std::string_view format, const Arg& arg, const base::Error&
 // The rows of one of the Vorn's products. The product encodes each element record the way the
 // record alone encodes, under the element's own prefix (or, for a reflex, under its place in
 // its class's list), so it holds every element record whole.
+// The records a product holds as the elements of one of its lists.
+struct HeldList {
+  std::vector<ProductRows> rows;
+  const ElementSurveys* surveys = nullptr;  // theirs, when the product's flattening took them
+
+  HeldProduct at(size_t index, std::string prefix) const {
+    return HeldProduct{rows[index], std::move(prefix), surveys != nullptr ? &surveys->elements[index] : nullptr};
+  }
+};
+
 struct HeldIn {
   const FieldTable& table;
   ProductRows rows;
+  // The product's prefix, and the surveys of the elements of some of its lists.
+  std::string_view prefix;
+  std::span<const ElementSurveys> surveys;
 
   // The record the product holds at `prefix`.
-  HeldProduct at(std::string prefix) const { return HeldProduct{rowsUnder(table, rows, prefix), std::move(prefix)}; }
+  HeldProduct at(std::string at) const { return HeldProduct{rowsUnder(table, rows, at), std::move(at)}; }
   // The records the product holds as the first `count` elements of the list at `list`.
-  std::vector<ProductRows> elements(std::string_view list, size_t count) const {
-    return elementRows(table, rows, list, count);
+  HeldList elements(std::string_view list, size_t count) const {
+    HeldList held{elementRows(table, rows, list, count)};
+    for (const ElementSurveys& taken : surveys) {
+      if (taken.found && taken.elements.size() == count && list.size() == prefix.size() + taken.list.size() &&
+          list.starts_with(prefix) && list.ends_with(taken.list)) {
+        held.surveys = &taken;
+      }
+    }
+    return held;
   }
 };
 
 base::Status preserveManifestElements(SemanticPreservation& step, const manifest::Manifest& manifest,
                                       const HeldIn& held) {
-  const std::vector<ProductRows> workloads = held.elements("manifest.workloads", manifest.Workloads.size());
+  const HeldList workloads = held.elements("manifest.workloads", manifest.Workloads.size());
   for (size_t i = 0; i < manifest.Workloads.size(); ++i) {
     std::string_view name = base::trimSpace(manifest.Workloads[i].Name);
     if (name.empty()) continue;
     const std::string prefix = indexed("manifest.workloads", i);
     VORN_CHECK(step.preserve(projectionID("workload", {name}), prefix, manifest.Workloads[i],
-                             manifestProof(indexedSourcePath("Manifest.Workloads", i)), HeldProduct{workloads[i], prefix},
+                             manifestProof(indexedSourcePath("Manifest.Workloads", i)), workloads.at(i, prefix),
                              [&](const base::Error& e) { return rowError("workload %q: %w", name, e); }));
   }
   if (manifest.GPU) {
     const manifest::GPUProfile& gpu = *manifest.GPU;
-    const std::vector<ProductRows> profiles = held.elements("manifest.gpu.profiles", gpu.Profiles.size());
+    const HeldList profiles = held.elements("manifest.gpu.profiles", gpu.Profiles.size());
     for (size_t i = 0; i < gpu.Profiles.size(); ++i) {
       std::string_view name = base::trimSpace(gpu.Profiles[i].Name);
       if (name.empty()) continue;
       const std::string prefix = indexed("manifest.gpu.profiles", i);
       VORN_CHECK(step.preserve(projectionID("gpu-profile", {name}), prefix, gpu.Profiles[i],
-                               manifestProof(indexedSourcePath("Manifest.GPU.Profiles", i)), HeldProduct{profiles[i], prefix},
+                               manifestProof(indexedSourcePath("Manifest.GPU.Profiles", i)), profiles.at(i, prefix),
                                [&](const base::Error& e) { return rowError("GPU profile %q: %w", name, e); }));
     }
-    const std::vector<ProductRows> claims = held.elements("manifest.gpu.claims", gpu.Claims.size());
+    const HeldList claims = held.elements("manifest.gpu.claims", gpu.Claims.size());
     for (size_t i = 0; i < gpu.Claims.size(); ++i) {
       std::string_view workload = base::trimSpace(gpu.Claims[i].Workload);
       if (workload.empty()) continue;
       const std::string prefix = indexed("manifest.gpu.claims", i);
       VORN_CHECK(step.preserve(projectionID("gpu-claim", {workload}), prefix, gpu.Claims[i],
-                               manifestProof(indexedSourcePath("Manifest.GPU.Claims", i)), HeldProduct{claims[i], prefix},
+                               manifestProof(indexedSourcePath("Manifest.GPU.Claims", i)), claims.at(i, prefix),
                                [&](const base::Error& e) { return rowError("GPU claim %q: %w", workload, e); }));
     }
     VORN_CHECK(step.preserve(projectionID("resource", {"gpu-execution"}), "manifest.gpu", gpu,
@@ -377,53 +402,53 @@ base::Status preserveManifestElements(SemanticPreservation& step, const manifest
   }
   if (manifest.Policies) {
     const std::vector<manifest::PolicyRule>& policies = *manifest.Policies;
-    const std::vector<ProductRows> policyRows = held.elements("manifest.policies", policies.size());
+    const HeldList policyRows = held.elements("manifest.policies", policies.size());
     for (size_t i = 0; i < policies.size(); ++i) {
       const manifest::PolicyRule& policy = policies[i];
       std::string index = std::to_string(i);
       const std::string prefix = indexed("manifest.policies", i);
       VORN_CHECK(step.preserve(projectionID("policy", {index, policy.Kind, policy.Target, policy.Action}), prefix,
                                policy, manifestProof(indexedSourcePath("Manifest.Policies", i)),
-                               HeldProduct{policyRows[i], prefix},
+                               policyRows.at(i, prefix),
                                [&](const base::Error& e) { return rowError("policy[%d]: %w", i, e); }));
     }
   }
   const manifest::TelemetrySpec& telemetry = manifest.Telemetry;
-  const std::vector<ProductRows> metrics = held.elements("manifest.telemetry.metrics", telemetry.Metrics.size());
+  const HeldList metrics = held.elements("manifest.telemetry.metrics", telemetry.Metrics.size());
   for (size_t i = 0; i < telemetry.Metrics.size(); ++i) {
     std::string_view name = base::trimSpace(telemetry.Metrics[i].Name);
     if (name.empty()) continue;
     const std::string prefix = indexed("manifest.telemetry.metrics", i);
     VORN_CHECK(step.preserve(projectionID("observable", {name}), prefix, telemetry.Metrics[i],
-                             manifestProof(indexedSourcePath("Manifest.Telemetry.Metrics", i)), HeldProduct{metrics[i], prefix},
+                             manifestProof(indexedSourcePath("Manifest.Telemetry.Metrics", i)), metrics.at(i, prefix),
                              [&](const base::Error& e) { return rowError("metric %q: %w", name, e); }));
   }
-  const std::vector<ProductRows> signals = held.elements("manifest.telemetry.signals", telemetry.Signals.size());
+  const HeldList signals = held.elements("manifest.telemetry.signals", telemetry.Signals.size());
   for (size_t i = 0; i < telemetry.Signals.size(); ++i) {
     std::string_view name = base::trimSpace(telemetry.Signals[i].Name);
     if (name.empty()) continue;
     const std::string prefix = indexed("manifest.telemetry.signals", i);
     VORN_CHECK(step.preserve(projectionID("observable", {name}), prefix, telemetry.Signals[i],
-                             manifestProof(indexedSourcePath("Manifest.Telemetry.Signals", i)), HeldProduct{signals[i], prefix},
+                             manifestProof(indexedSourcePath("Manifest.Telemetry.Signals", i)), signals.at(i, prefix),
                              [&](const base::Error& e) { return rowError("signal %q: %w", name, e); }));
   }
-  const std::vector<ProductRows> baselines = held.elements("manifest.telemetry.baselines", telemetry.Baselines.size());
+  const HeldList baselines = held.elements("manifest.telemetry.baselines", telemetry.Baselines.size());
   for (size_t i = 0; i < telemetry.Baselines.size(); ++i) {
     std::string_view signal = base::trimSpace(telemetry.Baselines[i].Signal);
     if (signal.empty()) continue;
     const std::string prefix = indexed("manifest.telemetry.baselines", i);
     VORN_CHECK(step.preserve(projectionID("baseline", {signal}), prefix, telemetry.Baselines[i],
                              manifestProof(indexedSourcePath("Manifest.Telemetry.Baselines", i)),
-                             HeldProduct{baselines[i], prefix},
+                             baselines.at(i, prefix),
                              [&](const base::Error& e) { return rowError("baseline %q: %w", signal, e); }));
   }
-  const std::vector<ProductRows> drift = held.elements("manifest.telemetry.drift", telemetry.Drift.size());
+  const HeldList drift = held.elements("manifest.telemetry.drift", telemetry.Drift.size());
   for (size_t i = 0; i < telemetry.Drift.size(); ++i) {
     std::string_view name = base::trimSpace(telemetry.Drift[i].Name);
     if (name.empty()) continue;
     const std::string prefix = indexed("manifest.telemetry.drift", i);
     VORN_CHECK(step.preserve(projectionID("drift", {name}), prefix, telemetry.Drift[i],
-                             manifestProof(indexedSourcePath("Manifest.Telemetry.Drift", i)), HeldProduct{drift[i], prefix},
+                             manifestProof(indexedSourcePath("Manifest.Telemetry.Drift", i)), drift.at(i, prefix),
                              [&](const base::Error& e) { return rowError("drift %q: %w", name, e); }));
   }
   return base::Ok();
@@ -439,7 +464,7 @@ base::Status preserveReflexes(SemanticPreservation& step, const dsl::VornLifecyc
   for (const Class& list : {Class{&reflexes.Scoped, "Scoped"}, Class{&reflexes.Movement, "Movement"},
                             Class{&reflexes.Decay, "Decay"}, Class{&reflexes.Unclassified, "Unclassified"}}) {
     const std::string heldAt = std::string("vorn_lifecycle.Reflexes.") + list.name;
-    const std::vector<ProductRows> rules = held.elements(heldAt, list.rules->size());
+    const HeldList rules = held.elements(heldAt, list.rules->size());
     for (size_t i = 0; i < list.rules->size(); ++i) {
       const dsl::VornLifecycleRule& rule = (*list.rules)[i];
       std::string_view id = base::trimSpace(rule.ID);
@@ -450,7 +475,7 @@ base::Status preserveReflexes(SemanticPreservation& step, const dsl::VornLifecyc
       Proof proof = compiled;
       proof.SourcePath = keyedSourcePath("VornLifecycle.Reflexes", id);
       VORN_CHECK(step.preserve(projectionID("reflex", {id}), prefix, rule, proof,
-                               HeldProduct{rules[i], indexed(heldAt, i)},
+                               rules.at(i, indexed(heldAt, i)),
                                [&](const base::Error& e) { return rowError("reflex %q: %w", id, e); }));
     }
   }
@@ -491,6 +516,13 @@ base::Status preserveTransitions(VornExecutionProjection& projection, FieldListB
   return base::Ok();
 }
 
+std::vector<ElementSurveys> surveysOf(std::initializer_list<std::string_view> lists) {
+  std::vector<ElementSurveys> out;
+  out.reserve(lists.size());
+  for (std::string_view list : lists) out.push_back(ElementSurveys{std::string(list), {}, false});
+  return out;
+}
+
 }  // namespace
 
 base::Status EnrichSemanticPreservation(VornExecutionProjection* projection, const manifest::Manifest* manifest,
@@ -517,23 +549,32 @@ base::Status EnrichSemanticPreservation(VornExecutionProjection* projection, con
     // three prefixes begin with different letters, so a product's keys can only meet the fields
     // the node carried before.
     auto flattenVorn = [&](std::string_view prefix, const ProductSource& product, const Proof& proof,
-                           std::string_view describe) -> base::Result<ProductRows> {
-      base::Result<ProductRows> rows = flattenProductRows(lists.table(), prefix, product, &budget);
+                           std::string_view describe, std::span<ElementSurveys> elements) -> base::Result<ProductRows> {
+      base::Result<ProductRows> rows = flattenProductRows(lists.table(), prefix, product, &budget, elements);
       if (!rows.ok()) return base::Error(rowError(describe, std::move(rows).error()));
       const ProductRows merged = mergeRepeatedRows(lists.table(), *rows);
       lists.merge(vorn->Semantics, merged, SharedProof(proof), prefix, false);
       return merged;
     };
-    VORN_TRY(ProductRows manifestRows,
-             flattenVorn("manifest", recordSource(*manifest), manifestProof("Manifest"), "manifest: %w"));
+    // The element records are surveyed as their lists are flattened, not each walked again.
+    std::vector<ElementSurveys> manifestLists = surveysOf({".workloads", ".gpu.profiles", ".gpu.claims", ".policies",
+                                                           ".telemetry.metrics", ".telemetry.signals",
+                                                           ".telemetry.baselines", ".telemetry.drift"});
+    std::vector<ElementSurveys> reflexLists =
+        surveysOf({".Reflexes.Scoped", ".Reflexes.Movement", ".Reflexes.Decay", ".Reflexes.Unclassified"});
+    VORN_TRY(ProductRows manifestRows, flattenVorn("manifest", recordSource(*manifest), manifestProof("Manifest"),
+                                                   "manifest: %w", manifestLists));
     VORN_CHECK(flattenVorn("reflex_program", recordSource(*program),
-                           Proof{kProofLevelCompiled, kAuthorityReflexProgram, "ReflexProgram"}, "reflex program: %w"));
+                           Proof{kProofLevelCompiled, kAuthorityReflexProgram, "ReflexProgram"}, "reflex program: %w",
+                           {}));
     VORN_TRY(ProductRows lifecycleRows, flattenVorn("vorn_lifecycle", recordSource(*semantics),
-                                                    manifestProof("VornLifecycle"), "lifecycle semantics: %w"));
+                                                    manifestProof("VornLifecycle"), "lifecycle semantics: %w",
+                                                    reflexLists));
 
     SemanticPreservation step(*projection, lists, budget);
-    VORN_CHECK(preserveManifestElements(step, *manifest, HeldIn{lists.table(), manifestRows}));
-    VORN_CHECK(preserveReflexes(step, semantics->Reflexes, HeldIn{lists.table(), lifecycleRows}));
+    VORN_CHECK(preserveManifestElements(step, *manifest, HeldIn{lists.table(), manifestRows, "manifest", manifestLists}));
+    VORN_CHECK(preserveReflexes(step, semantics->Reflexes,
+                                HeldIn{lists.table(), lifecycleRows, "vorn_lifecycle", reflexLists}));
     VORN_CHECK(preserveTransitions(*projection, lists));
     return base::Ok();
   };
