@@ -151,7 +151,7 @@ std::vector<ProductRows> elementRows(const FieldTable& table, ProductRows rows, 
 // A record held whole in one of the Vorn's products: its rows there, and its prefix there.
 struct HeldProduct {
   ProductRows rows;
-  std::string heldPrefix;
+  std::string_view heldPrefix;
   // The record's survey, when the product's flattening took it; else it is surveyed alone.
   const AcceptedProductSurvey* survey = nullptr;
 };
@@ -315,8 +315,8 @@ struct HeldList {
   std::vector<ProductRows> rows;
   const ElementSurveys* surveys = nullptr;  // theirs, when the product's flattening took them
 
-  HeldProduct at(size_t index, std::string prefix) const {
-    return HeldProduct{rows[index], std::move(prefix), surveys != nullptr ? &surveys->elements[index] : nullptr};
+  HeldProduct at(size_t index, std::string_view prefix) const {
+    return HeldProduct{rows[index], prefix, surveys != nullptr ? &surveys->elements[index] : nullptr};
   }
 };
 
@@ -328,7 +328,7 @@ struct HeldIn {
   std::span<const ElementSurveys> surveys;
 
   // The record the product holds at `prefix`.
-  HeldProduct at(std::string at) const { return HeldProduct{rowsUnder(table, rows, at), std::move(at)}; }
+  HeldProduct at(std::string_view at) const { return HeldProduct{rowsUnder(table, rows, at), at}; }
   // The records the product holds as the first `count` elements of the list at `list`.
   HeldList elements(std::string_view list, size_t count) const {
     HeldList held{elementRows(table, rows, list, count)};
@@ -474,8 +474,8 @@ base::Status preserveReflexes(SemanticPreservation& step, const dsl::VornLifecyc
       prefix.append(id);
       Proof proof = compiled;
       proof.SourcePath = keyedSourcePath("VornLifecycle.Reflexes", id);
-      VORN_CHECK(step.preserve(projectionID("reflex", {id}), prefix, rule, proof,
-                               rules.at(i, indexed(heldAt, i)),
+      const std::string heldPrefix = indexed(heldAt, i);
+      VORN_CHECK(step.preserve(projectionID("reflex", {id}), prefix, rule, proof, rules.at(i, heldPrefix),
                                [&](const base::Error& e) { return rowError("reflex %q: %w", id, e); }));
     }
   }

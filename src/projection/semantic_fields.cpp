@@ -1119,12 +1119,16 @@ void FieldListBuilder::merge(SemanticFieldList& fields, ProductRows rows, const 
 void FieldListBuilder::finish() {
   for (Pending& pending : pending_) *pending.fields = SemanticFieldList(table_, std::move(pending.runs));
   pending_.clear();
-  byList_.clear();
+  byList_ = IDSlots<ListSlot>();
   table_->dropIndexes();
 }
 
 FieldListBuilder::Pending& FieldListBuilder::pendingOf(SemanticFieldList& fields) {
-  auto [at, added] = byList_.try_emplace(&fields, pending_.size());
+  const uint64_t mixed = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&fields)) * 0x9e3779b97f4a7c15u;
+  const ListSlot fresh{static_cast<uint32_t>(mixed >> 32), static_cast<uint32_t>(pending_.size())};
+  auto [at, added] =
+      byList_.insert(fresh, [&](const ListSlot& slot) { return pending_[slot.position].fields == &fields; });
+  const uint32_t position = at->position;
   if (added) {
     Pending& pending = pending_.emplace_back();
     pending.fields = &fields;
@@ -1133,7 +1137,7 @@ FieldListBuilder::Pending& FieldListBuilder::pendingOf(SemanticFieldList& fields
       pending.carried = fields.size();
     }
   }
-  return pending_[at->second];
+  return pending_[position];
 }
 
 std::string_view FieldListBuilder::keyOf(uint32_t row) const {

@@ -9,12 +9,12 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "base/json.h"
 #include "base/record_writer.h"
 #include "base/result.h"
+#include "projection/id_table.h"
 #include "projection/projection.h"
 
 namespace vorn::projection {
@@ -149,7 +149,14 @@ class FieldListBuilder {
 
   std::shared_ptr<FieldTable> table_;
   std::vector<Pending> pending_;
-  std::unordered_map<const SemanticFieldList*, size_t> byList_;  // looked up, never walked
+  // The pending entry of each list, by the list's address: looked up, never walked, and with
+  // no allocation for each of the thousands of lists a graph has.
+  struct ListSlot {
+    static constexpr uint32_t npos = UINT32_MAX;
+    uint32_t hash = 0;
+    uint32_t position = npos;
+  };
+  IDSlots<ListSlot> byList_;
 };
 
 /// The fields of one accepted product's JSON tree under `prefix`, each sharing `proof`,
