@@ -36,8 +36,8 @@ Relationship spineRelationship(VornExecutionProjection& projection, std::string_
   relationship.ID = projectionID("relationship", {from, word, to});
   relationship.Class = elementText(projection, relationshipClass);
   relationship.Kind = elementText(projection, kind);
-  relationship.From = from;
-  relationship.To = to;
+  setProjectionRelationshipEnd(projection, from, relationship.From, relationship.FromID);
+  setProjectionRelationshipEnd(projection, to, relationship.To, relationship.ToID);
   relationship.Summary = elementText(projection, summary);
   relationship.Proof = proof;
   return relationship;

@@ -2,7 +2,9 @@
 // field table and merged onto the element that stands for it. An element whose record the Vorn's
 // products hold reads the Vorn's rows for it instead of flattening the record again.
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -48,6 +50,26 @@ ProductRows rowsUnder(const FieldTable& table, ProductRows rows, std::string_vie
   return ProductRows{static_cast<uint32_t>(from - all.begin()), static_cast<uint32_t>(to - all.begin()), false};
 }
 
+// The element below `count` whose "[i]" the writer writes with `digits` (no leading zero), or
+// `count` for none.
+size_t indexOfDigits(std::string_view digits, size_t count) {
+  if (digits.empty() || (digits[0] == '0' && digits.size() > 1)) return count;
+  uint64_t index = 0;
+  for (const char digit : digits) {
+    if (index <= count) index = index * 10 + static_cast<uint64_t>(digit - '0');
+  }
+  return index < count ? static_cast<size_t>(index) : count;
+}
+
+// The element below `count` whose rows a key is among, from the text after the key's "list[":
+// "i]." begins it; `count` for none.
+size_t elementIndex(std::string_view rest, size_t count) {
+  size_t at = 0;
+  while (at < rest.size() && rest[at] >= '0' && rest[at] <= '9') ++at;
+  if (at + 1 >= rest.size() || rest[at] != ']' || rest[at + 1] != '.') return count;
+  return indexOfDigits(rest.substr(0, at), count);
+}
+
 // The rows of each of the first `count` elements of the list a sorted product holds at `list`
 // ("manifest.workloads"): for element i, the rows rowsUnder gives for "list[i]", found in one
 // pass over the rows below the list instead of a search for each element.
@@ -63,27 +85,65 @@ std::vector<ProductRows> elementRows(const FieldTable& table, ProductRows rows, 
   auto to = std::lower_bound(from, last, open, below);
   const auto none = static_cast<uint32_t>(from - all.begin());
   std::vector<ProductRows> out(count, ProductRows{none, none, false});
-  // Each key is written out in one buffer rather than made whole: these are most of the Vorn's.
+  // Every key here begins with "list[", and is mostly the list's own key, an element's "[i]"
+  // and the members below it: the element is read from the members, each key's chain walked
+  // up only to the list, and a key is made whole only when its members part elsewhere.
+  std::vector<uint32_t> lists;  // keys whose text is the list's
+  std::vector<uint32_t> chain;
   std::string key;
+  // The last element member met, whether it is "[i]" as the writer writes it, and that i.
+  uint32_t lastElement = FieldTable::kNoParent;
+  bool lastWritten = false;
+  size_t lastIndex = count;
   for (auto it = from; it != to; ++it) {
-    key.clear();
-    table.appendPath(key, it->path);
-    // The key begins with "list[i]." only for i written as the writer writes it: no leading zero.
-    const std::string_view rest = std::string_view(key).substr(open.size());
-    size_t at = 0;
-    uint64_t index = 0;
-    while (at < rest.size() && rest[at] >= '0' && rest[at] <= '9') {
-      if (index <= count) index = index * 10 + static_cast<uint64_t>(rest[at] - '0');
-      ++at;
+    const uint32_t path = it->path;
+    // The key's member just below a known list key, and the one below that.
+    uint32_t element = FieldTable::kNoParent;
+    uint32_t child = FieldTable::kNoParent;
+    for (uint32_t at = path, under = FieldTable::kNoParent; at != FieldTable::kNoParent;
+         under = at, at = table.parentOf(at)) {
+      const uint32_t parent = table.parentOf(at);
+      if (parent != FieldTable::kNoParent && std::find(lists.begin(), lists.end(), parent) != lists.end()) {
+        element = at;
+        child = under;
+        break;
+      }
     }
-    if (at == 0 || (rest[0] == '0' && at > 1) || at + 1 >= rest.size() || rest[at] != ']' || rest[at + 1] != '.') {
-      continue;
+    if (element == FieldTable::kNoParent && lists.size() < 8) {
+      // The list's key ends where one of this key's members does: that key is the list's.
+      chain.clear();
+      for (uint32_t at = path; at != FieldTable::kNoParent; at = table.parentOf(at)) chain.push_back(at);
+      size_t next = chain.size();
+      size_t length = 0;
+      while (next > 0 && length < list.size()) length += table.memberOf(chain[--next]).size();
+      if (length == list.size() && next > 0) {
+        lists.push_back(chain[next]);
+        element = chain[next - 1];
+        child = next > 1 ? chain[next - 2] : FieldTable::kNoParent;
+      }
+    }
+    if (element != lastElement && element != FieldTable::kNoParent) {
+      // "list[i]" then ".name" is element i; "list[i]" alone, or "list[i][j]", is no element's.
+      const std::string_view member = table.memberOf(element);
+      lastElement = element;
+      lastWritten = member.size() >= 3 && member.front() == '[' && member.back() == ']' &&
+                    member.find_first_not_of("0123456789", 1) == member.size() - 1;
+      lastIndex = lastWritten ? indexOfDigits(member.substr(1, member.size() - 2), count) : count;
+    }
+    const std::string_view next = child == FieldTable::kNoParent ? std::string_view(".") : table.memberOf(child);
+    size_t index = count;
+    if (element != FieldTable::kNoParent && lastWritten && !next.empty()) {
+      if (child != FieldTable::kNoParent && next.front() == '.') index = lastIndex;
+    } else {
+      key.clear();
+      table.appendPath(key, path);
+      index = elementIndex(std::string_view(key).substr(list.size() + 1), count);
     }
     if (index >= count) continue;
     const auto row = static_cast<uint32_t>(it - all.begin());
-    ProductRows& element = out[index];
-    if (element.begin == element.end) element.begin = row;
-    element.end = row + 1;
+    ProductRows& held = out[index];
+    if (held.begin == held.end) held.begin = row;
+    held.end = row + 1;
   }
   return out;
 }
@@ -91,7 +151,9 @@ std::vector<ProductRows> elementRows(const FieldTable& table, ProductRows rows, 
 // A record held whole in one of the Vorn's products: its rows there, and its prefix there.
 struct HeldProduct {
   ProductRows rows;
-  std::string heldPrefix;
+  std::string_view heldPrefix;
+  // The record's survey, when the product's flattening took it; else it is surveyed alone.
+  const AcceptedProductSurvey* survey = nullptr;
 };
 
 // Row by row over the manifest's element records; a record whose node is missing is passed over.
@@ -107,7 +169,8 @@ class SemanticPreservation {
                         const HeldProduct& held, Describe describe) {
     Node* node = projectionNodeMutable(projection_, nodeID);
     if (node == nullptr) return base::Ok();
-    base::Result<ProductRows> rows = heldRows(prefix, surveyProduct(recordSource(record)), held);
+    base::Result<ProductRows> rows =
+        heldRows(prefix, held.survey != nullptr ? *held.survey : surveyProduct(recordSource(record)), held);
     if (!rows.ok()) return base::Error(describe(std::move(rows).error()));
     // The record mostly has the node's own source: its fields then share the node's proof.
     lists_.merge(node->Semantics, *rows, node->Proof == proof ? node->Proof : keptProof(proof), prefix);
@@ -137,40 +200,100 @@ class SemanticPreservation {
     // the record's own; keys in order share their upper members, which are added once.
     const uint32_t begin = static_cast<uint32_t>(table.rows().size());
     const uint32_t top = table.addPath(key);
-    std::vector<uint32_t> chain;
-    std::vector<uint32_t> heldBelow;
-    std::vector<uint32_t> renamedBelow;
+    heldBelow_.clear();
+    renamedBelow_.clear();
+    // The key whose text is the held prefix, where one ends there: below it a key's members
+    // are taken as they are, and a key is walked up only to a member the last key had.
+    const uint32_t heldTop = held.rows.begin < held.rows.end
+                                 ? keyEndingAt(table, table.rows()[held.rows.begin].path, held.heldPrefix.size())
+                                 : FieldTable::kNoParent;
     for (uint32_t row = held.rows.begin; row < held.rows.end; ++row) {
       const FieldTable::Row source = table.rows()[row];
-      chain.clear();
-      for (uint32_t at = source.path; at != FieldTable::kNoParent; at = table.parentOf(at)) chain.push_back(at);
-      // The members from the top that the held prefix spans; the next may begin inside it.
-      size_t spanned = chain.size();
-      size_t length = 0;
-      while (spanned > 0 && length + table.memberOf(chain[spanned - 1]).size() <= held.heldPrefix.size()) {
-        length += table.memberOf(chain[--spanned]).size();
-      }
+      chain_.clear();
       size_t shared = 0;
-      while (shared < heldBelow.size() && shared < spanned && heldBelow[shared] == chain[spanned - 1 - shared]) ++shared;
-      heldBelow.resize(shared);
-      renamedBelow.resize(shared);
-      uint32_t renamed = shared == 0 ? top : renamedBelow.back();
-      for (size_t k = shared; k < spanned; ++k) {
-        const uint32_t member = chain[spanned - 1 - k];
-        std::string_view text = table.memberOf(member);
-        if (k == 0) text.remove_prefix(held.heldPrefix.size() - length);
-        renamed = table.addPath(renamed, text);
-        heldBelow.push_back(member);
-        renamedBelow.push_back(renamed);
+      bool found = false;
+      for (uint32_t at = source.path; at != FieldTable::kNoParent && heldTop != FieldTable::kNoParent;
+           at = table.parentOf(at)) {
+        if (at == heldTop) {
+          found = true;
+          break;
+        }
+        const auto had = std::find(heldBelow_.begin(), heldBelow_.end(), at);
+        if (had != heldBelow_.end()) {
+          shared = static_cast<size_t>(had - heldBelow_.begin()) + 1;
+          found = true;
+          break;
+        }
+        chain_.push_back(at);
+      }
+      if (!found) {
+        const uint32_t renamed = renamedAnyhow(table, source.path, held.heldPrefix, top);
+        table.appendRow(FieldTable::Row{renamed, source.value, source.values});
+        continue;
+      }
+      heldBelow_.resize(shared);
+      renamedBelow_.resize(shared);
+      uint32_t renamed = shared == 0 ? top : renamedBelow_.back();
+      for (size_t k = chain_.size(); k-- > 0;) {
+        renamed = table.addPathOf(renamed, table.memberNumberOf(chain_[k]));
+        heldBelow_.push_back(chain_[k]);
+        renamedBelow_.push_back(renamed);
       }
       table.appendRow(FieldTable::Row{renamed, source.value, source.values});
     }
     return ProductRows{begin, static_cast<uint32_t>(table.rows().size()), false};
   }
 
+  // The key above `path`, or `path` itself, whose text is the first `length` bytes of its text;
+  // kNoParent when a member spans that length.
+  uint32_t keyEndingAt(const FieldTable& table, uint32_t path, size_t length) {
+    chain_.clear();
+    for (uint32_t at = path; at != FieldTable::kNoParent; at = table.parentOf(at)) chain_.push_back(at);
+    size_t spanned = 0;
+    for (size_t k = chain_.size(); k-- > 0;) {
+      spanned += table.memberOf(chain_[k]).size();
+      if (spanned == length) return chain_[k];
+      if (spanned > length) break;
+    }
+    return FieldTable::kNoParent;
+  }
+
+  // The renamed key of held key `path` whose members are not those of the held prefix's key:
+  // its members below the prefix, the first cut where the prefix ends inside it, added under
+  // the renamed keys the last key shares.
+  uint32_t renamedAnyhow(FieldTable& table, uint32_t path, std::string_view heldPrefix, uint32_t top) {
+    chain_.clear();
+    for (uint32_t at = path; at != FieldTable::kNoParent; at = table.parentOf(at)) chain_.push_back(at);
+    // The members from the top that the held prefix spans; the next may begin inside it.
+    size_t spanned = chain_.size();
+    size_t length = 0;
+    while (spanned > 0 && length + table.memberOf(chain_[spanned - 1]).size() <= heldPrefix.size()) {
+      length += table.memberOf(chain_[--spanned]).size();
+    }
+    size_t shared = 0;
+    while (shared < heldBelow_.size() && shared < spanned && heldBelow_[shared] == chain_[spanned - 1 - shared]) ++shared;
+    heldBelow_.resize(shared);
+    renamedBelow_.resize(shared);
+    uint32_t renamed = shared == 0 ? top : renamedBelow_.back();
+    for (size_t k = shared; k < spanned; ++k) {
+      const uint32_t member = chain_[spanned - 1 - k];
+      std::string_view text = table.memberOf(member);
+      if (k == 0) text.remove_prefix(heldPrefix.size() - length);
+      renamed = table.addPath(renamed, text);
+      heldBelow_.push_back(member);
+      renamedBelow_.push_back(renamed);
+    }
+    return renamed;
+  }
+
   VornExecutionProjection& projection_;
   FieldListBuilder& lists_;
   FlattenBudget& budget_;
+  // Scratch for renaming held keys: a key's members up to the top, and the members below the
+  // held prefix of the last key renamed with their renamed keys.
+  std::vector<uint32_t> chain_;
+  std::vector<uint32_t> heldBelow_;
+  std::vector<uint32_t> renamedBelow_;
 };
 
 constexpr char kErrorPrefix[] = "projection semantic preservation: ";
@@ -187,47 +310,67 @@ std::string rowError(std::string_view format, const Arg& arg, const base::Error&
 // The rows of one of the Vorn's products. The product encodes each element record the way the
 // record alone encodes, under the element's own prefix (or, for a reflex, under its place in
 // its class's list), so it holds every element record whole.
+// The records a product holds as the elements of one of its lists.
+struct HeldList {
+  std::vector<ProductRows> rows;
+  const ElementSurveys* surveys = nullptr;  // theirs, when the product's flattening took them
+
+  HeldProduct at(size_t index, std::string_view prefix) const {
+    return HeldProduct{rows[index], prefix, surveys != nullptr ? &surveys->elements[index] : nullptr};
+  }
+};
+
 struct HeldIn {
   const FieldTable& table;
   ProductRows rows;
+  // The product's prefix, and the surveys of the elements of some of its lists.
+  std::string_view prefix;
+  std::span<const ElementSurveys> surveys;
 
   // The record the product holds at `prefix`.
-  HeldProduct at(std::string prefix) const { return HeldProduct{rowsUnder(table, rows, prefix), std::move(prefix)}; }
+  HeldProduct at(std::string_view at) const { return HeldProduct{rowsUnder(table, rows, at), at}; }
   // The records the product holds as the first `count` elements of the list at `list`.
-  std::vector<ProductRows> elements(std::string_view list, size_t count) const {
-    return elementRows(table, rows, list, count);
+  HeldList elements(std::string_view list, size_t count) const {
+    HeldList held{elementRows(table, rows, list, count)};
+    for (const ElementSurveys& taken : surveys) {
+      if (taken.found && taken.elements.size() == count && list.size() == prefix.size() + taken.list.size() &&
+          list.starts_with(prefix) && list.ends_with(taken.list)) {
+        held.surveys = &taken;
+      }
+    }
+    return held;
   }
 };
 
 base::Status preserveManifestElements(SemanticPreservation& step, const manifest::Manifest& manifest,
                                       const HeldIn& held) {
-  const std::vector<ProductRows> workloads = held.elements("manifest.workloads", manifest.Workloads.size());
+  const HeldList workloads = held.elements("manifest.workloads", manifest.Workloads.size());
   for (size_t i = 0; i < manifest.Workloads.size(); ++i) {
     std::string_view name = base::trimSpace(manifest.Workloads[i].Name);
     if (name.empty()) continue;
     const std::string prefix = indexed("manifest.workloads", i);
     VORN_CHECK(step.preserve(projectionID("workload", {name}), prefix, manifest.Workloads[i],
-                             manifestProof(indexedSourcePath("Manifest.Workloads", i)), HeldProduct{workloads[i], prefix},
+                             manifestProof(indexedSourcePath("Manifest.Workloads", i)), workloads.at(i, prefix),
                              [&](const base::Error& e) { return rowError("workload %q: %w", name, e); }));
   }
   if (manifest.GPU) {
     const manifest::GPUProfile& gpu = *manifest.GPU;
-    const std::vector<ProductRows> profiles = held.elements("manifest.gpu.profiles", gpu.Profiles.size());
+    const HeldList profiles = held.elements("manifest.gpu.profiles", gpu.Profiles.size());
     for (size_t i = 0; i < gpu.Profiles.size(); ++i) {
       std::string_view name = base::trimSpace(gpu.Profiles[i].Name);
       if (name.empty()) continue;
       const std::string prefix = indexed("manifest.gpu.profiles", i);
       VORN_CHECK(step.preserve(projectionID("gpu-profile", {name}), prefix, gpu.Profiles[i],
-                               manifestProof(indexedSourcePath("Manifest.GPU.Profiles", i)), HeldProduct{profiles[i], prefix},
+                               manifestProof(indexedSourcePath("Manifest.GPU.Profiles", i)), profiles.at(i, prefix),
                                [&](const base::Error& e) { return rowError("GPU profile %q: %w", name, e); }));
     }
-    const std::vector<ProductRows> claims = held.elements("manifest.gpu.claims", gpu.Claims.size());
+    const HeldList claims = held.elements("manifest.gpu.claims", gpu.Claims.size());
     for (size_t i = 0; i < gpu.Claims.size(); ++i) {
       std::string_view workload = base::trimSpace(gpu.Claims[i].Workload);
       if (workload.empty()) continue;
       const std::string prefix = indexed("manifest.gpu.claims", i);
       VORN_CHECK(step.preserve(projectionID("gpu-claim", {workload}), prefix, gpu.Claims[i],
-                               manifestProof(indexedSourcePath("Manifest.GPU.Claims", i)), HeldProduct{claims[i], prefix},
+                               manifestProof(indexedSourcePath("Manifest.GPU.Claims", i)), claims.at(i, prefix),
                                [&](const base::Error& e) { return rowError("GPU claim %q: %w", workload, e); }));
     }
     VORN_CHECK(step.preserve(projectionID("resource", {"gpu-execution"}), "manifest.gpu", gpu,
@@ -259,53 +402,53 @@ base::Status preserveManifestElements(SemanticPreservation& step, const manifest
   }
   if (manifest.Policies) {
     const std::vector<manifest::PolicyRule>& policies = *manifest.Policies;
-    const std::vector<ProductRows> policyRows = held.elements("manifest.policies", policies.size());
+    const HeldList policyRows = held.elements("manifest.policies", policies.size());
     for (size_t i = 0; i < policies.size(); ++i) {
       const manifest::PolicyRule& policy = policies[i];
       std::string index = std::to_string(i);
       const std::string prefix = indexed("manifest.policies", i);
       VORN_CHECK(step.preserve(projectionID("policy", {index, policy.Kind, policy.Target, policy.Action}), prefix,
                                policy, manifestProof(indexedSourcePath("Manifest.Policies", i)),
-                               HeldProduct{policyRows[i], prefix},
+                               policyRows.at(i, prefix),
                                [&](const base::Error& e) { return rowError("policy[%d]: %w", i, e); }));
     }
   }
   const manifest::TelemetrySpec& telemetry = manifest.Telemetry;
-  const std::vector<ProductRows> metrics = held.elements("manifest.telemetry.metrics", telemetry.Metrics.size());
+  const HeldList metrics = held.elements("manifest.telemetry.metrics", telemetry.Metrics.size());
   for (size_t i = 0; i < telemetry.Metrics.size(); ++i) {
     std::string_view name = base::trimSpace(telemetry.Metrics[i].Name);
     if (name.empty()) continue;
     const std::string prefix = indexed("manifest.telemetry.metrics", i);
     VORN_CHECK(step.preserve(projectionID("observable", {name}), prefix, telemetry.Metrics[i],
-                             manifestProof(indexedSourcePath("Manifest.Telemetry.Metrics", i)), HeldProduct{metrics[i], prefix},
+                             manifestProof(indexedSourcePath("Manifest.Telemetry.Metrics", i)), metrics.at(i, prefix),
                              [&](const base::Error& e) { return rowError("metric %q: %w", name, e); }));
   }
-  const std::vector<ProductRows> signals = held.elements("manifest.telemetry.signals", telemetry.Signals.size());
+  const HeldList signals = held.elements("manifest.telemetry.signals", telemetry.Signals.size());
   for (size_t i = 0; i < telemetry.Signals.size(); ++i) {
     std::string_view name = base::trimSpace(telemetry.Signals[i].Name);
     if (name.empty()) continue;
     const std::string prefix = indexed("manifest.telemetry.signals", i);
     VORN_CHECK(step.preserve(projectionID("observable", {name}), prefix, telemetry.Signals[i],
-                             manifestProof(indexedSourcePath("Manifest.Telemetry.Signals", i)), HeldProduct{signals[i], prefix},
+                             manifestProof(indexedSourcePath("Manifest.Telemetry.Signals", i)), signals.at(i, prefix),
                              [&](const base::Error& e) { return rowError("signal %q: %w", name, e); }));
   }
-  const std::vector<ProductRows> baselines = held.elements("manifest.telemetry.baselines", telemetry.Baselines.size());
+  const HeldList baselines = held.elements("manifest.telemetry.baselines", telemetry.Baselines.size());
   for (size_t i = 0; i < telemetry.Baselines.size(); ++i) {
     std::string_view signal = base::trimSpace(telemetry.Baselines[i].Signal);
     if (signal.empty()) continue;
     const std::string prefix = indexed("manifest.telemetry.baselines", i);
     VORN_CHECK(step.preserve(projectionID("baseline", {signal}), prefix, telemetry.Baselines[i],
                              manifestProof(indexedSourcePath("Manifest.Telemetry.Baselines", i)),
-                             HeldProduct{baselines[i], prefix},
+                             baselines.at(i, prefix),
                              [&](const base::Error& e) { return rowError("baseline %q: %w", signal, e); }));
   }
-  const std::vector<ProductRows> drift = held.elements("manifest.telemetry.drift", telemetry.Drift.size());
+  const HeldList drift = held.elements("manifest.telemetry.drift", telemetry.Drift.size());
   for (size_t i = 0; i < telemetry.Drift.size(); ++i) {
     std::string_view name = base::trimSpace(telemetry.Drift[i].Name);
     if (name.empty()) continue;
     const std::string prefix = indexed("manifest.telemetry.drift", i);
     VORN_CHECK(step.preserve(projectionID("drift", {name}), prefix, telemetry.Drift[i],
-                             manifestProof(indexedSourcePath("Manifest.Telemetry.Drift", i)), HeldProduct{drift[i], prefix},
+                             manifestProof(indexedSourcePath("Manifest.Telemetry.Drift", i)), drift.at(i, prefix),
                              [&](const base::Error& e) { return rowError("drift %q: %w", name, e); }));
   }
   return base::Ok();
@@ -321,7 +464,7 @@ base::Status preserveReflexes(SemanticPreservation& step, const dsl::VornLifecyc
   for (const Class& list : {Class{&reflexes.Scoped, "Scoped"}, Class{&reflexes.Movement, "Movement"},
                             Class{&reflexes.Decay, "Decay"}, Class{&reflexes.Unclassified, "Unclassified"}}) {
     const std::string heldAt = std::string("vorn_lifecycle.Reflexes.") + list.name;
-    const std::vector<ProductRows> rules = held.elements(heldAt, list.rules->size());
+    const HeldList rules = held.elements(heldAt, list.rules->size());
     for (size_t i = 0; i < list.rules->size(); ++i) {
       const dsl::VornLifecycleRule& rule = (*list.rules)[i];
       std::string_view id = base::trimSpace(rule.ID);
@@ -331,8 +474,8 @@ base::Status preserveReflexes(SemanticPreservation& step, const dsl::VornLifecyc
       prefix.append(id);
       Proof proof = compiled;
       proof.SourcePath = keyedSourcePath("VornLifecycle.Reflexes", id);
-      VORN_CHECK(step.preserve(projectionID("reflex", {id}), prefix, rule, proof,
-                               HeldProduct{rules[i], indexed(heldAt, i)},
+      const std::string heldPrefix = indexed(heldAt, i);
+      VORN_CHECK(step.preserve(projectionID("reflex", {id}), prefix, rule, proof, rules.at(i, heldPrefix),
                                [&](const base::Error& e) { return rowError("reflex %q: %w", id, e); }));
     }
   }
@@ -373,6 +516,13 @@ base::Status preserveTransitions(VornExecutionProjection& projection, FieldListB
   return base::Ok();
 }
 
+std::vector<ElementSurveys> surveysOf(std::initializer_list<std::string_view> lists) {
+  std::vector<ElementSurveys> out;
+  out.reserve(lists.size());
+  for (std::string_view list : lists) out.push_back(ElementSurveys{std::string(list), {}, false});
+  return out;
+}
+
 }  // namespace
 
 base::Status EnrichSemanticPreservation(VornExecutionProjection* projection, const manifest::Manifest* manifest,
@@ -399,23 +549,32 @@ base::Status EnrichSemanticPreservation(VornExecutionProjection* projection, con
     // three prefixes begin with different letters, so a product's keys can only meet the fields
     // the node carried before.
     auto flattenVorn = [&](std::string_view prefix, const ProductSource& product, const Proof& proof,
-                           std::string_view describe) -> base::Result<ProductRows> {
-      base::Result<ProductRows> rows = flattenProductRows(lists.table(), prefix, product, &budget);
+                           std::string_view describe, std::span<ElementSurveys> elements) -> base::Result<ProductRows> {
+      base::Result<ProductRows> rows = flattenProductRows(lists.table(), prefix, product, &budget, elements);
       if (!rows.ok()) return base::Error(rowError(describe, std::move(rows).error()));
       const ProductRows merged = mergeRepeatedRows(lists.table(), *rows);
       lists.merge(vorn->Semantics, merged, SharedProof(proof), prefix, false);
       return merged;
     };
-    VORN_TRY(ProductRows manifestRows,
-             flattenVorn("manifest", recordSource(*manifest), manifestProof("Manifest"), "manifest: %w"));
+    // The element records are surveyed as their lists are flattened, not each walked again.
+    std::vector<ElementSurveys> manifestLists = surveysOf({".workloads", ".gpu.profiles", ".gpu.claims", ".policies",
+                                                           ".telemetry.metrics", ".telemetry.signals",
+                                                           ".telemetry.baselines", ".telemetry.drift"});
+    std::vector<ElementSurveys> reflexLists =
+        surveysOf({".Reflexes.Scoped", ".Reflexes.Movement", ".Reflexes.Decay", ".Reflexes.Unclassified"});
+    VORN_TRY(ProductRows manifestRows, flattenVorn("manifest", recordSource(*manifest), manifestProof("Manifest"),
+                                                   "manifest: %w", manifestLists));
     VORN_CHECK(flattenVorn("reflex_program", recordSource(*program),
-                           Proof{kProofLevelCompiled, kAuthorityReflexProgram, "ReflexProgram"}, "reflex program: %w"));
+                           Proof{kProofLevelCompiled, kAuthorityReflexProgram, "ReflexProgram"}, "reflex program: %w",
+                           {}));
     VORN_TRY(ProductRows lifecycleRows, flattenVorn("vorn_lifecycle", recordSource(*semantics),
-                                                    manifestProof("VornLifecycle"), "lifecycle semantics: %w"));
+                                                    manifestProof("VornLifecycle"), "lifecycle semantics: %w",
+                                                    reflexLists));
 
     SemanticPreservation step(*projection, lists, budget);
-    VORN_CHECK(preserveManifestElements(step, *manifest, HeldIn{lists.table(), manifestRows}));
-    VORN_CHECK(preserveReflexes(step, semantics->Reflexes, HeldIn{lists.table(), lifecycleRows}));
+    VORN_CHECK(preserveManifestElements(step, *manifest, HeldIn{lists.table(), manifestRows, "manifest", manifestLists}));
+    VORN_CHECK(preserveReflexes(step, semantics->Reflexes,
+                                HeldIn{lists.table(), lifecycleRows, "vorn_lifecycle", reflexLists}));
     VORN_CHECK(preserveTransitions(*projection, lists));
     return base::Ok();
   };

@@ -41,8 +41,8 @@ Relationship topologyRelationship(VornExecutionProjection& projection, std::stri
   relationship.ID = projectionID("relationship", {from, word, to});
   relationship.Class = elementText(projection, relationshipClass);
   relationship.Kind = elementText(projection, kind);
-  relationship.From = from;
-  relationship.To = to;
+  setProjectionRelationshipEnd(projection, from, relationship.From, relationship.FromID);
+  setProjectionRelationshipEnd(projection, to, relationship.To, relationship.ToID);
   relationship.Summary = elementText(projection, summary);
   relationship.Proof = std::move(proof);
   return relationship;

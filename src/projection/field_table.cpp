@@ -181,7 +181,7 @@ int FieldTable::comparePath(uint32_t path, std::string_view text) const {
 
 uint32_t FieldTable::internValue(std::string_view text) {
   if (text.empty()) return 0;
-  return intern(valueSlots_, values_, text, [&] { return base::SharedText(text); });
+  return intern(valueSlots_, values_, text, [&] { return valueTexts_.make(text); });
 }
 
 uint32_t FieldTable::shareValue(const base::SharedText& text) {

@@ -289,8 +289,10 @@ class FieldTable {
   std::vector<base::SharedText> values_;
   std::vector<base::SharedList<base::SharedText>> lists_;
   Rows rows_;
-  // Members and whole keys are kept for the whole run: cut from a few chunks.
+  // Members, values and whole keys are kept for the whole run: cut from a few chunks. A large
+  // contract has tens of thousands of distinct values, mostly a few bytes each.
   base::SharedTextSlab memberTexts_;
+  base::SharedTextSlab valueTexts_;
   mutable base::SharedTextSlab wholeTexts_;
   mutable std::vector<WholePage> wholes_;
   // Scratch for walking keys up to the top.

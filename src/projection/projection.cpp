@@ -223,6 +223,14 @@ void resolveProjectionElementIDs(VornExecutionProjection& projection) {
   }
 }
 
+void setProjectionRelationshipEnd(const VornExecutionProjection& projection, std::string_view id,
+                                  base::SharedText& end, ElementID& position) {
+  // The end shares the node's text from the start, rather than a copy made only to be swapped
+  // for it when the relationship is appended.
+  position = nodePosition(projection, id);
+  end = position == kNoElement ? base::SharedText(id) : projection.Nodes[position].ID;
+}
+
 ElementID projectionNodeIDOf(const VornExecutionProjection& projection, ElementID id, const base::SharedText& text) {
   // An end keeps the node's own shared text, so the check is mostly one comparison of pointers.
   // The id was the first node with the text when recorded; in a graph whose identifiers are

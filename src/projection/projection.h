@@ -417,6 +417,10 @@ void resolveProjectionElementIDs(VornExecutionProjection& projection);
 /// The position of the first node whose ID is exactly `text`, tried first at `id` (an end's
 /// recorded id); kNoElement when no node has that identifier.
 ElementID projectionNodeIDOf(const VornExecutionProjection& projection, ElementID id, const base::SharedText& text);
+/// An end of a relationship about to be appended, named by `id`: the node's own identifier and
+/// position when a node has exactly that identifier, else a copy of `id` and kNoElement.
+void setProjectionRelationshipEnd(const VornExecutionProjection& projection, std::string_view id,
+                                  base::SharedText& end, ElementID& position);
 /// The node a relationship starts at, else kNoElement.
 inline ElementID projectionFromID(const VornExecutionProjection& projection, const Relationship& relationship) {
   return projectionNodeIDOf(projection, relationship.FromID, relationship.From);

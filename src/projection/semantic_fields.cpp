@@ -612,8 +612,21 @@ class RowWriter final : public base::RecordWriter {
 // budget allows so far; such a product is flattened again only if the whole of it is allowed.
 class ProductWalk final : public base::RecordWriter {
  public:
-  ProductWalk(FieldTable& table, std::string_view prefix, const FlattenBudget* budget)
-      : table_(table), key_(table.addPath(prefix)), prefix_(prefix.size()), budget_(budget) {}
+  /// Surveys the elements of `lists` too.
+  ProductWalk(FieldTable& table, std::string_view prefix, const FlattenBudget* budget,
+              std::span<ElementSurveys> lists = {})
+      : table_(table),
+        key_(table.addPath(prefix)),
+        prefix_(prefix.size()),
+        budget_(budget),
+        prefixText_(prefix),
+        lists_(lists),
+        met_(lists.size()) {
+    for (ElementSurveys& list : lists_) {
+      list.elements.clear();
+      list.found = false;
+    }
+  }
 
   const AcceptedProductSurvey& survey() const { return survey_; }
   /// Whether every row was made.
@@ -685,6 +698,7 @@ class ProductWalk final : public base::RecordWriter {
   }
   void element(size_t index) override {
     if (!scalarList_) keyLength_ = keyLengths_.back() + 2 + decimalDigits(index);
+    if (surveyed_ != nullptr && keyLengths_.size() == surveyedDepth_) startElement(index);
     layout_.element();
     if (!making_ || scalarList_) return;
     // Every list of a product names its elements from 0 up: each "[i]" is interned once.
@@ -738,10 +752,12 @@ class ProductWalk final : public base::RecordWriter {
       scalarList_ = true;
     }
     keyLengths_.push_back(keyLength_);
+    if (!lists_.empty() && !scalars && making_ && surveyed_ == nullptr) surveyList(size);
     layout_.beginList(size, scalars);
     if (making_) open();
   }
   void endList() override {
+    if (surveyed_ != nullptr && keyLengths_.size() == surveyedDepth_) endSurveyedList();
     if (scalarList_) {
       layout_.row();
       if (making_ && allowed()) {
@@ -777,6 +793,55 @@ class ProductWalk final : public base::RecordWriter {
   static size_t knownNameSlot(std::string_view name) {
     const uint64_t mixed = (reinterpret_cast<uintptr_t>(name.data()) ^ (uint64_t{name.size()} << 48)) * 0x9e3779b97f4a7c15u;
     return static_cast<size_t>(mixed >> (64 - kKnownNameBits));
+  }
+
+  // Surveys the elements of the list beginning if it is one asked for: its key is the asked
+  // key (its length is the cheaper test). A list met twice is taken for neither.
+  void surveyList(size_t size) {
+    for (size_t i = 0; i < lists_.size(); ++i) {
+      ElementSurveys& list = lists_[i];
+      if (keyLength_ != list.list.size()) continue;
+      whole_.assign(prefixText_);
+      whole_.append(list.list);
+      if (table_.comparePath(key_, whole_) != 0) continue;
+      if (met_[i]++ != 0) {
+        list.found = false;
+        list.elements = {};
+        return;
+      }
+      list.elements.reserve(size);
+      surveyed_ = &list;
+      surveyedDepth_ = keyLengths_.size();
+      spoiled_ = false;
+      return;
+    }
+  }
+
+  // An element's counts are those of its events: its keys, less the element's own key, are
+  // those it has alone.
+  void endElement() {
+    if (!elementOpen_) return;
+    AcceptedProductSurvey alone;
+    alone.treeBytes = survey_.treeBytes - elementStart_.treeBytes;
+    alone.fields = survey_.fields - elementStart_.fields;
+    alone.keyBytes = survey_.keyBytes - elementStart_.keyBytes - alone.fields * elementKey_;
+    surveyed_->elements.push_back(alone);
+    elementOpen_ = false;
+  }
+
+  void startElement(size_t index) {
+    endElement();
+    spoiled_ = spoiled_ || index != surveyed_->elements.size();
+    elementStart_ = survey_;
+    elementKey_ = keyLength_;
+    elementOpen_ = true;
+  }
+
+  void endSurveyedList() {
+    endElement();
+    surveyed_->found = !spoiled_;
+    if (spoiled_) surveyed_->elements = {};
+    surveyed_ = nullptr;
   }
 
   // Whether the keys made so far are within what the budget allows so far; once they are not,
@@ -843,6 +908,19 @@ class ProductWalk final : public base::RecordWriter {
   std::vector<uint64_t> keyLengths_{0};
   bool scalarList_ = false;
   bool making_ = true;
+  // The lists whose elements are surveyed and how often each was met; the one open (its depth
+  // in keyLengths_), whether its elements came out of order, and the counts and key length at
+  // its element open.
+  std::string_view prefixText_;
+  std::span<ElementSurveys> lists_;
+  std::vector<uint8_t> met_;
+  std::string whole_;
+  ElementSurveys* surveyed_ = nullptr;
+  size_t surveyedDepth_ = 0;
+  bool spoiled_ = false;
+  AcceptedProductSurvey elementStart_;
+  uint64_t elementKey_ = 0;
+  bool elementOpen_ = false;
   std::vector<Frame> frames_;
   std::vector<base::SharedText> values_;
   // The rows made, in the order of the events, each with the member or element it is the value of.
@@ -971,12 +1049,19 @@ base::Result<ProductRows> flattenProductRows(FieldTable& table, std::string_view
 // Flattened in one walk; a product holding a float the encoder refuses is flattened from its
 // tree in the encoder's order, so the failure names the float the encoder meets first.
 base::Result<ProductRows> flattenProductRows(FieldTable& table, std::string_view prefix, const ProductSource& product,
-                                             FlattenBudget* budget) {
+                                             FlattenBudget* budget, std::span<ElementSurveys> lists) {
   std::string key(base::trimSpace(prefix));
   if (key.empty()) return base::Error("semantic field prefix is empty");
-  ProductWalk walk(table, key, budget);
+  ProductWalk walk(table, key, budget, lists);
   product.write(walk);
   const AcceptedProductSurvey& survey = walk.survey();
+  if (!walk.made()) {
+    // The walk stopped naming keys part way: the lists it found are not to be trusted.
+    for (ElementSurveys& list : lists) {
+      list.found = false;
+      list.elements = {};
+    }
+  }
   if (survey.nonFinite) return flattenTree(table, prefix, product.tree(), survey, budget);
   if (!walk.made()) {
     // The keys outgrew what the budget allowed part way: made again only if the whole is allowed.
@@ -1034,12 +1119,16 @@ void FieldListBuilder::merge(SemanticFieldList& fields, ProductRows rows, const 
 void FieldListBuilder::finish() {
   for (Pending& pending : pending_) *pending.fields = SemanticFieldList(table_, std::move(pending.runs));
   pending_.clear();
-  byList_.clear();
+  byList_ = IDSlots<ListSlot>();
   table_->dropIndexes();
 }
 
 FieldListBuilder::Pending& FieldListBuilder::pendingOf(SemanticFieldList& fields) {
-  auto [at, added] = byList_.try_emplace(&fields, pending_.size());
+  const uint64_t mixed = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&fields)) * 0x9e3779b97f4a7c15u;
+  const ListSlot fresh{static_cast<uint32_t>(mixed >> 32), static_cast<uint32_t>(pending_.size())};
+  auto [at, added] =
+      byList_.insert(fresh, [&](const ListSlot& slot) { return pending_[slot.position].fields == &fields; });
+  const uint32_t position = at->position;
   if (added) {
     Pending& pending = pending_.emplace_back();
     pending.fields = &fields;
@@ -1048,7 +1137,7 @@ FieldListBuilder::Pending& FieldListBuilder::pendingOf(SemanticFieldList& fields
       pending.carried = fields.size();
     }
   }
-  return pending_[at->second];
+  return pending_[position];
 }
 
 std::string_view FieldListBuilder::keyOf(uint32_t row) const {

@@ -6,14 +6,15 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "base/json.h"
 #include "base/record_writer.h"
 #include "base/result.h"
+#include "projection/id_table.h"
 #include "projection/projection.h"
 
 namespace vorn::projection {
@@ -87,10 +88,17 @@ ProductSource recordSource(const Record& record) {
 /// The survey of a product, from its events.
 AcceptedProductSurvey surveyProduct(const ProductSource& product);
 
+/// The surveys of the elements of one list a product holds, each as its element alone surveys.
+struct ElementSurveys {
+  std::string list;                             ///< the list's key below the prefix (".workloads")
+  std::vector<AcceptedProductSurvey> elements;  ///< by position, when found
+  bool found = false;                           ///< the product held the list once and was flattened whole
+};
+
 /// flattenProductRows for a product given by its events, surveyed first: the same rows its
-/// tree flattens to, and the same failures.
+/// tree flattens to, and the same failures. Surveys the elements of `lists` on the way.
 base::Result<ProductRows> flattenProductRows(FieldTable& table, std::string_view prefix, const ProductSource& product,
-                                             FlattenBudget* budget = nullptr);
+                                             FlattenBudget* budget = nullptr, std::span<ElementSurveys> lists = {});
 
 /// Merges the rows of a repeated key into its first, as mergeProjectionSemanticFields merges a
 /// product's fields: the first keeps its place and takes a later value only while its own is
@@ -141,7 +149,14 @@ class FieldListBuilder {
 
   std::shared_ptr<FieldTable> table_;
   std::vector<Pending> pending_;
-  std::unordered_map<const SemanticFieldList*, size_t> byList_;  // looked up, never walked
+  // The pending entry of each list, by the list's address: looked up, never walked, and with
+  // no allocation for each of the thousands of lists a graph has.
+  struct ListSlot {
+    static constexpr uint32_t npos = UINT32_MAX;
+    uint32_t hash = 0;
+    uint32_t position = npos;
+  };
+  IDSlots<ListSlot> byList_;
 };
 
 /// The fields of one accepted product's JSON tree under `prefix`, each sharing `proof`,

@@ -695,5 +695,74 @@ TEST(SemanticFieldsTest, RecordsFlattenAsTheirTrees) {
   expectFlattensAsItsTree(twice, "workload");
 }
 
+// Each element of the lists asked for is surveyed as the element alone surveys.
+template <typename Record, typename Element>
+void expectElementsSurveyedAlone(const Record& record, std::string_view list, const std::vector<Element>& elements,
+                                 const std::string& what) {
+  SCOPED_TRACE(what);
+  FieldTable table;
+  std::vector<ElementSurveys> lists{ElementSurveys{std::string(list), {}, false}, ElementSurveys{".absent", {}, false}};
+  ASSERT_TRUE(flattenProductRows(table, "p", recordSource(record), nullptr, lists).ok());
+  EXPECT_FALSE(lists[1].found);
+  if (elements.empty()) return;  // an empty list may be left out, or hold no element to survey
+  ASSERT_TRUE(lists[0].found);
+  ASSERT_EQ(lists[0].elements.size(), elements.size());
+  for (size_t i = 0; i < elements.size(); ++i) {
+    const AcceptedProductSurvey alone = surveyProduct(recordSource(elements[i]));
+    EXPECT_EQ(lists[0].elements[i].fields, alone.fields) << i;
+    EXPECT_EQ(lists[0].elements[i].treeBytes, alone.treeBytes) << i;
+    EXPECT_EQ(lists[0].elements[i].keyBytes, alone.keyBytes) << i;
+  }
+}
+
+TEST(SemanticFieldsTest, ListElementsAreSurveyedAsTheyAreAlone) {
+  std::vector<std::string> contracts = {"examples/edge-inference.vorn", "examples/gpu-fabric.vorn"};
+  for (const auto& entry : std::filesystem::directory_iterator("tests/golden")) {
+    if (std::filesystem::exists(entry.path() / "contract.vorn")) contracts.push_back(entry.path() / "contract.vorn");
+  }
+  std::sort(contracts.begin(), contracts.end());
+  for (const std::string& path : contracts) {
+    base::Result<dsl::CompileResult> compiled = dsl::CompileFile(path);
+    if (!compiled.ok()) continue;
+    expectElementsSurveyedAlone(compiled->Manifest, ".workloads", compiled->Manifest.Workloads, path + " workloads");
+    expectElementsSurveyedAlone(compiled->Manifest, ".telemetry.metrics", compiled->Manifest.Telemetry.Metrics,
+                                path + " metrics");
+    expectElementsSurveyedAlone(compiled->Vorn, ".Reflexes.Scoped", compiled->Vorn.Reflexes.Scoped, path + " reflexes");
+  }
+  // Past ten elements "[10]" is a byte longer than "[9]"; odd names and texts count as alone.
+  manifest::Manifest many;
+  many.Workloads.resize(12);
+  many.Workloads[11].Labels = {{"k \xff", "v"}};
+  many.Workloads[10].Args = {"a", "b"};
+  expectElementsSurveyedAlone(many, ".workloads", many.Workloads, "twelve workloads");
+
+  // A list whose key is met twice (a name written twice) is taken for neither; met once, it is.
+  auto listsOf = [](int times) {
+    auto write = [times](base::RecordWriter& w) {
+      w.beginObject();
+      for (int i = 0; i < times; ++i) {
+        w.member("l");
+        w.beginList(1, false);
+        w.element(0);
+        w.beginObject();
+        w.field("a", int64_t{1});
+        w.endObject();
+        w.endList();
+      }
+      w.endObject();
+    };
+    FieldTable table;
+    std::vector<ElementSurveys> lists{ElementSurveys{".l", {}, false}};
+    EXPECT_TRUE(flattenProductRows(table, "p", ProductSource{write, [] { return Json(); }}, nullptr, lists).ok());
+    return lists[0];
+  };
+  EXPECT_FALSE(listsOf(2).found);
+  const ElementSurveys once = listsOf(1);
+  ASSERT_TRUE(once.found);
+  ASSERT_EQ(once.elements.size(), 1u);
+  EXPECT_EQ(once.elements[0].fields, 1u);
+  EXPECT_EQ(once.elements[0].keyBytes, 2u);  // ".a"
+}
+
 }  // namespace
 }  // namespace vorn::projection
