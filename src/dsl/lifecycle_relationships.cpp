@@ -12,7 +12,7 @@
 #include "base/format.h"
 #include "base/text.h"
 #include "dsl/contract_reader.h"
-#include "dsl/name_set.h"
+#include "base/name_set.h"
 #include "dsl/telemetry_expression.h"
 
 namespace vorn::dsl {
@@ -22,17 +22,17 @@ using Relationships = std::vector<VornLifecycleRelationship>;
 
 std::string trimmed(std::string_view s) { return std::string(base::trimSpace(s)); }
 
-bool has(const NameSet& set, std::string_view name) { return set.contains(name); }
+bool has(const base::NameSet& set, std::string_view name) { return set.contains(name); }
 
-void insertCanonicalName(NameSet& set, std::string_view name) {
+void insertCanonicalName(base::NameSet& set, std::string_view name) {
   std::string canonical = canonicalObservableName(name);
   if (!canonical.empty()) set.insert(std::move(canonical));
 }
 
 // The names of `TelemetryContract::DirectObservableNames` and `DerivedObservableNames`, in
 // hashed sets: these passes only ask whether a name is among them.
-NameSet directObservableNames(const TelemetryContract& telemetry) {
-  NameSet names;
+base::NameSet directObservableNames(const TelemetryContract& telemetry) {
+  base::NameSet names;
   names.reserve(telemetry.Metrics.size() + telemetry.Signals.size());
   for (const auto* list : {&telemetry.Metrics, &telemetry.Signals}) {
     for (const TelemetryObservable& obs : *list) {
@@ -42,8 +42,8 @@ NameSet directObservableNames(const TelemetryContract& telemetry) {
   return names;
 }
 
-NameSet derivedObservableNames(const TelemetryContract& telemetry) {
-  NameSet names;
+base::NameSet derivedObservableNames(const TelemetryContract& telemetry) {
+  base::NameSet names;
   names.reserve(telemetry.Drifts.size());
   for (const auto* list : {&telemetry.Metrics, &telemetry.Signals}) {
     for (const TelemetryObservable& obs : *list) {
@@ -62,14 +62,14 @@ void appendRelationship(Relationships& out, std::string_view fromKind, std::stri
 
 // The trimmed, non-blank names of the manifest's telemetry metrics, signals and drifts.
 struct ManifestTelemetryNames {
-  NameSet metrics;
-  NameSet signals;
-  NameSet drifts;
+  base::NameSet metrics;
+  base::NameSet signals;
+  base::NameSet drifts;
 };
 
 ManifestTelemetryNames manifestTelemetryNames(const manifest::TelemetrySpec& telemetry) {
   ManifestTelemetryNames names;
-  auto add = [](NameSet& set, std::string_view name) {
+  auto add = [](base::NameSet& set, std::string_view name) {
     std::string n = trimmed(name);
     if (!n.empty()) set.insert(std::move(n));
   };
@@ -104,7 +104,7 @@ void projectEvidenceBaselineRelationships(Relationships& out, const manifest::Ma
 }
 
 void projectEvidenceDriftRelationships(Relationships& out, const TelemetryContract& telemetry,
-                                       const NameSet& direct, const NameSet& derived,
+                                       const base::NameSet& direct, const base::NameSet& derived,
                                        const ManifestTelemetryNames& names, TelemetryExpressionCache* cache) {
   // A drift's condition is the one of the first drift bearing its canonical name; the index
   // keeps that lookup constant-time however many drifts there are.
@@ -138,7 +138,7 @@ void projectEvidenceDriftRelationships(Relationships& out, const TelemetryContra
 }
 
 void projectObservableReflexRelationships(Relationships& out, const reflexspec::Program& program,
-                                          const NameSet& direct, const NameSet& derived,
+                                          const base::NameSet& direct, const base::NameSet& derived,
                                           const ManifestTelemetryNames& names, TelemetryExpressionCache* cache) {
   for (const reflexspec::CompiledRule& rule : program.Rules) {
     std::string id = trimmed(rule.ID);
@@ -271,10 +271,10 @@ void sortRelationshipList(Relationships& list) {
 
 // The names each endpoint kind resolves against, and whether its values compare canonical.
 struct LifecycleIdentitySets {
-  NameSet bound, transition, metric, signal, drift, baseline, derived, reflex, workload, lifecycle, continuity;
+  base::NameSet bound, transition, metric, signal, drift, baseline, derived, reflex, workload, lifecycle, continuity;
 };
 
-void insertNonBlank(NameSet& set, std::string value) {
+void insertNonBlank(base::NameSet& set, std::string value) {
   if (!value.empty()) set.insert(std::move(value));
 }
 
@@ -317,7 +317,7 @@ bool lifecycleEndpointResolves(const LifecycleIdentitySets& sets, std::string_vi
   if (kind.empty() || value.empty()) return false;
   struct KindSet {
     std::string_view kind;
-    NameSet LifecycleIdentitySets::*set;
+    base::NameSet LifecycleIdentitySets::*set;
     bool canonical;
   };
   static constexpr KindSet kTable[] = {
@@ -335,7 +335,7 @@ bool lifecycleEndpointResolves(const LifecycleIdentitySets& sets, std::string_vi
   };
   for (const KindSet& entry : kTable) {
     if (entry.kind != kind) continue;
-    const NameSet& set = sets.*entry.set;
+    const base::NameSet& set = sets.*entry.set;
     return entry.canonical ? has(set, canonicalObservableName(value)) : has(set, value);
   }
   return false;
@@ -349,8 +349,8 @@ void projectLifecycleRelationships(VornLifecycleRelationships& relationships, co
                                    const VornLifecycleBounds& bounds, const VornLifecycleContinuity& continuity,
                                    TelemetryExpressionCache* cache) {
   ManifestTelemetryNames names = manifestTelemetryNames(manifest.Telemetry);
-  const NameSet direct = directObservableNames(telemetry);
-  const NameSet derived = derivedObservableNames(telemetry);
+  const base::NameSet direct = directObservableNames(telemetry);
+  const base::NameSet derived = derivedObservableNames(telemetry);
   projectEvidenceBaselineRelationships(relationships.EvidenceBaseline, manifest, names);
   projectEvidenceDriftRelationships(relationships.EvidenceDrift, telemetry, direct, derived, names, cache);
   projectObservableReflexRelationships(relationships.DriftReflex, program, direct, derived, names, cache);

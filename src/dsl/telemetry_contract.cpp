@@ -6,7 +6,7 @@
 #include "base/format.h"
 #include "base/text.h"
 #include "dsl/contract_reader.h"
-#include "dsl/name_set.h"
+#include "base/name_set.h"
 #include "dsl/telemetry_expression.h"
 #include "dsl/value_ops.h"
 #include "dsl/value_readers.h"
@@ -100,7 +100,7 @@ class ObservableCollector {
  private:
   std::string_view path_;
   std::string_view defaultClass_;
-  NameSet seen_;
+  base::NameSet seen_;
   std::vector<TelemetryObservable> out_;
 };
 
@@ -174,7 +174,7 @@ class BaselineCollector {
   std::vector<TelemetryBaselineContract> take() { return std::move(out_); }
 
  private:
-  NameSet seen_;
+  base::NameSet seen_;
   std::vector<TelemetryBaselineContract> out_;
 };
 
@@ -238,7 +238,7 @@ class DriftCollector {
   std::vector<TelemetryDriftContract> take() { return std::move(out_); }
 
  private:
-  NameSet seen_;
+  base::NameSet seen_;
   std::vector<TelemetryDriftContract> out_;
 };
 
@@ -307,7 +307,7 @@ bool isKnownTelemetryClass(std::string_view c) {
 
 base::Status validateTelemetryObservableList(const std::vector<TelemetryObservable>& list,
                                              std::string_view path) {
-  NameSet seen;
+  base::NameSet seen;
   for (size_t i = 0; i < list.size(); ++i) {
     std::string name = canonicalObservableName(list[i].Name);
     if (name.empty()) return errorf("dsl %s[%d]: missing name", path, i);
@@ -440,7 +440,7 @@ base::Status TelemetryContract::Validate(TelemetryExpressionCache* cache) const 
   VORN_CHECK(validateTelemetryObservableList(Metrics, "telemetry.metrics"));
   VORN_CHECK(validateTelemetryObservableList(Signals, "telemetry.signals"));
 
-  NameSet seenBaselines;
+  base::NameSet seenBaselines;
   for (size_t i = 0; i < Baselines.size(); ++i) {
     std::string signal = canonicalObservableName(Baselines[i].Signal);
     std::string expect = trimmed(Baselines[i].Expect);
@@ -456,7 +456,7 @@ base::Status TelemetryContract::Validate(TelemetryExpressionCache* cache) const 
     }
   }
 
-  NameSet seenDrifts;
+  base::NameSet seenDrifts;
   for (size_t i = 0; i < Drifts.size(); ++i) {
     const TelemetryDriftContract& d = Drifts[i];
     std::string name = canonicalObservableName(d.Name);
@@ -469,7 +469,7 @@ base::Status TelemetryContract::Validate(TelemetryExpressionCache* cache) const 
 }
 
 base::Status TelemetryContract::validateSemanticReferences(TelemetryExpressionCache* cache) const {
-  const NameSet declared = DeclaredObservableNameSet(Metrics, Signals, Drifts);
+  const base::NameSet declared = DeclaredObservableNameSet(Metrics, Signals, Drifts);
   for (size_t i = 0; i < Baselines.size(); ++i) {
     std::string signal = canonicalObservableName(Baselines[i].Signal);
     if (!signal.empty() && declared.count(signal) == 0) {
@@ -542,7 +542,7 @@ std::vector<std::string> TelemetryContract::DriftReferencedObservableNames(std::
 }
 
 void TelemetryContract::applyDerivedClassification() {
-  NameSet derived;
+  base::NameSet derived;
   for (const TelemetryDriftContract& d : Drifts) {
     std::string name = canonicalObservableName(d.Name);
     if (!name.empty()) derived.insert(std::move(name));

@@ -464,10 +464,10 @@ std::vector<TelemetryContractIssue> VerifyRuleObservableContract(const reflexspe
   return VerifyRuleObservableContract(program, contract.Metrics, contract.Signals, contract.Drifts, cache);
 }
 
-NameSet DeclaredObservableNameSet(const std::vector<TelemetryObservable>& metrics,
+base::NameSet DeclaredObservableNameSet(const std::vector<TelemetryObservable>& metrics,
                                   const std::vector<TelemetryObservable>& signals,
                                   const std::vector<TelemetryDriftContract>& drifts) {
-  NameSet declared;
+  base::NameSet declared;
   declared.reserve(metrics.size() + signals.size() + drifts.size());
   auto declare = [&declared](std::string_view name) {
     std::string canonical = canonicalObservableName(name);
@@ -491,7 +491,7 @@ std::vector<TelemetryContractIssue> VerifyRuleObservableContract(const reflexspe
                                             "reflex program is nil"});
     return issues;
   }
-  const NameSet declared = DeclaredObservableNameSet(metrics, signals, drifts);
+  const base::NameSet declared = DeclaredObservableNameSet(metrics, signals, drifts);
   for (const reflexspec::CompiledRule& rule : program->Rules) {
     for (std::string& name : RuleReferencedObservableNames(rule, cache)) {
       if (declared.count(name) != 0) continue;

@@ -12,7 +12,7 @@
 #include "base/result.h"
 #include "base/text_hash.h"
 
-#include "dsl/name_set.h"
+#include "base/name_set.h"
 #include "dsl/telemetry_contract.h"
 #include "reflexspec/program.h"
 
@@ -98,7 +98,7 @@ void CanonicalizeProgramTelemetryReferences(reflexspec::Program& program, Teleme
 /// The canonical names of the declared metrics, signals and drifts, as
 /// `TelemetryContract::AllObservableNames` gives them, hashed: for checks that only ask whether a
 /// name is declared.
-NameSet DeclaredObservableNameSet(const std::vector<TelemetryObservable>& metrics,
+base::NameSet DeclaredObservableNameSet(const std::vector<TelemetryObservable>& metrics,
                                   const std::vector<TelemetryObservable>& signals,
                                   const std::vector<TelemetryDriftContract>& drifts);
 /// Every rule reference to an observable the contract does not declare, sorted; a null

@@ -1,11 +1,10 @@
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/format.h"
+#include "base/name_set.h"
 #include "base/text.h"
-#include "base/text_hash.h"
 #include "reflexspec/program.h"
 
 namespace vorn::reflexspec {
@@ -22,52 +21,21 @@ void trimInPlace(std::string& s) {
 
 bool blank(std::string_view s) { return base::trimSpace(s).empty(); }
 
-// The names of one list, sized once per list so each check is one lookup whatever the list's
-// length. It holds views of the list's own strings, which stay in place while the list is
-// checked, in one table of positions: no copy and no node per name.
-class SeenNames {
- public:
-  explicit SeenNames(size_t expected) {
-    names_.reserve(expected);
-    rehash(2 * expected);
-  }
-  /// Records `name`; false when it was recorded before.
-  bool add(std::string_view name) {
-    if (2 * (names_.size() + 1) > slots_.size()) rehash(2 * (names_.size() + 1));
-    uint32_t& slot = slots_[slotOf(name)];
-    if (slot != 0) return false;
-    names_.push_back(name);
-    slot = static_cast<uint32_t>(names_.size());
-    return true;
-  }
-
- private:
-  // The slot holding `name`, or the free slot where it would go.
-  size_t slotOf(std::string_view name) const {
-    const size_t mask = slots_.size() - 1;
-    for (size_t at = base::hashText(name) & mask;; at = (at + 1) & mask) {
-      const uint32_t slot = slots_[at];
-      if (slot == 0 || names_[slot - 1] == name) return at;
-    }
-  }
-  void rehash(size_t wanted) {
-    size_t size = 16;
-    while (size < wanted) size *= 2;
-    slots_.assign(size, 0);
-    for (size_t i = 0; i < names_.size(); ++i) slots_[slotOf(names_[i])] = static_cast<uint32_t>(i + 1);
-  }
-
-  std::vector<std::string_view> names_;
-  std::vector<uint32_t> slots_;  // a name's position + 1; 0 is free
-};
+// A list's names are checked for repeats through views of the list's own strings, which stay in
+// place while the list is checked: no copy and no node per name.
+base::NameViewSet seenNames(size_t expected) {
+  base::NameViewSet seen;
+  seen.reserve(expected);
+  return seen;
+}
 
 base::Status validateSignals(std::vector<Signal>& signals) {
-  SeenNames seen(signals.size());
+  base::NameViewSet seen = seenNames(signals.size());
   for (size_t i = 0; i < signals.size(); ++i) {
     Signal& s = signals[i];
     trimInPlace(s.Name);
     if (s.Name.empty()) return base::errorf("reflex: signal[%d] missing name", i);
-    if (!seen.add(s.Name)) return base::errorf("reflex: duplicate signal name %q", s.Name);
+    if (!seen.insert(s.Name)) return base::errorf("reflex: duplicate signal name %q", s.Name);
   }
   return base::Ok();
 }
@@ -84,7 +52,7 @@ base::Status validateBaselines(std::vector<Baseline>& baselines) {
 }
 
 base::Status validateDrifts(std::vector<Drift>& drifts) {
-  SeenNames seen(drifts.size());
+  base::NameViewSet seen = seenNames(drifts.size());
   for (size_t i = 0; i < drifts.size(); ++i) {
     Drift& d = drifts[i];
     trimInPlace(d.Name);
@@ -92,7 +60,7 @@ base::Status validateDrifts(std::vector<Drift>& drifts) {
     trimInPlace(d.Severity);
     trimInPlace(d.Domain);
     if (d.Name.empty()) return base::errorf("reflex: drift[%d] missing name", i);
-    if (!seen.add(d.Name)) return base::errorf("reflex: duplicate drift name %q", d.Name);
+    if (!seen.insert(d.Name)) return base::errorf("reflex: duplicate drift name %q", d.Name);
     if (d.When.empty()) return base::errorf("reflex: drift[%d] missing when", i);
     if (auto st = ValidateConditionExpression(d.When); !st.ok()) {
       return base::errorf("reflex: drift[%d] name=%q has invalid when condition: %w", i, d.Name,
@@ -104,12 +72,12 @@ base::Status validateDrifts(std::vector<Drift>& drifts) {
 }
 
 base::Status validateRules(std::vector<CompiledRule>& rules) {
-  SeenNames seen(rules.size());
+  base::NameViewSet seen = seenNames(rules.size());
   for (size_t i = 0; i < rules.size(); ++i) {
     CompiledRule& r = rules[i];
     trimInPlace(r.ID);
     if (r.ID.empty()) return base::errorf("reflex: rule[%d] missing id", i);
-    if (!seen.add(r.ID)) return base::errorf("reflex: duplicate rule id %q", r.ID);
+    if (!seen.insert(r.ID)) return base::errorf("reflex: duplicate rule id %q", r.ID);
     trimInPlace(r.Do);
     if (r.Do.empty()) return base::errorf("reflex: rule %q missing do verb", r.ID);
     VORN_CHECK(r.When.validate(r.ID));
@@ -126,7 +94,7 @@ base::Status validateDemo(DemoProgram& demo) {
   }
 
   // Command rules without an identifier may repeat; only given identifiers must be unique.
-  SeenNames seen(demo.OnCommandRules.size());
+  base::NameViewSet seen = seenNames(demo.OnCommandRules.size());
   for (size_t i = 0; i < demo.OnCommandRules.size(); ++i) {
     CommandRule& r = demo.OnCommandRules[i];
     trimInPlace(r.ID);
@@ -141,7 +109,7 @@ base::Status validateDemo(DemoProgram& demo) {
       r.Do = r.Command;
     }
     if (r.Do.empty()) return base::errorf("reflex: demo.on_command_rules[%d] missing do", i);
-    if (!r.ID.empty() && !seen.add(r.ID)) {
+    if (!r.ID.empty() && !seen.insert(r.ID)) {
       return base::errorf("reflex: duplicate demo.on_command_rules id %q", r.ID);
     }
   }

@@ -1,10 +1,11 @@
-#include "dsl/name_set.h"
+#include "base/name_set.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-namespace vorn::dsl {
+namespace vorn::base {
 namespace {
 
 // Each name is held once, found by a view of any text equal to it, through the table's growth.
@@ -23,5 +24,18 @@ TEST(NameSet, HoldsEachNameOnceThroughGrowth) {
   EXPECT_TRUE(set.contains(""));
 }
 
+// A set of views finds a name by any equal text, not only by the string it holds a view of.
+TEST(NameSet, ViewsFindEqualTextsAndRepeats) {
+  const std::vector<std::string> names = {"drift", "signal", "drift", "rule", ""};
+  NameViewSet seen;
+  seen.reserve(names.size());
+  std::vector<bool> added;
+  for (const std::string& name : names) added.push_back(seen.insert(name));
+  EXPECT_EQ(added, (std::vector<bool>{true, true, false, true, true}));
+  EXPECT_TRUE(seen.contains(std::string("rule")));
+  EXPECT_FALSE(seen.contains("rules"));
+  EXPECT_EQ(seen.size(), 4u);
+}
+
 }  // namespace
-}  // namespace vorn::dsl
+}  // namespace vorn::base

@@ -1,5 +1,5 @@
-#ifndef VORN_DSL_NAME_SET_H_
-#define VORN_DSL_NAME_SET_H_
+#ifndef VORN_BASE_NAME_SET_H_
+#define VORN_BASE_NAME_SET_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -7,15 +7,17 @@
 #include <string_view>
 #include <vector>
 
-#include "base/text_hash.h"
+#include "text_hash.h"
 
-namespace vorn::dsl {
+namespace vorn::base {
 
 /// A set of names, asked by a view of the text so that a name read from a record is not copied
 /// to ask. The names sit in one array and the table holds their positions, so a set of
 /// thousands of names costs a few allocations rather than one per name. It has no order: it
-/// only answers whether a name is in it.
-class NameSet {
+/// only answers whether a name is in it. `Text` is how a name is held: its own string, or a
+/// view of a string that stays in place while the set is asked.
+template <typename Text>
+class BasicNameSet {
  public:
   /// Makes room for `count` names.
   void reserve(size_t count) {
@@ -23,7 +25,7 @@ class NameSet {
     if (slots_.size() < 2 * count) rehash(2 * count);
   }
   /// Adds `name` unless it is there already; whether it was added.
-  bool insert(std::string name) {
+  bool insert(Text name) {
     if (2 * (names_.size() + 1) > slots_.size()) rehash(2 * (names_.size() + 1));
     uint32_t& slot = slots_[slotOf(name)];
     if (slot != 0) return false;
@@ -42,7 +44,7 @@ class NameSet {
   // The slot holding `name`, or the free slot where it would go.
   size_t slotOf(std::string_view name) const {
     const size_t mask = slots_.size() - 1;
-    for (size_t at = base::hashText(name) & mask;; at = (at + 1) & mask) {
+    for (size_t at = hashText(name) & mask;; at = (at + 1) & mask) {
       const uint32_t slot = slots_[at];
       if (slot == 0 || names_[slot - 1] == name) return at;
     }
@@ -54,10 +56,15 @@ class NameSet {
     for (size_t i = 0; i < names_.size(); ++i) slots_[slotOf(names_[i])] = static_cast<uint32_t>(i + 1);
   }
 
-  std::vector<std::string> names_;
+  std::vector<Text> names_;
   std::vector<uint32_t> slots_;  // a name's position + 1; 0 is free
 };
 
-}  // namespace vorn::dsl
+/// A set that holds its own copy of each name.
+using NameSet = BasicNameSet<std::string>;
+/// A set of views of names held elsewhere, which stay in place while it is asked.
+using NameViewSet = BasicNameSet<std::string_view>;
 
-#endif  // VORN_DSL_NAME_SET_H_
+}  // namespace vorn::base
+
+#endif  // VORN_BASE_NAME_SET_H_
