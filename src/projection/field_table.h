@@ -19,6 +19,7 @@
 #include "base/shared_text.h"
 #include "projection/id_table.h"
 #include "projection/paged_vector.h"
+#include "projection/position_iterator.h"
 #include "projection/proof.h"
 
 namespace vorn::projection {
@@ -92,44 +93,7 @@ class FieldTable {
   class Rows {
    public:
     /// Walks the rows in order, each read as a Row; random access.
-    class const_iterator {
-     public:
-      /// A row read, reached through `->`.
-      struct Arrow {
-        Row row;
-        const Row* operator->() const { return &row; }
-      };
-      using iterator_category = std::random_access_iterator_tag;
-      using value_type = Row;
-      using difference_type = std::ptrdiff_t;
-      using reference = Row;
-      using pointer = Arrow;
-
-      const_iterator() = default;
-      const_iterator(const Rows* rows, size_t at) : rows_(rows), at_(at) {}
-
-      Row operator*() const { return (*rows_)[at_]; }
-      Arrow operator->() const { return Arrow{**this}; }
-      Row operator[](difference_type n) const { return *(*this + n); }
-      const_iterator& operator++() { return ++at_, *this; }
-      const_iterator& operator--() { return --at_, *this; }
-      const_iterator operator++(int) { return const_iterator(rows_, at_++); }
-      const_iterator operator--(int) { return const_iterator(rows_, at_--); }
-      const_iterator& operator+=(difference_type n) { return at_ += n, *this; }
-      const_iterator& operator-=(difference_type n) { return at_ -= n, *this; }
-      friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
-      friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
-      friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
-      friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
-        return static_cast<difference_type>(a.at_) - static_cast<difference_type>(b.at_);
-      }
-      friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.at_ == b.at_; }
-      friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.at_ <=> b.at_; }
-
-     private:
-      const Rows* rows_ = nullptr;
-      size_t at_ = 0;
-    };
+    using const_iterator = PositionIterator<const Rows, Row>;
     using iterator = const_iterator;
     using value_type = Row;
     using size_type = size_t;

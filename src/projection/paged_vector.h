@@ -2,13 +2,13 @@
 #define VORN_PROJECTION_PAGED_VECTOR_H_
 
 #include <algorithm>
-#include <compare>
 #include <cstddef>
-#include <iterator>
 #include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "projection/position_iterator.h"
 
 namespace vorn::projection {
 
@@ -23,45 +23,8 @@ class PagedVector {
   static constexpr size_t kPageSize = size_t{1} << PageBits;
 
   /// Walks the elements in order; random access, as a vector's iterator.
-  template <bool Const>
-  class Iterator {
-   public:
-    using Array = std::conditional_t<Const, const PagedVector, PagedVector>;
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = T;
-    using difference_type = std::ptrdiff_t;
-    using reference = std::conditional_t<Const, const T&, T&>;
-    using pointer = std::conditional_t<Const, const T*, T*>;
-
-    Iterator() = default;
-    Iterator(Array* array, size_t at) : array_(array), at_(at) {}
-    /// A const iterator from a mutable one.
-    operator Iterator<true>() const { return Iterator<true>(array_, at_); }  // NOLINT(google-explicit-constructor)
-
-    reference operator*() const { return (*array_)[at_]; }
-    pointer operator->() const { return &(*array_)[at_]; }
-    reference operator[](difference_type n) const { return (*array_)[at_ + n]; }
-    Iterator& operator++() { return ++at_, *this; }
-    Iterator& operator--() { return --at_, *this; }
-    Iterator operator++(int) { return Iterator(array_, at_++); }
-    Iterator operator--(int) { return Iterator(array_, at_--); }
-    Iterator& operator+=(difference_type n) { return at_ += n, *this; }
-    Iterator& operator-=(difference_type n) { return at_ -= n, *this; }
-    friend Iterator operator+(Iterator it, difference_type n) { return it += n; }
-    friend Iterator operator+(difference_type n, Iterator it) { return it += n; }
-    friend Iterator operator-(Iterator it, difference_type n) { return it -= n; }
-    friend difference_type operator-(const Iterator& a, const Iterator& b) {
-      return static_cast<difference_type>(a.at_) - static_cast<difference_type>(b.at_);
-    }
-    friend bool operator==(const Iterator& a, const Iterator& b) { return a.at_ == b.at_; }
-    friend auto operator<=>(const Iterator& a, const Iterator& b) { return a.at_ <=> b.at_; }
-
-   private:
-    Array* array_ = nullptr;
-    size_t at_ = 0;
-  };
-  using iterator = Iterator<false>;
-  using const_iterator = Iterator<true>;
+  using iterator = PositionIterator<PagedVector, T&>;
+  using const_iterator = PositionIterator<const PagedVector, const T&>;
   using value_type = T;
   using size_type = size_t;
 
