@@ -329,24 +329,31 @@ std::vector<std::string_view> fields(std::string_view s) {
   std::vector<std::string_view> parts;
   // Most texts split here are short phrases: one allocation instead of one per doubling.
   parts.reserve(8);
-  size_t i = 0;
+  FieldReader reader(s);
+  for (std::string_view part; reader.next(part);) parts.push_back(part);
+  return parts;
+}
+
+bool FieldReader::next(std::string_view& field) {
   size_t start = std::string_view::npos;
-  while (i < s.size()) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    DecodedRune r = b < 0x80 ? DecodedRune{b, 1} : decodeRune(s, i);
-    bool space = b < 0x80 ? isAsciiSpace(b) : isValidRuneAt(s, i, r) && isSpace(r.rune);
+  while (pos_ < s_.size()) {
+    const auto b = static_cast<unsigned char>(s_[pos_]);
+    DecodedRune r = b < 0x80 ? DecodedRune{b, 1} : decodeRune(s_, pos_);
+    bool space = b < 0x80 ? isAsciiSpace(b) : isValidRuneAt(s_, pos_, r) && isSpace(r.rune);
     if (space) {
       if (start != std::string_view::npos) {
-        parts.push_back(s.substr(start, i - start));
-        start = std::string_view::npos;
+        field = s_.substr(start, pos_ - start);
+        pos_ += r.width;
+        return true;
       }
     } else if (start == std::string_view::npos) {
-      start = i;
+      start = pos_;
     }
-    i += r.width;
+    pos_ += r.width;
   }
-  if (start != std::string_view::npos) parts.push_back(s.substr(start));
-  return parts;
+  if (start == std::string_view::npos) return false;
+  field = s_.substr(start);
+  return true;
 }
 
 std::string join(const std::vector<std::string>& parts, std::string_view sep) {

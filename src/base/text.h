@@ -83,6 +83,17 @@ std::string padLeft(std::string_view s, size_t width);
 std::vector<std::string_view> split(std::string_view s, std::string_view sep);
 /// Splits around runs of White_Space (no empty parts).
 std::vector<std::string_view> fields(std::string_view s);
+/// Walks the parts `fields` gives, one at a time, for readers that only scan them.
+class FieldReader {
+ public:
+  explicit FieldReader(std::string_view s) : s_(s) {}
+  /// Sets `field` to the next part; false once there is none.
+  bool next(std::string_view& field);
+
+ private:
+  std::string_view s_;
+  size_t pos_ = 0;
+};
 /// Joins parts with `sep`.
 std::string join(const std::vector<std::string>& parts, std::string_view sep);
 

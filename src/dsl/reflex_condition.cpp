@@ -1,7 +1,8 @@
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 #include "base/duration.h"
 #include "base/format.h"
@@ -32,6 +33,17 @@ size_t lastWindowMarker(std::string_view text) {
   return std::string_view::npos;
 }
 
+// The text before and after `sep` when `sep` occurs exactly once: what splitting at every
+// `sep` gives when it gives two parts, without building the parts.
+std::optional<std::pair<std::string_view, std::string_view>> splitOnce(std::string_view text,
+                                                                       std::string_view sep) {
+  const size_t at = text.find(sep);
+  if (at == std::string_view::npos) return std::nullopt;
+  const std::string_view after = text.substr(at + sep.size());
+  if (after.find(sep) != std::string_view::npos) return std::nullopt;
+  return std::pair{text.substr(0, at), after};
+}
+
 // A condition with an optional " for <duration>" still inside it, as the form parsers see it.
 struct FormCondition {
   std::string Condition;
@@ -43,11 +55,10 @@ struct FormCondition {
 std::optional<FormCondition> splitFormWindow(std::string_view text) {
   FormCondition out;
   if (base::contains(text, " for ")) {
-    std::vector<std::string_view> pieces = base::split(text, " for ");
-    if (pieces.size() == 2) {
-      Result<int64_t> nanos = base::parseDurationNanos(base::trimSpace(pieces[1]));
+    if (const auto pieces = splitOnce(text, " for ")) {
+      Result<int64_t> nanos = base::parseDurationNanos(base::trimSpace(pieces->second));
       if (!nanos.ok() || *nanos <= 0) return std::nullopt;
-      out.Condition = std::string(base::trimSpace(pieces[0]));
+      out.Condition = std::string(base::trimSpace(pieces->first));
       out.WindowSec = *nanos / kNanosPerSecond;
       return out;
     }
@@ -62,12 +73,12 @@ std::string normalizeWhenText(std::string_view text) {
   for (char& c : glyphs) {
     if (c == '\t') c = ' ';
   }
-  std::vector<std::string_view> tokens = base::fields(glyphs);
   std::string out;
   out.reserve(glyphs.size());
-  for (size_t i = 0; i < tokens.size(); ++i) {
-    if (i > 0) out.push_back(' ');
-    out.append(tokens[i]);
+  base::FieldReader tokens(glyphs);
+  for (std::string_view token; tokens.next(token);) {
+    if (!out.empty()) out.push_back(' ');
+    out.append(token);
   }
   return out;
 }
@@ -75,7 +86,10 @@ std::string normalizeWhenText(std::string_view text) {
 }  // namespace
 
 bool telemetryExpressionHasLogicalOperator(std::string_view text) {
-  for (std::string_view token : base::fields(text)) {
+  base::FieldReader tokens(text);
+  for (std::string_view token; tokens.next(token);) {
+    // No letter beyond ASCII lower-cases to a letter of these words: a longer token is neither.
+    if (token.size() > 3) continue;
     const std::string lower = base::toLower(token);
     if (lower == "and" || lower == "or") return true;
   }
@@ -86,10 +100,10 @@ std::optional<BooleanWhen> parseBooleanWhen(std::string_view text) {
   std::optional<FormCondition> form = splitFormWindow(text);
   if (!form) return std::nullopt;
   for (std::string_view op : {std::string_view("=="), std::string_view("!=")}) {
-    std::vector<std::string_view> pieces = base::split(form->Condition, op);
-    if (pieces.size() != 2) continue;
-    std::string metric(base::trimSpace(pieces[0]));
-    std::string value = base::lowerTrim(pieces[1]);
+    const auto pieces = splitOnce(form->Condition, op);
+    if (!pieces) continue;
+    std::string metric(base::trimSpace(pieces->first));
+    std::string value = base::lowerTrim(pieces->second);
     if (metric.empty() || (value != "true" && value != "false")) continue;
     return BooleanWhen{std::move(metric), std::string(op), value == "true", form->WindowSec};
   }
@@ -107,10 +121,10 @@ std::optional<ThresholdWhen> parseThresholdWhen(std::string_view text) {
     spaced.reserve(op.size() + 2);
     spaced.append(" ").append(op).append(" ");
     if (!base::contains(form->Condition, spaced)) continue;
-    std::vector<std::string_view> pieces = base::split(form->Condition, spaced);
-    if (pieces.size() != 2) continue;
-    std::string_view metric = base::trimSpace(pieces[0]);
-    std::string_view value = base::trimSpace(pieces[1]);
+    const auto pieces = splitOnce(form->Condition, spaced);
+    if (!pieces) continue;
+    std::string_view metric = base::trimSpace(pieces->first);
+    std::string_view value = base::trimSpace(pieces->second);
     if (metric.empty() || value.empty()) continue;
     const std::string lowerValue = base::toLower(value);
     // A boolean literal is never a threshold, whatever operator would match next.

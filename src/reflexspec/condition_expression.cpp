@@ -1,3 +1,5 @@
+#include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +11,8 @@
 namespace vorn::reflexspec {
 namespace {
 
+using Tokens = std::span<const std::string_view>;
+
 bool isOperatorToken(std::string_view token) {
   return token == "<" || token == ">" || token == "==" || token == "!=" || token == ">=" ||
          token == "<=";
@@ -16,7 +20,7 @@ bool isOperatorToken(std::string_view token) {
 
 // A lone "=" or "!" is no glyph: only what could start or be a comparison counts. Tokens hold
 // no white space, so a glyph never spans two of them.
-bool containsComparisonGlyph(const std::vector<std::string_view>& tokens, size_t from, size_t to) {
+bool containsComparisonGlyph(Tokens tokens, size_t from, size_t to) {
   for (size_t i = from; i < to; ++i) {
     const std::string_view t = tokens[i];
     if (t.find('>') != std::string_view::npos || t.find('<') != std::string_view::npos ||
@@ -38,7 +42,7 @@ bool isConditionIdentifier(std::string_view text) {
 }
 
 // The normalised text of tokens [from, to): joined by single spaces.
-std::string joinTokens(const std::vector<std::string_view>& tokens, size_t from, size_t to) {
+std::string joinTokens(Tokens tokens, size_t from, size_t to) {
   std::string out;
   for (size_t i = from; i < to; ++i) {
     if (i > from) out.push_back(' ');
@@ -53,11 +57,9 @@ struct TokenRange {
   size_t To = 0;
 };
 
-// Splits tokens [range.From, range.To) at one logical operator; an operator with nothing on one
-// side fails, whether it stands first, last or twice in a row. Messages quote the part split.
-base::Status splitConditionRange(const std::vector<std::string_view>& tokens, TokenRange range,
-                                 std::string_view op, std::vector<TokenRange>& operands) {
-  operands.clear();
+// Checks that tokens [range.From, range.To) split at one logical operator leave no side empty,
+// whether the operator stands first, last or twice in a row. Messages quote the part split.
+base::Status checkConditionSplit(Tokens tokens, TokenRange range, std::string_view op) {
   size_t start = range.From;
   for (size_t i = range.From; i <= range.To; ++i) {
     if (i < range.To && !base::equalFold(tokens[i], op)) continue;
@@ -65,13 +67,33 @@ base::Status splitConditionRange(const std::vector<std::string_view>& tokens, To
       return base::errorf("logical operator %s has a missing operand in %q", op,
                           joinTokens(tokens, range.From, range.To));
     }
-    operands.push_back({start, i});
     start = i + 1;
   }
   return base::Ok();
 }
 
-base::Status validateConditionAtom(const std::vector<std::string_view>& tokens, TokenRange range) {
+// The operands of a split that `checkConditionSplit` accepted, one after another.
+class ConditionOperands {
+ public:
+  ConditionOperands(Tokens tokens, TokenRange range, std::string_view op)
+      : tokens_(tokens), range_(range), op_(op), start_(range.From) {}
+  bool next(TokenRange& operand) {
+    if (start_ > range_.To) return false;
+    size_t i = start_;
+    while (i < range_.To && !base::equalFold(tokens_[i], op_)) ++i;
+    operand = {start_, i};
+    start_ = i + 1;
+    return true;
+  }
+
+ private:
+  Tokens tokens_;
+  TokenRange range_;
+  std::string_view op_;
+  size_t start_;
+};
+
+base::Status validateConditionAtom(Tokens tokens, TokenRange range) {
   const auto atom = [&] { return joinTokens(tokens, range.From, range.To); };
   size_t operators = 0;
   size_t at = 0;
@@ -127,7 +149,21 @@ base::Status ValidateConditionExpression(std::string_view expression) {
   // Tabs count as white space, so the tokens between white-space runs are the whole
   // normalisation. The text is split once; every part below is a range of tokens, its text
   // (the tokens joined by single spaces, the form messages quote) made only for a message.
-  const std::vector<std::string_view> tokens = base::fields(expression);
+  // A condition has a few tokens: they are held in place, and only a long one takes a vector.
+  constexpr size_t kInPlace = 32;
+  std::array<std::string_view, kInPlace> inPlace;
+  std::vector<std::string_view> spilled;
+  size_t count = 0;
+  base::FieldReader reader(expression);
+  for (std::string_view token; reader.next(token); ++count) {
+    if (count < kInPlace) {
+      inPlace[count] = token;
+      continue;
+    }
+    if (count == kInPlace) spilled.assign(inPlace.begin(), inPlace.end());
+    spilled.push_back(token);
+  }
+  const Tokens tokens = count <= kInPlace ? Tokens(inPlace.data(), count) : Tokens(spilled);
   if (tokens.empty()) return base::Error("condition is empty");
   for (std::string_view token : tokens) {
     if (token.find_first_of("()") != std::string_view::npos) {
@@ -137,12 +173,13 @@ base::Status ValidateConditionExpression(std::string_view expression) {
   for (std::string_view token : tokens) {
     if (base::equalFold(token, "not")) return base::Error("NOT conditions are not supported");
   }
-  std::vector<TokenRange> disjuncts;
-  VORN_CHECK(splitConditionRange(tokens, {0, tokens.size()}, "OR", disjuncts));
-  std::vector<TokenRange> atoms;
-  for (const TokenRange& disjunct : disjuncts) {
-    VORN_CHECK(splitConditionRange(tokens, disjunct, "AND", atoms));
-    for (const TokenRange& atom : atoms) VORN_CHECK(validateConditionAtom(tokens, atom));
+  const TokenRange whole{0, tokens.size()};
+  VORN_CHECK(checkConditionSplit(tokens, whole, "OR"));
+  ConditionOperands disjuncts(tokens, whole, "OR");
+  for (TokenRange disjunct; disjuncts.next(disjunct);) {
+    VORN_CHECK(checkConditionSplit(tokens, disjunct, "AND"));
+    ConditionOperands atoms(tokens, disjunct, "AND");
+    for (TokenRange atom; atoms.next(atom);) VORN_CHECK(validateConditionAtom(tokens, atom));
   }
   return base::Ok();
 }

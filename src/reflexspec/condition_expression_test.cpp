@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 #include "reflexspec/program.h"
@@ -88,10 +89,20 @@ TEST(ValidateConditionExpression, ChecksDisjunctsInOrder) {
       {"b AND OR a>5", R"(logical operator AND has a missing operand in "b AND")"},
       {"a > 5 AND b$ OR c > 5 > 6", R"(condition atom "b$" has an invalid observable name)"},
   };
-  for (const Case& c : cases) {
-    base::Status got = ValidateConditionExpression(c.expression);
-    ASSERT_FALSE(got.ok()) << c.expression;
-    EXPECT_EQ(got.error().message(), c.want) << c.expression;
+  // A long condition holds more tokens than are kept in place; it reads the same.
+  std::string many;
+  for (int i = 0; i < 12; ++i) many += "x" + std::to_string(i) + " > 1 OR ";
+  EXPECT_TRUE(ValidateConditionExpression(many + "ready").ok());
+  const Case longCases[] = {
+      {many + "ready OR", R"(logical operator OR has a missing operand in ")" + many + R"(ready OR")"},
+      {many + "y > 1 AND z >", R"(condition atom "z >" has no value after operator ">")"},
+  };
+  for (const auto& table : {std::span<const Case>(cases), std::span<const Case>(longCases)}) {
+    for (const Case& c : table) {
+      base::Status got = ValidateConditionExpression(c.expression);
+      ASSERT_FALSE(got.ok()) << c.expression;
+      EXPECT_EQ(got.error().message(), c.want) << c.expression;
+    }
   }
 }
 
