@@ -80,15 +80,15 @@ void writeVerbSemantic(const VerbSemantic& s, Setter set) {
 }
 
 // The authored metadata of a rule element: the first of meta and metadata that is present,
-// deep-copied when it is a mapping.
-MetaMap authoredRuleMeta(const Mapping& element) {
+// deep-copied when it is a mapping, with room for `room` more entries.
+MetaMap authoredRuleMeta(const Mapping& element, size_t room = 0) {
   for (std::string_view key : {std::string_view("meta"), std::string_view("metadata")}) {
     const Value* value = element.find(key);
     if (value == nullptr) continue;
     std::optional<Mapping> storage;
-    return programMetaFromMapping(viewStringAnyMap(value, storage));
+    return programMetaFromMapping(viewStringAnyMap(value, storage), room);
   }
-  return {};
+  return programMetaFromMapping(nullptr, room);
 }
 
 std::string commandWord(std::string_view command) {
@@ -196,11 +196,13 @@ base::Status compileRules(const base::List& rules, Program& program, TelemetryEx
     rule.ID = id;
     rule.When = std::move(condition).value();
     rule.Do = verb.Verb;
-    rule.Meta = authoredRuleMeta(*element);
-    if (params != nullptr && !params->empty()) {
+    const bool withParams = params != nullptr && !params->empty();
+    // Room for the parameters and their union, so the metadata is built in one allocation.
+    rule.Meta = authoredRuleMeta(*element, withParams ? params->size() + 1 : 0);
+    if (withParams) {
       // The manifest carries the union of then.params and metadata.action_params (then.params
       // winning); the program keeps the same union so the two never disagree on a valid rule.
-      base::Mapping merged = *cloneAnyMap(params);
+      base::Mapping merged = *params;
       if (auto it = rule.Meta.find("action_params"); it != rule.Meta.end()) {
         std::optional<Mapping> authoredStorage;
         if (const Mapping* authoredParams = viewStringAnyMap(&it->second, authoredStorage)) {
@@ -211,12 +213,9 @@ base::Status compileRules(const base::List& rules, Program& program, TelemetryEx
           }
         }
       }
-      rule.Meta["action_params"] = Value(std::move(merged));
+      rule.Meta.insert_or_assign("action_params", Value(std::move(merged)));
       // Authored metadata keys win over parameters of the same name.
-      std::vector<reflexspec::MetaMap::value_type> fromParams;
-      fromParams.reserve(params->size());
-      for (const auto& [key, value] : params->entries()) fromParams.emplace_back(key, cloneAny(value));
-      rule.Meta.emplaceAll(std::move(fromParams));
+      rule.Meta.emplaceCopies(*params);
     }
     weldRuleVerbSemantic(rule.Meta, authored, verb.Verb, verb.Expansion);
     mergeProgramVerbSemantic(program.Meta, authored, verb.Verb, verb.Expansion);

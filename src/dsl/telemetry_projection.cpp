@@ -27,13 +27,14 @@ const Mapping* metaOf(const std::optional<Mapping>& meta) {
 
 }  // namespace
 
-reflexspec::MetaMap programMetaFromMapping(const Mapping* mapping) {
+reflexspec::MetaMap programMetaFromMapping(const Mapping* mapping, size_t room) {
   reflexspec::MetaMap out;
-  if (mapping == nullptr) return out;
-  std::vector<reflexspec::MetaMap::value_type> entries;
-  entries.reserve(mapping->size());
-  for (const auto& [key, value] : mapping->entries()) entries.emplace_back(key, cloneAny(value));
-  out.emplaceAll(std::move(entries));
+  if (mapping == nullptr) {
+    out.reserve(room);
+    return out;
+  }
+  out.reserve(mapping->size() + room);
+  out.emplaceCopies(*mapping);
   return out;
 }
 

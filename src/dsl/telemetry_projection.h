@@ -47,8 +47,9 @@ bool telemetryMetaValuesEqual(const base::Value& a, const base::Value& b);
 /// A normalised deep copy: canonical name, normalised kind, trimmed texts, copied metadata.
 TelemetryObservable cloneTelemetryObservable(const TelemetryObservable& observable);
 
-/// A deep copy of a metadata mapping as program metadata (none gives an empty map).
-reflexspec::MetaMap programMetaFromMapping(const base::Mapping* mapping);
+/// A deep copy of a metadata mapping as program metadata (none gives an empty map), with room
+/// for `room` more entries.
+reflexspec::MetaMap programMetaFromMapping(const base::Mapping* mapping, size_t room = 0);
 
 }  // namespace vorn::dsl
 

@@ -60,23 +60,14 @@ const Mapping* viewStringAnyMap(const Value* v, std::optional<Mapping>& storage)
   return storage ? &*storage : nullptr;
 }
 
+// A mapping's keys are distinct and its values own what they hold, so a plain copy is already
+// deep and keeps every entry: one allocation for the entries, none per key.
 std::optional<Mapping> cloneAnyMap(const Mapping* m) {
   if (m == nullptr) return std::nullopt;
-  Mapping out;
-  for (const auto& [key, value] : m->entries()) out.insertIfAbsent(key, cloneAny(value));
-  return out;
+  return *m;
 }
 
-Value cloneAny(const Value& v) {
-  if (const Mapping* m = v.mapIf()) return Value(*cloneAnyMap(m));
-  if (const base::List* l = v.listIf()) {
-    base::List out;
-    out.reserve(l->size());
-    for (const Value& element : *l) out.push_back(cloneAny(element));
-    return Value(std::move(out));
-  }
-  return v;
-}
+Value cloneAny(const Value& v) { return v; }
 
 Value coerceAny(const Value& v) {
   switch (v.kind()) {

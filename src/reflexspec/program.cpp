@@ -92,6 +92,14 @@ void MetaMap::emplaceAll(std::vector<value_type> entries) {
                  entries_.end());
 }
 
+void MetaMap::emplaceCopies(const base::Mapping& m) {
+  if (m.size() > kScanned) {
+    emplaceAll(std::vector<value_type>(m.entries().begin(), m.entries().end()));
+    return;
+  }
+  for (const auto& [key, value] : m.entries()) emplace(key, value);
+}
+
 size_t MetaMap::erase(std::string_view key) {
   auto it = find(key);
   if (it == entries_.end()) return 0;

@@ -53,6 +53,10 @@ class MetaMap {
   /// Adds each entry whose key is not there yet, in any order; of two new entries with the same
   /// key the first is kept. One sort for them all, however many there are.
   void emplaceAll(std::vector<value_type> entries);
+  /// Adds a copy of each entry of `m` whose key is not there yet.
+  void emplaceCopies(const base::Mapping& m);
+  /// Makes room for `n` entries in all, for a map filled from a few known sources.
+  void reserve(size_t n) { entries_.reserve(n); }
   size_t erase(std::string_view key);
   /// Gives back the room left by growing, for a map that is kept.
   void shrink_to_fit() { entries_.shrink_to_fit(); }

@@ -61,6 +61,27 @@ TEST(MetaMap, HoldsEachKeyOnceInByteOrder) {
                            {"B", Value("7")}, {"", Value("z")}}));
 }
 
+// Copies of a mapping's entries join the held ones the same way, a few or many at a time.
+TEST(MetaMap, EmplacesCopiesOfAMapping) {
+  using base::Value;
+  struct Case {
+    size_t count;  // entries k0, k1, ... of the mapping, in reverse order, each valued "new"
+    std::string want;
+  } cases[] = {
+      {3, "k0=held k1=new k2=new m=held "},
+      {10, "k0=held k1=new k2=new k3=new k4=new k5=new k6=new k7=new k8=new k9=new m=held "},
+  };
+  for (const Case& c : cases) {
+    base::Mapping m;
+    for (size_t i = c.count; i-- > 0;) m.set("k" + std::to_string(i), Value("new"));
+    MetaMap meta = {{"m", Value("held")}, {"k0", Value("held")}};
+    meta.reserve(meta.size() + m.size());
+    meta.emplaceCopies(m);
+    EXPECT_EQ(held(meta), c.want) << c.count;
+    EXPECT_EQ(m.size(), c.count);
+  }
+}
+
 TEST(StableBytes, EmptyProgram) {
   Program p;
   EXPECT_EQ(stableBytes(p), R"({"version":1,"hash":"","demo":{}})");
