@@ -1,7 +1,9 @@
 #include "dsl/emit_sections.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/format.h"
 #include "base/text.h"
@@ -91,6 +93,44 @@ base::Result<std::optional<manifest::ReflexSafetySpec>> buildManifestReflexSafet
 
 namespace {
 
+using TextEntries = std::vector<manifest::TextMap::value_type>;
+
+// Puts the entries in byte order of their keys and keeps one entry per key: the first of a
+// key, or the last with `keepLast`, as inserting them in turn into a std::map (or assigning
+// them) would. A rule holds a few: those are sorted in place, with no buffer.
+void sortDistinct(TextEntries& entries, bool keepLast) {
+  const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+  constexpr size_t kInserted = 16;
+  if (entries.size() <= kInserted) {
+    for (size_t i = 1; i < entries.size(); ++i) {
+      for (size_t j = i; j > 0 && byKey(entries[j], entries[j - 1]); --j) std::swap(entries[j], entries[j - 1]);
+    }
+  } else {
+    std::stable_sort(entries.begin(), entries.end(), byKey);
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const bool repeated = keepLast ? i + 1 < entries.size() && entries[i + 1].first == entries[i].first
+                                   : kept > 0 && entries[kept - 1].first == entries[i].first;
+    if (repeated) continue;
+    if (kept != i) entries[kept] = std::move(entries[i]);
+    ++kept;
+  }
+  entries.resize(kept);
+}
+
+// The text of each parameter under then.params, as toStringMap reads them, unsorted.
+void appendAuthoredParams(const base::Value* params, TextEntries& out) {
+  if (params == nullptr) return;
+  if (const base::Mapping* m = params->mapIf()) {
+    out.reserve(m->size());
+    for (const auto& [key, value] : m->entries()) out.emplace_back(key, base::defaultText(value));
+  } else if (params->isStringMap()) {
+    out.reserve(params->asStringMap().size());
+    for (const auto& [key, value] : params->asStringMap()) out.emplace_back(key, value);
+  }
+}
+
 // Appends one element of reflex.rules to `rules`, built where it stays; nothing when it lacks an
 // id, a condition or an action.
 void appendReflexRule(const base::Mapping& entry, std::vector<manifest::ReflexRuleSpec>& rules) {
@@ -98,14 +138,15 @@ void appendReflexRule(const base::Mapping& entry, std::vector<manifest::ReflexRu
   std::string when = getString(&entry, {"when"});
   if (id.empty() || when.empty()) return;
   std::string action = getString(&entry, {"do"});
-  std::map<std::string, std::string> params;
+  // Gathered in order and sorted once: a rule's few parameters need no tree of their own.
+  TextEntries params;
   if (const base::Mapping* then = mapAt(&entry, "then")) {
     if (action.empty()) action = getString(then, {"action", "do"});
-    if (auto authored = toStringMap(then->find("params"))) params = std::move(*authored);
+    appendAuthoredParams(then->find("params"), params);
   }
   if (action.empty()) return;
 
-  std::map<std::string, std::string> meta;
+  TextEntries meta;
   const base::Mapping* metadata = mapAt(&entry, "metadata");
   if (metadata != nullptr && !metadata->empty()) {
     for (const auto& [rawKey, value] : metadata->entries()) {
@@ -113,19 +154,22 @@ void appendReflexRule(const base::Mapping& entry, std::vector<manifest::ReflexRu
       if (key.empty() || key == "action_params" || isMappingKind(value) || value.isList()) continue;
       std::string full = base::defaultText(value);
       std::string_view text = base::trimSpace(full);
-      if (!text.empty()) meta[std::string(key)] = std::string(text);
+      if (!text.empty()) meta.emplace_back(std::string(key), std::string(text));
     }
     std::optional<base::Mapping> actionStorage;
     if (const base::Mapping* actionParams = viewStringAnyMap(metadata->find("action_params"), actionStorage)) {
-      // Parameters under then.params win over those under metadata.action_params.
+      // Parameters under then.params win over those under metadata.action_params: they come
+      // first, and the first of a key is kept.
       for (const auto& [rawKey, value] : actionParams->entries()) {
         std::string_view key = base::trimSpace(rawKey);
-        if (key.empty() || params.count(std::string(key)) != 0) continue;
+        if (key.empty()) continue;
         std::string text(base::trimSpace(base::defaultText(value)));
-        if (!text.empty()) params.emplace(std::string(key), std::move(text));
+        if (!text.empty()) params.emplace_back(std::string(key), std::move(text));
       }
     }
   }
+  sortDistinct(params, false);
+  sortDistinct(meta, true);
 
   manifest::ReflexRuleSpec& rule = rules.emplace_back();
   rule.ID = std::move(id);
@@ -133,8 +177,8 @@ void appendReflexRule(const base::Mapping& entry, std::vector<manifest::ReflexRu
   rule.For = getString(&entry, {"for"});
   rule.And = getString(&entry, {"and"});
   rule.Then.Action = std::move(action);
-  rule.Then.Params = std::move(params);
-  rule.Meta = std::move(meta);
+  rule.Then.Params = manifest::TextMap::fromSorted(std::move(params));
+  rule.Meta = manifest::TextMap::fromSorted(std::move(meta));
 }
 
 }  // namespace

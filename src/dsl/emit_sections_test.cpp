@@ -127,5 +127,37 @@ TEST(ReflexSectionTest, RulesDemoSafetyAndLabels) {
   }
 }
 
+// Keys that only trimming makes equal reach a rule from a tree built by hand, not from a
+// contract: of two parameters the first is kept, of two metadata entries the last, and both
+// come out in key order.
+TEST(ReflexSectionTest, RuleKeysThatTrimToOne) {
+  using base::Mapping;
+  using base::Value;
+  Mapping actionParams;
+  for (const auto& [key, value] : {std::pair{" x", "c"}, {"x", "d"}, {"alpha", "b"}, {"beta", "e"}, {"y ", " "}}) {
+    actionParams.set(key, Value(value));
+  }
+  Mapping params;
+  params.set("zeta", Value("z"));
+  params.set("alpha", Value("a"));
+  Mapping then;
+  then.set("action", Value("clone"));
+  then.set("params", Value(std::move(params)));
+  Mapping metadata;
+  metadata.set(" k", Value(1));
+  metadata.set("k ", Value(2));
+  metadata.set("action_params", Value(std::move(actionParams)));
+  Mapping rule;
+  rule.set("id", Value("r1"));
+  rule.set("when", Value("a > 1"));
+  rule.set("then", Value(std::move(then)));
+  rule.set("metadata", Value(std::move(metadata)));
+  Mapping reflex;
+  reflex.set("rules", Value(base::List{Value(std::move(rule))}));
+  EXPECT_EQ(outcome(buildManifestReflex(&reflex)),
+            R"({"rules":[{"id":"r1","when":"a \u003e 1",)"
+            R"("then":{"action":"clone","params":{"alpha":"a","beta":"e","x":"c","zeta":"z"}},"meta":{"k":"2"}}]})");
+}
+
 }  // namespace
 }  // namespace vorn::dsl

@@ -13,6 +13,12 @@ TextMap::TextMap(std::initializer_list<value_type> entries) {
   *this = TextMap(map);
 }
 
+TextMap TextMap::fromSorted(std::vector<value_type> entries) {
+  TextMap out;
+  out.entries_ = std::move(entries);
+  return out;
+}
+
 TextMap::const_iterator TextMap::find(std::string_view key) const {
   // A rule's few keys are compared in turn, most told apart by their length alone.
   for (auto it = entries_.begin(); it != entries_.end(); ++it) {

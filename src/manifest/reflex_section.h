@@ -43,6 +43,8 @@ class TextMap {
   TextMap(const std::map<std::string, std::string>& map);  // NOLINT(google-explicit-constructor)
   /// Of two entries with the same key the first is kept, as std::map keeps it.
   TextMap(std::initializer_list<value_type> entries);
+  /// Takes entries already in byte order of their keys, each key once.
+  static TextMap fromSorted(std::vector<value_type> entries);
 
   const_iterator begin() const { return entries_.begin(); }
   const_iterator end() const { return entries_.end(); }
