@@ -1,8 +1,8 @@
 #include "dsl/verify_reflex.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -24,20 +24,35 @@ namespace {
 
 constexpr std::string_view kPrefix = "dsl reflex E2 verification";
 
-// Rule positions by trimmed identifier; fails on a blank or repeated identifier.
+// Rules' trimmed identifiers with their positions, in byte order of the identifiers.
+using RuleIDs = std::vector<std::pair<std::string_view, size_t>>;
+
+// The rules' identifiers in byte order; fails on a blank or repeated identifier, reporting the
+// first rule, in rule order, that has one.
 template <typename Rule>
-base::Result<std::unordered_map<std::string, size_t>> indexRulesByID(const std::vector<Rule>& rules,
-                                                                     std::string_view side,
-                                                                     std::string Rule::*id) {
-  std::unordered_map<std::string, size_t> index;
-  index.reserve(rules.size());
+base::Result<RuleIDs> sortRuleIDs(const std::vector<Rule>& rules, std::string_view side, std::string Rule::*id) {
+  RuleIDs sorted;
+  sorted.reserve(rules.size());
+  size_t firstBlank = rules.size();
   for (size_t i = 0; i < rules.size(); ++i) {
-    std::string key(base::trimSpace(rules[i].*id));
-    if (key.empty()) return base::errorf("%s: %s rule[%d] has empty id", kPrefix, side, i);
-    if (index.count(key) != 0) return base::errorf("%s: duplicate %s rule id %q", kPrefix, side, key);
-    index.emplace(std::move(key), i);
+    const std::string_view key = base::trimSpace(rules[i].*id);
+    if (key.empty()) {
+      firstBlank = i;
+      break;
+    }
+    sorted.emplace_back(key, i);
   }
-  return index;
+  // Equal identifiers stay in rule order, so every one after the first of a run repeats it.
+  std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  size_t firstRepeat = rules.size();
+  for (size_t i = 1; i < sorted.size(); ++i) {
+    if (sorted[i].first == sorted[i - 1].first) firstRepeat = std::min(firstRepeat, sorted[i].second);
+  }
+  if (firstRepeat < firstBlank) {
+    return base::errorf("%s: duplicate %s rule id %q", kPrefix, side, base::trimSpace(rules[firstRepeat].*id));
+  }
+  if (firstBlank < rules.size()) return base::errorf("%s: %s rule[%d] has empty id", kPrefix, side, firstBlank);
+  return sorted;
 }
 
 bool isComparableScalar(const Value& v) {
@@ -67,36 +82,50 @@ bool sameCompiledWhenView(const reflexspec::CompiledWhen& a, const reflexspec::C
 
 // A canonical parameter map as views of its keys and values: trimmed, blank ones left out,
 // in key byte order, the last of a key kept, as the maps of canonicalStringMap and
-// canonicalRuleActionParams hold them.
-using ParamViews = std::vector<std::pair<std::string_view, std::string_view>>;
-
-void sortKeepingLast(ParamViews& params) {
-  // A rule has a few parameters, sorted in place by insertion; both sorts keep equal keys in order.
-  constexpr size_t kInserted = 16;
-  if (params.size() <= kInserted) {
-    for (size_t i = 1; i < params.size(); ++i) {
-      for (size_t j = i; j > 0 && params[j].first < params[j - 1].first; --j) std::swap(params[j], params[j - 1]);
+// canonicalRuleActionParams hold them. A rule has a few parameters, held in place; a rule
+// with more than fit is left to the canonical maps.
+class ParamViews {
+ public:
+  using Entry = std::pair<std::string_view, std::string_view>;
+  // False once the views are full.
+  bool add(std::string_view key, std::string_view value) {
+    if (size_ == kCapacity) return false;
+    entries_[size_++] = {key, value};
+    return true;
+  }
+  // In key order, the last of each key kept; the insertion sort keeps equal keys in order.
+  void sortKeepingLast() {
+    for (size_t i = 1; i < size_; ++i) {
+      for (size_t j = i; j > 0 && entries_[j].first < entries_[j - 1].first; --j) {
+        std::swap(entries_[j], entries_[j - 1]);
+      }
     }
-  } else {
-    std::stable_sort(params.begin(), params.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    size_t kept = 0;
+    for (size_t i = 0; i < size_; ++i) {
+      if (i + 1 < size_ && entries_[i + 1].first == entries_[i].first) continue;
+      entries_[kept++] = entries_[i];
+    }
+    size_ = kept;
   }
-  size_t kept = 0;
-  for (size_t i = 0; i < params.size(); ++i) {
-    if (i + 1 < params.size() && params[i + 1].first == params[i].first) continue;
-    params[kept++] = params[i];
+  friend bool operator==(const ParamViews& a, const ParamViews& b) {
+    return std::equal(a.entries_.begin(), a.entries_.begin() + static_cast<std::ptrdiff_t>(a.size_),
+                      b.entries_.begin(), b.entries_.begin() + static_cast<std::ptrdiff_t>(b.size_));
   }
-  params.resize(kept);
-}
 
-ParamViews manifestParamViews(const manifest::TextMap& values) {
+ private:
+  static constexpr size_t kCapacity = 8;
+  std::array<Entry, kCapacity> entries_;
+  size_t size_ = 0;
+};
+
+std::optional<ParamViews> manifestParamViews(const manifest::TextMap& values) {
   ParamViews out;
-  out.reserve(values.size());
   for (const auto& [key, value] : values) {
     const std::string_view k = base::trimSpace(key);
     const std::string_view v = base::trimSpace(value);
-    if (!k.empty() && !v.empty()) out.emplace_back(k, v);
+    if (!k.empty() && !v.empty() && !out.add(k, v)) return std::nullopt;
   }
-  sortKeepingLast(out);
+  out.sortKeepingLast();
   return out;
 }
 
@@ -108,22 +137,23 @@ std::optional<ParamViews> programParamViews(const reflexspec::MetaMap& meta) {
   if (found == meta.end()) return out;
   const base::Mapping* params = found->second.mapIf();
   if (params == nullptr) return std::nullopt;
-  out.reserve(params->size());
   for (const auto& [key, value] : params->entries()) {
     const std::string* text = value.stringIf();
     if (text == nullptr) return std::nullopt;
     const std::string_view k = base::trimSpace(key);
     const std::string_view v = base::trimSpace(*text);
-    if (!k.empty() && !v.empty()) out.emplace_back(k, v);
+    if (!k.empty() && !v.empty() && !out.add(k, v)) return std::nullopt;
   }
-  sortKeepingLast(out);
+  out.sortKeepingLast();
   return out;
 }
 
 // Whether the two rules' canonical parameter maps are surely equal, read without building them.
 bool sameParams(const manifest::TextMap& manifestParams, const reflexspec::MetaMap& programMeta) {
   const std::optional<ParamViews> program = programParamViews(programMeta);
-  return program.has_value() && *program == manifestParamViews(manifestParams);
+  if (!program) return false;
+  const std::optional<ParamViews> manifest = manifestParamViews(manifestParams);
+  return manifest.has_value() && *program == *manifest;
 }
 
 }  // namespace
@@ -259,23 +289,19 @@ Status VerifyManifestProgramReflex(const manifest::ReflexSection* section, const
     return base::errorf("%s: rule count mismatch: manifest=%d program=%d", kPrefix, manifestRules.size(),
                         program->Rules.size());
   }
-  VORN_TRY(const auto manifestIndex, indexRulesByID(manifestRules, "manifest", &manifest::ReflexRuleSpec::ID));
-  VORN_TRY(const auto programIndex, indexRulesByID(program->Rules, "program", &reflexspec::CompiledRule::ID));
+  VORN_TRY(const RuleIDs manifestIDs, sortRuleIDs(manifestRules, "manifest", &manifest::ReflexRuleSpec::ID));
+  VORN_TRY(const RuleIDs programIDs, sortRuleIDs(program->Rules, "program", &reflexspec::CompiledRule::ID));
 
-  // Identifiers in byte order, so the same contract always reports the same rule first.
-  std::vector<const std::string*> ids;
-  ids.reserve(manifestIndex.size());
-  for (const auto& entry : manifestIndex) ids.push_back(&entry.first);
-  std::sort(ids.begin(), ids.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
-
-  for (const std::string* id : ids) {
-    const auto match = programIndex.find(*id);
-    if (match == programIndex.end()) {
-      return base::errorf("%s: manifest rule %q is missing from reflex program", kPrefix, *id);
+  // Identifiers in byte order, so the same contract always reports the same rule first; both
+  // lists are sorted, so one walk pairs them.
+  auto match = programIDs.begin();
+  for (const auto& [id, manifestIndex] : manifestIDs) {
+    while (match != programIDs.end() && match->first < id) ++match;
+    if (match == programIDs.end() || match->first != id) {
+      return base::errorf("%s: manifest rule %q is missing from reflex program", kPrefix, id);
     }
-    Status st =
-        verifyManifestProgramRule(manifestRules[manifestIndex.at(*id)], program->Rules[match->second], cache);
-    if (!st.ok()) return base::errorf("%s: rule %q: %w", kPrefix, *id, st.error());
+    Status st = verifyManifestProgramRule(manifestRules[manifestIndex], program->Rules[match->second], cache);
+    if (!st.ok()) return base::errorf("%s: rule %q: %w", kPrefix, id, st.error());
   }
   return base::Ok();
 }

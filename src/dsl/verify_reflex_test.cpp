@@ -146,6 +146,10 @@ TEST(VerifyManifestProgramReflexTest, CountsAndIdentifiers) {
   const Case cases[] = {
       {{"a", " "}, {"a", "b"}, "manifest rule[1] has empty id"},
       {{"a", " a "}, {"a", "b"}, R"(duplicate manifest rule id "a")"},
+      // The first rule in order with either fault is the one reported.
+      {{"b", "a", "b", " ", "a"}, {"a", "b", "c", "d", "e"}, R"(duplicate manifest rule id "b")"},
+      {{"b", "a", " ", "b", "a"}, {"a", "b", "c", "d", "e"}, "manifest rule[2] has empty id"},
+      {{"c", "a", "b"}, {"b", "c", "b"}, R"(duplicate program rule id "b")"},
       {{"a", "b"}, {"", "b"}, "program rule[0] has empty id"},
       {{"a", "b"}, {"b", "b"}, R"(duplicate program rule id "b")"},
       {{"a", "b"}, {"a", "c"}, R"(manifest rule "b" is missing from reflex program)"},
@@ -258,6 +262,12 @@ TEST(VerifyManifestProgramReflexTest, ParametersCompareCanonical) {
         {"k7", Value("v")}, {"k6", Value("v")}, {"k5", Value("v")}, {"k4", Value("v")}, {"k3", Value("v")},
         {"k2", Value("v")}, {"k1", Value("v")}},
        ""},
+      {"many, one differs", {{"k1", "v"}, {"k2", "v"}, {"k3", "v"}, {"k4", "v"}, {"k5", "v"}, {"k6", "v"},
+                             {"k7", "v"}, {"k8", "v"}, {"k9", "v"}},
+       {{"k9", Value("w")}, {"k8", Value("v")}, {"k7", Value("v")}, {"k6", Value("v")}, {"k5", Value("v")},
+        {"k4", Value("v")}, {"k3", Value("v")}, {"k2", Value("v")}, {"k1", Value("v")}},
+       "action parameter mismatch: manifest=[k1=v;k2=v;k3=v;k4=v;k5=v;k6=v;k7=v;k8=v;k9=v] "
+       "program=[k1=v;k2=v;k3=v;k4=v;k5=v;k6=v;k7=v;k8=v;k9=w]"},
   };
   for (const Case& c : cases) {
     manifest::ReflexRuleSpec m = manifestRule("r", "x > 1", "clone");
