@@ -140,10 +140,11 @@ void projectEvidenceDriftRelationships(Relationships& out, const TelemetryContra
 void projectObservableReflexRelationships(Relationships& out, const reflexspec::Program& program,
                                           const base::NameSet& direct, const base::NameSet& derived,
                                           const ManifestTelemetryNames& names, TelemetryExpressionCache* cache) {
+  std::vector<std::string> references;  // one rule's at a time, its room kept for the next
   for (const reflexspec::CompiledRule& rule : program.Rules) {
     std::string id = trimmed(rule.ID);
     if (id.empty()) continue;
-    for (const std::string& reference : RuleReferencedObservableNames(rule, cache)) {
+    for (const std::string& reference : RuleReferencedObservableNames(rule, cache, references)) {
       std::string name = canonicalObservableName(reference);
       if (name.empty()) continue;
       // Opposite precedence to the drift evidence: a trigger that is also derived reads as

@@ -298,7 +298,8 @@ std::string CanonicalizeTelemetryExpression(std::string_view expression) {
   std::string out;
   out.reserve(replaced.size());
   std::string scratch;
-  for (std::string_view token : base::fields(replaced)) {
+  base::FieldReader tokens(replaced);
+  for (std::string_view token; tokens.next(token);) {
     if (!out.empty()) out.push_back(' ');
     appendCanonicalToken(out, token, scratch);
   }
@@ -347,7 +348,11 @@ std::vector<std::string> readObservableNames(std::string_view expression, Teleme
   if (canonical.empty()) return {};
   TelemetryNameSet names;
   std::string scratch;
-  for (std::string_view token : base::split(canonical, " ")) {
+  for (size_t start = 0; start <= canonical.size();) {
+    size_t end = canonical.find(' ', start);
+    if (end == std::string::npos) end = canonical.size();
+    const std::string_view token = std::string_view(canonical).substr(start, end - start);
+    start = end + 1;
     std::string_view core = base::trimSpace(splitTelemetryTokenPunctuation(token).Core);
     if (core.empty()) continue;
     std::string_view coreLower;
@@ -412,20 +417,33 @@ std::vector<std::string> sortedTelemetryNameSet(const TelemetryNameSet& names) {
 
 std::vector<std::string> RuleReferencedObservableNames(const reflexspec::CompiledRule& rule,
                                                        TelemetryExpressionCache* cache) {
+  std::vector<std::string> out;
+  RuleReferencedObservableNames(rule, cache, out);
+  return out;
+}
+
+const std::vector<std::string>& RuleReferencedObservableNames(const reflexspec::CompiledRule& rule,
+                                                              TelemetryExpressionCache* cache,
+                                                              std::vector<std::string>& storage) {
   // The names made canonical, in byte order, each once: what a name set gives, gathered in a
   // vector that is sorted once instead of a tree built name by name.
-  std::vector<std::string> out;
+  storage.clear();
   const std::string& kind = rule.When.Kind;
   if (kind == "boolean" || kind == "threshold") {
     std::string name = canonicalObservableName(canonicalObservableName(rule.When.Metric));
-    if (!name.empty()) out.push_back(std::move(name));
-    return out;
+    if (!name.empty()) storage.push_back(std::move(name));
+    return storage;
   }
   if (kind == "expression") {
-    std::vector<std::string> storage;
-    return sortedCanonicalNames(telemetryExpressionObservableNames(rule.When.ExprRaw, cache, storage));
+    std::vector<std::string> read;
+    for (const std::string& name : telemetryExpressionObservableNames(rule.When.ExprRaw, cache, read)) {
+      std::string canonical = canonicalObservableName(name);
+      if (!canonical.empty()) storage.push_back(std::move(canonical));
+    }
+    std::sort(storage.begin(), storage.end());
+    storage.erase(std::unique(storage.begin(), storage.end()), storage.end());
   }
-  return out;
+  return storage;
 }
 
 void CanonicalizeCompiledRuleTelemetry(reflexspec::CompiledRule& rule, TelemetryExpressionCache* cache) {
@@ -492,8 +510,10 @@ std::vector<TelemetryContractIssue> VerifyRuleObservableContract(const reflexspe
     return issues;
   }
   const base::NameSet declared = DeclaredObservableNameSet(metrics, signals, drifts);
+  std::vector<std::string> names;  // one rule's at a time, its room kept for the next
   for (const reflexspec::CompiledRule& rule : program->Rules) {
-    for (std::string& name : RuleReferencedObservableNames(rule, cache)) {
+    RuleReferencedObservableNames(rule, cache, names);
+    for (std::string& name : names) {
       if (declared.count(name) != 0) continue;
       std::string message = base::format(
           "rule references %q but telemetry does not declare it as a metric, signal, or drift output", name);

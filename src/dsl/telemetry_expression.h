@@ -91,6 +91,10 @@ std::vector<std::string> sortedTelemetryNameSet(const TelemetryNameSet& names);
 /// The distinct canonical observable names a compiled rule's condition reads, in byte order.
 std::vector<std::string> RuleReferencedObservableNames(const reflexspec::CompiledRule& rule,
                                                        TelemetryExpressionCache* cache = nullptr);
+/// The same into `storage`, whose room serves rule after rule; returns `storage`.
+const std::vector<std::string>& RuleReferencedObservableNames(const reflexspec::CompiledRule& rule,
+                                                              TelemetryExpressionCache* cache,
+                                                              std::vector<std::string>& storage);
 /// Rewrites a compiled rule's condition references into canonical form.
 void CanonicalizeCompiledRuleTelemetry(reflexspec::CompiledRule& rule, TelemetryExpressionCache* cache = nullptr);
 /// Rewrites a program's signals, baselines, drifts and rule conditions into canonical form.
