@@ -1,9 +1,9 @@
 #include "dsl/workload_lifecycle.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -87,24 +87,48 @@ void putParam(std::map<std::string, std::string>& out, std::string_view key, std
 }
 
 // One pass over the manifest and program: each workload name's first GPU claim, its policies
-// and its rules, so the build stays linear in workloads plus rules.
+// and its rules, so the build stays linear in workloads plus rules (and a sort). Each is a
+// list sorted by name and then by position, asked by binary search: a few allocations in all
+// rather than a node per name.
 struct WorkloadLifecycleIndex {
-  std::unordered_map<std::string, size_t> firstClaim;
-  std::unordered_map<std::string, std::vector<size_t>> policies;
+  // (trimmed name, position) pairs; the names are views of the manifest's texts.
+  using Positions = std::vector<std::pair<std::string_view, size_t>>;
+  Positions claims;
+  Positions policies;
   // The rules by the workload they target, in program order: each rule's position and its
   // action parameters, read once to find the target. A rule is converted only when the first
   // workload of its target's name takes it, straight into its response-class list.
   struct TargetedRule {
+    std::string target;
     size_t rule;
     std::optional<std::map<std::string, std::string>> params;
   };
-  struct TargetedRules {
-    std::vector<TargetedRule> rules;
+  std::vector<TargetedRule> rules;
+  // The rules of one target: rules[begin, end).
+  struct Target {
+    std::string_view name;
+    size_t begin = 0;
+    size_t end = 0;
     // The first workload of the name, once it has taken the rules: a second workload of the
     // same name copies that one's relationships.
     size_t takenBy = SIZE_MAX;
   };
-  std::unordered_map<std::string, TargetedRules> rules;
+  std::vector<Target> targets;
+
+  // The positions held under `name`, in order.
+  static std::pair<Positions::const_iterator, Positions::const_iterator> of(const Positions& list,
+                                                                           std::string_view name) {
+    const auto first = std::lower_bound(list.begin(), list.end(), name,
+                                        [](const auto& entry, std::string_view n) { return entry.first < n; });
+    auto last = first;
+    while (last != list.end() && last->first == name) ++last;
+    return {first, last};
+  }
+  Target* target(std::string_view name) {
+    const auto it = std::lower_bound(targets.begin(), targets.end(), name,
+                                     [](const Target& t, std::string_view n) { return t.name < n; });
+    return it != targets.end() && it->name == name ? &*it : nullptr;
+  }
 };
 
 WorkloadLifecycleIndex buildWorkloadLifecycleIndex(const manifest::Manifest& manifest,
@@ -112,27 +136,37 @@ WorkloadLifecycleIndex buildWorkloadLifecycleIndex(const manifest::Manifest& man
   WorkloadLifecycleIndex index;
   if (manifest.GPU) {
     const auto& claims = manifest.GPU->Claims;
-    for (size_t i = 0; i < claims.size(); ++i) {
-      index.firstClaim.emplace(std::string(base::trimSpace(claims[i].Workload)), i);
-    }
+    index.claims.reserve(claims.size());
+    for (size_t i = 0; i < claims.size(); ++i) index.claims.emplace_back(base::trimSpace(claims[i].Workload), i);
+    std::sort(index.claims.begin(), index.claims.end());
   }
   if (manifest.Policies) {
     const auto& policies = *manifest.Policies;
     for (size_t i = 0; i < policies.size(); ++i) {
       for (const std::string& entry : policies[i].Workloads) {
-        std::string name(base::trimSpace(entry));
-        if (name.empty()) continue;
-        std::vector<size_t>& list = index.policies[name];
-        // A policy that lists a name twice still names it once.
-        if (list.empty() || list.back() != i) list.push_back(i);
+        std::string_view name = base::trimSpace(entry);
+        if (!name.empty()) index.policies.emplace_back(name, i);
       }
     }
+    // A policy that lists a name twice still names it once.
+    std::sort(index.policies.begin(), index.policies.end());
+    index.policies.erase(std::unique(index.policies.begin(), index.policies.end()), index.policies.end());
   }
+  index.rules.reserve(program.Rules.size());
   for (size_t i = 0; i < program.Rules.size(); ++i) {
     auto params = workloadRuleActionParams(program.Rules[i].Meta);
     std::string target = ruleTargetWorkload(params);
     if (target.empty()) continue;
-    index.rules[target].rules.push_back({i, std::move(params)});
+    index.rules.push_back({std::move(target), i, std::move(params)});
+  }
+  std::sort(index.rules.begin(), index.rules.end(), [](const auto& a, const auto& b) {
+    return a.target != b.target ? a.target < b.target : a.rule < b.rule;
+  });
+  for (size_t i = 0; i < index.rules.size(); ++i) {
+    if (i == 0 || index.rules[i].target != index.rules[i - 1].target) {
+      index.targets.push_back({index.rules[i].target, i, i});
+    }
+    index.targets.back().end = i + 1;
   }
   return index;
 }
@@ -157,24 +191,26 @@ base::Result<WorkloadLifecycleSet> BuildWorkloadLifecycleSemantics(const manifes
     WorkloadLifecycleSemantics entry;
     entry.Name = std::string(base::trimSpace(workload.Name));
     entry.Kind = workload.Kind;
-    if (auto claim = index.firstClaim.find(entry.Name); claim != index.firstClaim.end()) {
-      entry.GPUClaim = copyWorkloadGPUClaim(manifest->GPU->Claims[claim->second]);
+    if (const auto [first, last] = WorkloadLifecycleIndex::of(index.claims, entry.Name); first != last) {
+      entry.GPUClaim = copyWorkloadGPUClaim(manifest->GPU->Claims[first->second]);
     }
-    if (auto policies = index.policies.find(entry.Name); policies != index.policies.end()) {
-      entry.Policies.reserve(policies->second.size());
-      for (size_t i : policies->second) entry.Policies.push_back(workloadPolicyRelationship((*manifest->Policies)[i]));
+    if (const auto [first, last] = WorkloadLifecycleIndex::of(index.policies, entry.Name); first != last) {
+      entry.Policies.reserve(static_cast<size_t>(last - first));
+      for (auto it = first; it != last; ++it) {
+        entry.Policies.push_back(workloadPolicyRelationship((*manifest->Policies)[it->second]));
+      }
     }
-    if (auto found = index.rules.find(entry.Name); found != index.rules.end()) {
-      WorkloadLifecycleIndex::TargetedRules& targeted = found->second;
-      if (targeted.takenBy == SIZE_MAX) {
-        for (WorkloadLifecycleIndex::TargetedRule& rule : targeted.rules) {
+    if (WorkloadLifecycleIndex::Target* targeted = index.target(entry.Name)) {
+      if (targeted->takenBy == SIZE_MAX) {
+        for (size_t i = targeted->begin; i < targeted->end; ++i) {
+          WorkloadLifecycleIndex::TargetedRule& rule = index.rules[i];
           WorkloadLifecycleRule converted = workloadLifecycleRule(program->Rules[rule.rule], std::move(rule.params));
           std::vector<WorkloadLifecycleRule>& list = classList(entry.Reflexes, converted);
           list.push_back(std::move(converted));
         }
-        targeted.takenBy = set.Workloads.size();
+        targeted->takenBy = set.Workloads.size();
       } else {
-        entry.Reflexes = set.Workloads[targeted.takenBy].Reflexes;
+        entry.Reflexes = set.Workloads[targeted->takenBy].Reflexes;
       }
     }
     set.Workloads.push_back(std::move(entry));
