@@ -307,11 +307,8 @@ std::string CanonicalizeTelemetryExpression(std::string_view expression) {
 }
 
 const std::string& TelemetryExpressionCache::canonical(std::string_view expression) {
-  auto found = canonical_.find(expression);
-  if (found == canonical_.end()) {
-    found = canonical_.emplace(std::string(expression), CanonicalizeTelemetryExpression(expression)).first;
-  }
-  return found->second;
+  if (const std::string* found = canonical_.find(expression)) return *found;
+  return canonical_.add(expression, CanonicalizeTelemetryExpression(expression));
 }
 
 base::Result<reflexspec::CompiledWhen> TelemetryExpressionCache::ruleCondition(std::string_view when,
@@ -325,11 +322,8 @@ base::Result<reflexspec::CompiledWhen> TelemetryExpressionCache::ruleCondition(s
     conditionKey_.append(part);
   }
   conditionKey_.append(forText);
-  auto found = conditions_.find(conditionKey_);
-  if (found == conditions_.end()) {
-    found = conditions_.emplace(conditionKey_, compileRuleWhen(when, andText, forText)).first;
-  }
-  return found->second;
+  if (const Condition* found = conditions_.find(conditionKey_)) return *found;
+  return conditions_.add(conditionKey_, compileRuleWhen(when, andText, forText));
 }
 
 std::string canonicalTelemetryExpression(std::string_view expression, TelemetryExpressionCache* cache) {
@@ -374,11 +368,8 @@ std::vector<std::string> readObservableNames(std::string_view expression, Teleme
 }  // namespace
 
 const std::vector<std::string>& TelemetryExpressionCache::observableNames(std::string_view expression) {
-  auto found = names_.find(expression);
-  if (found == names_.end()) {
-    found = names_.emplace(std::string(expression), readObservableNames(expression, this)).first;
-  }
-  return found->second;
+  if (const std::vector<std::string>* found = names_.find(expression)) return *found;
+  return names_.add(expression, readObservableNames(expression, this));
 }
 
 std::vector<std::string> telemetryExpressionObservableNames(std::string_view expression,

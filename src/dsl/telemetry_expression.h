@@ -1,6 +1,9 @@
 #ifndef VORN_DSL_TELEMETRY_EXPRESSION_H_
 #define VORN_DSL_TELEMETRY_EXPRESSION_H_
 
+#include <algorithm>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -46,13 +49,63 @@ class TelemetryExpressionCache {
                                                        std::string_view forText);
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const { return base::hashText(text); }
+  // Values by text key. The keys' bytes share one buffer and an open-addressed table holds
+  // their positions, so a table of thousands of texts costs a few allocations rather than a
+  // node and often a key apiece. `Store` keeps the values: a deque where references to them
+  // are handed out, since it never moves one as it grows.
+  template <typename V, typename Store>
+  class TextTable {
+   public:
+    V* find(std::string_view key) {
+      if (slots_.empty()) return nullptr;
+      const uint32_t slot = slots_[slotOf(key, base::hashText(key))];
+      return slot == 0 ? nullptr : &values_[slot - 1];
+    }
+    // Adds a key that is not there yet.
+    V& add(std::string_view key, V value) {
+      if (2 * (keys_.size() + 1) > slots_.size()) rehash(std::max<size_t>(16, 2 * slots_.size()));
+      const uint64_t hash = base::hashText(key);
+      keys_.push_back({hash, static_cast<uint32_t>(bytes_.size()), static_cast<uint32_t>(key.size())});
+      bytes_.append(key);
+      values_.push_back(std::move(value));
+      slots_[slotOf(key, hash)] = static_cast<uint32_t>(keys_.size());
+      return values_.back();
+    }
+
+   private:
+    struct Key {
+      uint64_t hash;
+      uint32_t offset;
+      uint32_t size;
+    };
+    std::string_view keyAt(size_t i) const { return std::string_view(bytes_).substr(keys_[i].offset, keys_[i].size); }
+    // The slot holding `key`, or the free slot where it would go.
+    size_t slotOf(std::string_view key, uint64_t hash) const {
+      const size_t mask = slots_.size() - 1;
+      for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const uint32_t slot = slots_[at];
+        if (slot == 0 || (keys_[slot - 1].hash == hash && keyAt(slot - 1) == key)) return at;
+      }
+    }
+    void rehash(size_t size) {
+      slots_.assign(size, 0);
+      const size_t mask = size - 1;
+      for (size_t i = 0; i < keys_.size(); ++i) {
+        size_t at = keys_[i].hash & mask;
+        while (slots_[at] != 0) at = (at + 1) & mask;
+        slots_[at] = static_cast<uint32_t>(i + 1);
+      }
+    }
+    std::string bytes_;
+    std::vector<Key> keys_;
+    Store values_;
+    std::vector<uint32_t> slots_;  // a key's position + 1; 0 is free
   };
-  std::unordered_map<std::string, std::string, Hash, std::equal_to<>> canonical_;
-  std::unordered_map<std::string, std::vector<std::string>, Hash, std::equal_to<>> names_;
-  std::unordered_map<std::string, base::Result<reflexspec::CompiledWhen>, Hash, std::equal_to<>> conditions_;
+  TextTable<std::string, std::deque<std::string>> canonical_;
+  TextTable<std::vector<std::string>, std::deque<std::vector<std::string>>> names_;
+  // Conditions are handed out as copies, so they sit in one array.
+  using Condition = base::Result<reflexspec::CompiledWhen>;
+  TextTable<Condition, std::vector<Condition>> conditions_;
   std::string conditionKey_;  // scratch for the key of `conditions_`
 };
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "dsl/reflex_compile.h"
+
 namespace vorn::dsl {
 namespace {
 
@@ -73,6 +75,35 @@ TEST(CanonicalizeTelemetryExpression, CanonicalTextAndNames) {
   EXPECT_EQ(&cache.canonical(cases[0].authored), &cache.canonical(std::string(cases[0].authored)));
   EXPECT_EQ(&cache.observableNames(cases[0].authored), &cache.observableNames(std::string(cases[0].authored)));
   EXPECT_EQ(canonicalTelemetryExpression(cases[1].authored, nullptr), cases[1].canonical);
+}
+
+// A cache of many texts keeps each answer where it first made it and tells texts apart that
+// share a prefix, a length or nothing but their bytes.
+TEST(TelemetryExpressionCache, ManyTextsKeepTheirAnswers) {
+  TelemetryExpressionCache cache;
+  const std::string& first = cache.canonical("GPU_UTIL > 1");
+  const std::vector<std::string>& firstNames = cache.observableNames("GPU_UTIL > 1");
+  std::vector<std::string> texts;
+  for (int i = 0; i < 300; ++i) texts.push_back("Q" + std::to_string(i) + " > " + std::to_string(i % 7));
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const std::string& text : texts) {
+      EXPECT_EQ(cache.canonical(text), CanonicalizeTelemetryExpression(text)) << text;
+      EXPECT_EQ(cache.observableNames(text), telemetryExpressionObservableNames(text)) << text;
+      auto got = cache.ruleCondition(text, "", "");
+      ASSERT_TRUE(got.ok()) << text;
+      EXPECT_EQ(got->Metric, compileRuleWhen(text, "", "")->Metric) << text;
+    }
+  }
+  EXPECT_EQ(&first, &cache.canonical("GPU_UTIL > 1"));
+  EXPECT_EQ(first, "gpu_utilization > 1");
+  EXPECT_EQ(&firstNames, &cache.observableNames("GPU_UTIL > 1"));
+  EXPECT_EQ(firstNames, std::vector<std::string>{"gpu_utilization"});
+  // The parts of a condition are kept apart: moving text from one to the other is another key.
+  EXPECT_EQ(cache.ruleCondition("a > 1", "b > 2", "")->ExprRaw, compileRuleWhen("a > 1", "b > 2", "")->ExprRaw);
+  EXPECT_EQ(cache.ruleCondition("a > 1 AND b > 2", "", "")->ExprRaw,
+            compileRuleWhen("a > 1 AND b > 2", "", "")->ExprRaw);
+  EXPECT_EQ(cache.ruleCondition("a > 1", "", "5m")->WindowSec, 300);
+  EXPECT_EQ(cache.ruleCondition("a > 1", "", "")->WindowSec, 0);
 }
 
 TEST(CanonicalizeTelemetryExpression, SingleTokens) {
