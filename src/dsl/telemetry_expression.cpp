@@ -338,9 +338,12 @@ base::Result<reflexspec::CompiledWhen> compileRuleCondition(std::string_view whe
 namespace {
 
 std::vector<std::string> readObservableNames(std::string_view expression, TelemetryExpressionCache* cache) {
-  std::string canonical = canonicalTelemetryExpression(expression, cache);
+  std::string storage;
+  const std::string& canonical =
+      cache != nullptr ? cache->canonical(expression) : (storage = CanonicalizeTelemetryExpression(expression));
   if (canonical.empty()) return {};
-  TelemetryNameSet names;
+  // Gathered with repeats and put in order once: an expression names a few observables.
+  std::vector<std::string> names;
   std::string scratch;
   for (size_t start = 0; start <= canonical.size();) {
     size_t end = canonical.find(' ', start);
@@ -360,9 +363,18 @@ std::vector<std::string> readObservableNames(std::string_view expression, Teleme
     // An identifier is ASCII and `core` is trimmed, so its canonical name is the alias of its
     // lower case, or that lower case itself.
     const auto alias = telemetryNameAliases().find(coreLower);
-    names.emplace(alias ? *alias : coreLower);
+    names.emplace_back(alias ? *alias : coreLower);
   }
-  return sortedTelemetryNameSet(names);
+  // Made canonical once more, as a name set's members are, then each kept once in byte order.
+  size_t kept = 0;
+  for (std::string& name : names) {
+    std::string canonicalName = canonicalObservableName(name);
+    if (!canonicalName.empty()) names[kept++] = std::move(canonicalName);
+  }
+  names.resize(kept);
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
 }
 
 }  // namespace
