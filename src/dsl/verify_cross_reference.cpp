@@ -15,7 +15,7 @@ using base::Status;
 
 namespace {
 
-bool contains(const ManifestNameSet& names, std::string_view name) { return names.count(std::string(name)) != 0; }
+bool contains(const ManifestNameSet& names, std::string_view name) { return names.contains(name); }
 
 }  // namespace
 

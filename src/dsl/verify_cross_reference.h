@@ -2,9 +2,9 @@
 #define VORN_DSL_VERIFY_CROSS_REFERENCE_H_
 
 #include <string>
-#include <unordered_set>
 #include <vector>
 
+#include "base/name_set.h"
 #include "base/result.h"
 #include "dsl/telemetry_contract.h"
 #include "dsl/telemetry_expression.h"
@@ -14,7 +14,7 @@
 namespace vorn::dsl {
 
 /// A set of trimmed names, compared byte for byte.
-using ManifestNameSet = std::unordered_set<std::string>;
+using ManifestNameSet = base::NameSet;
 
 /// Checks that every name the manifest uses to point at another part of it resolves, then
 /// that every observable a rule reads is declared by the telemetry contract's lists.
