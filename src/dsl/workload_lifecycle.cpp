@@ -9,6 +9,7 @@
 
 #include "base/format.h"
 #include "base/text.h"
+#include "base/text_hash.h"
 
 namespace vorn::dsl {
 namespace {
@@ -86,15 +87,71 @@ void putParam(std::map<std::string, std::string>& out, std::string_view key, std
   out.insert_or_assign(std::move(k), std::move(value));
 }
 
+// Workload names seen, by view, each numbered in the order first seen: an open-addressed
+// table of those numbers instead of a hash node per name.
+class NameIds {
+ public:
+  static constexpr uint32_t kNone = UINT32_MAX;
+  // The number of `name`, given it when new.
+  uint32_t add(std::string_view name) {
+    if (2 * (names_.size() + 1) > slots_.size()) rehash(std::max<size_t>(64, 2 * slots_.size()));
+    uint32_t& slot = slots_[slotOf(name)];
+    if (slot == 0) {
+      names_.push_back(name);
+      slot = static_cast<uint32_t>(names_.size());
+    }
+    return slot - 1;
+  }
+  // The number of `name`, or kNone.
+  uint32_t find(std::string_view name) const {
+    if (slots_.empty()) return kNone;
+    const uint32_t slot = slots_[slotOf(name)];
+    return slot == 0 ? kNone : slot - 1;
+  }
+  size_t size() const { return names_.size(); }
+
+ private:
+  size_t slotOf(std::string_view name) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = base::hashText(name) & mask;; at = (at + 1) & mask) {
+      const uint32_t slot = slots_[at];
+      if (slot == 0 || names_[slot - 1] == name) return at;
+    }
+  }
+  void rehash(size_t size) {
+    slots_.assign(size, 0);
+    const size_t mask = size - 1;
+    for (size_t i = 0; i < names_.size(); ++i) {
+      size_t at = base::hashText(names_[i]) & mask;
+      while (slots_[at] != 0) at = (at + 1) & mask;
+      slots_[at] = static_cast<uint32_t>(i + 1);
+    }
+  }
+  std::vector<std::string_view> names_;
+  std::vector<uint32_t> slots_;  // a name's number + 1; 0 is free
+};
+
+// Positions grouped by name number, each group in the order its positions were tagged:
+// group g is items[start[g], start[g + 1]). One array for all groups.
+struct Groups {
+  std::vector<uint32_t> start;
+  std::vector<size_t> items;
+
+  Groups(const std::vector<std::pair<uint32_t, size_t>>& tagged, size_t names) : start(names + 1, 0) {
+    for (const auto& [id, position] : tagged) ++start[id + 1];
+    for (size_t g = 0; g < names; ++g) start[g + 1] += start[g];
+    items.resize(tagged.size());
+    std::vector<uint32_t> next(start.begin(), start.end() - 1);
+    for (const auto& [id, position] : tagged) items[next[id]++] = position;
+  }
+};
+
 // One pass over the manifest and program: each workload name's first GPU claim, its policies
-// and its rules, so the build stays linear in workloads plus rules (and a sort). Each is a
-// list sorted by name and then by position, asked by binary search: a few allocations in all
-// rather than a node per name.
+// and its rules, so the build stays linear in workloads plus rules.
 struct WorkloadLifecycleIndex {
-  // (trimmed name, position) pairs; the names are views of the manifest's texts.
-  using Positions = std::vector<std::pair<std::string_view, size_t>>;
-  Positions claims;
-  Positions policies;
+  NameIds names;
+  std::vector<size_t> firstClaim;  // by name number; SIZE_MAX for none
+  std::vector<std::pair<uint32_t, size_t>> policies;  // (name number, policy position)
   // The rules by the workload they target, in program order: each rule's position and its
   // action parameters, read once to find the target. A rule is converted only when the first
   // workload of its target's name takes it, straight into its response-class list.
@@ -104,31 +161,7 @@ struct WorkloadLifecycleIndex {
     std::optional<std::map<std::string, std::string>> params;
   };
   std::vector<TargetedRule> rules;
-  // The rules of one target: rules[begin, end).
-  struct Target {
-    std::string_view name;
-    size_t begin = 0;
-    size_t end = 0;
-    // The first workload of the name, once it has taken the rules: a second workload of the
-    // same name copies that one's relationships.
-    size_t takenBy = SIZE_MAX;
-  };
-  std::vector<Target> targets;
-
-  // The positions held under `name`, in order.
-  static std::pair<Positions::const_iterator, Positions::const_iterator> of(const Positions& list,
-                                                                           std::string_view name) {
-    const auto first = std::lower_bound(list.begin(), list.end(), name,
-                                        [](const auto& entry, std::string_view n) { return entry.first < n; });
-    auto last = first;
-    while (last != list.end() && last->first == name) ++last;
-    return {first, last};
-  }
-  Target* target(std::string_view name) {
-    const auto it = std::lower_bound(targets.begin(), targets.end(), name,
-                                     [](const Target& t, std::string_view n) { return t.name < n; });
-    return it != targets.end() && it->name == name ? &*it : nullptr;
-  }
+  std::vector<std::pair<uint32_t, size_t>> targets;  // (name number, position in `rules`)
 };
 
 WorkloadLifecycleIndex buildWorkloadLifecycleIndex(const manifest::Manifest& manifest,
@@ -136,22 +169,22 @@ WorkloadLifecycleIndex buildWorkloadLifecycleIndex(const manifest::Manifest& man
   WorkloadLifecycleIndex index;
   if (manifest.GPU) {
     const auto& claims = manifest.GPU->Claims;
-    index.claims.reserve(claims.size());
-    for (size_t i = 0; i < claims.size(); ++i) index.claims.emplace_back(base::trimSpace(claims[i].Workload), i);
-    std::sort(index.claims.begin(), index.claims.end());
+    for (size_t i = 0; i < claims.size(); ++i) {
+      const uint32_t id = index.names.add(base::trimSpace(claims[i].Workload));
+      if (id >= index.firstClaim.size()) index.firstClaim.resize(id + 1, SIZE_MAX);
+      if (index.firstClaim[id] == SIZE_MAX) index.firstClaim[id] = i;
+    }
   }
   if (manifest.Policies) {
     const auto& policies = *manifest.Policies;
     for (size_t i = 0; i < policies.size(); ++i) {
       for (const std::string& entry : policies[i].Workloads) {
         std::string_view name = base::trimSpace(entry);
-        if (!name.empty()) index.policies.emplace_back(name, i);
+        if (!name.empty()) index.policies.emplace_back(index.names.add(name), i);
       }
     }
-    // A policy that lists a name twice still names it once.
-    std::sort(index.policies.begin(), index.policies.end());
-    index.policies.erase(std::unique(index.policies.begin(), index.policies.end()), index.policies.end());
   }
+  // Reserved, so the targets viewed by `names` stay in place.
   index.rules.reserve(program.Rules.size());
   for (size_t i = 0; i < program.Rules.size(); ++i) {
     auto params = workloadRuleActionParams(program.Rules[i].Meta);
@@ -159,15 +192,8 @@ WorkloadLifecycleIndex buildWorkloadLifecycleIndex(const manifest::Manifest& man
     if (target.empty()) continue;
     index.rules.push_back({std::move(target), i, std::move(params)});
   }
-  std::sort(index.rules.begin(), index.rules.end(), [](const auto& a, const auto& b) {
-    return a.target != b.target ? a.target < b.target : a.rule < b.rule;
-  });
-  for (size_t i = 0; i < index.rules.size(); ++i) {
-    if (i == 0 || index.rules[i].target != index.rules[i - 1].target) {
-      index.targets.push_back({index.rules[i].target, i, i});
-    }
-    index.targets.back().end = i + 1;
-  }
+  for (size_t i = 0; i < index.rules.size(); ++i) index.targets.emplace_back(index.names.add(index.rules[i].target), i);
+  index.firstClaim.resize(index.names.size(), SIZE_MAX);
   return index;
 }
 
@@ -185,32 +211,45 @@ base::Result<WorkloadLifecycleSet> BuildWorkloadLifecycleSemantics(const manifes
   }
 
   WorkloadLifecycleIndex index = buildWorkloadLifecycleIndex(*manifest, *program);
+  const Groups policiesByName(index.policies, index.names.size());
+  const Groups rulesByName(index.targets, index.names.size());
+  // The first workload of a name to take its rules: a second workload of the same name copies
+  // that one's relationships.
+  std::vector<size_t> takenBy(index.names.size(), SIZE_MAX);
   WorkloadLifecycleSet set;
   set.Workloads.reserve(manifest->Workloads.size());
   for (const manifest::ManifestWorkload& workload : manifest->Workloads) {
     WorkloadLifecycleSemantics entry;
     entry.Name = std::string(base::trimSpace(workload.Name));
     entry.Kind = workload.Kind;
-    if (const auto [first, last] = WorkloadLifecycleIndex::of(index.claims, entry.Name); first != last) {
-      entry.GPUClaim = copyWorkloadGPUClaim(manifest->GPU->Claims[first->second]);
+    const uint32_t id = index.names.find(entry.Name);
+    if (id == NameIds::kNone) {
+      set.Workloads.push_back(std::move(entry));
+      continue;
     }
-    if (const auto [first, last] = WorkloadLifecycleIndex::of(index.policies, entry.Name); first != last) {
-      entry.Policies.reserve(static_cast<size_t>(last - first));
-      for (auto it = first; it != last; ++it) {
-        entry.Policies.push_back(workloadPolicyRelationship((*manifest->Policies)[it->second]));
+    if (index.firstClaim[id] != SIZE_MAX) {
+      entry.GPUClaim = copyWorkloadGPUClaim(manifest->GPU->Claims[index.firstClaim[id]]);
+    }
+    if (const uint32_t first = policiesByName.start[id], last = policiesByName.start[id + 1]; first != last) {
+      entry.Policies.reserve(last - first);
+      for (uint32_t i = first; i < last; ++i) {
+        // A policy that lists a name twice still names it once.
+        const size_t policy = policiesByName.items[i];
+        if (i > first && policiesByName.items[i - 1] == policy) continue;
+        entry.Policies.push_back(workloadPolicyRelationship((*manifest->Policies)[policy]));
       }
     }
-    if (WorkloadLifecycleIndex::Target* targeted = index.target(entry.Name)) {
-      if (targeted->takenBy == SIZE_MAX) {
-        for (size_t i = targeted->begin; i < targeted->end; ++i) {
-          WorkloadLifecycleIndex::TargetedRule& rule = index.rules[i];
+    if (const uint32_t first = rulesByName.start[id], last = rulesByName.start[id + 1]; first != last) {
+      if (takenBy[id] == SIZE_MAX) {
+        for (uint32_t i = first; i < last; ++i) {
+          WorkloadLifecycleIndex::TargetedRule& rule = index.rules[rulesByName.items[i]];
           WorkloadLifecycleRule converted = workloadLifecycleRule(program->Rules[rule.rule], std::move(rule.params));
           std::vector<WorkloadLifecycleRule>& list = classList(entry.Reflexes, converted);
           list.push_back(std::move(converted));
         }
-        targeted->takenBy = set.Workloads.size();
+        takenBy[id] = set.Workloads.size();
       } else {
-        entry.Reflexes = set.Workloads[targeted->takenBy].Reflexes;
+        entry.Reflexes = set.Workloads[takenBy[id]].Reflexes;
       }
     }
     set.Workloads.push_back(std::move(entry));
