@@ -141,6 +141,7 @@ void projectObservableReflexRelationships(Relationships& out, const reflexspec::
                                           const base::NameSet& direct, const base::NameSet& derived,
                                           const ManifestTelemetryNames& names, TelemetryExpressionCache* cache) {
   std::vector<std::string> references;  // one rule's at a time, its room kept for the next
+  out.reserve(out.size() + program.Rules.size());  // a rule usually reads one observable
   for (const reflexspec::CompiledRule& rule : program.Rules) {
     std::string id = trimmed(rule.ID);
     if (id.empty()) continue;
@@ -164,6 +165,12 @@ void projectObservableReflexRelationships(Relationships& out, const reflexspec::
 }
 
 void projectReflexWorkloadRelationships(Relationships& out, const WorkloadLifecycleSet& workloads) {
+  size_t rules = 0;
+  for (const WorkloadLifecycleSemantics& workload : workloads.Workloads) {
+    const WorkloadReflexRelationships& r = workload.Reflexes;
+    rules += r.Scoped.size() + r.Movement.size() + r.Decay.size() + r.Unclassified.size();
+  }
+  out.reserve(out.size() + rules);
   for (const WorkloadLifecycleSemantics& workload : workloads.Workloads) {
     std::string name = trimmed(workload.Name);
     if (name.empty()) continue;
@@ -178,6 +185,8 @@ void projectReflexWorkloadRelationships(Relationships& out, const WorkloadLifecy
 }
 
 void projectReflexContinuityRelationships(Relationships& out, const VornLifecycleReflexes& reflexes) {
+  out.reserve(out.size() + reflexes.Scoped.size() + reflexes.Movement.size() + reflexes.Decay.size() +
+              reflexes.Unclassified.size());
   for (const auto* list : {&reflexes.Scoped, &reflexes.Movement, &reflexes.Decay, &reflexes.Unclassified}) {
     for (const VornLifecycleRule& rule : *list) {
       std::string continuity = trimmed(rule.EffectiveContinuity);
@@ -190,6 +199,7 @@ void projectReflexContinuityRelationships(Relationships& out, const VornLifecycl
 void projectDecayClosureRelationships(Relationships& out, const VornLifecycleReflexes& reflexes,
                                       const VornLifecycleContinuity& continuity) {
   if (!continuity.Decay.Present) return;
+  out.reserve(out.size() + reflexes.Decay.size());
   for (const VornLifecycleRule& rule : reflexes.Decay) {
     if (base::trimSpace(rule.ID).empty()) continue;
     appendRelationship(out, "reflex", rule.ID, "closes_with", "lifecycle", "decay");
