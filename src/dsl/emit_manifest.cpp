@@ -203,10 +203,14 @@ base::Status emitResources(const base::Mapping& resources, Manifest& out) {
   return base::Ok();
 }
 
-bool securityEnforced(const Manifest& m) {
-  if (!m.Metadata) return false;
-  auto it = m.Metadata->find("dsl.security.enforce");
-  return it != m.Metadata->end() && base::trimSpace(it->second) == "true";
+// Metadata entries in the order they are assigned; the manifest keeps the last of each key.
+using MetadataAssignments = std::vector<manifest::TextMap::value_type>;
+
+bool securityEnforced(const MetadataAssignments& metadata) {
+  for (auto it = metadata.rbegin(); it != metadata.rend(); ++it) {
+    if (it->first == "dsl.security.enforce") return base::trimSpace(it->second) == "true";
+  }
+  return false;
 }
 
 // Canonical names of the observables that carry a name, sorted stably by name.
@@ -222,7 +226,7 @@ std::vector<std::pair<std::string, uint32_t>> canonicalObservables(
   return out;
 }
 
-void preserveObservables(StringMap& metadata, const std::vector<TelemetryObservable>& observables,
+void preserveObservables(MetadataAssignments& metadata, const std::vector<TelemetryObservable>& observables,
                          std::string_view singular, std::string_view plural) {
   auto sorted = canonicalObservables(observables);
   if (sorted.empty()) return;
@@ -233,12 +237,17 @@ void preserveObservables(StringMap& metadata, const std::vector<TelemetryObserva
       key.append(singular).append(".").append(name).append(".id");
       std::string text;
       base::appendUint(text, id);
-      metadata[std::move(key)] = std::move(text);
+      metadata.emplace_back(std::move(key), std::move(text));
     }
     if (!names.empty()) names.push_back(',');
     names.append(name);
   }
-  metadata[std::string("dsl.telemetry.").append(plural)] = std::move(names);
+  metadata.emplace_back(std::string("dsl.telemetry.").append(plural), std::move(names));
+}
+
+void preserveTelemetryContractMetadata(MetadataAssignments& metadata, const TelemetryContract& contract) {
+  preserveObservables(metadata, contract.Metrics, "metric", "metrics");
+  preserveObservables(metadata, contract.Signals, "signal", "signals");
 }
 
 }  // namespace
@@ -276,8 +285,9 @@ void assignStructuredIdentity(Manifest& manifest, const base::Mapping* identity)
 
 void preserveTelemetryContractMetadata(Manifest& manifest, const TelemetryContract& contract) {
   if (!manifest.Metadata) manifest.Metadata.emplace();
-  preserveObservables(*manifest.Metadata, contract.Metrics, "metric", "metrics");
-  preserveObservables(*manifest.Metadata, contract.Signals, "signal", "signals");
+  MetadataAssignments metadata;
+  preserveTelemetryContractMetadata(metadata, contract);
+  manifest.Metadata->assign(std::move(metadata));
 }
 
 base::Result<Manifest> EmitManifest(const base::Mapping& canon, const StringMap& meta,
@@ -291,8 +301,7 @@ base::Result<Manifest> EmitManifest(const base::Mapping& canon, const StringMap&
                                     const TelemetryContract& telemetry,
                                     const ManifestTelemetryProjection& toManifestTelemetry) {
   Manifest out;
-  out.Metadata.emplace();
-  StringMap& metadata = *out.Metadata;
+  MetadataAssignments metadata;
 
   if (const base::Value* section = canon.find("metadata")) {
     const base::Mapping* m = section->mapIf();
@@ -303,10 +312,10 @@ base::Result<Manifest> EmitManifest(const base::Mapping& canon, const StringMap&
       if (value.isNull()) continue;
       std::string full = base::defaultText(value);
       std::string_view text = base::trimSpace(full);
-      if (!text.empty()) metadata[key] = std::string(text);
+      if (!text.empty()) metadata.emplace_back(key, std::string(text));
     }
   }
-  for (const auto& [key, value] : meta) metadata[key] = value;
+  for (const auto& [key, value] : meta) metadata.emplace_back(key, value);
 
   out.Name = getString(&canon, {"vorn"});
   out.Intent = getString(&canon, {"intent"});
@@ -314,14 +323,14 @@ base::Result<Manifest> EmitManifest(const base::Mapping& canon, const StringMap&
   out.Role = getString(&canon, {"role"});
   out.Lineage = getString(&canon, {"lineage"});
   out.Datacenter = getString(&canon, {"datacenter"});
-  if (!out.Name.empty()) metadata["dsl.vorn"] = out.Name;
+  if (!out.Name.empty()) metadata.emplace_back("dsl.vorn", out.Name);
   if (out.Intent.empty()) return base::Error("dsl emit: missing intent");
   if (out.Zone.empty()) return base::Error("dsl emit: missing zone");
   if (out.Role.empty()) return base::Error("dsl emit: missing role");
   if (out.Lineage.empty()) return base::Error("dsl emit: missing lineage");
 
   if (const base::Mapping* identity = mapAt(&canon, "identity")) {
-    metadata["dsl.identity"] = stableJSONMap(*identity);
+    metadata.emplace_back("dsl.identity", stableJSONMap(*identity));
     assignStructuredIdentity(out, identity);
   }
   out.Continuity = getScalarStringAny(&canon, {"continuity"});
@@ -365,7 +374,7 @@ base::Result<Manifest> EmitManifest(const base::Mapping& canon, const StringMap&
 
   const base::Mapping* security = mapAt(&canon, "security");
   if (security != nullptr) {
-    out.ACLOverride = securityEnforced(out);
+    out.ACLOverride = securityEnforced(metadata);
     appendRules(buildSecurityPolicies(security));
   }
 
@@ -384,12 +393,13 @@ base::Result<Manifest> EmitManifest(const base::Mapping& canon, const StringMap&
 
   std::optional<std::string> allowTo;
   std::vector<manifest::ACLSpec> acls = collectManifestACLs(network, out.Network, security, allowTo);
-  if (security != nullptr) out.ACLOverride = securityEnforced(out);
-  if (allowTo) metadata["dsl.network.allow.to"] = std::move(*allowTo);
+  if (security != nullptr) out.ACLOverride = securityEnforced(metadata);
+  if (allowTo) metadata.emplace_back("dsl.network.allow.to", std::move(*allowTo));
   out.ACLs = dedupACLSpecs(std::move(acls));
   out.Policies = dedupPolicyRules(std::move(policies));
 
-  preserveTelemetryContractMetadata(out, telemetry);
+  preserveTelemetryContractMetadata(metadata, telemetry);
+  out.Metadata = manifest::TextMap::fromAssigned(std::move(metadata));
   return out;
 }
 

@@ -41,7 +41,7 @@ WorkloadPolicyRelationship workloadPolicyRelationship(const manifest::PolicyRule
 }
 
 WorkloadLifecycleRule workloadLifecycleRule(const reflexspec::CompiledRule& rule,
-                                            std::optional<std::map<std::string, std::string>> params) {
+                                            std::optional<manifest::TextMap> params) {
   WorkloadLifecycleRule out;
   out.ID = std::string(base::trimSpace(rule.ID));
   out.AuthoredVerb = base::lowerTrim(rule.Do);
@@ -73,7 +73,7 @@ void appendByClass(WorkloadReflexRelationships& reflexes, WorkloadLifecycleRule 
 }
 
 // The trimmed "workload" action parameter of a rule, or blank.
-std::string ruleTargetWorkload(const std::optional<std::map<std::string, std::string>>& params) {
+std::string ruleTargetWorkload(const std::optional<manifest::TextMap>& params) {
   if (!params) return {};
   auto it = params->find("workload");
   if (it == params->end()) return {};
@@ -81,10 +81,10 @@ std::string ruleTargetWorkload(const std::optional<std::map<std::string, std::st
 }
 
 // Puts `value` under `key`; a later key that trims to the same text replaces the earlier one.
-void putParam(std::map<std::string, std::string>& out, std::string_view key, std::string value) {
-  std::string k(base::trimSpace(key));
+void putParam(std::vector<manifest::TextMap::value_type>& out, std::string_view key, std::string value) {
+  std::string_view k = base::trimSpace(key);
   if (k.empty()) return;
-  out.insert_or_assign(std::move(k), std::move(value));
+  out.emplace_back(std::string(k), std::move(value));
 }
 
 // Workload names seen, by view, each numbered in the order first seen: an open-addressed
@@ -158,7 +158,7 @@ struct WorkloadLifecycleIndex {
   struct TargetedRule {
     std::string target;
     size_t rule;
-    std::optional<std::map<std::string, std::string>> params;
+    std::optional<manifest::TextMap> params;
   };
   std::vector<TargetedRule> rules;
   std::vector<std::pair<uint32_t, size_t>> targets;  // (name number, position in `rules`)
@@ -300,11 +300,11 @@ WorkloadReflexRelationships projectWorkloadReflexes(std::string_view workloadNam
   return out;
 }
 
-std::optional<std::map<std::string, std::string>> workloadRuleActionParams(const reflexspec::MetaMap& meta) {
+std::optional<manifest::TextMap> workloadRuleActionParams(const reflexspec::MetaMap& meta) {
   auto found = meta.find("action_params");
   if (found == meta.end() || found->second.isNull()) return std::nullopt;
   const base::Value& value = found->second;
-  std::map<std::string, std::string> out;
+  std::vector<manifest::TextMap::value_type> out;
   // Keys are visited in byte order so that two keys trimming to the same text always resolve
   // the same way: the later one in byte order wins.
   if (value.isStringMap()) {
@@ -318,7 +318,7 @@ std::optional<std::map<std::string, std::string>> workloadRuleActionParams(const
     }
   }
   if (out.empty()) return std::nullopt;
-  return out;
+  return manifest::TextMap::fromAssigned(std::move(out));
 }
 
 std::optional<std::string> workloadScalarString(const base::Value& value) {

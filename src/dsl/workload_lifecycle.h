@@ -57,7 +57,7 @@ struct WorkloadLifecycleRule {
   std::string IntentTarget{};
   std::string IntentAction{};
   std::string Reason{};
-  std::optional<std::map<std::string, std::string>> ActionParams{};
+  std::optional<manifest::TextMap> ActionParams{};
 
   bool operator==(const WorkloadLifecycleRule&) const = default;
 };
@@ -107,7 +107,7 @@ WorkloadReflexRelationships projectWorkloadReflexes(std::string_view workloadNam
                                                     const reflexspec::Program& program);
 
 /// A rule's scalar action parameters as trimmed text; none when there are none.
-std::optional<std::map<std::string, std::string>> workloadRuleActionParams(const reflexspec::MetaMap& meta);
+std::optional<manifest::TextMap> workloadRuleActionParams(const reflexspec::MetaMap& meta);
 /// The text of a scalar decoded value (integer, boolean, float, trimmed text); none otherwise.
 std::optional<std::string> workloadScalarString(const base::Value& value);
 /// The verb trimmed and lower-cased, with throttle executed as reroute.

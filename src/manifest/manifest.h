@@ -46,7 +46,7 @@ struct Manifest {
   ExposureSpec Exposure;
   BindingSpec Bindings;
   std::optional<std::map<std::string, bool>> LaunchFlags;
-  std::optional<std::map<std::string, std::string>> Metadata;
+  std::optional<TextMap> Metadata;
   std::vector<ManifestWorkload> Workloads;
   std::string NIC;
   bool NATRequired = false;

@@ -1,5 +1,8 @@
 #include "manifest/reflex_section.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace vorn::manifest {
 
 TextMap::TextMap(const std::map<std::string, std::string>& map) {
@@ -19,12 +22,50 @@ TextMap TextMap::fromSorted(std::vector<value_type> entries) {
   return out;
 }
 
-TextMap::const_iterator TextMap::find(std::string_view key) const {
-  // A rule's few keys are compared in turn, most told apart by their length alone.
-  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-    if (it->first == key) return it;
+TextMap TextMap::fromAssigned(std::vector<value_type> entries) {
+  const auto byKey = [](const value_type& a, const value_type& b) { return a.first < b.first; };
+  // Entries are mostly assigned in key order, each key once: then there is nothing to do.
+  const bool strictlySorted =
+      std::adjacent_find(entries.begin(), entries.end(),
+                         [](const value_type& a, const value_type& b) { return !(a.first < b.first); }) ==
+      entries.end();
+  if (!strictlySorted) {
+    std::stable_sort(entries.begin(), entries.end(), byKey);
+    // Of each run of one key, the last assigned is kept.
+    size_t kept = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (i + 1 < entries.size() && entries[i + 1].first == entries[i].first) continue;
+      if (kept != i) entries[kept] = std::move(entries[i]);
+      ++kept;
+    }
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(kept), entries.end());
   }
-  return entries_.end();
+  return fromSorted(std::move(entries));
+}
+
+void TextMap::assign(std::vector<value_type> entries) {
+  if (entries.empty()) return;
+  if (entries_.empty()) {
+    *this = fromAssigned(std::move(entries));
+    return;
+  }
+  std::vector<value_type> all = std::move(entries_);
+  all.reserve(all.size() + entries.size());
+  all.insert(all.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+  *this = fromAssigned(std::move(all));
+}
+
+TextMap::const_iterator TextMap::find(std::string_view key) const {
+  if (entries_.size() <= kLinearLimit) {
+    // A rule's few keys are compared in turn, most told apart by their length alone.
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if (it->first == key) return it;
+    }
+    return entries_.end();
+  }
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
+                             [](const value_type& e, std::string_view k) { return e.first < k; });
+  return it != entries_.end() && it->first == key ? it : entries_.end();
 }
 
 void encodeRecord(base::RecordWriter& o, const TextMap& r) {

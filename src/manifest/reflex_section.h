@@ -32,8 +32,9 @@ struct ReflexDemoSpec {
 };
 
 /// Text keys to text values, each key once and in byte order. A reflex section holds two for
-/// each of its rules, each of a few entries, kept to the end of the projection build, so they
-/// sit in one sorted array rather than in a node apiece. Made from the std::map it stands for.
+/// each of its rules, each of a few entries, and the manifest's metadata holds one entry per
+/// declared observable, all kept to the end of the projection build, so they sit in one sorted
+/// array rather than in a node apiece. Made from the std::map it stands for.
 class TextMap {
  public:
   using value_type = std::pair<std::string, std::string>;
@@ -45,6 +46,11 @@ class TextMap {
   TextMap(std::initializer_list<value_type> entries);
   /// Takes entries already in byte order of their keys, each key once.
   static TextMap fromSorted(std::vector<value_type> entries);
+  /// Takes entries in the order they were assigned, in any key order: of two with the same
+  /// key the later is kept, as assigning through std::map's operator[] keeps it.
+  static TextMap fromAssigned(std::vector<value_type> entries);
+  /// Assigns `entries` over this map's own, in order, as fromAssigned takes them.
+  void assign(std::vector<value_type> entries);
 
   const_iterator begin() const { return entries_.begin(); }
   const_iterator end() const { return entries_.end(); }
@@ -56,6 +62,7 @@ class TextMap {
   bool operator==(const TextMap&) const = default;
 
  private:
+  static constexpr size_t kLinearLimit = 8;
   std::vector<value_type> entries_;
 };
 

@@ -4,6 +4,8 @@
 
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace vorn::manifest {
 namespace {
@@ -45,6 +47,46 @@ TEST(TextMap, HoldsAndWritesAsTheMapItStandsFor) {
   tree.write(given);
   EXPECT_EQ(encoded(tree.done()), R"({"B":"4","a":"2","b":"1"})");
   EXPECT_EQ(encoded(base::JsonObject().field("m", map).done()), R"({"m":{"B":"4","a":"2","b":"1"}})");
+}
+
+// Entries taken in assignment order hold what assigning them in turn through std::map's
+// operator[] holds: the last value of each key, in byte order; a large map is looked up as a
+// small one is.
+TEST(TextMap, AssignedEntriesHoldWhatAStdMapAssignedInTurnHolds) {
+  using Entries = std::vector<TextMap::value_type>;
+  Entries many;
+  for (int i = 0; i < 40; ++i) many.emplace_back("k" + std::to_string((i * 17) % 40), std::to_string(i));
+  many.emplace_back("k7", "last");
+  struct Case {
+    const char* name;
+    Entries first;
+    Entries then;
+  };
+  const Case cases[] = {
+      {"none", {}, {}},
+      {"sorted once", {{"a", "1"}, {"b", "2"}}, {}},
+      {"unsorted with repeats", {{"b", "1"}, {"a", "2"}, {"b", "3"}, {"B", "4"}, {"a", "5"}}, {}},
+      {"a later assignment replaces an earlier one", {{"a", "1"}, {"c", "2"}}, {{"c", "3"}, {"b", "4"}}},
+      {"added to an empty map", {}, {{"z", "1"}, {"z", "2"}}},
+      {"many", many, {{"k0", "again"}, {"k99", "new"}}},
+  };
+  for (const Case& c : cases) {
+    std::map<std::string, std::string> want;
+    for (const auto& [k, v] : c.first) want[k] = v;
+    for (const auto& [k, v] : c.then) want[k] = v;
+    TextMap got = TextMap::fromAssigned(c.first);
+    got.assign(c.then);
+    EXPECT_EQ(got, TextMap(want)) << c.name;
+    for (const auto& [k, v] : want) {
+      ASSERT_NE(got.find(k), got.end()) << c.name << " " << k;
+      EXPECT_EQ(got.find(k)->second, v) << c.name << " " << k;
+    }
+    for (std::string_view absent : {"", "k", "k100", "zz"}) {
+      if (want.count(std::string(absent)) == 0) {
+        EXPECT_EQ(got.find(absent), got.end()) << c.name << " " << absent;
+      }
+    }
+  }
 }
 
 TEST(ReflexSectionJson, FullyPopulatedSectionKeepsDeclarationOrder) {
