@@ -308,10 +308,12 @@ std::optional<manifest::TextMap> workloadRuleActionParams(const reflexspec::Meta
   // Keys are visited in byte order so that two keys trimming to the same text always resolve
   // the same way: the later one in byte order wins.
   if (value.isStringMap()) {
+    out.reserve(value.asStringMap().size());
     for (const auto& [key, text] : value.asStringMap()) {
       putParam(out, key, std::string(base::trimSpace(text)));
     }
   } else if (const base::Mapping* m = value.mapIf()) {
+    out.reserve(m->size());
     for (const base::Mapping::Entry* entry : m->sorted()) {
       std::optional<std::string> text = workloadScalarString(entry->second);
       if (text) putParam(out, entry->first, std::move(*text));

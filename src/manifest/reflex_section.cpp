@@ -30,7 +30,25 @@ TextMap TextMap::fromAssigned(std::vector<value_type> entries) {
                          [](const value_type& a, const value_type& b) { return !(a.first < b.first); }) ==
       entries.end();
   if (!strictlySorted) {
-    std::stable_sort(entries.begin(), entries.end(), byKey);
+    // Assigned in a few runs each in key order (authored entries, then generated ones): the
+    // runs are merged pairwise, stably, which costs a pass per halving of their number.
+    std::vector<size_t> bounds{0};
+    for (size_t i = 1; i < entries.size(); ++i) {
+      if (byKey(entries[i], entries[i - 1])) bounds.push_back(i);
+    }
+    bounds.push_back(entries.size());
+    std::vector<size_t> merged;
+    while (bounds.size() > 2) {
+      merged.assign(1, 0);
+      size_t r = 0;
+      for (; r + 2 < bounds.size(); r += 2) {
+        const auto at = [&entries](size_t i) { return entries.begin() + static_cast<std::ptrdiff_t>(i); };
+        std::inplace_merge(at(bounds[r]), at(bounds[r + 1]), at(bounds[r + 2]), byKey);
+        merged.push_back(bounds[r + 2]);
+      }
+      if (r + 1 < bounds.size()) merged.push_back(bounds.back());
+      bounds.swap(merged);
+    }
     // Of each run of one key, the last assigned is kept.
     size_t kept = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
