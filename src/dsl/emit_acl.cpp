@@ -1,10 +1,10 @@
 #include "dsl/emit_acl.h"
 
 #include <algorithm>
-#include <unordered_set>
 #include <utility>
 
 #include "base/format.h"
+#include "base/name_set.h"
 #include "base/text.h"
 #include "dsl/emit_policy.h"
 #include "dsl/value_readers.h"
@@ -227,14 +227,17 @@ std::string aclSpecKey(const ACLSpec& rule) {
 
 std::optional<std::vector<ACLSpec>> dedupACLSpecs(std::vector<ACLSpec> rules) {
   if (rules.empty()) return std::nullopt;
-  std::unordered_set<std::string> seen;
+  // As dedupPolicyRules: the keys in one array, the rules kept closed up in place.
+  base::NameSet seen;
   seen.reserve(rules.size());
-  std::vector<ACLSpec> kept;
-  kept.reserve(rules.size());
-  for (ACLSpec& rule : rules) {
-    if (seen.insert(aclSpecKey(rule)).second) kept.push_back(std::move(rule));
+  size_t kept = 0;
+  for (size_t i = 0; i < rules.size(); ++i) {
+    if (!seen.insert(aclSpecKey(rules[i]))) continue;
+    if (kept != i) rules[kept] = std::move(rules[i]);
+    ++kept;
   }
-  return kept;
+  rules.erase(rules.begin() + static_cast<std::ptrdiff_t>(kept), rules.end());
+  return rules;
 }
 
 }  // namespace vorn::dsl

@@ -1,9 +1,9 @@
 #include "dsl/emit_policy.h"
 
 #include <algorithm>
-#include <unordered_set>
 #include <utility>
 
+#include "base/name_set.h"
 #include "base/text.h"
 #include "dsl/value_readers.h"
 
@@ -51,13 +51,25 @@ constexpr LegacySection kLegacySections[] = {
     {"preemption", "preemption", "preempt", "value"},
 };
 
-// Splits a candidate at every "," and keeps the trimmed, non-blank, unseen pieces.
-void collectRefs(std::string_view candidate, std::unordered_set<std::string>& seen,
-                 std::vector<std::string>& out) {
-  for (std::string_view piece : base::split(candidate, ",")) {
-    std::string_view name = base::trimSpace(piece);
+// Splits a candidate at every "," and keeps the trimmed, non-blank, unseen pieces. The pieces
+// kept are the ones seen: a policy names a workload or two, searched in turn; past a few, the
+// set `seen` takes them all and answers instead.
+void collectRefs(std::string_view candidate, base::NameSet& seen, std::vector<std::string>& out) {
+  constexpr size_t kSearchedInTurn = 8;
+  for (size_t start = 0, comma = 0; comma != std::string_view::npos; start = comma + 1) {
+    comma = candidate.find(',', start);
+    std::string_view name = base::trimSpace(candidate.substr(start, comma == std::string_view::npos ? comma : comma - start));
     if (name.empty()) continue;
-    if (seen.emplace(name).second) out.emplace_back(name);
+    if (out.size() < kSearchedInTurn) {
+      if (std::find(out.begin(), out.end(), name) != out.end()) continue;
+    } else {
+      if (seen.size() == 0) {
+        seen.reserve(2 * out.size());
+        for (const std::string& kept : out) seen.insert(kept);
+      }
+      if (!seen.insert(std::string(name))) continue;
+    }
+    out.emplace_back(name);
   }
 }
 
@@ -200,7 +212,7 @@ std::vector<PolicyRule> buildTopologyPolicies(const manifest::NetworkTopologySpe
 
 std::vector<std::string> policyWorkloadRefs(const base::Mapping& entry,
                                             const std::map<std::string, std::string>& params) {
-  std::unordered_set<std::string> seen;
+  base::NameSet seen;
   std::vector<std::string> names;
   collectRefs(getScalarStringAny(&entry, {"workload"}), seen, names);
   if (const base::Value* workloads = entry.find("workloads")) {
@@ -253,16 +265,19 @@ std::string policyRuleKey(std::string_view kind, std::string_view target, std::s
 
 std::optional<std::vector<PolicyRule>> dedupPolicyRules(std::vector<PolicyRule> rules) {
   if (rules.empty()) return std::nullopt;
-  std::unordered_set<std::string> seen;
+  // The keys sit in one array with a table of their positions, not in a node apiece, and the
+  // rules kept close up in place.
+  base::NameSet seen;
   seen.reserve(rules.size());
-  std::vector<PolicyRule> kept;
-  kept.reserve(rules.size());
-  for (PolicyRule& rule : rules) {
-    if (seen.insert(policyRuleKey(rule.Kind, rule.Target, rule.Action, rule.Workloads, rule.Params)).second) {
-      kept.push_back(std::move(rule));
-    }
+  size_t kept = 0;
+  for (size_t i = 0; i < rules.size(); ++i) {
+    PolicyRule& rule = rules[i];
+    if (!seen.insert(policyRuleKey(rule.Kind, rule.Target, rule.Action, rule.Workloads, rule.Params))) continue;
+    if (kept != i) rules[kept] = std::move(rule);
+    ++kept;
   }
-  return kept;
+  rules.erase(rules.begin() + static_cast<std::ptrdiff_t>(kept), rules.end());
+  return rules;
 }
 
 }  // namespace vorn::dsl

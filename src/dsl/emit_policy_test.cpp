@@ -136,6 +136,9 @@ TEST(PolicyWorkloadRefsTest, CollectsSplitsAndSorts) {
       {"policy: {workloads: null}", {}, {"<nil>"}},
       {"policy: {workloads: [' ', 7]}", {{"workload", "z"}}, {"7", "z"}},
       {"policy: {workload: 12}", {}, {"12"}},
+      {"policy: {workloads: 'w1,w2,w3,w4,w5,w6,w7,w8,w9,w2,w10,w9', workload: 'w10, w11'}",
+       {{"workload", "w1,w12"}},
+       {"w1", "w10", "w11", "w12", "w2", "w3", "w4", "w5", "w6", "w7", "w8", "w9"}},
       {"policy: {other: 1}", {}, {}},
   };
   for (const Case& c : cases) {
