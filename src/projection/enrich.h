@@ -64,6 +64,11 @@ base::Status EnrichAdaptiveExecutionClosure(VornExecutionProjection* projection,
 base::Status EnrichSemanticPreservation(VornExecutionProjection* projection, const manifest::Manifest* manifest,
                                         const reflexspec::Program* program,
                                         const dsl::VornLifecycleSemantics* semantics);
+/// The same, each element record surveyed alone for the budget when `surveyInWalk` is false,
+/// as when the walk over its product could not take the record's survey.
+base::Status enrichSemanticPreservation(VornExecutionProjection* projection, const manifest::Manifest* manifest,
+                                        const reflexspec::Program* program,
+                                        const dsl::VornLifecycleSemantics* semantics, bool surveyInWalk);
 
 }  // namespace vorn::projection
 

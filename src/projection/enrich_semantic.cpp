@@ -193,107 +193,14 @@ class SemanticPreservation {
     if (!budget_.spend(survey.treeBytes, survey.keyBytes + survey.fields * key.size())) {
       return base::errorf("semantic fields under %q are too large after flattening", key);
     }
-    FieldTable& table = lists_.table();
     if (held.heldPrefix == key) return held.rows;
-    // Held under another prefix: the same rows, renamed. The held keys differ from one another,
-    // and so do they renamed. Each keeps its members below the held prefix, added again under
-    // the record's own; keys in order share their upper members, which are added once.
-    const uint32_t begin = static_cast<uint32_t>(table.rows().size());
-    const uint32_t top = table.addPath(key);
-    heldBelow_.clear();
-    renamedBelow_.clear();
-    // The key whose text is the held prefix, where one ends there: below it a key's members
-    // are taken as they are, and a key is walked up only to a member the last key had.
-    const uint32_t heldTop = held.rows.begin < held.rows.end
-                                 ? keyEndingAt(table, table.rows()[held.rows.begin].path, held.heldPrefix.size())
-                                 : FieldTable::kNoParent;
-    for (uint32_t row = held.rows.begin; row < held.rows.end; ++row) {
-      const FieldTable::Row source = table.rows()[row];
-      chain_.clear();
-      size_t shared = 0;
-      bool found = false;
-      for (uint32_t at = source.path; at != FieldTable::kNoParent && heldTop != FieldTable::kNoParent;
-           at = table.parentOf(at)) {
-        if (at == heldTop) {
-          found = true;
-          break;
-        }
-        const auto had = std::find(heldBelow_.begin(), heldBelow_.end(), at);
-        if (had != heldBelow_.end()) {
-          shared = static_cast<size_t>(had - heldBelow_.begin()) + 1;
-          found = true;
-          break;
-        }
-        chain_.push_back(at);
-      }
-      if (!found) {
-        const uint32_t renamed = renamedAnyhow(table, source.path, held.heldPrefix, top);
-        table.appendRow(FieldTable::Row{renamed, source.value, source.values});
-        continue;
-      }
-      heldBelow_.resize(shared);
-      renamedBelow_.resize(shared);
-      uint32_t renamed = shared == 0 ? top : renamedBelow_.back();
-      for (size_t k = chain_.size(); k-- > 0;) {
-        renamed = table.addPathOf(renamed, table.memberNumberOf(chain_[k]));
-        heldBelow_.push_back(chain_[k]);
-        renamedBelow_.push_back(renamed);
-      }
-      table.appendRow(FieldTable::Row{renamed, source.value, source.values});
-    }
-    return ProductRows{begin, static_cast<uint32_t>(table.rows().size()), false};
-  }
-
-  // The key above `path`, or `path` itself, whose text is the first `length` bytes of its text;
-  // kNoParent when a member spans that length.
-  uint32_t keyEndingAt(const FieldTable& table, uint32_t path, size_t length) {
-    chain_.clear();
-    for (uint32_t at = path; at != FieldTable::kNoParent; at = table.parentOf(at)) chain_.push_back(at);
-    size_t spanned = 0;
-    for (size_t k = chain_.size(); k-- > 0;) {
-      spanned += table.memberOf(chain_[k]).size();
-      if (spanned == length) return chain_[k];
-      if (spanned > length) break;
-    }
-    return FieldTable::kNoParent;
-  }
-
-  // The renamed key of held key `path` whose members are not those of the held prefix's key:
-  // its members below the prefix, the first cut where the prefix ends inside it, added under
-  // the renamed keys the last key shares.
-  uint32_t renamedAnyhow(FieldTable& table, uint32_t path, std::string_view heldPrefix, uint32_t top) {
-    chain_.clear();
-    for (uint32_t at = path; at != FieldTable::kNoParent; at = table.parentOf(at)) chain_.push_back(at);
-    // The members from the top that the held prefix spans; the next may begin inside it.
-    size_t spanned = chain_.size();
-    size_t length = 0;
-    while (spanned > 0 && length + table.memberOf(chain_[spanned - 1]).size() <= heldPrefix.size()) {
-      length += table.memberOf(chain_[--spanned]).size();
-    }
-    size_t shared = 0;
-    while (shared < heldBelow_.size() && shared < spanned && heldBelow_[shared] == chain_[spanned - 1 - shared]) ++shared;
-    heldBelow_.resize(shared);
-    renamedBelow_.resize(shared);
-    uint32_t renamed = shared == 0 ? top : renamedBelow_.back();
-    for (size_t k = shared; k < spanned; ++k) {
-      const uint32_t member = chain_[spanned - 1 - k];
-      std::string_view text = table.memberOf(member);
-      if (k == 0) text.remove_prefix(heldPrefix.size() - length);
-      renamed = table.addPath(renamed, text);
-      heldBelow_.push_back(member);
-      renamedBelow_.push_back(renamed);
-    }
-    return renamed;
+    return renamer_.rename(lists_.table(), held.rows, held.heldPrefix, key);
   }
 
   VornExecutionProjection& projection_;
   FieldListBuilder& lists_;
   FlattenBudget& budget_;
-  // Scratch for renaming held keys: a key's members up to the top, and the members below the
-  // held prefix of the last key renamed with their renamed keys.
-  std::vector<uint32_t> chain_;
-  std::vector<uint32_t> heldBelow_;
-  std::vector<uint32_t> renamedBelow_;
+  HeldRowRenamer renamer_;
 };
 
 constexpr char kErrorPrefix[] = "projection semantic preservation: ";
@@ -528,6 +435,12 @@ std::vector<ElementSurveys> surveysOf(std::initializer_list<std::string_view> li
 base::Status EnrichSemanticPreservation(VornExecutionProjection* projection, const manifest::Manifest* manifest,
                                         const reflexspec::Program* program,
                                         const dsl::VornLifecycleSemantics* semantics) {
+  return enrichSemanticPreservation(projection, manifest, program, semantics, true);
+}
+
+base::Status enrichSemanticPreservation(VornExecutionProjection* projection, const manifest::Manifest* manifest,
+                                        const reflexspec::Program* program,
+                                        const dsl::VornLifecycleSemantics* semantics, bool surveyInWalk) {
   if (projection == nullptr) return base::Error("projection semantic preservation: projection is nil");
   if (manifest == nullptr) return base::Error("projection semantic preservation: manifest is nil");
   if (program == nullptr) return base::Error("projection semantic preservation: reflex program is nil");
@@ -557,11 +470,13 @@ base::Status EnrichSemanticPreservation(VornExecutionProjection* projection, con
       return merged;
     };
     // The element records are surveyed as their lists are flattened, not each walked again.
-    std::vector<ElementSurveys> manifestLists = surveysOf({".workloads", ".gpu.profiles", ".gpu.claims", ".policies",
-                                                           ".telemetry.metrics", ".telemetry.signals",
-                                                           ".telemetry.baselines", ".telemetry.drift"});
-    std::vector<ElementSurveys> reflexLists =
-        surveysOf({".Reflexes.Scoped", ".Reflexes.Movement", ".Reflexes.Decay", ".Reflexes.Unclassified"});
+    std::vector<ElementSurveys> manifestLists;
+    std::vector<ElementSurveys> reflexLists;
+    if (surveyInWalk) {
+      manifestLists = surveysOf({".workloads", ".gpu.profiles", ".gpu.claims", ".policies", ".telemetry.metrics",
+                                 ".telemetry.signals", ".telemetry.baselines", ".telemetry.drift"});
+      reflexLists = surveysOf({".Reflexes.Scoped", ".Reflexes.Movement", ".Reflexes.Decay", ".Reflexes.Unclassified"});
+    }
     VORN_TRY(ProductRows manifestRows, flattenVorn("manifest", recordSource(*manifest), manifestProof("Manifest"),
                                                    "manifest: %w", manifestLists));
     VORN_CHECK(flattenVorn("reflex_program", recordSource(*program),
