@@ -149,9 +149,40 @@ class FieldListBuilder {
   void finish();
 
  private:
+  // The runs gathered for a list, the first held in place: most lists receive one product.
+  class PendingRuns {
+   public:
+    void push_back(const SemanticFieldList::Run& run) {
+      if (count_ == 1) more_.push_back(first_);
+      if (count_ == 0) {
+        first_ = run;
+      } else {
+        more_.push_back(run);
+      }
+      ++count_;
+    }
+    PendingRuns& operator=(std::vector<SemanticFieldList::Run> runs) {
+      count_ = runs.size();
+      if (count_ == 1) first_ = runs[0];
+      more_ = count_ == 1 ? std::vector<SemanticFieldList::Run>() : std::move(runs);
+      return *this;
+    }
+    std::span<const SemanticFieldList::Run> view() const {
+      if (count_ == 1) return {&first_, 1};
+      return more_;
+    }
+    auto begin() const { return view().begin(); }
+    auto end() const { return view().end(); }
+
+   private:
+    SemanticFieldList::Run first_;
+    std::vector<SemanticFieldList::Run> more_;
+    size_t count_ = 0;
+  };
+
   struct Pending {
     SemanticFieldList* fields = nullptr;
-    std::vector<SemanticFieldList::Run> runs;
+    PendingRuns runs;
     // The fields the list held when the builder first met it.
     size_t carried = 0;
     size_t products = 0;
