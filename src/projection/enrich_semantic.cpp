@@ -26,15 +26,6 @@ Proof manifestProof(std::string sourcePath) {
   return Proof{kProofLevelManifestProjected, kAuthorityManifest, std::move(sourcePath)};
 }
 
-std::string indexed(std::string_view text, size_t index) {
-  std::string out;
-  out.reserve(text.size() + 24);
-  out.append(text).push_back('[');
-  base::appendUint(out, index);
-  out.push_back(']');
-  return out;
-}
-
 // The rows of a sorted product whose keys lie below `prefix`: an element's record is held in
 // its Vorn's product under the element's own prefix, so its fields are those rows.
 ProductRows rowsUnder(const FieldTable& table, ProductRows rows, std::string_view prefix) {
@@ -148,6 +139,22 @@ std::vector<ProductRows> elementRows(const FieldTable& table, ProductRows rows, 
   return out;
 }
 
+// The proof of a record's fields before it is kept: most records cite their node's own source,
+// and their fields then share the node's proof.
+struct RecordProof {
+  std::string_view level;
+  std::string_view authority;
+  std::string_view sourcePath;
+};
+
+// `list` followed by "[index]", written over `out`.
+std::string_view writeIndexed(std::string& out, std::string_view list, size_t index) {
+  out.assign(list).push_back('[');
+  base::appendUint(out, index);
+  out.push_back(']');
+  return out;
+}
+
 // A record held whole in one of the Vorn's products: its rows there, and its prefix there.
 struct HeldProduct {
   ProductRows rows;
@@ -162,26 +169,34 @@ class SemanticPreservation {
   SemanticPreservation(VornExecutionProjection& projection, FieldListBuilder& lists, FlattenBudget& budget)
       : projection_(projection), lists_(lists), budget_(budget) {}
 
-  /// Merges `record`, which the Vorn's products hold (`held`), onto the node `nodeID` under
-  /// `prefix`; `describe` names it in an error.
+  /// The node with the identifier projectionID(kind, parts), else nullptr; the identifier is
+  /// only looked up, so it is written in a buffer kept for the next.
+  Node* nodeOf(std::string_view kind, std::initializer_list<std::string_view> parts) {
+    assignProjectionID(id_, kind, parts);
+    return projectionNodeMutable(projection_, id_);
+  }
+
+  /// Merges `record`, which the Vorn's products hold (`held`), onto `node` under `prefix`, its
+  /// fields proven by `proof`; `describe` names it in an error.
   template <typename Record, typename Describe>
-  base::Status preserve(const std::string& nodeID, std::string_view prefix, const Record& record, const Proof& proof,
+  base::Status preserve(Node& node, std::string_view prefix, const Record& record, const RecordProof& proof,
                         const HeldProduct& held, Describe describe) {
-    Node* node = projectionNodeMutable(projection_, nodeID);
-    if (node == nullptr) return base::Ok();
     base::Result<ProductRows> rows =
         heldRows(prefix, held.survey != nullptr ? *held.survey : surveyProduct(recordSource(record)), held);
     if (!rows.ok()) return base::Error(describe(std::move(rows).error()));
     // The record mostly has the node's own source: its fields then share the node's proof.
-    lists_.merge(node->Semantics, *rows, node->Proof == proof ? node->Proof : keptProof(proof), prefix);
+    const Proof& own = node.Proof;
+    const bool nodeCites =
+        own.Level == proof.level && own.Authority == proof.authority && own.SourcePath == proof.sourcePath;
+    lists_.merge(node.Semantics, *rows, nodeCites ? node.Proof : keptProof(proof), prefix);
     return base::Ok();
   }
 
  private:
   // A proof kept as long as the graph, its path cut from the element slab: thousands of records
   // cite a source of their own.
-  SharedProof keptProof(const Proof& proof) {
-    return Proof{proof.Level, proof.Authority, projection_.Lookup.ElementIDs.make(proof.SourcePath)};
+  SharedProof keptProof(const RecordProof& proof) {
+    return Proof{proof.level, proof.authority, projection_.Lookup.ElementIDs.make(proof.sourcePath)};
   }
 
   // The record's rows are the held rows, under the record's own prefix: charged to the budget as
@@ -201,6 +216,7 @@ class SemanticPreservation {
   FieldListBuilder& lists_;
   FlattenBudget& budget_;
   HeldRowRenamer renamer_;
+  std::string id_;
 };
 
 constexpr char kErrorPrefix[] = "projection semantic preservation: ";
@@ -249,140 +265,135 @@ struct HeldIn {
   }
 };
 
+// The records of one list of the manifest (`list` in the product, `source` in proofs), each
+// merged onto the node `kind:<name>`; a record with a blank name has none.
+template <typename Element, typename NameOf>
+base::Status preserveElements(SemanticPreservation& step, const HeldIn& held, std::string_view list,
+                              std::string_view source, std::string_view kind, const std::vector<Element>& elements,
+                              const NameOf& nameOf, std::string_view error) {
+  const HeldList rows = held.elements(list, elements.size());
+  std::string prefix;
+  std::string sourcePath;
+  for (size_t i = 0; i < elements.size(); ++i) {
+    const std::string_view name = base::trimSpace(nameOf(elements[i]));
+    if (name.empty()) continue;
+    Node* node = step.nodeOf(kind, {name});
+    if (node == nullptr) continue;
+    writeIndexed(prefix, list, i);
+    const RecordProof proof{kProofLevelManifestProjected, kAuthorityManifest, writeIndexed(sourcePath, source, i)};
+    VORN_CHECK(step.preserve(*node, prefix, elements[i], proof, rows.at(i, prefix),
+                             [&](const base::Error& e) { return rowError(error, name, e); }));
+  }
+  return base::Ok();
+}
+
+RecordProof manifestRecordProof(std::string_view sourcePath) {
+  return RecordProof{kProofLevelManifestProjected, kAuthorityManifest, sourcePath};
+}
+
 base::Status preserveManifestElements(SemanticPreservation& step, const manifest::Manifest& manifest,
                                       const HeldIn& held) {
-  const HeldList workloads = held.elements("manifest.workloads", manifest.Workloads.size());
-  for (size_t i = 0; i < manifest.Workloads.size(); ++i) {
-    std::string_view name = base::trimSpace(manifest.Workloads[i].Name);
-    if (name.empty()) continue;
-    const std::string prefix = indexed("manifest.workloads", i);
-    VORN_CHECK(step.preserve(projectionID("workload", {name}), prefix, manifest.Workloads[i],
-                             manifestProof(indexedSourcePath("Manifest.Workloads", i)), workloads.at(i, prefix),
-                             [&](const base::Error& e) { return rowError("workload %q: %w", name, e); }));
-  }
+  VORN_CHECK(preserveElements(step, held, "manifest.workloads", "Manifest.Workloads", "workload", manifest.Workloads,
+                              [](const auto& workload) -> std::string_view { return workload.Name; },
+                              "workload %q: %w"));
   if (manifest.GPU) {
     const manifest::GPUProfile& gpu = *manifest.GPU;
-    const HeldList profiles = held.elements("manifest.gpu.profiles", gpu.Profiles.size());
-    for (size_t i = 0; i < gpu.Profiles.size(); ++i) {
-      std::string_view name = base::trimSpace(gpu.Profiles[i].Name);
-      if (name.empty()) continue;
-      const std::string prefix = indexed("manifest.gpu.profiles", i);
-      VORN_CHECK(step.preserve(projectionID("gpu-profile", {name}), prefix, gpu.Profiles[i],
-                               manifestProof(indexedSourcePath("Manifest.GPU.Profiles", i)), profiles.at(i, prefix),
-                               [&](const base::Error& e) { return rowError("GPU profile %q: %w", name, e); }));
+    VORN_CHECK(preserveElements(step, held, "manifest.gpu.profiles", "Manifest.GPU.Profiles", "gpu-profile",
+                                gpu.Profiles, [](const auto& profile) -> std::string_view { return profile.Name; },
+                                "GPU profile %q: %w"));
+    VORN_CHECK(preserveElements(step, held, "manifest.gpu.claims", "Manifest.GPU.Claims", "gpu-claim", gpu.Claims,
+                                [](const auto& claim) -> std::string_view { return claim.Workload; },
+                                "GPU claim %q: %w"));
+    if (Node* node = step.nodeOf("resource", {"gpu-execution"})) {
+      VORN_CHECK(step.preserve(*node, "manifest.gpu", gpu, manifestRecordProof("Manifest.GPU"), held.at("manifest.gpu"),
+                               [&](const base::Error& e) { return rowError("GPU realization: %w", e); }));
     }
-    const HeldList claims = held.elements("manifest.gpu.claims", gpu.Claims.size());
-    for (size_t i = 0; i < gpu.Claims.size(); ++i) {
-      std::string_view workload = base::trimSpace(gpu.Claims[i].Workload);
-      if (workload.empty()) continue;
-      const std::string prefix = indexed("manifest.gpu.claims", i);
-      VORN_CHECK(step.preserve(projectionID("gpu-claim", {workload}), prefix, gpu.Claims[i],
-                               manifestProof(indexedSourcePath("Manifest.GPU.Claims", i)), claims.at(i, prefix),
-                               [&](const base::Error& e) { return rowError("GPU claim %q: %w", workload, e); }));
-    }
-    VORN_CHECK(step.preserve(projectionID("resource", {"gpu-execution"}), "manifest.gpu", gpu,
-                             manifestProof("Manifest.GPU"), held.at("manifest.gpu"),
-                             [&](const base::Error& e) { return rowError("GPU realization: %w", e); }));
   }
   if (manifest.NICProfile) {
     std::string_view name = base::trimSpace(manifest.NICProfile->Name);
-    if (!name.empty()) {
-      VORN_CHECK(step.preserve(projectionID("nic", {name}), "manifest.nic_profile", *manifest.NICProfile,
-                               manifestProof("Manifest.NICProfile"),
-                               held.at("manifest.nic_profile"),
+    Node* node = name.empty() ? nullptr : step.nodeOf("nic", {name});
+    if (node != nullptr) {
+      VORN_CHECK(step.preserve(*node, "manifest.nic_profile", *manifest.NICProfile,
+                               manifestRecordProof("Manifest.NICProfile"), held.at("manifest.nic_profile"),
                                [&](const base::Error& e) { return rowError("NIC: %w", e); }));
     }
   }
   if (manifest.RoCE) {
     std::string_view interface = base::trimSpace(manifest.RoCE->Interface);
-    if (!interface.empty()) {
-      VORN_CHECK(step.preserve(projectionID("roce", {interface}), "manifest.roce", *manifest.RoCE,
-                               manifestProof("Manifest.RoCE"), held.at("manifest.roce"),
-                               [&](const base::Error& e) { return rowError("RoCE: %w", e); }));
+    Node* node = interface.empty() ? nullptr : step.nodeOf("roce", {interface});
+    if (node != nullptr) {
+      VORN_CHECK(step.preserve(*node, "manifest.roce", *manifest.RoCE, manifestRecordProof("Manifest.RoCE"),
+                               held.at("manifest.roce"), [&](const base::Error& e) { return rowError("RoCE: %w", e); }));
     }
   }
   if (manifest.Network) {
-    VORN_CHECK(step.preserve(projectionID("resource", {"network-execution"}), "manifest.network", *manifest.Network,
-                             manifestProof("Manifest.Network"),
-                             held.at("manifest.network"),
-                             [&](const base::Error& e) { return rowError("network realization: %w", e); }));
+    if (Node* node = step.nodeOf("resource", {"network-execution"})) {
+      VORN_CHECK(step.preserve(*node, "manifest.network", *manifest.Network, manifestRecordProof("Manifest.Network"),
+                               held.at("manifest.network"),
+                               [&](const base::Error& e) { return rowError("network realization: %w", e); }));
+    }
   }
   if (manifest.Policies) {
     const std::vector<manifest::PolicyRule>& policies = *manifest.Policies;
     const HeldList policyRows = held.elements("manifest.policies", policies.size());
+    std::string prefix;
+    std::string sourcePath;
     for (size_t i = 0; i < policies.size(); ++i) {
       const manifest::PolicyRule& policy = policies[i];
-      std::string index = std::to_string(i);
-      const std::string prefix = indexed("manifest.policies", i);
-      VORN_CHECK(step.preserve(projectionID("policy", {index, policy.Kind, policy.Target, policy.Action}), prefix,
-                               policy, manifestProof(indexedSourcePath("Manifest.Policies", i)),
+      const std::string index = std::to_string(i);
+      Node* node = step.nodeOf("policy", {index, policy.Kind, policy.Target, policy.Action});
+      if (node == nullptr) continue;
+      writeIndexed(prefix, "manifest.policies", i);
+      VORN_CHECK(step.preserve(*node, prefix, policy,
+                               manifestRecordProof(writeIndexed(sourcePath, "Manifest.Policies", i)),
                                policyRows.at(i, prefix),
                                [&](const base::Error& e) { return rowError("policy[%d]: %w", i, e); }));
     }
   }
   const manifest::TelemetrySpec& telemetry = manifest.Telemetry;
-  const HeldList metrics = held.elements("manifest.telemetry.metrics", telemetry.Metrics.size());
-  for (size_t i = 0; i < telemetry.Metrics.size(); ++i) {
-    std::string_view name = base::trimSpace(telemetry.Metrics[i].Name);
-    if (name.empty()) continue;
-    const std::string prefix = indexed("manifest.telemetry.metrics", i);
-    VORN_CHECK(step.preserve(projectionID("observable", {name}), prefix, telemetry.Metrics[i],
-                             manifestProof(indexedSourcePath("Manifest.Telemetry.Metrics", i)), metrics.at(i, prefix),
-                             [&](const base::Error& e) { return rowError("metric %q: %w", name, e); }));
-  }
-  const HeldList signals = held.elements("manifest.telemetry.signals", telemetry.Signals.size());
-  for (size_t i = 0; i < telemetry.Signals.size(); ++i) {
-    std::string_view name = base::trimSpace(telemetry.Signals[i].Name);
-    if (name.empty()) continue;
-    const std::string prefix = indexed("manifest.telemetry.signals", i);
-    VORN_CHECK(step.preserve(projectionID("observable", {name}), prefix, telemetry.Signals[i],
-                             manifestProof(indexedSourcePath("Manifest.Telemetry.Signals", i)), signals.at(i, prefix),
-                             [&](const base::Error& e) { return rowError("signal %q: %w", name, e); }));
-  }
-  const HeldList baselines = held.elements("manifest.telemetry.baselines", telemetry.Baselines.size());
-  for (size_t i = 0; i < telemetry.Baselines.size(); ++i) {
-    std::string_view signal = base::trimSpace(telemetry.Baselines[i].Signal);
-    if (signal.empty()) continue;
-    const std::string prefix = indexed("manifest.telemetry.baselines", i);
-    VORN_CHECK(step.preserve(projectionID("baseline", {signal}), prefix, telemetry.Baselines[i],
-                             manifestProof(indexedSourcePath("Manifest.Telemetry.Baselines", i)),
-                             baselines.at(i, prefix),
-                             [&](const base::Error& e) { return rowError("baseline %q: %w", signal, e); }));
-  }
-  const HeldList drift = held.elements("manifest.telemetry.drift", telemetry.Drift.size());
-  for (size_t i = 0; i < telemetry.Drift.size(); ++i) {
-    std::string_view name = base::trimSpace(telemetry.Drift[i].Name);
-    if (name.empty()) continue;
-    const std::string prefix = indexed("manifest.telemetry.drift", i);
-    VORN_CHECK(step.preserve(projectionID("drift", {name}), prefix, telemetry.Drift[i],
-                             manifestProof(indexedSourcePath("Manifest.Telemetry.Drift", i)), drift.at(i, prefix),
-                             [&](const base::Error& e) { return rowError("drift %q: %w", name, e); }));
-  }
+  VORN_CHECK(preserveElements(step, held, "manifest.telemetry.metrics", "Manifest.Telemetry.Metrics", "observable",
+                              telemetry.Metrics, [](const auto& metric) -> std::string_view { return metric.Name; },
+                              "metric %q: %w"));
+  VORN_CHECK(preserveElements(step, held, "manifest.telemetry.signals", "Manifest.Telemetry.Signals", "observable",
+                              telemetry.Signals, [](const auto& signal) -> std::string_view { return signal.Name; },
+                              "signal %q: %w"));
+  VORN_CHECK(preserveElements(step, held, "manifest.telemetry.baselines", "Manifest.Telemetry.Baselines", "baseline",
+                              telemetry.Baselines,
+                              [](const auto& baseline) -> std::string_view { return baseline.Signal; },
+                              "baseline %q: %w"));
+  VORN_CHECK(preserveElements(step, held, "manifest.telemetry.drift", "Manifest.Telemetry.Drift", "drift",
+                              telemetry.Drift, [](const auto& drift) -> std::string_view { return drift.Name; },
+                              "drift %q: %w"));
   return base::Ok();
 }
 
 base::Status preserveReflexes(SemanticPreservation& step, const dsl::VornLifecycleReflexes& reflexes,
                               const HeldIn& held) {
-  const Proof compiled{kProofLevelCompiled, kAuthorityReflexProgram, ""};
   struct Class {
     const std::vector<dsl::VornLifecycleRule>* rules;
     const char* name;
   };
+  std::string heldAt;
+  std::string prefix;
+  std::string heldPrefix;
+  std::string sourcePath;
   for (const Class& list : {Class{&reflexes.Scoped, "Scoped"}, Class{&reflexes.Movement, "Movement"},
                             Class{&reflexes.Decay, "Decay"}, Class{&reflexes.Unclassified, "Unclassified"}}) {
-    const std::string heldAt = std::string("vorn_lifecycle.Reflexes.") + list.name;
+    heldAt.assign("vorn_lifecycle.Reflexes.").append(list.name);
     const HeldList rules = held.elements(heldAt, list.rules->size());
     for (size_t i = 0; i < list.rules->size(); ++i) {
       const dsl::VornLifecycleRule& rule = (*list.rules)[i];
       std::string_view id = base::trimSpace(rule.ID);
       if (id.empty()) continue;
+      Node* node = step.nodeOf("reflex", {id});
+      if (node == nullptr) continue;
       // The key carries the identifier as authored (trimmed); the node has its normalised form.
-      std::string prefix("vorn_lifecycle.reflexes.");
-      prefix.append(id);
-      Proof proof = compiled;
-      proof.SourcePath = keyedSourcePath("VornLifecycle.Reflexes", id);
-      const std::string heldPrefix = indexed(heldAt, i);
-      VORN_CHECK(step.preserve(projectionID("reflex", {id}), prefix, rule, proof, rules.at(i, heldPrefix),
+      prefix.assign("vorn_lifecycle.reflexes.").append(id);
+      sourcePath.assign("VornLifecycle.Reflexes[").append(id).push_back(']');
+      writeIndexed(heldPrefix, heldAt, i);
+      VORN_CHECK(step.preserve(*node, prefix, rule,
+                               RecordProof{kProofLevelCompiled, kAuthorityReflexProgram, sourcePath},
+                               rules.at(i, heldPrefix),
                                [&](const base::Error& e) { return rowError("reflex %q: %w", id, e); }));
     }
   }

@@ -129,14 +129,7 @@ std::string normalizeProjectionIDPart(std::string_view text) {
 namespace {
 
 template <typename Parts>
-std::string joinProjectionID(std::string_view kind, const Parts& parts) {
-  // Identifiers live as long as the graph, tens of thousands of them: room for the parts as
-  // given (normalising ASCII text only shortens it) rather than a round figure that most
-  // identifiers overshoot or outgrow.
-  size_t room = kind.size();
-  for (const auto& part : parts) room += 1 + std::string_view(part).size();
-  std::string out;
-  out.reserve(room);
+void writeProjectionID(std::string& out, std::string_view kind, const Parts& parts) {
   appendNormalizedIDPart(out, kind);
   for (const auto& part : parts) {
     const size_t before = out.size();
@@ -145,6 +138,18 @@ std::string joinProjectionID(std::string_view kind, const Parts& parts) {
     appendNormalizedIDPart(out, part);
     if (out.size() == partStart) out.resize(before);
   }
+}
+
+template <typename Parts>
+std::string joinProjectionID(std::string_view kind, const Parts& parts) {
+  // Identifiers live as long as the graph, tens of thousands of them: room for the parts as
+  // given (normalising ASCII text only shortens it) rather than a round figure that most
+  // identifiers overshoot or outgrow.
+  size_t room = kind.size();
+  for (const auto& part : parts) room += 1 + std::string_view(part).size();
+  std::string out;
+  out.reserve(room);
+  writeProjectionID(out, kind, parts);
   return out;
 }
 
@@ -163,6 +168,11 @@ std::string semanticToken(std::string_view s) {
 
 std::string projectionID(std::string_view kind, std::initializer_list<std::string_view> parts) {
   return joinProjectionID(kind, parts);
+}
+
+void assignProjectionID(std::string& out, std::string_view kind, std::initializer_list<std::string_view> parts) {
+  out.clear();
+  writeProjectionID(out, kind, parts);
 }
 
 std::string projectionIDFromParts(std::string_view kind, const std::vector<std::string>& parts) {

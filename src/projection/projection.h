@@ -396,6 +396,8 @@ std::string normalizeProjectionIDPart(std::string_view text);
 std::string projectionID(std::string_view kind, std::initializer_list<std::string_view> parts);
 /// The same over a list of parts.
 std::string projectionIDFromParts(std::string_view kind, const std::vector<std::string>& parts);
+/// projectionID written over `out`: a step that only looks elements up reuses one buffer.
+void assignProjectionID(std::string& out, std::string_view kind, std::initializer_list<std::string_view> parts);
 
 /// Whether two semantic tokens agree ignoring case, "-", "_", spaces and surrounding blanks;
 /// false when the first is blank.

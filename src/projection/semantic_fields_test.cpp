@@ -724,9 +724,13 @@ TEST(SemanticFieldsTest, HeldRowsAreRenamedWhereverTheirMembersPart) {
     std::vector<std::string> want;
   };
   const std::vector<Case> cases = {
-      {"members end at the prefix", {"p|.l|[0]|.a", "p|.l|[0]|.b|.c", "p|.l|[0]|.b|.d"}, {"q.r.a", "q.r.b.c", "q.r.b.d"}},
+      {"members end at the prefix",
+       {"p|.l|[0]|.a", "p|.l|[0]|.b|.c", "p|.l|[0]|.b|.d"},
+       {"q.r.a", "q.r.b.c", "q.r.b.d"}},
       {"keys made whole", {"p.l[0].a", "p.l[0].b.c"}, {"q.r.a", "q.r.b.c"}},
-      {"a member spanning the prefix's end", {"p.l|[0].a", "p.l|[0].b|.c", "p.l|[0].b|.d"}, {"q.r.a", "q.r.b.c", "q.r.b.d"}},
+      {"a member spanning the prefix's end",
+       {"p.l|[0].a", "p.l|[0].b|.c", "p.l|[0].b|.d"},
+       {"q.r.a", "q.r.b.c", "q.r.b.d"}},
       {"whole keys after membered ones", {"p|.l|[0]|.a", "p.l[0].b", "p|.l|[0]|.c"}, {"q.r.a", "q.r.b", "q.r.c"}},
   };
   for (const Case& c : cases) {
