@@ -73,6 +73,13 @@ std::string keyedSourcePath(std::string_view list, std::string_view key, std::st
   return out;
 }
 
+void appendSummaryPart(std::string& out, std::string_view separator, std::string_view label, std::string_view text) {
+  text = base::trimSpace(text);
+  if (text.empty()) return;
+  if (!out.empty()) out.append(separator);
+  out.append(label).append(text);
+}
+
 void settleProjectionElements(VornExecutionProjection& projection) {
   // The pools only serve appends: the elements keep their texts and proofs, and the pools'
   // tables are not held through the semantic fields' build, the run's highest point.

@@ -31,6 +31,9 @@ std::string indexedSourcePath(std::string_view list, size_t index, std::string_v
 /// `list` followed by "[key]" and `tail`, made at its exact size.
 std::string keyedSourcePath(std::string_view list, std::string_view key, std::string_view tail = {});
 
+/// Appends `label` and the trimmed `text` to a summary of parts, after `separator` when it
+/// holds one already; nothing for a blank text.
+void appendSummaryPart(std::string& out, std::string_view separator, std::string_view label, std::string_view text);
 /// The element pool's text with these bytes, made only when no element holds it yet: a build
 /// step names its elements' kinds, classes and recurring summaries through it, so appending
 /// them finds the pool's text instead of copying the bytes to be dropped for it.

@@ -25,16 +25,25 @@ Node adaptationNode(VornExecutionProjection& projection, std::string id, std::st
   return node;
 }
 
-SharedProof manifestProof(std::string sourcePath) {
-  return Proof{kProofLevelManifestProjected, kAuthorityManifest, std::move(sourcePath)};
+SharedProof manifestProof(std::string_view sourcePath) {
+  return Proof{kProofLevelManifestProjected, kAuthorityManifest, base::SharedText(sourcePath)};
+}
+
+// `list` followed by "[index]", written over `out`: a source path only read into a proof.
+std::string_view writeIndexed(std::string& out, std::string_view list, size_t index) {
+  out.assign(list).push_back('[');
+  base::appendUint(out, index);
+  out.push_back(']');
+  return out;
 }
 
 void appendObservables(VornExecutionProjection& projection, const std::vector<std::string>& names,
                        std::string_view membershipKind, std::string_view listPath) {
+  std::string sourcePath;
   for (size_t i = 0; i < names.size(); ++i) {
     std::string name = trimmed(names[i]);
     if (name.empty()) continue;
-    std::string sourcePath = indexedSourcePath(listPath, i);
+    writeIndexed(sourcePath, listPath, i);
     Node node = adaptationNode(projection, projectionID("observable", {name}), kNodeKindObservable, name,
                                "authored telemetry observable", manifestProof(sourcePath));
     appendProjectionObservableMembership(projection, membershipKind, kProofLevelManifestProjected, kAuthorityManifest,
@@ -43,13 +52,15 @@ void appendObservables(VornExecutionProjection& projection, const std::vector<st
 }
 
 void appendReflexNodes(VornExecutionProjection& projection, const std::vector<dsl::VornLifecycleRule>& rules) {
+  std::string sourcePath;
   for (const auto& rule : rules) {
     std::string id = trimmed(rule.ID);
     if (id.empty()) continue;
+    sourcePath.assign("ReflexProgram.Rules[").append(id).push_back(']');
     appendProjectionNodeIfMissing(projection, adaptationNode(projection, projectionID("reflex", {id}), kNodeKindReflex,
                                                              id, adaptationReflexSummary(rule),
                                                              Proof{kProofLevelCompiled, kAuthorityReflexProgram,
-                                                                   keyedSourcePath("ReflexProgram.Rules", id)}));
+                                                                   base::SharedText(sourcePath)}));
   }
 }
 
@@ -112,13 +123,12 @@ base::Status appendRelationshipFamily(VornExecutionProjection& projection, const
 }  // namespace
 
 std::string adaptationReflexSummary(const dsl::VornLifecycleRule& rule) {
-  std::vector<std::string> parts;
-  parts.reserve(4);
-  if (std::string v = trimmed(rule.IntentType); !v.empty()) parts.push_back(std::move(v));
-  if (std::string v = trimmed(rule.AuthoredVerb); !v.empty()) parts.push_back(std::move(v));
-  if (std::string v = trimmed(rule.IntentScope); !v.empty()) parts.push_back("scope=" + v);
-  if (std::string v = trimmed(rule.Reason); !v.empty()) parts.push_back(std::move(v));
-  return base::join(parts, " · ");
+  std::string out;
+  appendSummaryPart(out, " · ", "", rule.IntentType);
+  appendSummaryPart(out, " · ", "", rule.AuthoredVerb);
+  appendSummaryPart(out, " · ", "scope=", rule.IntentScope);
+  appendSummaryPart(out, " · ", "", rule.Reason);
+  return out;
 }
 
 base::Result<std::string> adaptationLifecycleEndpointID(std::string_view kind, std::string_view name) {
@@ -195,6 +205,7 @@ base::Status EnrichAdaptationTopology(VornExecutionProjection* projection,
   appendObservables(*projection, awareness.Metrics, kObservableAuthoredKindMetric, "VornLifecycle.Awareness.Metrics");
   appendObservables(*projection, awareness.Signals, kObservableAuthoredKindSignal, "VornLifecycle.Awareness.Signals");
 
+  std::string sourcePath;
   for (size_t i = 0; i < awareness.Baselines.size(); ++i) {
     const dsl::VornLifecycleBaseline& baseline = awareness.Baselines[i];
     std::string signal = trimmed(baseline.Signal);
@@ -202,7 +213,7 @@ base::Status EnrichAdaptationTopology(VornExecutionProjection* projection,
     appendProjectionNodeIfMissing(
         *projection, adaptationNode(*projection, projectionID("baseline", {signal}), kNodeKindBaseline, signal,
                                     trimmed(baseline.Expect),
-                                    manifestProof(indexedSourcePath("VornLifecycle.Awareness.Baselines", i))));
+                                    manifestProof(writeIndexed(sourcePath, "VornLifecycle.Awareness.Baselines", i))));
   }
   for (size_t i = 0; i < awareness.Drifts.size(); ++i) {
     const dsl::VornLifecycleDrift& drift = awareness.Drifts[i];
@@ -211,7 +222,7 @@ base::Status EnrichAdaptationTopology(VornExecutionProjection* projection,
     appendProjectionNodeIfMissing(
         *projection,
         adaptationNode(*projection, projectionID("drift", {name}), kNodeKindDrift, name, trimmed(drift.When),
-                       manifestProof(indexedSourcePath("VornLifecycle.Awareness.Drifts", i))));
+                       manifestProof(writeIndexed(sourcePath, "VornLifecycle.Awareness.Drifts", i))));
   }
 
   appendReflexNodes(*projection, reflexes.Scoped);

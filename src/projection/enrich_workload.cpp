@@ -212,24 +212,26 @@ base::Status addPolicies(VornExecutionProjection& projection, const std::vector<
   return base::Ok();
 }
 
-void addWorkloadReflexes(VornExecutionProjection& projection, const dsl::WorkloadLifecycleSemantics& entry) {
+// `sourcePath` is scratch for the proofs' paths, which are cut from the element slab.
+void addWorkloadReflexes(VornExecutionProjection& projection, const dsl::WorkloadLifecycleSemantics& entry,
+                         std::string& sourcePath) {
   std::string workloadID = projectionID("workload", {entry.Name});
+  // Every reflex acting on the workload says so in the same words.
+  std::string actsOn;
   const dsl::WorkloadReflexRelationships& reflexes = entry.Reflexes;
   for (const auto* rules : {&reflexes.Scoped, &reflexes.Movement, &reflexes.Decay, &reflexes.Unclassified}) {
     for (const dsl::WorkloadLifecycleRule& rule : *rules) {
-      std::string ruleID = trimmed(rule.ID);
+      std::string_view ruleID = base::trimSpace(rule.ID);
       if (ruleID.empty()) continue;
+      if (actsOn.empty()) actsOn = base::format("compiled reflex acts on workload %s", entry.Name);
       std::string reflexID = projectionID("reflex", {ruleID});
-      appendProjectionNodeIfMissing(projection,
-                                    topologyNode(projection, reflexID, kNodeKindReflex, ruleID, reflexSummary(rule),
-                                                 compiledProof(projection,
-                                                               keyedSourcePath("ReflexProgram.Rules", ruleID))));
+      sourcePath.assign("ReflexProgram.Rules[").append(ruleID).push_back(']');
+      appendProjectionNodeIfMissing(projection, topologyNode(projection, reflexID, kNodeKindReflex, ruleID,
+                                                             reflexSummary(rule), compiledProof(projection, sourcePath)));
+      sourcePath.append(".Meta.action_params.workload");
       appendProjectionRelationshipIfMissing(
-          projection, topologyRelationship(
-                          projection, reflexID, "acts-on", workloadID, kRelationshipClassAdaptive,
-                          kRelationshipKindActsOn, base::format("compiled reflex acts on workload %s", entry.Name),
-                          compiledProof(projection,
-                                        keyedSourcePath("ReflexProgram.Rules", ruleID, ".Meta.action_params.workload"))));
+          projection, topologyRelationship(projection, reflexID, "acts-on", workloadID, kRelationshipClassAdaptive,
+                                           kRelationshipKindActsOn, actsOn, compiledProof(projection, sourcePath)));
     }
   }
 }
@@ -277,7 +279,10 @@ base::Status EnrichWorkloadExecutionTopology(VornExecutionProjection* projection
   VORN_CHECK(addProfilePreferences(*projection, workloads));
   if (manifest->Policies) VORN_CHECK(addPolicies(*projection, *manifest->Policies));
   VORN_CHECK(enrichAuthoredRealizationRelationships(projection, manifest));
-  for (const dsl::WorkloadLifecycleSemantics& entry : workloads.Workloads) addWorkloadReflexes(*projection, entry);
+  std::string sourcePath;
+  for (const dsl::WorkloadLifecycleSemantics& entry : workloads.Workloads) {
+    addWorkloadReflexes(*projection, entry, sourcePath);
+  }
   return base::Ok();
 }
 
@@ -358,7 +363,12 @@ std::string policyParticipantName(std::string_view target, std::string_view acti
 }
 
 std::string reflexSummary(const dsl::WorkloadLifecycleRule& rule) {
-  return base::join(nonEmptyProjectionStrings({rule.IntentType, rule.AuthoredVerb, rule.Reason}), " · ");
+  std::string out;
+  for (std::string_view part : {std::string_view(rule.IntentType), std::string_view(rule.AuthoredVerb),
+                                std::string_view(rule.Reason)}) {
+    appendSummaryPart(out, " · ", "", part);
+  }
+  return out;
 }
 
 }  // namespace vorn::projection
