@@ -29,18 +29,17 @@ Node spineNode(VornExecutionProjection& projection, std::string id, std::string_
   return node;
 }
 
-Relationship spineRelationship(VornExecutionProjection& projection, std::string_view from, std::string_view word,
-                               std::string_view to, std::string_view relationshipClass, std::string_view kind,
-                               std::string_view summary, const SharedProof& proof) {
+void appendSpineRelationship(VornExecutionProjection& projection, std::string_view from, std::string_view word,
+                             std::string_view to, std::string_view relationshipClass, std::string_view kind,
+                             std::string_view summary, const SharedProof& proof) {
   Relationship relationship;
-  relationship.ID = projectionID("relationship", {from, word, to});
   relationship.Class = elementText(projection, relationshipClass);
   relationship.Kind = elementText(projection, kind);
   setProjectionRelationshipEnd(projection, from, relationship.From, relationship.FromID);
   setProjectionRelationshipEnd(projection, to, relationship.To, relationship.ToID);
   relationship.Summary = elementText(projection, summary);
   relationship.Proof = proof;
-  return relationship;
+  appendProjectionRelationship(projection, projectionID("relationship", {from, word, to}), std::move(relationship));
 }
 
 }  // namespace
@@ -172,10 +171,8 @@ base::Result<VornExecutionProjection> BuildVornSemanticSpine(const manifest::Man
     const SharedProof proof = manifestProof("Manifest.Intent");
     appendProjectionNode(projection, spineNode(projection, intentID, kNodeKindIntent, vorn.Intent,
                                                "authored Vorn execution intent", proof));
-    appendProjectionRelationship(
-        projection, spineRelationship(projection, vornID, "preserves", intentID, kRelationshipClassStructural,
-                                      kRelationshipKindPreserves, "Vorn execution preserves its authored intent",
-                                      proof));
+    appendSpineRelationship(projection, vornID, "preserves", intentID, kRelationshipClassStructural,
+                            kRelationshipKindPreserves, "Vorn execution preserves its authored intent", proof);
   }
 
   if (manifest->Objectives) appendManifestObjectiveNodes(projection, vornID, *manifest->Objectives);
@@ -185,10 +182,9 @@ base::Result<VornExecutionProjection> BuildVornSemanticSpine(const manifest::Man
     const SharedProof proof = manifestProof("Manifest.Lineage");
     appendProjectionNode(projection, spineNode(projection, lineageID, kNodeKindLineage, vorn.Lineage,
                                                "Vorn continuity lineage", proof));
-    appendProjectionRelationship(
-        projection, spineRelationship(projection, vornID, "preserves-lineage", lineageID, kRelationshipClassContinuity,
-                                      kRelationshipKindPreservesLineage,
-                                      "Vorn execution remains attached to authored lineage", proof));
+    appendSpineRelationship(projection, vornID, "preserves-lineage", lineageID, kRelationshipClassContinuity,
+                            kRelationshipKindPreservesLineage, "Vorn execution remains attached to authored lineage",
+                            proof);
   }
 
   if (!vorn.Continuity.empty()) {
@@ -196,10 +192,8 @@ base::Result<VornExecutionProjection> BuildVornSemanticSpine(const manifest::Man
     const SharedProof proof = manifestProof("Manifest.Continuity");
     appendProjectionNode(projection, spineNode(projection, continuityID, kNodeKindContinuityState, vorn.Continuity,
                                                "authored Vorn continuity mode", proof));
-    appendProjectionRelationship(
-        projection, spineRelationship(projection, vornID, "constrained-by", continuityID, kRelationshipClassContinuity,
-                                      kRelationshipKindConstrainedBy,
-                                      "Vorn adaptation is bounded by authored continuity", proof));
+    appendSpineRelationship(projection, vornID, "constrained-by", continuityID, kRelationshipClassContinuity,
+                            kRelationshipKindConstrainedBy, "Vorn adaptation is bounded by authored continuity", proof);
   }
 
   for (size_t i = 0; i < manifest->Workloads.size(); ++i) {
@@ -210,10 +204,8 @@ base::Result<VornExecutionProjection> BuildVornSemanticSpine(const manifest::Man
     std::string workloadID = projectionID("workload", {workloadName});
     appendProjectionNode(projection, spineNode(projection, workloadID, kNodeKindWorkload, workloadName,
                                                base::trimSpace(manifest::workloadKindText(workload.Kind)), proof));
-    appendProjectionRelationship(
-        projection, spineRelationship(projection, workloadID, "participates-in", vornID, kRelationshipClassStructural,
-                                      kRelationshipKindParticipatesIn, "workload participates in the authored Vorn",
-                                      proof));
+    appendSpineRelationship(projection, workloadID, "participates-in", vornID, kRelationshipClassStructural,
+                            kRelationshipKindParticipatesIn, "workload participates in the authored Vorn", proof);
   }
   return projection;
 }
@@ -250,10 +242,8 @@ void appendManifestObjectiveNodes(VornExecutionProjection& projection, std::stri
     const SharedProof proof = manifestProof(std::string(objective.sourcePath));
     appendProjectionNode(projection,
                          spineNode(projection, objectiveID, kNodeKindObjective, objective.label, value, proof));
-    appendProjectionRelationship(
-        projection, spineRelationship(projection, vornID, "preserves", objectiveID, kRelationshipClassStructural,
-                                      kRelationshipKindPreserves, "Vorn execution preserves authored objective",
-                                      proof));
+    appendSpineRelationship(projection, vornID, "preserves", objectiveID, kRelationshipClassStructural,
+                            kRelationshipKindPreserves, "Vorn execution preserves authored objective", proof);
   }
 }
 

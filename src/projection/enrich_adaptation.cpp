@@ -106,7 +106,6 @@ base::Status appendRelationshipFamily(VornExecutionProjection& projection, const
     // The ends are the nodes just found: they give the relationship their own texts and
     // positions, so appending it looks for neither again.
     Relationship relationship;
-    relationship.ID = projectionID("relationship", {*source, f.word, *target});
     relationship.Class = relationshipClass;
     relationship.Kind = kind;
     relationship.From = ends.first->ID;
@@ -115,7 +114,8 @@ base::Status appendRelationshipFamily(VornExecutionProjection& projection, const
     relationship.ToID = static_cast<ElementID>(ends.second - projection.Nodes.data());
     relationship.Summary = summary;
     relationship.Proof = proof;
-    appendProjectionRelationshipIfMissing(projection, std::move(relationship));
+    appendProjectionRelationshipIfMissing(projection, projectionID("relationship", {*source, f.word, *target}),
+                                          std::move(relationship));
   }
   return base::Ok();
 }

@@ -34,18 +34,19 @@ Node topologyNode(VornExecutionProjection& projection, std::string id, std::stri
   return node;
 }
 
-Relationship topologyRelationship(VornExecutionProjection& projection, std::string_view from, std::string_view word,
-                                  std::string_view to, std::string_view relationshipClass, std::string_view kind,
-                                  std::string_view summary, SharedProof proof) {
+// Adds the relationship `from` `word` `to` unless the graph has it.
+void addTopologyRelationship(VornExecutionProjection& projection, std::string_view from, std::string_view word,
+                             std::string_view to, std::string_view relationshipClass, std::string_view kind,
+                             std::string_view summary, SharedProof proof) {
   Relationship relationship;
-  relationship.ID = projectionID("relationship", {from, word, to});
   relationship.Class = elementText(projection, relationshipClass);
   relationship.Kind = elementText(projection, kind);
   setProjectionRelationshipEnd(projection, from, relationship.From, relationship.FromID);
   setProjectionRelationshipEnd(projection, to, relationship.To, relationship.ToID);
   relationship.Summary = elementText(projection, summary);
   relationship.Proof = std::move(proof);
-  return relationship;
+  appendProjectionRelationshipIfMissing(projection, projectionID("relationship", {from, word, to}),
+                                        std::move(relationship));
 }
 
 std::string trimmed(std::string_view s) { return std::string(base::trimSpace(s)); }
@@ -98,30 +99,24 @@ base::Status addGPUClaims(VornExecutionProjection& projection, const manifest::M
     const SharedProof claimProof = manifestProof(projection, indexedSourcePath("Manifest.GPU.Claims", j));
     appendProjectionNodeIfMissing(projection, topologyNode(projection, claimID, kNodeKindGPUClaim, workload,
                                                            gpuClaimSummary(claim), claimProof));
-    appendProjectionRelationshipIfMissing(
-        projection, topologyRelationship(projection, workloadID, "claims", claimID, kRelationshipClassStructural,
-                                         kRelationshipKindClaims,
-                                         base::format("workload carries authored GPU execution claim for %s", workload),
-                                         claimProof));
+    addTopologyRelationship(projection, workloadID, "claims", claimID, kRelationshipClassStructural,
+                            kRelationshipKindClaims,
+                            base::format("workload carries authored GPU execution claim for %s", workload), claimProof);
 
     std::string claimContinuity = entryText(claim.Labels, "continuity");
     if (!claimContinuity.empty() && !continuity.empty() &&
         equalProjectionSemanticToken(claimContinuity, continuity) && projectionHasNode(projection, continuityID)) {
-      appendProjectionRelationshipIfMissing(
-          projection, topologyRelationship(
-                          projection, workloadID, "preserves", continuityID, kRelationshipClassContinuity,
-                          kRelationshipKindPreserves, "workload execution participates in authored Vorn continuity",
-                          manifestProof(projection,
-                                        indexedSourcePath("Manifest.GPU.Claims", j, ".Labels.continuity"))));
+      addTopologyRelationship(
+          projection, workloadID, "preserves", continuityID, kRelationshipClassContinuity, kRelationshipKindPreserves,
+          "workload execution participates in authored Vorn continuity",
+          manifestProof(projection, indexedSourcePath("Manifest.GPU.Claims", j, ".Labels.continuity")));
     }
 
     if (gpu.Sharing) {
       // The GPU execution node arrives with the realization envelopes later in this step.
-      appendProjectionRelationshipIfMissing(
-          projection,
-          topologyRelationship(projection, workloadID, "shares-with", gpuExecutionID, kRelationshipClassStructural,
-                               kRelationshipKindSharesWith, "workload participates in authored shared GPU realization",
-                               sharingProof));
+      addTopologyRelationship(projection, workloadID, "shares-with", gpuExecutionID, kRelationshipClassStructural,
+                              kRelationshipKindSharesWith, "workload participates in authored shared GPU realization",
+                              sharingProof);
     }
   }
   return base::Ok();
@@ -144,13 +139,10 @@ base::Status addProfilePreferences(VornExecutionProjection& projection, const ds
         return base::errorf("projection workload topology: workload %q preferred GPU profile node %q is missing", name,
                             profileID);
       }
-      appendProjectionRelationshipIfMissing(
-          projection,
-          topologyRelationship(projection, workloadID, "prefers", profileID, kRelationshipClassStructural,
-                               kRelationshipKindPrefers,
-                               base::format("workload prefers GPU execution profile %s", preferred),
-                               manifestProof(projection,
-                                             keyedSourcePath("Manifest.GPU.Claims", name, ".PreferredProfile"))));
+      addTopologyRelationship(
+          projection, workloadID, "prefers", profileID, kRelationshipClassStructural, kRelationshipKindPrefers,
+          base::format("workload prefers GPU execution profile %s", preferred),
+          manifestProof(projection, keyedSourcePath("Manifest.GPU.Claims", name, ".PreferredProfile")));
     }
 
     for (const std::string& acceptable : claim.AcceptableProfiles) {
@@ -161,12 +153,10 @@ base::Status addProfilePreferences(VornExecutionProjection& projection, const ds
         return base::errorf("projection workload topology: workload %q acceptable GPU profile node %q is missing", name,
                             profileID);
       }
-      appendProjectionRelationshipIfMissing(
-          projection, topologyRelationship(
-                          projection, workloadID, "accepts", profileID, kRelationshipClassStructural,
-                          kRelationshipKindAccepts, base::format("workload accepts GPU execution profile %s", profile),
-                          manifestProof(projection,
-                                        keyedSourcePath("Manifest.GPU.Claims", name, ".AcceptableProfiles"))));
+      addTopologyRelationship(
+          projection, workloadID, "accepts", profileID, kRelationshipClassStructural, kRelationshipKindAccepts,
+          base::format("workload accepts GPU execution profile %s", profile),
+          manifestProof(projection, keyedSourcePath("Manifest.GPU.Claims", name, ".AcceptableProfiles")));
     }
   }
   return base::Ok();
@@ -204,9 +194,7 @@ base::Status addPolicies(VornExecutionProjection& projection, const std::vector<
         return base::errorf("projection workload topology: policy[%d] references missing workload node %q", i,
                             workloadID);
       }
-      appendProjectionRelationshipIfMissing(
-          projection, topologyRelationship(projection, workloadID, kind, target, kRelationshipClassStructural, kind,
-                                           summary, proof));
+      addTopologyRelationship(projection, workloadID, kind, target, kRelationshipClassStructural, kind, summary, proof);
     }
   }
   return base::Ok();
@@ -229,9 +217,8 @@ void addWorkloadReflexes(VornExecutionProjection& projection, const dsl::Workloa
       appendProjectionNodeIfMissing(projection, topologyNode(projection, reflexID, kNodeKindReflex, ruleID,
                                                              reflexSummary(rule), compiledProof(projection, sourcePath)));
       sourcePath.append(".Meta.action_params.workload");
-      appendProjectionRelationshipIfMissing(
-          projection, topologyRelationship(projection, reflexID, "acts-on", workloadID, kRelationshipClassAdaptive,
-                                           kRelationshipKindActsOn, actsOn, compiledProof(projection, sourcePath)));
+      addTopologyRelationship(projection, reflexID, "acts-on", workloadID, kRelationshipClassAdaptive,
+                              kRelationshipKindActsOn, actsOn, compiledProof(projection, sourcePath));
     }
   }
 }

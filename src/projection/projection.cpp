@@ -205,11 +205,17 @@ void appendProjectionNode(VornExecutionProjection& projection, Node node) {
 }
 
 void appendProjectionRelationship(VornExecutionProjection& projection, Relationship relationship) {
-  if (isBlank(relationship.ID) || isBlank(relationship.From) || isBlank(relationship.To)) {
+  const base::SharedText id = std::move(relationship.ID);
+  appendProjectionRelationship(projection, id.view(), std::move(relationship));
+}
+
+void appendProjectionRelationship(VornExecutionProjection& projection, std::string_view id,
+                                  Relationship relationship) {
+  if (isBlank(id) || isBlank(relationship.From) || isBlank(relationship.To)) {
     return;
   }
   base::SharedTextPool& texts = projection.Lookup.ElementTexts;
-  relationship.ID = projection.Lookup.ElementIDs.make(relationship.ID);
+  relationship.ID = projection.Lookup.ElementIDs.make(id);
   for (base::SharedText* text : {&relationship.Class, &relationship.Kind, &relationship.Summary}) {
     *text = texts.share(*text);
   }
@@ -380,9 +386,15 @@ std::vector<SemanticField> mergeProjectionSemanticFields(std::vector<SemanticFie
 }
 
 void appendProjectionRelationshipIfMissing(VornExecutionProjection& projection, Relationship relationship) {
-  if (isBlank(relationship.ID)) return;
-  if (projectionHasRelationship(projection, relationship.ID)) return;
-  appendProjectionRelationship(projection, std::move(relationship));
+  const base::SharedText id = std::move(relationship.ID);
+  appendProjectionRelationshipIfMissing(projection, id.view(), std::move(relationship));
+}
+
+void appendProjectionRelationshipIfMissing(VornExecutionProjection& projection, std::string_view id,
+                                           Relationship relationship) {
+  if (isBlank(id)) return;
+  if (projectionHasRelationship(projection, id)) return;
+  appendProjectionRelationship(projection, id, std::move(relationship));
 }
 
 void appendProjectionTransitionIfMissing(VornExecutionProjection& projection, Transition transition) {

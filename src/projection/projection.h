@@ -412,6 +412,8 @@ void appendProjectionNode(VornExecutionProjection& projection, Node node);
 /// the relationship is kept when the node there has the end's identifier (a step that found the
 /// node says so without a second lookup), and looked up afresh otherwise.
 void appendProjectionRelationship(VornExecutionProjection& projection, Relationship relationship);
+/// The same for a relationship whose identifier is `id` (its ID is set from it).
+void appendProjectionRelationship(VornExecutionProjection& projection, std::string_view id, Relationship relationship);
 /// Gives every relationship end the id of the node it names where it has none or a stale one:
 /// a relationship may be appended before the node it ends at.
 void resolveProjectionElementIDs(VornExecutionProjection& projection);
@@ -463,6 +465,10 @@ std::vector<SemanticField> mergeProjectionSemanticFields(std::vector<SemanticFie
                                                          std::vector<SemanticField>&& incoming);
 /// Adds the relationship unless its ID is blank or already present.
 void appendProjectionRelationshipIfMissing(VornExecutionProjection& projection, Relationship relationship);
+/// The same for a relationship whose identifier is `id` (its ID is set from it): the identifier
+/// is kept for the graph only when the relationship is added.
+void appendProjectionRelationshipIfMissing(VornExecutionProjection& projection, std::string_view id,
+                                           Relationship relationship);
 /// Adds the transition unless its ID, From or To is blank or its ID is already present.
 void appendProjectionTransitionIfMissing(VornExecutionProjection& projection, Transition transition);
 /// Adds the loop unless its ID is blank or already present.
