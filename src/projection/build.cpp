@@ -18,15 +18,13 @@ SharedProof manifestProof(std::string sourcePath) {
   return Proof{kProofLevelManifestProjected, kAuthorityManifest, std::move(sourcePath)};
 }
 
-Node spineNode(VornExecutionProjection& projection, std::string id, std::string_view kind, std::string_view name,
-               std::string_view summary, const SharedProof& proof) {
+void appendSpineNode(VornExecutionProjection& projection, std::string_view id, std::string_view kind,
+                     std::string_view name, std::string_view summary, const SharedProof& proof) {
   Node node;
-  node.ID = std::move(id);
   node.Kind = elementText(projection, kind);
-  node.Name = name;
   node.Summary = elementText(projection, summary);
   node.Proof = proof;
-  return node;
+  appendProjectionNode(projection, id, name, std::move(node));
 }
 
 void appendSpineRelationship(VornExecutionProjection& projection, std::string_view from, std::string_view word,
@@ -163,14 +161,12 @@ base::Result<VornExecutionProjection> BuildVornSemanticSpine(const manifest::Man
   projection.Relationships.reserve(manifest->Workloads.size() + 16);
 
   std::string vornID = projectionID("vorn", {vorn.Name});
-  appendProjectionNode(projection, spineNode(projection, vornID, kNodeKindVorn, vorn.Name, vorn.Role,
-                                                         manifestProof("Manifest.Name")));
+  appendSpineNode(projection, vornID, kNodeKindVorn, vorn.Name, vorn.Role, manifestProof("Manifest.Name"));
 
   if (!vorn.Intent.empty()) {
     std::string intentID = projectionID("intent", {vorn.Intent});
     const SharedProof proof = manifestProof("Manifest.Intent");
-    appendProjectionNode(projection, spineNode(projection, intentID, kNodeKindIntent, vorn.Intent,
-                                               "authored Vorn execution intent", proof));
+    appendSpineNode(projection, intentID, kNodeKindIntent, vorn.Intent, "authored Vorn execution intent", proof);
     appendSpineRelationship(projection, vornID, "preserves", intentID, kRelationshipClassStructural,
                             kRelationshipKindPreserves, "Vorn execution preserves its authored intent", proof);
   }
@@ -180,8 +176,7 @@ base::Result<VornExecutionProjection> BuildVornSemanticSpine(const manifest::Man
   if (!vorn.Lineage.empty()) {
     std::string lineageID = projectionID("lineage", {vorn.Lineage});
     const SharedProof proof = manifestProof("Manifest.Lineage");
-    appendProjectionNode(projection, spineNode(projection, lineageID, kNodeKindLineage, vorn.Lineage,
-                                               "Vorn continuity lineage", proof));
+    appendSpineNode(projection, lineageID, kNodeKindLineage, vorn.Lineage, "Vorn continuity lineage", proof);
     appendSpineRelationship(projection, vornID, "preserves-lineage", lineageID, kRelationshipClassContinuity,
                             kRelationshipKindPreservesLineage, "Vorn execution remains attached to authored lineage",
                             proof);
@@ -190,8 +185,8 @@ base::Result<VornExecutionProjection> BuildVornSemanticSpine(const manifest::Man
   if (!vorn.Continuity.empty()) {
     std::string continuityID = projectionID("continuity", {vorn.Continuity});
     const SharedProof proof = manifestProof("Manifest.Continuity");
-    appendProjectionNode(projection, spineNode(projection, continuityID, kNodeKindContinuityState, vorn.Continuity,
-                                               "authored Vorn continuity mode", proof));
+    appendSpineNode(projection, continuityID, kNodeKindContinuityState, vorn.Continuity,
+                    "authored Vorn continuity mode", proof);
     appendSpineRelationship(projection, vornID, "constrained-by", continuityID, kRelationshipClassContinuity,
                             kRelationshipKindConstrainedBy, "Vorn adaptation is bounded by authored continuity", proof);
   }
@@ -202,8 +197,8 @@ base::Result<VornExecutionProjection> BuildVornSemanticSpine(const manifest::Man
     if (workloadName.empty()) continue;
     const SharedProof proof = manifestProof(indexedSourcePath("Manifest.Workloads", i));
     std::string workloadID = projectionID("workload", {workloadName});
-    appendProjectionNode(projection, spineNode(projection, workloadID, kNodeKindWorkload, workloadName,
-                                               base::trimSpace(manifest::workloadKindText(workload.Kind)), proof));
+    appendSpineNode(projection, workloadID, kNodeKindWorkload, workloadName,
+                    base::trimSpace(manifest::workloadKindText(workload.Kind)), proof);
     appendSpineRelationship(projection, workloadID, "participates-in", vornID, kRelationshipClassStructural,
                             kRelationshipKindParticipatesIn, "workload participates in the authored Vorn", proof);
   }
@@ -240,8 +235,7 @@ void appendManifestObjectiveNodes(VornExecutionProjection& projection, std::stri
     if (value.empty()) continue;
     std::string objectiveID = projectionID("objective", {objective.key});
     const SharedProof proof = manifestProof(std::string(objective.sourcePath));
-    appendProjectionNode(projection,
-                         spineNode(projection, objectiveID, kNodeKindObjective, objective.label, value, proof));
+    appendSpineNode(projection, objectiveID, kNodeKindObjective, objective.label, value, proof);
     appendSpineRelationship(projection, vornID, "preserves", objectiveID, kRelationshipClassStructural,
                             kRelationshipKindPreserves, "Vorn execution preserves authored objective", proof);
   }

@@ -37,6 +37,16 @@ std::string_view writeIndexed(std::string& out, std::string_view list, size_t in
   return out;
 }
 
+// Adds the node `id` unless the graph has it, else merges it there.
+void addAdaptationNode(VornExecutionProjection& projection, std::string_view id, std::string_view kind,
+                       std::string_view name, std::string_view summary, SharedProof proof) {
+  Node node;
+  node.Kind = elementText(projection, kind);
+  node.Summary = elementText(projection, summary);
+  node.Proof = std::move(proof);
+  appendProjectionNodeIfMissing(projection, id, name, std::move(node));
+}
+
 void appendObservables(VornExecutionProjection& projection, const std::vector<std::string>& names,
                        std::string_view membershipKind, std::string_view listPath) {
   std::string sourcePath;
@@ -57,19 +67,16 @@ void appendReflexNodes(VornExecutionProjection& projection, const std::vector<ds
     std::string id = trimmed(rule.ID);
     if (id.empty()) continue;
     sourcePath.assign("ReflexProgram.Rules[").append(id).push_back(']');
-    appendProjectionNodeIfMissing(projection, adaptationNode(projection, projectionID("reflex", {id}), kNodeKindReflex,
-                                                             id, adaptationReflexSummary(rule),
-                                                             Proof{kProofLevelCompiled, kAuthorityReflexProgram,
-                                                                   base::SharedText(sourcePath)}));
+    addAdaptationNode(projection, projectionID("reflex", {id}), kNodeKindReflex, id, adaptationReflexSummary(rule),
+                      Proof{kProofLevelCompiled, kAuthorityReflexProgram, base::SharedText(sourcePath)});
   }
 }
 
 void appendContinuityNode(VornExecutionProjection& projection, std::string_view value) {
   std::string v = trimmed(value);
   if (v.empty()) return;
-  appendProjectionNodeIfMissing(projection,
-                                adaptationNode(projection, projectionID("continuity", {v}), kNodeKindContinuityState, v,
-                                               "Vorn continuity semantic", manifestProof("VornLifecycle.Continuity")));
+  addAdaptationNode(projection, projectionID("continuity", {v}), kNodeKindContinuityState, v,
+                    "Vorn continuity semantic", manifestProof("VornLifecycle.Continuity"));
 }
 
 // One relationship family of the lifecycle semantics and how it is drawn in the graph.
@@ -210,19 +217,16 @@ base::Status EnrichAdaptationTopology(VornExecutionProjection* projection,
     const dsl::VornLifecycleBaseline& baseline = awareness.Baselines[i];
     std::string signal = trimmed(baseline.Signal);
     if (signal.empty()) continue;
-    appendProjectionNodeIfMissing(
-        *projection, adaptationNode(*projection, projectionID("baseline", {signal}), kNodeKindBaseline, signal,
-                                    trimmed(baseline.Expect),
-                                    manifestProof(writeIndexed(sourcePath, "VornLifecycle.Awareness.Baselines", i))));
+    addAdaptationNode(*projection, projectionID("baseline", {signal}), kNodeKindBaseline, signal,
+                      trimmed(baseline.Expect),
+                      manifestProof(writeIndexed(sourcePath, "VornLifecycle.Awareness.Baselines", i)));
   }
   for (size_t i = 0; i < awareness.Drifts.size(); ++i) {
     const dsl::VornLifecycleDrift& drift = awareness.Drifts[i];
     std::string name = trimmed(drift.Name);
     if (name.empty()) continue;
-    appendProjectionNodeIfMissing(
-        *projection,
-        adaptationNode(*projection, projectionID("drift", {name}), kNodeKindDrift, name, trimmed(drift.When),
-                       manifestProof(writeIndexed(sourcePath, "VornLifecycle.Awareness.Drifts", i))));
+    addAdaptationNode(*projection, projectionID("drift", {name}), kNodeKindDrift, name, trimmed(drift.When),
+                      manifestProof(writeIndexed(sourcePath, "VornLifecycle.Awareness.Drifts", i)));
   }
 
   appendReflexNodes(*projection, reflexes.Scoped);
@@ -237,9 +241,8 @@ base::Status EnrichAdaptationTopology(VornExecutionProjection* projection,
     for (const auto& value : *continuity.RuleContinuities) appendContinuityNode(*projection, value);
   }
   if (continuity.Decay.Present) {
-    appendProjectionNodeIfMissing(
-        *projection, adaptationNode(*projection, projectionID("lifecycle", {"decay"}), kNodeKindLifecycleState, "decay",
-                                    "authored Vorn decay closure", manifestProof("VornLifecycle.Continuity.Decay")));
+    addAdaptationNode(*projection, projectionID("lifecycle", {"decay"}), kNodeKindLifecycleState, "decay",
+                      "authored Vorn decay closure", manifestProof("VornLifecycle.Continuity.Decay"));
   }
 
   const AdaptationRelationshipFamily families[] = {

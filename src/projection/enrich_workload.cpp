@@ -23,15 +23,14 @@ SharedProof compiledProof(VornExecutionProjection& projection, std::string_view 
   return Proof{kProofLevelCompiled, kAuthorityReflexProgram, projection.Lookup.ElementIDs.make(sourcePath)};
 }
 
-Node topologyNode(VornExecutionProjection& projection, std::string id, std::string_view kind, std::string_view name,
-                  std::string_view summary, SharedProof proof) {
+// Adds the node `id` unless the graph has it, else merges it there.
+void addTopologyNode(VornExecutionProjection& projection, std::string_view id, std::string_view kind,
+                     std::string_view name, std::string_view summary, SharedProof proof) {
   Node node;
-  node.ID = std::move(id);
   node.Kind = elementText(projection, kind);
-  node.Name = name;
   node.Summary = elementText(projection, summary);
   node.Proof = std::move(proof);
-  return node;
+  appendProjectionNodeIfMissing(projection, id, name, std::move(node));
 }
 
 // Adds the relationship `from` `word` `to` unless the graph has it.
@@ -70,11 +69,9 @@ base::Status addGPUProfiles(VornExecutionProjection& projection, const manifest:
     const manifest::GPUExecutionProfileSpec& profile = gpu.Profiles[i];
     std::string name = trimmed(profile.Name);
     if (name.empty()) continue;
-    appendProjectionNodeIfMissing(
-        projection,
-        topologyNode(projection, projectionID("gpu-profile", {name}), kNodeKindGPUProfile, name,
-                     gpuProfileSummary(profile), manifestProof(projection,
-                                                               indexedSourcePath("Manifest.GPU.Profiles", i))));
+    addTopologyNode(projection, projectionID("gpu-profile", {name}), kNodeKindGPUProfile, name,
+                    gpuProfileSummary(profile),
+                    manifestProof(projection, indexedSourcePath("Manifest.GPU.Profiles", i)));
   }
   return base::Ok();
 }
@@ -97,8 +94,7 @@ base::Status addGPUClaims(VornExecutionProjection& projection, const manifest::M
     std::string claimID = projectionID("gpu-claim", {workload});
     // The claim's node and the relationship to it cite the same source: one proof for both.
     const SharedProof claimProof = manifestProof(projection, indexedSourcePath("Manifest.GPU.Claims", j));
-    appendProjectionNodeIfMissing(projection, topologyNode(projection, claimID, kNodeKindGPUClaim, workload,
-                                                           gpuClaimSummary(claim), claimProof));
+    addTopologyNode(projection, claimID, kNodeKindGPUClaim, workload, gpuClaimSummary(claim), claimProof);
     addTopologyRelationship(projection, workloadID, "claims", claimID, kRelationshipClassStructural,
                             kRelationshipKindClaims,
                             base::format("workload carries authored GPU execution claim for %s", workload), claimProof);
@@ -167,11 +163,10 @@ base::Status addPolicies(VornExecutionProjection& projection, const std::vector<
     const manifest::PolicyRule& policy = policies[i];
     std::string index = std::to_string(i);
     std::string policyID = projectionID("policy", {index, policy.Kind, policy.Target, policy.Action});
-    appendProjectionNodeIfMissing(projection,
-                                  topologyNode(projection, policyID, kNodeKindPolicy,
-                                               policyParticipantName(policy.Target, policy.Action, policy.Params),
-                                               policySummary(policy.Kind, policy.Target, policy.Action),
-                                               manifestProof(projection, indexedSourcePath("Manifest.Policies", i))));
+    addTopologyNode(projection, policyID, kNodeKindPolicy,
+                    policyParticipantName(policy.Target, policy.Action, policy.Params),
+                    policySummary(policy.Kind, policy.Target, policy.Action),
+                    manifestProof(projection, indexedSourcePath("Manifest.Policies", i)));
 
     if (policy.Workloads.empty()) continue;
     RelationshipKind kind = workloadPolicyRelationshipKind(policy.Action, policy.Params);
@@ -214,8 +209,8 @@ void addWorkloadReflexes(VornExecutionProjection& projection, const dsl::Workloa
       if (actsOn.empty()) actsOn = base::format("compiled reflex acts on workload %s", entry.Name);
       std::string reflexID = projectionID("reflex", {ruleID});
       sourcePath.assign("ReflexProgram.Rules[").append(ruleID).push_back(']');
-      appendProjectionNodeIfMissing(projection, topologyNode(projection, reflexID, kNodeKindReflex, ruleID,
-                                                             reflexSummary(rule), compiledProof(projection, sourcePath)));
+      addTopologyNode(projection, reflexID, kNodeKindReflex, ruleID, reflexSummary(rule),
+                      compiledProof(projection, sourcePath));
       sourcePath.append(".Meta.action_params.workload");
       addTopologyRelationship(projection, reflexID, "acts-on", workloadID, kRelationshipClassAdaptive,
                               kRelationshipKindActsOn, actsOn, compiledProof(projection, sourcePath));

@@ -193,11 +193,17 @@ size_t SharedProofPool::Hash::operator()(const SharedProof& proof) const {
 }
 
 void appendProjectionNode(VornExecutionProjection& projection, Node node) {
-  if (isBlank(node.ID)) return;
+  const base::SharedText id = std::move(node.ID);
+  const base::SharedText name = std::move(node.Name);
+  appendProjectionNode(projection, id.view(), name.view(), std::move(node));
+}
+
+void appendProjectionNode(VornExecutionProjection& projection, std::string_view id, std::string_view name, Node node) {
+  if (isBlank(id)) return;
   // A relationship added later shares the node's identifier as its endpoint; the few that were
   // added before share one text among them through the pool.
-  node.ID = projection.Lookup.ElementIDs.make(node.ID);
-  node.Name = projection.Lookup.ElementIDs.make(node.Name);
+  node.ID = projection.Lookup.ElementIDs.make(id);
+  node.Name = projection.Lookup.ElementIDs.make(name);
   node.Kind = projection.Lookup.ElementTexts.share(node.Kind);
   node.Summary = projection.Lookup.ElementTexts.share(node.Summary);
   projection.SemanticOrder.push_back(node.ID);
@@ -309,6 +315,18 @@ void appendProjectionNodeIfMissing(VornExecutionProjection& projection, Node nod
     return;
   }
   appendProjectionNode(projection, std::move(node));
+}
+
+void appendProjectionNodeIfMissing(VornExecutionProjection& projection, std::string_view id, std::string_view name,
+                                   Node node) {
+  if (isBlank(id)) return;
+  if (Node* existing = projectionNodeByID(projection, id)) {
+    // Only a blank name is taken from the node merged in.
+    if (isBlank(existing->Name)) node.Name = base::SharedText(name);
+    mergeProjectionNode(*existing, node);
+    return;
+  }
+  appendProjectionNode(projection, id, name, std::move(node));
 }
 
 void mergeProjectionNode(Node& existing, const Node& incoming) {

@@ -407,6 +407,8 @@ bool equalProjectionSemanticToken(std::string_view a, std::string_view b);
 
 /// Appends a node with a non-blank ID and records its ID in SemanticOrder; no duplicate check.
 void appendProjectionNode(VornExecutionProjection& projection, Node node);
+/// The same for a node whose identifier and name are `id` and `name` (its own are set from them).
+void appendProjectionNode(VornExecutionProjection& projection, std::string_view id, std::string_view name, Node node);
 /// Appends a relationship whose ID, From and To are non-blank; no duplicate check. Its ends'
 /// ids are those of the nodes already present with exactly those identifiers: an id given with
 /// the relationship is kept when the node there has the end's identifier (a step that found the
@@ -454,6 +456,10 @@ Node* projectionNodeMutable(VornExecutionProjection& projection, std::string_vie
 
 /// Adds the node, or merges it into the node with exactly its ID; nothing for a blank ID.
 void appendProjectionNodeIfMissing(VornExecutionProjection& projection, Node node);
+/// The same for a node whose identifier and name are `id` and `name`: they are kept for the
+/// graph only when the node is added.
+void appendProjectionNodeIfMissing(VornExecutionProjection& projection, std::string_view id, std::string_view name,
+                                   Node node);
 /// Merges `incoming` into `existing` in place: the first maker fixes kind, name and proof.
 void mergeProjectionNode(Node& existing, const Node& incoming);
 /// The existing fields with the new ones merged in: an existing key keeps its place and fills
