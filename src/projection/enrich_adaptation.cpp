@@ -63,11 +63,13 @@ void appendObservables(VornExecutionProjection& projection, const std::vector<st
 
 void appendReflexNodes(VornExecutionProjection& projection, const std::vector<dsl::VornLifecycleRule>& rules) {
   std::string sourcePath;
+  std::string nodeID;
   for (const auto& rule : rules) {
-    std::string id = trimmed(rule.ID);
+    std::string_view id = base::trimSpace(rule.ID);
     if (id.empty()) continue;
     sourcePath.assign("ReflexProgram.Rules[").append(id).push_back(']');
-    addAdaptationNode(projection, projectionID("reflex", {id}), kNodeKindReflex, id, adaptationReflexSummary(rule),
+    assignProjectionID(nodeID, "reflex", {id});
+    addAdaptationNode(projection, nodeID, kNodeKindReflex, id, adaptationReflexSummary(rule),
                       Proof{kProofLevelCompiled, kAuthorityReflexProgram, base::SharedText(sourcePath)});
   }
 }
@@ -100,6 +102,8 @@ base::Status appendRelationshipFamily(VornExecutionProjection& projection, const
   const base::SharedText summary = elementText(projection, f.summary);
   const SharedProof proof = projection.Lookup.RelationshipProofs.share(
       Proof{std::string(f.level), std::string(f.authority), std::string(f.sourcePath)});
+  // The identifiers are only looked up and cut for the graph: one buffer serves them all.
+  std::string id;
   for (const auto& entry : f.entries) {
     auto source = adaptationLifecycleEndpointID(entry.FromKind, entry.From);
     if (!source.ok()) {
@@ -121,8 +125,8 @@ base::Status appendRelationshipFamily(VornExecutionProjection& projection, const
     relationship.ToID = static_cast<ElementID>(ends.second - projection.Nodes.data());
     relationship.Summary = summary;
     relationship.Proof = proof;
-    appendProjectionRelationshipIfMissing(projection, projectionID("relationship", {*source, f.word, *target}),
-                                          std::move(relationship));
+    assignProjectionID(id, "relationship", {*source, f.word, *target});
+    appendProjectionRelationshipIfMissing(projection, id, std::move(relationship));
   }
   return base::Ok();
 }
