@@ -53,6 +53,15 @@ std::vector<PresentationFact> indexedFacts(bool canonical) {
   return facts;
 }
 
+// An index over rows hands out, fact by fact, the facts made of the same fields, keys and all.
+void expectReadsAsFacts(const PresentationFactIndex& index, const std::vector<PresentationFact>& made) {
+  ASSERT_EQ(index.size(), made.size());
+  for (size_t i = 0; i < made.size(); ++i) {
+    EXPECT_EQ(index.at(i), made[i]);
+    EXPECT_EQ(index.keyAt(i), made[i].Key.view());
+  }
+}
+
 void expectAnswersAsScans(const PresentationFactIndex& index, const std::vector<PresentationFact>& facts) {
   using Words = std::initializer_list<std::string_view>;
 
@@ -140,11 +149,7 @@ void expectIndexAnswersAsScans(const std::vector<PresentationFact>& facts) {
     }
     const PresentationFactIndex index(list, rows);
     const std::vector<PresentationFact> made = presentationSemanticFacts(list);
-    ASSERT_EQ(index.size(), made.size());
-    for (size_t i = 0; i < made.size(); ++i) {
-      EXPECT_EQ(index.at(i), made[i]);
-      EXPECT_EQ(index.keyAt(i), made[i].Key.view());
-    }
+    expectReadsAsFacts(index, made);
     expectAnswersAsScans(index, made);
   }
 }
@@ -306,11 +311,7 @@ TEST(PresentationFactIndex, RowsFarApartAndOutOfOrderReadAsTheirFacts) {
   }
   const PresentationFactIndex index(list, rows);
   const std::vector<PresentationFact> made = presentationSemanticFacts(list);
-  ASSERT_EQ(index.size(), made.size());
-  for (size_t i = 0; i < made.size(); ++i) {
-    EXPECT_EQ(index.at(i), made[i]);
-    EXPECT_EQ(index.keyAt(i), made[i].Key.view());
-  }
+  expectReadsAsFacts(index, made);
   EXPECT_EQ(index.firstValueExact({"k2601"}), "v2601");
   EXPECT_EQ(index.selectListByPath({"k1995"}).items(), selectPresentationFactsByPath(made, {"k1995"}));
 }

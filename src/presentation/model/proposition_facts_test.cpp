@@ -35,21 +35,34 @@ std::vector<SemanticField> manifestFields(size_t workloads, bool repeat) {
   return fields;
 }
 
+// A list of manifest fields: how many workloads, and whether a field is repeated.
+struct ManifestCase {
+  const char* name;
+  size_t workloads;
+  bool repeat;
+};
+
+// What the cache hands out for a list it gave `withoutIdentity` and `canonical` before: the same
+// lists shared, and the facts and an index selecting as the free functions do.
+void expectSharedListsAndFacts(PropositionFactCache& cache, const SemanticFieldList& fields,
+                               const PresentationFactList& withoutIdentity, const PresentationFactList& canonical) {
+  const std::vector<PresentationFact> facts = presentationSemanticFacts(fields);
+  EXPECT_TRUE(cache.withoutIdentityOf(fields).sharesWith(withoutIdentity));
+  EXPECT_TRUE(cache.canonical(withoutIdentity).sharesWith(canonical));
+  EXPECT_EQ(cache.factsOf(fields), facts);
+  EXPECT_EQ(cache.indexOf(fields).selectByPath({"resources"}), selectPresentationFactsByPath(facts, {"resources"}));
+}
+
 // Whatever the length of a list, the cache hands out the facts, the facts without identity and
 // an index answering as the scans, as the free functions make them from the fields.
 TEST(PropositionFactCacheTest, ListsAndIndexAgreeWithTheFactsOfTheFields) {
-  struct Case {
-    const char* name;
-    size_t workloads;
-    bool repeat;
-  };
-  const Case cases[] = {
+  const ManifestCase cases[] = {
       {"short", 3, false},
       {"short with a repeat", 3, true},
       {"long", 80, false},
       {"long with a repeat", 80, true},
   };
-  for (const Case& c : cases) {
+  for (const ManifestCase& c : cases) {
     SCOPED_TRACE(c.name);
     const SemanticFieldList fields = manifestFields(c.workloads, c.repeat);
     const std::vector<PresentationFact> facts = presentationSemanticFacts(fields);
@@ -57,22 +70,18 @@ TEST(PropositionFactCacheTest, ListsAndIndexAgreeWithTheFactsOfTheFields) {
 
     const PresentationFactList withoutIdentity = cache.withoutIdentityOf(fields);
     EXPECT_EQ(withoutIdentity, presentationFactsWithoutIdentity(facts));
-    EXPECT_TRUE(cache.withoutIdentityOf(fields).sharesWith(withoutIdentity));
-    EXPECT_EQ(cache.factsOf(fields), facts);
+    // The list without identity is made canonical once; a canonical one is handed back shared.
+    const PresentationFactList canonical = cache.canonical(withoutIdentity);
+    EXPECT_EQ(canonical, canonicalPresentationFacts(withoutIdentity));
+    EXPECT_EQ(canonical.sharesWith(withoutIdentity), !c.repeat);
+    expectSharedListsAndFacts(cache, fields, withoutIdentity, canonical);
 
     const PresentationFactIndex& index = cache.indexOf(fields);
     ASSERT_EQ(index.size(), facts.size());
     for (size_t i = 0; i < facts.size(); ++i) EXPECT_EQ(index.at(i), facts[i]);
     EXPECT_EQ(index.firstValueExact({"manifest.intent"}), "serve");
     EXPECT_EQ(index.selectByExactLeaf({"intent"}), selectPresentationFactsByExactLeaf(facts, {"intent"}));
-    EXPECT_EQ(index.selectByPath({"resources"}), selectPresentationFactsByPath(facts, {"resources"}));
     EXPECT_EQ(index.selectionsCanonical(), !c.repeat);
-
-    // The list without identity is made canonical once; a canonical one is handed back shared.
-    const PresentationFactList canonical = cache.canonical(withoutIdentity);
-    EXPECT_EQ(canonical, canonicalPresentationFacts(withoutIdentity));
-    EXPECT_EQ(canonical.sharesWith(withoutIdentity), !c.repeat);
-    EXPECT_TRUE(cache.canonical(withoutIdentity).sharesWith(canonical));
 
     // A selection holds each fact once, trimmed: canonical, and handed back shared, either way.
     const PresentationFactList selected = cache.selected(index.selectByPath({"workloads"}), index);
@@ -83,17 +92,12 @@ TEST(PropositionFactCacheTest, ListsAndIndexAgreeWithTheFactsOfTheFields) {
 // A list looked up again after others is handed back the list without identity, and that list
 // made canonical, it had before: every proposition that carries them shares one copy.
 TEST(PropositionFactCacheTest, AListLookedUpAgainAfterOthersKeepsItsSharedLists) {
-  struct Case {
-    const char* name;
-    size_t workloads;
-    bool repeat;
-  };
-  const Case cases[] = {
+  const ManifestCase cases[] = {
       {"short", 3, false},
       {"short with a repeat", 3, true},
       {"long", 80, true},
   };
-  for (const Case& c : cases) {
+  for (const ManifestCase& c : cases) {
     SCOPED_TRACE(c.name);
     const SemanticFieldList fields = manifestFields(c.workloads, c.repeat);
     const SemanticFieldList other = manifestFields(2, false);
@@ -105,15 +109,11 @@ TEST(PropositionFactCacheTest, AListLookedUpAgainAfterOthersKeepsItsSharedLists)
 
     EXPECT_FALSE(cache.withoutIdentityOf(other).sharesWith(withoutIdentity));
     EXPECT_EQ(cache.factsOf(onlyRead), presentationSemanticFacts(onlyRead));
-    EXPECT_TRUE(cache.withoutIdentityOf(fields).sharesWith(withoutIdentity));
-    EXPECT_TRUE(cache.canonical(withoutIdentity).sharesWith(canonical));
-    EXPECT_EQ(cache.factsOf(fields), presentationSemanticFacts(fields));
     // A long list keeps its index whole; a short one's is made again, answering the same.
     if (c.workloads > 3) {
       EXPECT_EQ(&cache.indexOf(fields), index);
     }
-    EXPECT_EQ(cache.indexOf(fields).selectByPath({"resources"}),
-              selectPresentationFactsByPath(presentationSemanticFacts(fields), {"resources"}));
+    expectSharedListsAndFacts(cache, fields, withoutIdentity, canonical);
   }
 }
 
