@@ -148,6 +148,39 @@ TEST(FactDisplay, CanonicalStrings) {
   EXPECT_TRUE(canonicalPresentationStrings({}).empty());
 }
 
+// Facts are told apart by their identity texts, compared without making them: the order is
+// that of the texts, so facts whose parts differ but whose texts are the same are equal.
+TEST(FactSelection, IdentitiesCompareAsTheirTexts) {
+  const std::string zero("\0", 1);
+  const struct {
+    std::string first;
+    PresentationFact fact;
+  } facts[] = {
+      {"a", fact("a", "v")},
+      {"a", fact(" a ", " v ")},
+      {"a", fact("a", "v", {"x"})},
+      {"a", fact("a", "v", {"x", "y"})},
+      {"a", fact("a", "v", {"x" + zero + "y"})},
+      {"a", fact("a", "v", {""})},
+      {"a", fact("a", "", {"v"})},
+      {"a" + zero + "v", fact("a", "", {})},
+      {"a", fact("a", "w")},
+      {"ab", fact("ab", "")},
+      {"", fact("", "")},
+      {"b", fact("b", "\xc3\xa9")},
+      {"b", fact("b", "z")},
+  };
+  auto sign = [](int order) { return (order > 0) - (order < 0); };
+  for (const auto& a : facts) {
+    for (const auto& b : facts) {
+      const std::string left = factIdentity(a.first, a.fact);
+      const std::string right = factIdentity(b.first, b.fact);
+      EXPECT_EQ(sign(compareFactIdentity(a.first, a.fact, b.first, b.fact)), sign(left.compare(right)))
+          << a.first << " " << a.fact.Value << " / " << b.first << " " << b.fact.Value;
+    }
+  }
+}
+
 TEST(FactSelection, SemanticFactsAndIdentity) {
   std::vector<PresentationFact> facts = presentationSemanticFacts(
       {field(" a.name ", " n "), field(" ", "x"), field("a.blank", " ", {" "}), field("a.list", "", {" x ", " "}),

@@ -1,5 +1,7 @@
 #include "presentation/model/proposition.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <type_traits>
 #include <unordered_set>
@@ -359,15 +361,43 @@ bool mayHoldActionParameter(std::string_view key) {
 }  // namespace
 
 std::vector<PresentationFact> selectReflexActionParameters(const std::vector<PresentationFact>& facts) {
-  std::vector<PresentationFact> parameters;
-  std::unordered_set<std::string> seen;
+  std::vector<uint32_t> chosen;
   std::string path;
-  for (const PresentationFact& fact : facts) {
+  for (size_t i = 0; i < facts.size(); ++i) {
+    const PresentationFact& fact = facts[i];
     if (!mayHoldActionParameter(fact.Key)) continue;
     semanticNormalizedPathInto(fact.Key, path);
     if (!base::contains(path, "actionparams.") && !base::contains(path, "actionparam.")) continue;
-    if (!seen.insert(factIdentity(base::trimSpace(fact.Key), fact)).second) continue;
-    parameters.push_back(clonePresentationFact(fact));
+    chosen.push_back(static_cast<uint32_t>(i));
+  }
+  // A repeat is dropped after its first, told by its identity without making the identity's
+  // text. A reflex has a parameter or two, each looked at beside those before it; a longer list
+  // is sorted by identity instead, equals keeping their order, so each but the first of a run
+  // of equals is a repeat.
+  auto identityOrder = [&facts](uint32_t a, uint32_t b) {
+    return compareFactIdentity(base::trimSpace(facts[a].Key), facts[a], base::trimSpace(facts[b].Key), facts[b]);
+  };
+  std::vector<PresentationFact> parameters;
+  parameters.reserve(chosen.size());
+  constexpr size_t kFew = 8;
+  if (chosen.size() <= kFew) {
+    for (size_t at = 0; at < chosen.size(); ++at) {
+      const bool repeat = std::any_of(chosen.begin(), chosen.begin() + static_cast<ptrdiff_t>(at),
+                                      [&](uint32_t before) { return identityOrder(before, chosen[at]) == 0; });
+      if (!repeat) parameters.push_back(clonePresentationFact(facts[chosen[at]]));
+    }
+    return parameters;
+  }
+  std::vector<uint32_t> byIdentity(chosen.size());
+  for (uint32_t at = 0; at < byIdentity.size(); ++at) byIdentity[at] = at;
+  std::stable_sort(byIdentity.begin(), byIdentity.end(),
+                   [&](uint32_t a, uint32_t b) { return identityOrder(chosen[a], chosen[b]) < 0; });
+  std::vector<bool> repeat(chosen.size());
+  for (size_t at = 1; at < byIdentity.size(); ++at) {
+    if (identityOrder(chosen[byIdentity[at - 1]], chosen[byIdentity[at]]) == 0) repeat[byIdentity[at]] = true;
+  }
+  for (size_t at = 0; at < chosen.size(); ++at) {
+    if (!repeat[at]) parameters.push_back(clonePresentationFact(facts[chosen[at]]));
   }
   return parameters;
 }
