@@ -230,14 +230,46 @@ base::SharedText trimmedShared(const base::SharedText& text, std::string_view tr
 
 // The texts trimmed, without empty ones and repeats, in first-seen order; `keep` makes the text
 // kept for an item from the item and its trimmed view.
+//
+// A transition's triggers run to hundreds and are made canonical in every lifecycle stage that
+// carries it: repeats are found by sorting the positions of the texts (four bytes each), not
+// through a set of their views; a list of a few is looked at text by text.
 template <typename Text, typename Keep>
 std::vector<Text> canonicalTexts(const std::vector<Text>& texts, Keep keep) {
   std::vector<Text> out;
-  std::unordered_set<std::string_view> seen;
-  for (const Text& text : texts) {
-    std::string_view trimmed = trimSpace(text);
-    if (trimmed.empty() || !seen.insert(trimmed).second) continue;
-    out.push_back(keep(text, trimmed));
+  auto trimmedAt = [&texts](uint32_t at) { return trimSpace(std::string_view(texts[at])); };
+  constexpr size_t kFew = 8;
+  if (texts.size() <= kFew) {
+    out.reserve(texts.size());
+    for (uint32_t at = 0; at < texts.size(); ++at) {
+      const std::string_view trimmed = trimmedAt(at);
+      if (trimmed.empty()) continue;
+      const bool repeat = std::any_of(texts.begin(), texts.begin() + at,
+                                      [trimmed](const Text& before) { return trimSpace(std::string_view(before)) == trimmed; });
+      if (!repeat) out.push_back(keep(texts[at], trimmed));
+    }
+    return out;
+  }
+  std::vector<std::string_view> trimmed(texts.size());
+  std::vector<uint32_t> order;
+  order.reserve(texts.size());
+  for (uint32_t at = 0; at < texts.size(); ++at) {
+    trimmed[at] = trimmedAt(at);
+    if (!trimmed[at].empty()) order.push_back(at);
+  }
+  // Equal texts keep their order, so the first of each run of equals is the one seen first.
+  std::stable_sort(order.begin(), order.end(), [&trimmed](uint32_t a, uint32_t b) { return trimmed[a] < trimmed[b]; });
+  std::vector<bool> kept(texts.size());
+  size_t count = 0;
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (i > 0 && trimmed[order[i - 1]] == trimmed[order[i]]) continue;
+    kept[order[i]] = true;
+    ++count;
+  }
+  order = std::vector<uint32_t>();
+  out.reserve(count);
+  for (uint32_t at = 0; at < texts.size(); ++at) {
+    if (kept[at]) out.push_back(keep(texts[at], trimmed[at]));
   }
   return out;
 }

@@ -146,6 +146,11 @@ TEST(FactDisplay, CanonicalStrings) {
   EXPECT_EQ(canonicalPresentationStrings({"a", " a", " ", "b ", "a"}), (std::vector<std::string>{"a", "b"}));
   EXPECT_TRUE(canonicalPresentationStrings({" ", ""}).empty());
   EXPECT_TRUE(canonicalPresentationStrings({}).empty());
+  // A long list: blanks dropped, each text kept once where first seen, trimmed.
+  EXPECT_EQ(canonicalPresentationStrings({"t9", " t1", "t3 ", "", "t1", "t10", " ", "t3", "t2", "t9 ", "t0", "t1 "}),
+            (std::vector<std::string>{"t9", "t1", "t3", "t10", "t2", "t0"}));
+  EXPECT_EQ(canonicalPresentationTexts({"b", " a ", "c", "d", "e", "f", "g", "h", "i", "a", "b "}),
+            (std::vector<base::SharedText>{"b", "a", "c", "d", "e", "f", "g", "h", "i"}));
 }
 
 // Facts are told apart by their identity texts, compared without making them: the order is
