@@ -483,30 +483,33 @@ std::string firstPresentationValue(const std::vector<PresentationFact>& facts,
 
 namespace {
 
-// firstPresentationValueExact, with `leafIs(position, leaf)` telling whether the compact leaf of
-// the key of the fact at `position` is `leaf`.
-template <typename Candidates, typename LeafIs>
-std::string firstValueExactWith(const std::vector<PresentationFact>& facts, const Candidates& candidates,
+// firstPresentationValueExact over `count` facts read by position: `keyAt(i)` is a fact's key,
+// `answerAt(i, answer)` sets its answer as factAnswer does, and `leafIs(i, leaf)` tells whether
+// its compact leaf is `leaf`.
+template <typename Candidates, typename KeyAt, typename AnswerAt, typename LeafIs>
+std::string firstValueExactWith(size_t count, const Candidates& candidates, KeyAt keyAt, AnswerAt answerAt,
                                 LeafIs leafIs) {
   return firstExactAnswer(
       candidates,
-      [&facts](std::string_view path, std::string& answer) {
-        return std::any_of(facts.begin(), facts.end(), [&](const PresentationFact& fact) {
-          return keyMatchesPath(fact.Key, path) && factAnswer(fact, answer);
-        });
+      [&](std::string_view path, std::string& answer) {
+        for (size_t i = 0; i < count; ++i) {
+          if (keyMatchesPath(keyAt(i), path) && answerAt(i, answer)) return true;
+        }
+        return false;
       },
-      [&facts, &leafIs](std::string_view leaf, std::string& answer) {
-        for (size_t i = 0; i < facts.size(); ++i) {
-          if (leafIs(i, leaf) && factAnswer(facts[i], answer)) return true;
+      [&](std::string_view leaf, std::string& answer) {
+        for (size_t i = 0; i < count; ++i) {
+          if (leafIs(i, leaf) && answerAt(i, answer)) return true;
         }
         return false;
       });
 }
 
-// allPresentationValuesExact, with `leafIs` as for firstValueExactWith.
-template <typename LeafIs>
-std::vector<std::string> allValuesExactWith(const std::vector<PresentationFact>& facts,
-                                            const ExactCandidates& candidates, LeafIs leafIs) {
+// allPresentationValuesExact over facts read as for firstValueExactWith; `eachValueAt(i, take)`
+// calls `take` with a fact's value and then each of its values.
+template <typename KeyAt, typename EachValueAt, typename LeafIs>
+std::vector<std::string> allValuesExactWith(size_t count, const ExactCandidates& candidates, KeyAt keyAt,
+                                            EachValueAt eachValueAt, LeafIs leafIs) {
   const std::vector<std::string>& paths = candidates.NamingPaths;
   const std::vector<std::string>& leaves = candidates.NamingLeaves;
   std::vector<std::string> out;
@@ -517,24 +520,37 @@ std::vector<std::string> allValuesExactWith(const std::vector<PresentationFact>&
     std::string item(text);
     if (seen.insert(item).second) out.push_back(std::move(item));
   };
-  for (size_t i = 0; i < facts.size(); ++i) {
-    const PresentationFact& fact = facts[i];
+  for (size_t i = 0; i < count; ++i) {
     const bool named =
-        std::any_of(paths.begin(), paths.end(), [&fact](const std::string& path) { return keyPathIs(fact.Key, path); }) ||
+        std::any_of(paths.begin(), paths.end(), [&](const std::string& path) { return keyPathIs(keyAt(i), path); }) ||
         std::any_of(leaves.begin(), leaves.end(), [&](const std::string& leaf) { return leafIs(i, leaf); });
-    if (!named) continue;
-    take(fact.Value);
-    for (std::string_view v : fact.Values) take(v);
+    if (named) eachValueAt(i, take);
   }
   return out;
 }
+
+// The reading of a list of facts for the two above.
+struct FactListReading {
+  const std::vector<PresentationFact>& facts;
+
+  std::string_view operator()(size_t i) const { return facts[i].Key.view(); }
+  bool answer(size_t i, std::string& out) const { return factAnswer(facts[i], out); }
+  template <typename Take>
+  void values(size_t i, Take& take) const {
+    take(facts[i].Value.view());
+    for (std::string_view v : facts[i].Values) take(v);
+  }
+  bool leafIs(size_t i, std::string_view leaf) const { return keyLeafIs(facts[i].Key, leaf); }
+};
 
 }  // namespace
 
 std::string firstPresentationValueExact(const std::vector<PresentationFact>& facts,
                                         std::initializer_list<std::string_view> candidates) {
-  return firstValueExactWith(facts, candidates,
-                             [&facts](size_t i, std::string_view leaf) { return keyLeafIs(facts[i].Key, leaf); });
+  const FactListReading reading{facts};
+  return firstValueExactWith(
+      facts.size(), candidates, reading, [&](size_t i, std::string& out) { return reading.answer(i, out); },
+      [&](size_t i, std::string_view leaf) { return reading.leafIs(i, leaf); });
 }
 
 std::vector<std::string> presentationValuesExact(const std::vector<PresentationFact>& facts, std::string_view path) {
@@ -551,11 +567,13 @@ std::vector<std::string> presentationValuesExact(const std::vector<PresentationF
 
 std::vector<std::string> allPresentationValuesExact(const std::vector<PresentationFact>& facts,
                                                     std::initializer_list<std::string_view> candidates) {
-  return allValuesExactWith(facts, ExactCandidates(candidates),
-                            [&facts](size_t i, std::string_view leaf) { return keyLeafIs(facts[i].Key, leaf); });
+  const FactListReading reading{facts};
+  return allValuesExactWith(
+      facts.size(), ExactCandidates(candidates), reading, [&](size_t i, auto& take) { reading.values(i, take); },
+      [&](size_t i, std::string_view leaf) { return reading.leafIs(i, leaf); });
 }
 
-PresentationFactLeaves::PresentationFactLeaves(const std::vector<PresentationFact>& facts) : facts_(facts) {
+PresentationFactLeaves::PresentationFactLeaves(const std::vector<PresentationFact>& facts) : facts_(&facts) {
   std::vector<size_t> ends;
   ends.reserve(facts.size());
   for (const PresentationFact& fact : facts) {
@@ -570,24 +588,80 @@ PresentationFactLeaves::PresentationFactLeaves(const std::vector<PresentationFac
   }
 }
 
+PresentationFact PresentationFactLeaves::factAt(size_t position) const {
+  if (facts_ != nullptr) return (*facts_)[position];
+  static const projection::SharedProof kNoProof;
+  const projection::FieldTable::Row row = table_->rows()[(*rows_)[position]];
+  // Every row read so makes a fact.
+  return *presentationSemanticFact(
+      SemanticFieldRef(base::SharedText(keyAt(position)), table_->value(row.value), table_->values(row.values), kNoProof));
+}
+
+template <typename Take>
+void PresentationFactLeaves::eachValueAt(size_t position, Take take) const {
+  if (facts_ != nullptr) {
+    FactListReading{*facts_}.values(position, take);
+    return;
+  }
+  // The field's own texts, untrimmed: every reader trims them and passes over blank ones, as
+  // the fact would have left them out.
+  const projection::FieldTable::Row row = table_->rows()[(*rows_)[position]];
+  take(table_->value(row.value).view());
+  for (std::string_view item : table_->values(row.values)) take(item);
+}
+
+bool PresentationFactLeaves::answerAt(size_t position, std::string& out) const {
+  if (facts_ != nullptr) return factAnswer((*facts_)[position], out);
+  const projection::FieldTable::Row row = table_->rows()[(*rows_)[position]];
+  const std::string_view value = trimSpace(table_->value(row.value));
+  if (!value.empty()) {
+    out.assign(value);
+    return true;
+  }
+  // The items trimmed and not blank, joined, as the fact holds them.
+  std::string joined;
+  for (std::string_view item : table_->values(row.values)) {
+    item = trimSpace(item);
+    if (item.empty()) continue;
+    if (!joined.empty()) joined.append(", ");
+    joined.append(item);
+  }
+  if (joined.empty()) return false;
+  out = std::move(joined);
+  return true;
+}
+
+std::string PresentationFactLeaves::valueAt(size_t position) const {
+  if (facts_ != nullptr) return presentationFactValue((*facts_)[position]);
+  std::string value;
+  answerAt(position, value);
+  return value;
+}
+
 std::string PresentationFactLeaves::firstValue(std::initializer_list<std::string_view> candidates) const {
   std::string answer;
   std::string storage;
   for (std::string_view candidate : candidates) {
     const std::string_view compact = candidateCompact(candidate, storage);
-    for (size_t i = 0; i < facts_.size(); ++i) {
-      if (base::contains(leafAt(i), compact) && factAnswer(facts_[i], answer)) return answer;
+    for (size_t i = 0; i < size(); ++i) {
+      if (base::contains(leafAt(i), compact) && answerAt(i, answer)) return answer;
     }
   }
   return "";
 }
 
 std::string PresentationFactLeaves::firstValueExact(const ExactCandidates& candidates) const {
-  return firstValueExactWith(facts_, candidates, [this](size_t i, std::string_view leaf) { return leafAt(i) == leaf; });
+  return firstValueExactWith(
+      size(), candidates, [this](size_t i) { return keyAt(i); },
+      [this](size_t i, std::string& out) { return answerAt(i, out); },
+      [this](size_t i, std::string_view leaf) { return leafAt(i) == leaf; });
 }
 
 std::vector<std::string> PresentationFactLeaves::allValuesExact(const ExactCandidates& candidates) const {
-  return allValuesExactWith(facts_, candidates, [this](size_t i, std::string_view leaf) { return leafAt(i) == leaf; });
+  return allValuesExactWith(
+      size(), candidates, [this](size_t i) { return keyAt(i); },
+      [this](size_t i, auto& take) { eachValueAt(i, take); },
+      [this](size_t i, std::string_view leaf) { return leafAt(i) == leaf; });
 }
 
 }  // namespace vorn::presentation

@@ -101,13 +101,27 @@ class PresentationFactLeaves {
   explicit PresentationFactLeaves(const std::vector<PresentationFact>& facts);
   /// The same with the leaves read already, one per fact in order; both must outlive this.
   PresentationFactLeaves(const std::vector<PresentationFact>& facts, const std::vector<std::string_view>& leaves)
-      : facts_(facts), leaves_(&leaves) {}
+      : facts_(&facts), leaves_(&leaves) {}
+  /// The facts presentationSemanticFact makes of rows `rows` of `table`, read in place: every
+  /// row makes a fact, `keys` are their keys trimmed and `leaves` their compact leaves, one per
+  /// row in order. A fact is made only when factAt hands it out; all must outlive this.
+  PresentationFactLeaves(const projection::FieldTable& table, const std::vector<uint32_t>& rows,
+                         const std::vector<std::string_view>& keys, const std::vector<std::string_view>& leaves)
+      : table_(&table), rows_(&rows), keys_(&keys), leaves_(&leaves) {}
   PresentationFactLeaves(const PresentationFactLeaves&) = delete;
   PresentationFactLeaves& operator=(const PresentationFactLeaves&) = delete;
 
-  /// The facts.
-  const std::vector<PresentationFact>& facts() const { return facts_; }
-  /// presentationFactLeaf of the key of the fact at a position below facts().size().
+  /// Number of facts.
+  size_t size() const { return facts_ != nullptr ? facts_->size() : rows_->size(); }
+  /// The key of the fact at a position below size().
+  std::string_view keyAt(size_t position) const {
+    return facts_ != nullptr ? (*facts_)[position].Key.view() : (*keys_)[position];
+  }
+  /// The fact at a position below size().
+  PresentationFact factAt(size_t position) const;
+  /// presentationFactValue of the fact at a position below size().
+  std::string valueAt(size_t position) const;
+  /// presentationFactLeaf of the key of the fact at a position below size().
   std::string_view leafAt(size_t position) const { return (*leaves_)[position]; }
   /// As firstPresentationValue.
   std::string firstValue(std::initializer_list<std::string_view> candidates) const;
@@ -117,7 +131,17 @@ class PresentationFactLeaves {
   std::vector<std::string> allValuesExact(const ExactCandidates& candidates) const;
 
  private:
-  const std::vector<PresentationFact>& facts_;
+  // The answer of a single-value lookup at a position (see factAnswer).
+  bool answerAt(size_t position, std::string& out) const;
+  // Calls `take` with the value and then each item of the fact at a position, untrimmed.
+  template <typename Take>
+  void eachValueAt(size_t position, Take take) const;
+
+  // Either a list of facts, or a table's rows with their keys.
+  const std::vector<PresentationFact>* facts_ = nullptr;
+  const projection::FieldTable* table_ = nullptr;
+  const std::vector<uint32_t>* rows_ = nullptr;
+  const std::vector<std::string_view>* keys_ = nullptr;
   // The leaves read here, back to back, when none were handed in; views of them.
   std::string ownText_;
   std::vector<std::string_view> own_;

@@ -270,13 +270,12 @@ namespace {
 // whose fact reads "true", read from leaves made once for the whole reflex.
 std::vector<std::string> preservationValues(const PresentationFactLeaves& leaves) {
   static constexpr std::string_view kPreserve = "preserve";
-  const std::vector<PresentationFact>& facts = leaves.facts();
   std::vector<std::string> preserved;
   std::unordered_set<std::string> seen;
-  for (size_t i = 0; i < facts.size(); ++i) {
+  for (size_t i = 0; i < leaves.size(); ++i) {
     const std::string_view leaf = leaves.leafAt(i);
     if (!base::startsWith(leaf, kPreserve)) continue;
-    if (!base::equalFold(base::trimSpace(presentationFactValue(facts[i])), "true")) continue;
+    if (!base::equalFold(base::trimSpace(leaves.valueAt(i)), "true")) continue;
     std::string name = trimmed(leaf.substr(kPreserve.size()));
     if (name.empty() || !seen.insert(name).second) continue;
     preserved.push_back(std::move(name));
@@ -316,7 +315,7 @@ void populateReflexProposition(Proposition& proposition, const PresentationFactL
   proposition.Duration() = leaves.firstValueExact(kNames.Duration);
   proposition.Action() = leaves.firstValueExact(kNames.Action);
   proposition.Target() = leaves.firstValueExact(kNames.Target);
-  proposition.Parameters = selectReflexActionParameters(leaves.facts());
+  proposition.Parameters = selectReflexActionParameters(leaves);
   proposition.Continuity() = leaves.firstValueExact(kNames.Continuity);
   proposition.Preservation() = preservationValues(leaves);
   proposition.Reason() = leaves.firstValueExact(kNames.Reason);
@@ -361,45 +360,57 @@ bool mayHoldActionParameter(std::string_view key) {
 }  // namespace
 
 std::vector<PresentationFact> selectReflexActionParameters(const std::vector<PresentationFact>& facts) {
-  std::vector<uint32_t> chosen;
+  return selectReflexActionParameters(PresentationFactLeaves(facts));
+}
+
+std::vector<PresentationFact> selectReflexActionParameters(const PresentationFactLeaves& leaves) {
+  // Only the facts chosen are made.
+  std::vector<PresentationFact> facts;
   std::string path;
-  for (size_t i = 0; i < facts.size(); ++i) {
-    const PresentationFact& fact = facts[i];
-    if (!mayHoldActionParameter(fact.Key)) continue;
-    semanticNormalizedPathInto(fact.Key, path);
+  for (size_t i = 0; i < leaves.size(); ++i) {
+    const std::string_view key = leaves.keyAt(i);
+    if (!mayHoldActionParameter(key)) continue;
+    semanticNormalizedPathInto(key, path);
     if (!base::contains(path, "actionparams.") && !base::contains(path, "actionparam.")) continue;
-    chosen.push_back(static_cast<uint32_t>(i));
+    facts.push_back(leaves.factAt(i));
   }
   // A repeat is dropped after its first, told by its identity without making the identity's
   // text. A reflex has a parameter or two, each looked at beside those before it; a longer list
   // is sorted by identity instead, equals keeping their order, so each but the first of a run
   // of equals is a repeat.
-  auto identityOrder = [&facts](uint32_t a, uint32_t b) {
+  auto identityOrder = [&facts](size_t a, size_t b) {
     return compareFactIdentity(base::trimSpace(facts[a].Key), facts[a], base::trimSpace(facts[b].Key), facts[b]);
   };
-  std::vector<PresentationFact> parameters;
-  parameters.reserve(chosen.size());
   constexpr size_t kFew = 8;
-  if (chosen.size() <= kFew) {
-    for (size_t at = 0; at < chosen.size(); ++at) {
-      const bool repeat = std::any_of(chosen.begin(), chosen.begin() + static_cast<ptrdiff_t>(at),
-                                      [&](uint32_t before) { return identityOrder(before, chosen[at]) == 0; });
-      if (!repeat) parameters.push_back(clonePresentationFact(facts[chosen[at]]));
+  const size_t count = facts.size();
+  uint32_t fewRepeats = 0;  // a bit per fact, for a list of a few
+  std::vector<bool> repeats;
+  if (count <= kFew) {
+    for (size_t at = 1; at < count; ++at) {
+      for (size_t before = 0; before < at; ++before) {
+        if (identityOrder(before, at) != 0) continue;
+        fewRepeats |= uint32_t{1} << at;
+        break;
+      }
     }
-    return parameters;
+  } else {
+    repeats.resize(count);
+    std::vector<uint32_t> byIdentity(count);
+    for (uint32_t at = 0; at < count; ++at) byIdentity[at] = at;
+    std::stable_sort(byIdentity.begin(), byIdentity.end(),
+                     [&](uint32_t a, uint32_t b) { return identityOrder(a, b) < 0; });
+    for (size_t at = 1; at < count; ++at) {
+      if (identityOrder(byIdentity[at - 1], byIdentity[at]) == 0) repeats[byIdentity[at]] = true;
+    }
   }
-  std::vector<uint32_t> byIdentity(chosen.size());
-  for (uint32_t at = 0; at < byIdentity.size(); ++at) byIdentity[at] = at;
-  std::stable_sort(byIdentity.begin(), byIdentity.end(),
-                   [&](uint32_t a, uint32_t b) { return identityOrder(chosen[a], chosen[b]) < 0; });
-  std::vector<bool> repeat(chosen.size());
-  for (size_t at = 1; at < byIdentity.size(); ++at) {
-    if (identityOrder(chosen[byIdentity[at - 1]], chosen[byIdentity[at]]) == 0) repeat[byIdentity[at]] = true;
+  size_t kept = 0;
+  for (size_t at = 0; at < count; ++at) {
+    if (count <= kFew ? (fewRepeats >> at & 1) != 0 : repeats[at]) continue;
+    if (kept != at) facts[kept] = std::move(facts[at]);
+    ++kept;
   }
-  for (size_t at = 0; at < chosen.size(); ++at) {
-    if (!repeat[at]) parameters.push_back(clonePresentationFact(facts[chosen[at]]));
-  }
-  return parameters;
+  facts.resize(kept);
+  return facts;
 }
 
 std::vector<std::string> reflexPreservationValues(const std::vector<PresentationFact>& facts) {

@@ -403,9 +403,64 @@ bool PropositionFactCache::mayHoldFactWithLeaf(const SemanticFieldList& fields, 
 
 PresentationFactLeaves PropositionFactCache::leavesOf(const SemanticFieldList& fields) {
   FieldFacts& entry = entryOf(fields);
-  const std::vector<PresentationFact>& facts = entry.all().items();
-  if (entry.Leaves.has_value()) return PresentationFactLeaves(facts, *entry.Leaves);
-  return PresentationFactLeaves(facts);
+  if (entry.isLong() || entry.All.has_value()) {
+    const std::vector<PresentationFact>& facts = entry.all().items();
+    if (entry.Leaves.has_value()) return PresentationFactLeaves(facts, *entry.Leaves);
+    return PresentationFactLeaves(facts);
+  }
+  // Most short lists read so are looked up by a few names and hand out a fact or none: their
+  // facts are not made whole.
+  if (leafEntry_ != &entry) readInPlace(entry);
+  return PresentationFactLeaves(*entry.Fields.table(), leafRows_, leafKeys_, leafLeaves_);
+}
+
+void PropositionFactCache::readInPlace(FieldFacts& entry) {
+  leafEntry_ = &entry;
+  leafRows_.clear();
+  leafKeyText_.clear();
+  leafKeyEnds_.clear();
+  leafKeys_.clear();
+  leafLeaves_.clear();
+  leafOwnLeaves_.clear();
+  const SemanticFieldList& fields = entry.Fields;
+  if (fields.empty()) return;
+  const std::shared_ptr<const projection::FieldTable>& table = fields.table();
+  if (keyWriterTable_ != table.get()) {
+    keyWriter_ = std::make_unique<FieldKeyWriter>(*table);
+    keyWriterTable_ = table.get();
+  }
+  // The leaves no member holds are made into leafOwnLeaves_, which must not move once read.
+  if (leafOwnLeaves_.capacity() < fields.size()) {
+    leafOwnLeaves_ = std::vector<std::string>();
+    leafOwnLeaves_.reserve(fields.size());
+  }
+  const projection::FieldTable::Rows& tableRows = table->rows();
+  for (const SemanticFieldList::Run& run : fields.runs()) {
+    for (uint32_t row = run.Begin; row < run.End; ++row) {
+      const projection::FieldTable::Row& field = tableRows[row];
+      // A field makes a fact as presentationSemanticFact tells: a key not blank, and a value or
+      // an item that is not blank.
+      const std::string_view value = base::trimSpace(table->value(field.value));
+      const base::SharedList<base::SharedText>& values = table->values(field.values);
+      if (value.empty() && std::all_of(values.begin(), values.end(), [](const base::SharedText& item) {
+            return base::trimSpace(item).empty();
+          })) {
+        continue;
+      }
+      const std::string_view written = keyWriter_->write(field.path);
+      const std::string_view key = base::trimSpace(written);
+      if (key.empty()) continue;
+      leafRows_.push_back(row);
+      leafKeyText_.append(key);
+      leafKeyEnds_.push_back(leafKeyText_.size());
+      leafLeaves_.push_back(leafOfKey(table, field.path, written, leafOwnLeaves_, fields.size()));
+    }
+  }
+  size_t start = 0;
+  for (size_t end : leafKeyEnds_) {
+    leafKeys_.emplace_back(leafKeyText_.data() + start, end - start);
+    start = end;
+  }
 }
 
 size_t PropositionFactCache::KeptLists::home(const void* identity) const {
@@ -465,6 +520,7 @@ PropositionFactCache::FieldFacts& PropositionFactCache::entryOf(const SemanticFi
     current_.reset();
   }
   lastFields_ = fields.bufferIdentity();
+  leafEntry_ = nullptr;
   if (fields.size() >= PresentationFactIndex::kIndexedFrom) {
     std::unique_ptr<FieldFacts>& entry = longLists_[lastFields_];
     if (entry == nullptr) entry = std::make_unique<FieldFacts>(fields, this);

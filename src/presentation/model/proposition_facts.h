@@ -41,7 +41,9 @@ class PropositionFactCache {
   /// until another list is looked up.
   const std::vector<PresentationFact>& factsOf(const SemanticFieldList& fields);
   /// The facts of the fields with the compact leaf of each key, read once per member the table
-  /// holds the keys' leaves in. For a short list, valid until another list is looked up.
+  /// holds the keys' leaves in. For a short list, valid until another list is looked up; its
+  /// facts are read from the fields in place and made only when handed out, unless they were
+  /// made already.
   PresentationFactLeaves leavesOf(const SemanticFieldList& fields);
   /// False when surely no fact of the fields has the compact leaf `leaf` (read through the
   /// members the table holds the keys' leaves in, without making a fact); true otherwise.
@@ -213,6 +215,21 @@ class PropositionFactCache {
   size_t memberLeavesHeld_ = 0;
   std::vector<std::unique_ptr<const std::string>> memberLeafTexts_;
   size_t nextSelection_ = 0;
+
+  // A short list read in place for leavesOf: the rows that make a fact, their keys trimmed and
+  // written back to back, and their leaves. Held for the list looked up last (`leafEntry_`) and
+  // written over for the next, so reading a list so allocates nothing once they have grown.
+  void readInPlace(FieldFacts& entry);
+  FieldFacts* leafEntry_ = nullptr;
+  std::vector<uint32_t> leafRows_;
+  std::string leafKeyText_;
+  std::vector<size_t> leafKeyEnds_;
+  std::vector<std::string_view> leafKeys_;
+  std::vector<std::string_view> leafLeaves_;
+  std::vector<std::string> leafOwnLeaves_;
+  // Writes the keys of the table read last.
+  std::unique_ptr<FieldKeyWriter> keyWriter_;
+  const projection::FieldTable* keyWriterTable_ = nullptr;
 };
 
 }  // namespace vorn::presentation

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "presentation/model/canonicalize.h"
+#include "presentation/model/fact_keys.h"
 #include "presentation/model/facts.h"
 #include "presentation/model/proposition_test_support.h"
 
@@ -212,6 +213,25 @@ SemanticFieldList tableList(const std::vector<TableField>& fields) {
   return SemanticFieldList(std::move(table), {SemanticFieldList::Run{0, rows, {}, false}});
 }
 
+// Leaves that read, fact by fact, as the facts given: key, leaf, value and the fact itself.
+void expectLeavesOfFacts(const PresentationFactLeaves& leaves, const std::vector<PresentationFact>& facts) {
+  const PresentationFactLeaves written(facts);
+  ASSERT_EQ(leaves.size(), facts.size());
+  for (size_t i = 0; i < facts.size(); ++i) {
+    SCOPED_TRACE(facts[i].Key.view());
+    EXPECT_EQ(leaves.leafAt(i), written.leafAt(i));
+    EXPECT_EQ(leaves.keyAt(i), facts[i].Key.view());
+    EXPECT_EQ(leaves.factAt(i), facts[i]);
+    EXPECT_EQ(leaves.valueAt(i), presentationFactValue(facts[i]));
+  }
+  for (std::string_view name : {"labels", "more", "b", "c", "d", "name", "intent", "w", "a.labels", "a.more"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(leaves.firstValue({name}), firstPresentationValue(facts, {name}));
+    EXPECT_EQ(leaves.firstValueExact(ExactCandidates{name}), firstPresentationValueExact(facts, {name}));
+    EXPECT_EQ(leaves.allValuesExact(ExactCandidates{name, "b"}), allPresentationValuesExact(facts, {name, "b"}));
+  }
+}
+
 // The facts of a list whose keys the table holds as members are told, without writing the keys
 // out where it can, as the facts made from the keys written out: which fields make a fact, which
 // are identity facts (the leaf may run into the member before), and whether the list is
@@ -266,11 +286,11 @@ TEST(PropositionFactCacheTest, KeysHeldAsMembersTellTheFactsOfTheKeysWrittenOut)
     EXPECT_EQ(canonical.sharesWith(withoutIdentity), presentationFactsCanonical(expected));
     // The facts themselves, and a list looked up again, read the same after the walk.
     EXPECT_EQ(cache.factsOf(fields), facts);
-    // The leaves read through the members are those read from the keys written out.
-    const PresentationFactLeaves leaves = cache.leavesOf(fields);
-    const PresentationFactLeaves written(facts);
-    ASSERT_EQ(leaves.facts().size(), facts.size());
-    for (size_t i = 0; i < facts.size(); ++i) EXPECT_EQ(leaves.leafAt(i), written.leafAt(i)) << facts[i].Key;
+    // The leaves read through the members are those read from the keys written out, whether
+    // the facts were made (here) or the fields are read in place (by a cache that made none).
+    expectLeavesOfFacts(cache.leavesOf(fields), facts);
+    PropositionFactCache inPlace;
+    expectLeavesOfFacts(inPlace.leavesOf(fields), facts);
     EXPECT_TRUE(cache.withoutIdentityOf(fields).sharesWith(withoutIdentity));
   }
 }
@@ -298,7 +318,7 @@ TEST(PropositionFactCacheTest, ListsWithoutAFactOfALeafAreToldSo) {
     EXPECT_EQ(cache.mayHoldFactWithLeaf(fields, "action"), c.may);
     if (!c.may) {
       const PresentationFactLeaves leaves = cache.leavesOf(fields);
-      for (size_t i = 0; i < leaves.facts().size(); ++i) EXPECT_NE(leaves.leafAt(i), "action");
+      for (size_t i = 0; i < leaves.size(); ++i) EXPECT_NE(leaves.leafAt(i), "action");
     }
   }
 }
