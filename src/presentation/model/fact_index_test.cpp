@@ -113,6 +113,7 @@ void expectAnswersAsScans(const PresentationFactIndex& index, const std::vector<
     EXPECT_EQ(index.selectByExactLeaf({candidate}), selectPresentationFactsByExactLeaf(facts, {candidate}));
   }
   EXPECT_EQ(index.withoutIdentity(), presentationFactsWithoutIdentity(facts));
+  EXPECT_EQ(index.identityCount(), facts.size() - presentationFactsWithoutIdentity(facts).size());
 
   // Every fact whose normalised path holds a segment is among the candidates for it.
   for (std::string_view segment : {"profiles", "claims", "workloads", "y", "b", "c", "d", "0x"}) {
@@ -323,6 +324,7 @@ TEST(PresentationFactIndex, ShortListsAreScannedWithTheSameAnswers) {
   EXPECT_EQ(index.selectByPath({"a"}), selectPresentationFactsByPath(facts, {"a"}));
   EXPECT_EQ(index.selectByExactLeaf({"b"}), (std::vector<PresentationFact>{fact("a.b", "1"), fact("c.B", "2")}));
   EXPECT_EQ(index.withoutIdentity(), presentationFactsWithoutIdentity(facts));
+  EXPECT_EQ(index.identityCount(), facts.size() - presentationFactsWithoutIdentity(facts).size());
   EXPECT_EQ(index.firstValueExact({"a.b"}), "1");
   EXPECT_EQ(index.firstValueExact(ExactCandidates{"b", "a.b"}), "1");
   EXPECT_EQ(index.positionsMaybeWithSegment("zzz").size(), facts.size());

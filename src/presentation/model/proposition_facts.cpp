@@ -229,7 +229,7 @@ void PropositionFactCache::growTraits(size_t paths, size_t members) {
 }
 
 PropositionFactCache::FieldsSummary PropositionFactCache::summarize(const SemanticFieldList& fields,
-                                                                    std::vector<uint32_t>* rows) {
+                                                                    std::vector<uint32_t>* rows, bool countIdentities) {
   FieldsSummary summary;
   if (fields.empty()) {
     summary.Canonical = true;
@@ -281,11 +281,14 @@ PropositionFactCache::FieldsSummary PropositionFactCache::summarize(const Semant
         if (value.empty() && items.empty()) continue;
         if (allCanonical) allCanonical = (key & kZero) == 0 && !presentationTextHasZeroByte(value) && itemsCanonical(items);
       }
-      if ((key & kIdentityKnown) == 0) key = identityTraits(table, field.path);
-      if ((key & kIdentity) == 0) ++summary.WithoutIdentity;
+      if (countIdentities) {
+        if ((key & kIdentityKnown) == 0) key = identityTraits(table, field.path);
+        if ((key & kIdentity) == 0) ++summary.WithoutIdentity;
+      }
       if (rows != nullptr) rows->push_back(row);
     }
   }
+  if (!countIdentities) summary.WithoutIdentity = kUncounted;
   // Strictly ascending keys cannot make two equal facts.
   summary.Canonical = allCanonical;
   return summary;
@@ -304,7 +307,8 @@ const PresentationFactIndex& PropositionFactCache::FieldFacts::index() {
   // what a lookup hands out.
   std::vector<uint32_t> rows;
   rows.reserve(Fields.size());
-  const FieldsSummary summary = Cache->summarize(Fields, &rows);
+  // The index tells the identity facts from the leaves it reads of every key, if ever asked.
+  const FieldsSummary summary = Cache->summarize(Fields, &rows, false);
   WithoutIdentityCount = summary.WithoutIdentity;
   Index = std::make_unique<PresentationFactIndex>(Fields, std::move(rows), summary.Canonical);
   return *Index;
@@ -560,6 +564,7 @@ PresentationFactList PropositionFactCache::withoutIdentityOf(const SemanticField
   const PresentationFactIndex& index = entry.index();
   if (!entry.All.has_value()) {
     // A long list: the facts are made only if an output reads them.
+    if (entry.WithoutIdentityCount == kUncounted) entry.WithoutIdentityCount = index.size() - index.identityCount();
     entry.WithoutIdentity = PresentationFactList::withoutIdentityOf(entry.Fields, entry.WithoutIdentityCount);
   } else {
     const std::vector<PresentationFact>& all = entry.All->items();

@@ -61,9 +61,11 @@ class PropositionFactCache {
   /// without identity of the fields looked up last, and not at all for a list just selected.
   PresentationFactList canonical(const PresentationFactList& facts);
 
+  /// A count a walk was not asked to tell.
+  static constexpr size_t kUncounted = SIZE_MAX;
   /// What a walk over a field list's rows tells of the facts presentationSemanticFact would make.
   struct FieldsSummary {
-    /// How many facts have a compact leaf other than "name".
+    /// How many facts have a compact leaf other than "name" (kUncounted when not told).
     size_t WithoutIdentity = 0;
     /// What presentationFactsCanonical tells of the facts, when the walk could tell.
     std::optional<bool> Canonical;
@@ -93,8 +95,9 @@ class PropositionFactCache {
     std::optional<PresentationFactList> WithoutIdentity;
     // WithoutIdentity made canonical: itself when known canonical, else made on request.
     std::optional<PresentationFactList> CanonicalWithoutIdentity;
-    // For a long list, how many facts have a compact leaf other than "name" (told with Index).
-    size_t WithoutIdentityCount = 0;
+    // For a long list, how many facts have a compact leaf other than "name": told by the walk
+    // that makes Index when it could without reading the keys' leaves, else by Index when asked.
+    size_t WithoutIdentityCount = kUncounted;
     // Over All for a short list (it points into it), over the fields' rows for a long one; held
     // apart, as most entries never have one.
     std::unique_ptr<PresentationFactIndex> Index;
@@ -157,7 +160,8 @@ class PropositionFactCache {
   uint16_t memberIdentityTraits(const projection::FieldTable& table, uint32_t path);
   // Reads the fields in place, row by row, deciding as presentationSemanticFact would which make
   // a fact, and adds to `rows` (when given) the row of each that does. No key is made whole.
-  FieldsSummary summarize(const SemanticFieldList& fields, std::vector<uint32_t>* rows);
+  // Without `countIdentities` the summary's WithoutIdentity may be left unknown (kUncounted).
+  FieldsSummary summarize(const SemanticFieldList& fields, std::vector<uint32_t>* rows, bool countIdentities = true);
 
   // The compact leaf of key `path`, written out as `key`: the one its member holds when it holds
   // it, else made into `own`, which is given room for `room` leaves first so none moves.
