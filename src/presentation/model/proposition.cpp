@@ -97,7 +97,7 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
     case TraversalStageKind::Drift: {
       ObservationFacet observation;
       observation.Name = proposition.Subject;
-      observation.Drift = index().firstValue({"when", "condition", "drift"});
+      observation.Drift = cache->firstValueOf(reference.Semantics(), {"when", "condition", "drift"});
       if (driftDomains != nullptr) observation.Domain = std::string(driftDomains->domainOf(observation.Name));
       proposition.Observation() = std::move(observation);
       break;
@@ -105,7 +105,8 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
     case TraversalStageKind::HealthyEnvelope: {
       ObservationFacet observation;
       observation.Name = proposition.Subject;
-      observation.Expectation = index().firstValue({"expect", "expectation", "healthy", "baseline"});
+      observation.Expectation =
+          cache->firstValueOf(reference.Semantics(), {"expect", "expectation", "healthy", "baseline"});
       proposition.Observation() = std::move(observation);
       break;
     }

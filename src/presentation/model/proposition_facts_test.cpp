@@ -81,6 +81,9 @@ TEST(PropositionFactCacheTest, ListsAndIndexAgreeWithTheFactsOfTheFields) {
     ASSERT_EQ(index.size(), facts.size());
     for (size_t i = 0; i < facts.size(); ++i) EXPECT_EQ(index.at(i), facts[i]);
     EXPECT_EQ(index.firstValueExact({"manifest.intent"}), "serve");
+    for (std::string_view name : {"intent", "labels", "gpu", "absent"}) {
+      EXPECT_EQ(cache.firstValueOf(fields, {"blank", name}), firstPresentationValue(facts, {"blank", name})) << name;
+    }
     EXPECT_EQ(index.selectByExactLeaf({"intent"}), selectPresentationFactsByExactLeaf(facts, {"intent"}));
     EXPECT_EQ(index.selectionsCanonical(), !c.repeat);
 
