@@ -280,6 +280,20 @@ std::vector<std::string> canonicalPresentationStrings(const std::vector<std::str
   return canonicalTexts(texts, [](const std::string&, std::string_view trimmed) { return std::string(trimmed); });
 }
 
+bool presentationStringsCanonical(const std::vector<std::string>& texts) {
+  // Texts in strictly ascending order, as a projection lists identifiers, are distinct at once.
+  bool ascending = true;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const std::string& text = texts[i];
+    if (text.empty() || trimSpace(text).size() != text.size()) return false;
+    if (i > 0 && ascending) ascending = texts[i - 1] < text;
+  }
+  if (ascending) return true;
+  std::vector<std::string_view> sorted(texts.begin(), texts.end());
+  std::sort(sorted.begin(), sorted.end());
+  return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+}
+
 std::vector<base::SharedText> canonicalPresentationTexts(const std::vector<base::SharedText>& texts) {
   return canonicalTexts(texts, trimmedShared);
 }

@@ -49,6 +49,9 @@ std::string adaptationParameterName(std::string_view key);
 std::string adaptationDisplayValue(std::string_view value);
 /// The texts trimmed, blank ones and later repeats dropped, order kept.
 std::vector<std::string> canonicalPresentationStrings(const std::vector<std::string>& texts);
+/// Whether canonicalPresentationStrings leaves the texts as they are: none blank, none trimming
+/// changes, none repeated.
+bool presentationStringsCanonical(const std::vector<std::string>& texts);
 /// The same for shared texts; a text trimming leaves as it is stays shared.
 std::vector<base::SharedText> canonicalPresentationTexts(const std::vector<base::SharedText>& texts);
 /// The text trimmed: the same shared text when trimming leaves it as it is (nearly always), so

@@ -146,6 +146,18 @@ TEST(FactDisplay, CanonicalStrings) {
   EXPECT_EQ(canonicalPresentationStrings({"a", " a", " ", "b ", "a"}), (std::vector<std::string>{"a", "b"}));
   EXPECT_TRUE(canonicalPresentationStrings({" ", ""}).empty());
   EXPECT_TRUE(canonicalPresentationStrings({}).empty());
+  // Texts canonical already are told so without making them again.
+  const struct {
+    std::vector<std::string> texts;
+    bool canonical;
+  } cases[] = {
+      {{}, true},          {{"a"}, true},           {{"b", "a", "c"}, true}, {{"a", " b"}, false},
+      {{"a", "b\t"}, false}, {{"a", ""}, false},     {{"c", "a", "b", "a"}, false}, {{"a", "b", "b"}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(presentationStringsCanonical(c.texts), c.canonical) << ::testing::PrintToString(c.texts);
+    EXPECT_EQ(canonicalPresentationStrings(c.texts) == c.texts, c.canonical) << ::testing::PrintToString(c.texts);
+  }
   // A long list: blanks dropped, each text kept once where first seen, trimmed.
   EXPECT_EQ(canonicalPresentationStrings({"t9", " t1", "t3 ", "", "t1", "t10", " ", "t3", "t2", "t9 ", "t0", "t1 "}),
             (std::vector<std::string>{"t9", "t1", "t3", "t10", "t2", "t0"}));

@@ -303,7 +303,9 @@ struct TransitionFacet {
   base::SharedText Kind;
   base::SharedText FromCanonicalID;
   base::SharedText ToCanonicalID;
-  std::vector<std::string> TriggerCanonicalIDs;
+  /// Shared with the transition's structure when canonical already: a transition is carried by
+  /// every lifecycle stage, and its triggers may run to hundreds.
+  base::SharedList<std::string> TriggerCanonicalIDs;
   base::SharedList<BoundSemantics> Bounds;
 
   bool operator==(const TransitionFacet&) const = default;

@@ -228,6 +228,18 @@ void PropositionFactCache::growTraits(size_t paths, size_t members) {
   traitsSize_ = paths;
 }
 
+bool PropositionFactCache::stringsCanonical(const base::SharedList<std::string>& texts) {
+  if (texts.size() < 2) return presentationStringsCanonical(texts);
+  for (const ToldStrings& told : toldStrings_) {
+    if (told.Texts.sharesWith(texts)) return told.Canonical;
+  }
+  ToldStrings& told = toldStrings_[nextTold_];
+  nextTold_ = (nextTold_ + 1) % kToldStrings;
+  told.Texts = texts;
+  told.Canonical = presentationStringsCanonical(texts);
+  return told.Canonical;
+}
+
 PropositionFactCache::FieldsSummary PropositionFactCache::summarize(const SemanticFieldList& fields,
                                                                     std::vector<uint32_t>* rows, bool countIdentities) {
   FieldsSummary summary;

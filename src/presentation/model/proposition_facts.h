@@ -63,6 +63,9 @@ class PropositionFactCache {
   /// The facts canonical as canonicalPresentationFacts makes them: done once for the facts
   /// without identity of the fields looked up last, and not at all for a list just selected.
   PresentationFactList canonical(const PresentationFactList& facts);
+  /// As presentationStringsCanonical, told once for a list of the last few told: a transition's
+  /// triggers are made canonical in every lifecycle stage that carries it.
+  bool stringsCanonical(const base::SharedList<std::string>& texts);
 
   /// A count a walk was not asked to tell.
   static constexpr size_t kUncounted = SIZE_MAX;
@@ -189,6 +192,14 @@ class PropositionFactCache {
   const void* lastFields_ = nullptr;
   FieldFacts* lastEntry_ = nullptr;
   std::array<PresentationFactList, kRecentSelections> recentSelections_;
+  // The lists of texts told canonical or not last, each held so its buffer is not reused.
+  struct ToldStrings {
+    base::SharedList<std::string> Texts;
+    bool Canonical = false;
+  };
+  static constexpr size_t kToldStrings = 16;
+  std::array<ToldStrings, kToldStrings> toldStrings_;
+  size_t nextTold_ = 0;
   // The traits of every member and every key of the table read last, by member and key number;
   // the lists read hold it alive.
   const projection::FieldTable* traitsTable_ = nullptr;

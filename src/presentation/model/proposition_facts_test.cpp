@@ -326,6 +326,27 @@ TEST(PropositionFactCacheTest, ListsWithoutAFactOfALeafAreToldSo) {
   }
 }
 
+// Lists of texts are told canonical as presentationStringsCanonical tells, each list by its own
+// buffer however many others are told between two lookups of it.
+TEST(PropositionFactCacheTest, ListsOfTextsAreToldCanonicalByTheirOwnTexts) {
+  PropositionFactCache cache;
+  std::vector<base::SharedList<std::string>> lists;
+  for (size_t i = 0; i < 40; ++i) {
+    std::vector<std::string> texts = {"t" + std::to_string(i), "a", "b"};
+    if (i % 3 == 1) texts.push_back("a");
+    if (i % 3 == 2) texts.push_back(" c");
+    lists.emplace_back(std::move(texts));
+  }
+  for (size_t round = 0; round < 2; ++round) {
+    for (const base::SharedList<std::string>& texts : lists) {
+      EXPECT_EQ(cache.stringsCanonical(texts), presentationStringsCanonical(texts)) << texts[0];
+      EXPECT_EQ(cache.stringsCanonical(texts), presentationStringsCanonical(texts)) << texts[0];
+    }
+  }
+  EXPECT_TRUE(cache.stringsCanonical({}));
+  EXPECT_FALSE(cache.stringsCanonical({" a"}));
+}
+
 // Lists are told apart by their buffers: a list equal to another but not sharing its buffer gets
 // its own facts, and a list with no fields has none.
 TEST(PropositionFactCacheTest, EachSharedListHasItsOwnEntry) {
