@@ -349,17 +349,14 @@ PresentationFact clonePresentationFact(const PresentationFact& fact) { return fa
 PresentationFactList PresentationFactList::withoutIdentityOf(SemanticFieldList fields, size_type size) {
   PresentationFactList list;
   if (size == 0) return list;
-  Body body;
-  body.fields = std::move(fields);
-  body.pending = true;
-  body.size = static_cast<uint32_t>(size);
-  list.body_ = base::SharedOptional<Body>(std::move(body));
+  list.body_ = base::SharedOptional<Body>(Body{Pending{std::move(fields), static_cast<uint32_t>(size), false}});
   return list;
 }
 
 PresentationFactList PresentationFactList::factsOf(SemanticFieldList fields, size_type size) {
-  PresentationFactList list = withoutIdentityOf(std::move(fields), size);
-  if (list.body_.has_value()) list.body_->withIdentity = true;
+  PresentationFactList list;
+  if (size == 0) return list;
+  list.body_ = base::SharedOptional<Body>(Body{Pending{std::move(fields), static_cast<uint32_t>(size), true}});
   return list;
 }
 
@@ -367,25 +364,25 @@ const std::vector<PresentationFact>& PresentationFactList::items() const {
   static const std::vector<PresentationFact> kNone;
   if (!body_.has_value()) return kNone;
   const Body& body = *body_;
-  if (body.pending) {
-    body.items.reserve(body.size);
-    for (SemanticFieldRef field : body.fields) {
+  if (const Pending* pending = std::get_if<Pending>(&body.held)) {
+    std::vector<PresentationFact> made;
+    made.reserve(pending->size);
+    for (SemanticFieldRef field : pending->fields) {
       std::optional<PresentationFact> fact = presentationSemanticFact(field);
-      if (fact.has_value() && (body.withIdentity || !presentationFactKeyIsIdentity(fact->Key))) {
-        body.items.push_back(std::move(*fact));
+      if (fact.has_value() && (pending->withIdentity || !presentationFactKeyIsIdentity(fact->Key))) {
+        made.push_back(std::move(*fact));
       }
     }
-    body.fields = SemanticFieldList();
-    body.pending = false;
+    body.held = std::move(made);
   }
-  return body.items;
+  return std::get<std::vector<PresentationFact>>(body.held);
 }
 
 std::vector<PresentationFact>& PresentationFactList::own() {
   if (!body_.has_value()) body_.emplace();
   // A list made on first read is made before this holder takes a copy of its own.
   static_cast<void>(items());
-  return body_->items;
+  return std::get<std::vector<PresentationFact>>(body_->held);
 }
 
 bool presentationFactKeyIsIdentity(std::string_view key) {
