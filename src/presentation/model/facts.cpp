@@ -649,23 +649,73 @@ std::string PresentationFactLeaves::valueAt(size_t position) const {
   return value;
 }
 
-std::string PresentationFactLeaves::firstValue(std::initializer_list<std::string_view> candidates) const {
-  std::string answer;
+bool PresentationFactLeaves::answers(size_t position) const {
+  if (facts_ != nullptr) {
+    const PresentationFact& fact = (*facts_)[position];
+    return !trimSpace(fact.Value).empty() || !fact.Values.empty();
+  }
+  const projection::FieldTable::Row row = table_->rows()[(*rows_)[position]];
+  if (!trimSpace(table_->value(row.value)).empty()) return true;
+  const base::SharedList<base::SharedText>& items = table_->values(row.values);
+  return std::any_of(items.begin(), items.end(), [](const base::SharedText& item) { return !trimSpace(item).empty(); });
+}
+
+base::SharedText PresentationFactLeaves::sharedAnswerAt(size_t position) const {
+  const base::SharedText& value = facts_ != nullptr ? (*facts_)[position].Value
+                                                    : table_->value(table_->rows()[(*rows_)[position]].value);
+  const std::string_view trimmed = trimSpace(value);
+  if (!trimmed.empty()) return trimmedShared(value, trimmed);
+  std::string joined;
+  answerAt(position, joined);
+  return base::SharedText(joined);
+}
+
+size_t PresentationFactLeaves::firstAnswering(std::initializer_list<std::string_view> candidates) const {
   std::string storage;
   for (std::string_view candidate : candidates) {
     const std::string_view compact = candidateCompact(candidate, storage);
     for (size_t i = 0; i < size(); ++i) {
-      if (base::contains(leafAt(i), compact) && answerAt(i, answer)) return answer;
+      if (base::contains(leafAt(i), compact) && answers(i)) return i;
     }
   }
-  return "";
+  return kNone;
+}
+
+size_t PresentationFactLeaves::firstAnsweringExact(const ExactCandidates& candidates) const {
+  size_t found = kNone;
+  firstValueExactWith(
+      size(), candidates, [this](size_t i) { return keyAt(i); },
+      [&](size_t i, std::string&) {
+        if (!answers(i)) return false;
+        found = i;
+        return true;
+      },
+      [this](size_t i, std::string_view leaf) { return leafAt(i) == leaf; });
+  return found;
+}
+
+std::string PresentationFactLeaves::firstValue(std::initializer_list<std::string_view> candidates) const {
+  std::string answer;
+  const size_t found = firstAnswering(candidates);
+  if (found != kNone) answerAt(found, answer);
+  return answer;
 }
 
 std::string PresentationFactLeaves::firstValueExact(const ExactCandidates& candidates) const {
-  return firstValueExactWith(
-      size(), candidates, [this](size_t i) { return keyAt(i); },
-      [this](size_t i, std::string& out) { return answerAt(i, out); },
-      [this](size_t i, std::string_view leaf) { return leafAt(i) == leaf; });
+  std::string answer;
+  const size_t found = firstAnsweringExact(candidates);
+  if (found != kNone) answerAt(found, answer);
+  return answer;
+}
+
+base::SharedText PresentationFactLeaves::firstSharedValue(std::initializer_list<std::string_view> candidates) const {
+  const size_t found = firstAnswering(candidates);
+  return found != kNone ? sharedAnswerAt(found) : base::SharedText();
+}
+
+base::SharedText PresentationFactLeaves::firstSharedValueExact(const ExactCandidates& candidates) const {
+  const size_t found = firstAnsweringExact(candidates);
+  return found != kNone ? sharedAnswerAt(found) : base::SharedText();
 }
 
 std::vector<std::string> PresentationFactLeaves::allValuesExact(const ExactCandidates& candidates) const {

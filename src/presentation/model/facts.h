@@ -1,6 +1,7 @@
 #ifndef VORN_PRESENTATION_MODEL_FACTS_H_
 #define VORN_PRESENTATION_MODEL_FACTS_H_
 
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -130,10 +131,22 @@ class PresentationFactLeaves {
   std::string firstValue(std::initializer_list<std::string_view> candidates) const;
   /// As firstPresentationValueExact.
   std::string firstValueExact(const ExactCandidates& candidates) const;
+  /// The same answers as shared texts: a fact's own value when it answers as it stands, so a
+  /// proposition holds the bytes the fields hold rather than a copy.
+  base::SharedText firstSharedValue(std::initializer_list<std::string_view> candidates) const;
+  base::SharedText firstSharedValueExact(const ExactCandidates& candidates) const;
   /// As allPresentationValuesExact.
   std::vector<std::string> allValuesExact(const ExactCandidates& candidates) const;
 
  private:
+  static constexpr size_t kNone = SIZE_MAX;
+  // The position of the fact whose value a lookup answers with; kNone when none answers.
+  size_t firstAnswering(std::initializer_list<std::string_view> candidates) const;
+  size_t firstAnsweringExact(const ExactCandidates& candidates) const;
+  // Whether the fact at a position answers a single-value lookup (see factAnswer).
+  bool answers(size_t position) const;
+  // Its answer as a shared text.
+  base::SharedText sharedAnswerAt(size_t position) const;
   // The answer of a single-value lookup at a position (see factAnswer).
   bool answerAt(size_t position, std::string& out) const;
   // Calls `take` with the value and then each item of the fact at a position, untrimmed.

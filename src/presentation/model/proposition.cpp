@@ -309,17 +309,17 @@ void populateReflexProposition(Proposition& proposition, const PresentationFactL
   // The class the lifecycle gives the same rule, so no view of a reflex contradicts another.
   reflex.Type =
       dsl::lifecycleResponseClass(leaves.firstValueExact(kNames.Type), leaves.firstValueExact(kNames.EffectiveVerb));
-  reflex.Scope = leaves.firstValueExact(kNames.Scope);
+  reflex.Scope = leaves.firstSharedValueExact(kNames.Scope);
   proposition.Reflex() = std::move(reflex);
-  proposition.Condition() = leaves.firstValueExact(kNames.Condition);
+  proposition.Condition() = leaves.firstSharedValueExact(kNames.Condition);
   proposition.Qualifiers() = leaves.allValuesExact(kNames.Qualifiers);
-  proposition.Duration() = leaves.firstValueExact(kNames.Duration);
-  proposition.Action() = leaves.firstValueExact(kNames.Action);
-  proposition.Target() = leaves.firstValueExact(kNames.Target);
+  proposition.Duration() = leaves.firstSharedValueExact(kNames.Duration);
+  proposition.Action() = leaves.firstSharedValueExact(kNames.Action);
+  proposition.Target() = leaves.firstSharedValueExact(kNames.Target);
   proposition.Parameters = selectReflexActionParameters(leaves);
-  proposition.Continuity() = leaves.firstValueExact(kNames.Continuity);
+  proposition.Continuity() = leaves.firstSharedValueExact(kNames.Continuity);
   proposition.Preservation() = preservationValues(leaves);
-  proposition.Reason() = leaves.firstValueExact(kNames.Reason);
+  proposition.Reason() = leaves.firstSharedValueExact(kNames.Reason);
 }
 
 namespace {

@@ -430,11 +430,11 @@ PresentationFactLeaves PropositionFactCache::leavesOf(const SemanticFieldList& f
   return PresentationFactLeaves(*entry.Fields.table(), leafRows_, leafKeys_, leafLeaves_);
 }
 
-std::string PropositionFactCache::firstValueOf(const SemanticFieldList& fields,
-                                               std::initializer_list<std::string_view> candidates) {
+base::SharedText PropositionFactCache::firstValueOf(const SemanticFieldList& fields,
+                                                    std::initializer_list<std::string_view> candidates) {
   FieldFacts& entry = entryOf(fields);
-  if (entry.isLong()) return entry.index().firstValue(candidates);
-  return leavesOf(fields).firstValue(candidates);
+  if (entry.isLong()) return base::SharedText(entry.index().firstValue(candidates));
+  return leavesOf(fields).firstSharedValue(candidates);
 }
 
 void PropositionFactCache::readInPlace(FieldFacts& entry) {

@@ -45,9 +45,9 @@ class PropositionFactCache {
   /// facts are read from the fields in place and made only when handed out, unless they were
   /// made already.
   PresentationFactLeaves leavesOf(const SemanticFieldList& fields);
-  /// As firstPresentationValue of the facts of the fields: a short list is read in place, a long
-  /// one through its index.
-  std::string firstValueOf(const SemanticFieldList& fields, std::initializer_list<std::string_view> candidates);
+  /// As firstPresentationValue of the facts of the fields: a short list is read in place (and
+  /// its fact's own value handed out when it answers as it stands), a long one through its index.
+  base::SharedText firstValueOf(const SemanticFieldList& fields, std::initializer_list<std::string_view> candidates);
   /// False when surely no fact of the fields has the compact leaf `leaf` (read through the
   /// members the table holds the keys' leaves in, without making a fact); true otherwise.
   bool mayHoldFactWithLeaf(const SemanticFieldList& fields, std::string_view leaf);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -83,6 +84,13 @@ TEST(PropositionFactCacheTest, ListsAndIndexAgreeWithTheFactsOfTheFields) {
     EXPECT_EQ(index.firstValueExact({"manifest.intent"}), "serve");
     for (std::string_view name : {"intent", "labels", "gpu", "absent"}) {
       EXPECT_EQ(cache.firstValueOf(fields, {"blank", name}), firstPresentationValue(facts, {"blank", name})) << name;
+    }
+    // A short list's value that answers as it stands is the fields' own text, not a copy.
+    if (c.workloads < 10) {
+      const auto gpu = std::find_if(facts.begin(), facts.end(),
+                                    [](const PresentationFact& f) { return f.Key.view().ends_with(".gpu"); });
+      ASSERT_NE(gpu, facts.end());
+      EXPECT_EQ(cache.firstValueOf(fields, {"gpu"}).data(), gpu->Value.data());
     }
     EXPECT_EQ(index.selectByExactLeaf({"intent"}), selectPresentationFactsByExactLeaf(facts, {"intent"}));
     EXPECT_EQ(index.selectionsCanonical(), !c.repeat);
@@ -231,6 +239,8 @@ void expectLeavesOfFacts(const PresentationFactLeaves& leaves, const std::vector
     SCOPED_TRACE(name);
     EXPECT_EQ(leaves.firstValue({name}), firstPresentationValue(facts, {name}));
     EXPECT_EQ(leaves.firstValueExact(ExactCandidates{name}), firstPresentationValueExact(facts, {name}));
+    EXPECT_EQ(leaves.firstSharedValue({name}), firstPresentationValue(facts, {name}));
+    EXPECT_EQ(leaves.firstSharedValueExact(ExactCandidates{name}), firstPresentationValueExact(facts, {name}));
     EXPECT_EQ(leaves.allValuesExact(ExactCandidates{name, "b"}), allPresentationValuesExact(facts, {name, "b"}));
   }
 }
