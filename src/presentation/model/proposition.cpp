@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 #include <type_traits>
 #include <unordered_set>
@@ -305,10 +306,15 @@ void populateReflexProposition(Proposition& proposition, const PresentationFactL
     ExactCandidates Reason{"reason"};
   };
   static const Names kNames;
+  // The classes are a few words: every reflex of a class holds one text of it.
+  static const base::SharedText kClasses[] = {dsl::LifecycleResponseClassScoped, dsl::LifecycleResponseClassMovement,
+                                              dsl::LifecycleResponseClassDecay};
   ReflexFacet reflex;
   // The class the lifecycle gives the same rule, so no view of a reflex contradicts another.
-  reflex.Type =
+  const std::string type =
       dsl::lifecycleResponseClass(leaves.firstValueExact(kNames.Type), leaves.firstValueExact(kNames.EffectiveVerb));
+  const auto known = std::find(std::begin(kClasses), std::end(kClasses), type);
+  reflex.Type = known != std::end(kClasses) ? *known : base::SharedText(type);
   reflex.Scope = leaves.firstSharedValueExact(kNames.Scope);
   proposition.Reflex() = std::move(reflex);
   proposition.Condition() = leaves.firstSharedValueExact(kNames.Condition);
