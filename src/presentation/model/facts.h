@@ -131,9 +131,10 @@ class PresentationFactLeaves {
   std::string firstValue(std::initializer_list<std::string_view> candidates) const;
   /// As firstPresentationValueExact.
   std::string firstValueExact(const ExactCandidates& candidates) const;
-  /// The same answers as shared texts: a fact's own value when it answers as it stands, so a
+  /// firstValue as a shared text: a fact's own value when it answers as it stands, so a
   /// proposition holds the bytes the fields hold rather than a copy.
   base::SharedText firstSharedValue(std::initializer_list<std::string_view> candidates) const;
+  /// firstValueExact as a shared text, as firstSharedValue.
   base::SharedText firstSharedValueExact(const ExactCandidates& candidates) const;
   /// As allPresentationValuesExact.
   std::vector<std::string> allValuesExact(const ExactCandidates& candidates) const;

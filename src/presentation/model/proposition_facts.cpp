@@ -448,9 +448,9 @@ void PropositionFactCache::readInPlace(FieldFacts& entry) {
   const SemanticFieldList& fields = entry.Fields;
   if (fields.empty()) return;
   const std::shared_ptr<const projection::FieldTable>& table = fields.table();
-  if (keyWriterTable_ != table.get()) {
+  if (keyWriterTable_ != table) {
     keyWriter_ = std::make_unique<FieldKeyWriter>(*table);
-    keyWriterTable_ = table.get();
+    keyWriterTable_ = table;
   }
   // The leaves no member holds are made into leafOwnLeaves_, which must not move once read.
   if (leafOwnLeaves_.capacity() < fields.size()) {

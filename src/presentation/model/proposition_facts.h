@@ -245,9 +245,10 @@ class PropositionFactCache {
   std::vector<std::string_view> leafKeys_;
   std::vector<std::string_view> leafLeaves_;
   std::vector<std::string> leafOwnLeaves_;
-  // Writes the keys of the table read last.
+  // Writes the keys of the table read last, which it holds alive: the writer resumes from the
+  // key it wrote before, which no other table may take the place of.
   std::unique_ptr<FieldKeyWriter> keyWriter_;
-  const projection::FieldTable* keyWriterTable_ = nullptr;
+  std::shared_ptr<const projection::FieldTable> keyWriterTable_;
 };
 
 }  // namespace vorn::presentation
