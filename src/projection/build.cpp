@@ -18,29 +18,26 @@ SharedProof manifestProof(std::string sourcePath) {
   return Proof{kProofLevelManifestProjected, kAuthorityManifest, std::move(sourcePath)};
 }
 
-Node spineNode(VornExecutionProjection& projection, std::string id, std::string_view kind, std::string_view name,
-               std::string_view summary, const SharedProof& proof) {
+void appendSpineNode(VornExecutionProjection& projection, std::string_view id, std::string_view kind,
+                     std::string_view name, std::string_view summary, const SharedProof& proof) {
   Node node;
-  node.ID = std::move(id);
   node.Kind = elementText(projection, kind);
-  node.Name = name;
   node.Summary = elementText(projection, summary);
   node.Proof = proof;
-  return node;
+  appendProjectionNode(projection, id, name, std::move(node));
 }
 
-Relationship spineRelationship(VornExecutionProjection& projection, std::string_view from, std::string_view word,
-                               std::string_view to, std::string_view relationshipClass, std::string_view kind,
-                               std::string_view summary, const SharedProof& proof) {
+void appendSpineRelationship(VornExecutionProjection& projection, std::string_view from, std::string_view word,
+                             std::string_view to, std::string_view relationshipClass, std::string_view kind,
+                             std::string_view summary, const SharedProof& proof) {
   Relationship relationship;
-  relationship.ID = projectionID("relationship", {from, word, to});
   relationship.Class = elementText(projection, relationshipClass);
   relationship.Kind = elementText(projection, kind);
   setProjectionRelationshipEnd(projection, from, relationship.From, relationship.FromID);
   setProjectionRelationshipEnd(projection, to, relationship.To, relationship.ToID);
   relationship.Summary = elementText(projection, summary);
   relationship.Proof = proof;
-  return relationship;
+  appendProjectionRelationship(projection, projectionID("relationship", {from, word, to}), std::move(relationship));
 }
 
 }  // namespace
@@ -71,6 +68,13 @@ std::string keyedSourcePath(std::string_view list, std::string_view key, std::st
   out.append(key).push_back(']');
   out.append(tail);
   return out;
+}
+
+void appendSummaryPart(std::string& out, std::string_view separator, std::string_view label, std::string_view text) {
+  text = base::trimSpace(text);
+  if (text.empty()) return;
+  if (!out.empty()) out.append(separator);
+  out.append(label).append(text);
 }
 
 void settleProjectionElements(VornExecutionProjection& projection) {
@@ -157,18 +161,14 @@ base::Result<VornExecutionProjection> BuildVornSemanticSpine(const manifest::Man
   projection.Relationships.reserve(manifest->Workloads.size() + 16);
 
   std::string vornID = projectionID("vorn", {vorn.Name});
-  appendProjectionNode(projection, spineNode(projection, vornID, kNodeKindVorn, vorn.Name, vorn.Role,
-                                                         manifestProof("Manifest.Name")));
+  appendSpineNode(projection, vornID, kNodeKindVorn, vorn.Name, vorn.Role, manifestProof("Manifest.Name"));
 
   if (!vorn.Intent.empty()) {
     std::string intentID = projectionID("intent", {vorn.Intent});
     const SharedProof proof = manifestProof("Manifest.Intent");
-    appendProjectionNode(projection, spineNode(projection, intentID, kNodeKindIntent, vorn.Intent,
-                                               "authored Vorn execution intent", proof));
-    appendProjectionRelationship(
-        projection, spineRelationship(projection, vornID, "preserves", intentID, kRelationshipClassStructural,
-                                      kRelationshipKindPreserves, "Vorn execution preserves its authored intent",
-                                      proof));
+    appendSpineNode(projection, intentID, kNodeKindIntent, vorn.Intent, "authored Vorn execution intent", proof);
+    appendSpineRelationship(projection, vornID, "preserves", intentID, kRelationshipClassStructural,
+                            kRelationshipKindPreserves, "Vorn execution preserves its authored intent", proof);
   }
 
   if (manifest->Objectives) appendManifestObjectiveNodes(projection, vornID, *manifest->Objectives);
@@ -176,23 +176,19 @@ base::Result<VornExecutionProjection> BuildVornSemanticSpine(const manifest::Man
   if (!vorn.Lineage.empty()) {
     std::string lineageID = projectionID("lineage", {vorn.Lineage});
     const SharedProof proof = manifestProof("Manifest.Lineage");
-    appendProjectionNode(projection, spineNode(projection, lineageID, kNodeKindLineage, vorn.Lineage,
-                                               "Vorn continuity lineage", proof));
-    appendProjectionRelationship(
-        projection, spineRelationship(projection, vornID, "preserves-lineage", lineageID, kRelationshipClassContinuity,
-                                      kRelationshipKindPreservesLineage,
-                                      "Vorn execution remains attached to authored lineage", proof));
+    appendSpineNode(projection, lineageID, kNodeKindLineage, vorn.Lineage, "Vorn continuity lineage", proof);
+    appendSpineRelationship(projection, vornID, "preserves-lineage", lineageID, kRelationshipClassContinuity,
+                            kRelationshipKindPreservesLineage, "Vorn execution remains attached to authored lineage",
+                            proof);
   }
 
   if (!vorn.Continuity.empty()) {
     std::string continuityID = projectionID("continuity", {vorn.Continuity});
     const SharedProof proof = manifestProof("Manifest.Continuity");
-    appendProjectionNode(projection, spineNode(projection, continuityID, kNodeKindContinuityState, vorn.Continuity,
-                                               "authored Vorn continuity mode", proof));
-    appendProjectionRelationship(
-        projection, spineRelationship(projection, vornID, "constrained-by", continuityID, kRelationshipClassContinuity,
-                                      kRelationshipKindConstrainedBy,
-                                      "Vorn adaptation is bounded by authored continuity", proof));
+    appendSpineNode(projection, continuityID, kNodeKindContinuityState, vorn.Continuity,
+                    "authored Vorn continuity mode", proof);
+    appendSpineRelationship(projection, vornID, "constrained-by", continuityID, kRelationshipClassContinuity,
+                            kRelationshipKindConstrainedBy, "Vorn adaptation is bounded by authored continuity", proof);
   }
 
   for (size_t i = 0; i < manifest->Workloads.size(); ++i) {
@@ -201,12 +197,10 @@ base::Result<VornExecutionProjection> BuildVornSemanticSpine(const manifest::Man
     if (workloadName.empty()) continue;
     const SharedProof proof = manifestProof(indexedSourcePath("Manifest.Workloads", i));
     std::string workloadID = projectionID("workload", {workloadName});
-    appendProjectionNode(projection, spineNode(projection, workloadID, kNodeKindWorkload, workloadName,
-                                               base::trimSpace(manifest::workloadKindText(workload.Kind)), proof));
-    appendProjectionRelationship(
-        projection, spineRelationship(projection, workloadID, "participates-in", vornID, kRelationshipClassStructural,
-                                      kRelationshipKindParticipatesIn, "workload participates in the authored Vorn",
-                                      proof));
+    appendSpineNode(projection, workloadID, kNodeKindWorkload, workloadName,
+                    base::trimSpace(manifest::workloadKindText(workload.Kind)), proof);
+    appendSpineRelationship(projection, workloadID, "participates-in", vornID, kRelationshipClassStructural,
+                            kRelationshipKindParticipatesIn, "workload participates in the authored Vorn", proof);
   }
   return projection;
 }
@@ -241,12 +235,9 @@ void appendManifestObjectiveNodes(VornExecutionProjection& projection, std::stri
     if (value.empty()) continue;
     std::string objectiveID = projectionID("objective", {objective.key});
     const SharedProof proof = manifestProof(std::string(objective.sourcePath));
-    appendProjectionNode(projection,
-                         spineNode(projection, objectiveID, kNodeKindObjective, objective.label, value, proof));
-    appendProjectionRelationship(
-        projection, spineRelationship(projection, vornID, "preserves", objectiveID, kRelationshipClassStructural,
-                                      kRelationshipKindPreserves, "Vorn execution preserves authored objective",
-                                      proof));
+    appendSpineNode(projection, objectiveID, kNodeKindObjective, objective.label, value, proof);
+    appendSpineRelationship(projection, vornID, "preserves", objectiveID, kRelationshipClassStructural,
+                            kRelationshipKindPreserves, "Vorn execution preserves authored objective", proof);
   }
 }
 

@@ -31,6 +31,9 @@ std::string indexedSourcePath(std::string_view list, size_t index, std::string_v
 /// `list` followed by "[key]" and `tail`, made at its exact size.
 std::string keyedSourcePath(std::string_view list, std::string_view key, std::string_view tail = {});
 
+/// Appends `label` and the trimmed `text` to a summary of parts, after `separator` when it
+/// holds one already; nothing for a blank text.
+void appendSummaryPart(std::string& out, std::string_view separator, std::string_view label, std::string_view text);
 /// The element pool's text with these bytes, made only when no element holds it yet: a build
 /// step names its elements' kinds, classes and recurring summaries through it, so appending
 /// them finds the pool's text instead of copying the bytes to be dropped for it.
@@ -64,6 +67,11 @@ base::Status EnrichAdaptiveExecutionClosure(VornExecutionProjection* projection,
 base::Status EnrichSemanticPreservation(VornExecutionProjection* projection, const manifest::Manifest* manifest,
                                         const reflexspec::Program* program,
                                         const dsl::VornLifecycleSemantics* semantics);
+/// The same, each element record surveyed alone for the budget when `surveyInWalk` is false,
+/// as when the walk over its product could not take the record's survey.
+base::Status enrichSemanticPreservation(VornExecutionProjection* projection, const manifest::Manifest* manifest,
+                                        const reflexspec::Program* program,
+                                        const dsl::VornLifecycleSemantics* semantics, bool surveyInWalk);
 
 }  // namespace vorn::projection
 

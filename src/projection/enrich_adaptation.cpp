@@ -25,16 +25,35 @@ Node adaptationNode(VornExecutionProjection& projection, std::string id, std::st
   return node;
 }
 
-SharedProof manifestProof(std::string sourcePath) {
-  return Proof{kProofLevelManifestProjected, kAuthorityManifest, std::move(sourcePath)};
+SharedProof manifestProof(std::string_view sourcePath) {
+  return Proof{kProofLevelManifestProjected, kAuthorityManifest, base::SharedText(sourcePath)};
+}
+
+// `list` followed by "[index]", written over `out`: a source path only read into a proof.
+std::string_view writeIndexed(std::string& out, std::string_view list, size_t index) {
+  out.assign(list).push_back('[');
+  base::appendUint(out, index);
+  out.push_back(']');
+  return out;
+}
+
+// Adds the node `id` unless the graph has it, else merges it there.
+void addAdaptationNode(VornExecutionProjection& projection, std::string_view id, std::string_view kind,
+                       std::string_view name, std::string_view summary, SharedProof proof) {
+  Node node;
+  node.Kind = elementText(projection, kind);
+  node.Summary = elementText(projection, summary);
+  node.Proof = std::move(proof);
+  appendProjectionNodeIfMissing(projection, id, name, std::move(node));
 }
 
 void appendObservables(VornExecutionProjection& projection, const std::vector<std::string>& names,
                        std::string_view membershipKind, std::string_view listPath) {
+  std::string sourcePath;
   for (size_t i = 0; i < names.size(); ++i) {
     std::string name = trimmed(names[i]);
     if (name.empty()) continue;
-    std::string sourcePath = indexedSourcePath(listPath, i);
+    writeIndexed(sourcePath, listPath, i);
     Node node = adaptationNode(projection, projectionID("observable", {name}), kNodeKindObservable, name,
                                "authored telemetry observable", manifestProof(sourcePath));
     appendProjectionObservableMembership(projection, membershipKind, kProofLevelManifestProjected, kAuthorityManifest,
@@ -43,22 +62,23 @@ void appendObservables(VornExecutionProjection& projection, const std::vector<st
 }
 
 void appendReflexNodes(VornExecutionProjection& projection, const std::vector<dsl::VornLifecycleRule>& rules) {
+  std::string sourcePath;
+  std::string nodeID;
   for (const auto& rule : rules) {
-    std::string id = trimmed(rule.ID);
+    std::string_view id = base::trimSpace(rule.ID);
     if (id.empty()) continue;
-    appendProjectionNodeIfMissing(projection, adaptationNode(projection, projectionID("reflex", {id}), kNodeKindReflex,
-                                                             id, adaptationReflexSummary(rule),
-                                                             Proof{kProofLevelCompiled, kAuthorityReflexProgram,
-                                                                   keyedSourcePath("ReflexProgram.Rules", id)}));
+    sourcePath.assign("ReflexProgram.Rules[").append(id).push_back(']');
+    assignProjectionID(nodeID, "reflex", {id});
+    addAdaptationNode(projection, nodeID, kNodeKindReflex, id, adaptationReflexSummary(rule),
+                      Proof{kProofLevelCompiled, kAuthorityReflexProgram, base::SharedText(sourcePath)});
   }
 }
 
 void appendContinuityNode(VornExecutionProjection& projection, std::string_view value) {
   std::string v = trimmed(value);
   if (v.empty()) return;
-  appendProjectionNodeIfMissing(projection,
-                                adaptationNode(projection, projectionID("continuity", {v}), kNodeKindContinuityState, v,
-                                               "Vorn continuity semantic", manifestProof("VornLifecycle.Continuity")));
+  addAdaptationNode(projection, projectionID("continuity", {v}), kNodeKindContinuityState, v,
+                    "Vorn continuity semantic", manifestProof("VornLifecycle.Continuity"));
 }
 
 // One relationship family of the lifecycle semantics and how it is drawn in the graph.
@@ -82,6 +102,8 @@ base::Status appendRelationshipFamily(VornExecutionProjection& projection, const
   const base::SharedText summary = elementText(projection, f.summary);
   const SharedProof proof = projection.Lookup.RelationshipProofs.share(
       Proof{std::string(f.level), std::string(f.authority), std::string(f.sourcePath)});
+  // The identifiers are only looked up and cut for the graph: one buffer serves them all.
+  std::string id;
   for (const auto& entry : f.entries) {
     auto source = adaptationLifecycleEndpointID(entry.FromKind, entry.From);
     if (!source.ok()) {
@@ -95,7 +117,6 @@ base::Status appendRelationshipFamily(VornExecutionProjection& projection, const
     // The ends are the nodes just found: they give the relationship their own texts and
     // positions, so appending it looks for neither again.
     Relationship relationship;
-    relationship.ID = projectionID("relationship", {*source, f.word, *target});
     relationship.Class = relationshipClass;
     relationship.Kind = kind;
     relationship.From = ends.first->ID;
@@ -104,7 +125,8 @@ base::Status appendRelationshipFamily(VornExecutionProjection& projection, const
     relationship.ToID = static_cast<ElementID>(ends.second - projection.Nodes.data());
     relationship.Summary = summary;
     relationship.Proof = proof;
-    appendProjectionRelationshipIfMissing(projection, std::move(relationship));
+    assignProjectionID(id, "relationship", {*source, f.word, *target});
+    appendProjectionRelationshipIfMissing(projection, id, std::move(relationship));
   }
   return base::Ok();
 }
@@ -112,13 +134,12 @@ base::Status appendRelationshipFamily(VornExecutionProjection& projection, const
 }  // namespace
 
 std::string adaptationReflexSummary(const dsl::VornLifecycleRule& rule) {
-  std::vector<std::string> parts;
-  parts.reserve(4);
-  if (std::string v = trimmed(rule.IntentType); !v.empty()) parts.push_back(std::move(v));
-  if (std::string v = trimmed(rule.AuthoredVerb); !v.empty()) parts.push_back(std::move(v));
-  if (std::string v = trimmed(rule.IntentScope); !v.empty()) parts.push_back("scope=" + v);
-  if (std::string v = trimmed(rule.Reason); !v.empty()) parts.push_back(std::move(v));
-  return base::join(parts, " · ");
+  std::string out;
+  appendSummaryPart(out, " · ", "", rule.IntentType);
+  appendSummaryPart(out, " · ", "", rule.AuthoredVerb);
+  appendSummaryPart(out, " · ", "scope=", rule.IntentScope);
+  appendSummaryPart(out, " · ", "", rule.Reason);
+  return out;
 }
 
 base::Result<std::string> adaptationLifecycleEndpointID(std::string_view kind, std::string_view name) {
@@ -195,23 +216,21 @@ base::Status EnrichAdaptationTopology(VornExecutionProjection* projection,
   appendObservables(*projection, awareness.Metrics, kObservableAuthoredKindMetric, "VornLifecycle.Awareness.Metrics");
   appendObservables(*projection, awareness.Signals, kObservableAuthoredKindSignal, "VornLifecycle.Awareness.Signals");
 
+  std::string sourcePath;
   for (size_t i = 0; i < awareness.Baselines.size(); ++i) {
     const dsl::VornLifecycleBaseline& baseline = awareness.Baselines[i];
     std::string signal = trimmed(baseline.Signal);
     if (signal.empty()) continue;
-    appendProjectionNodeIfMissing(
-        *projection, adaptationNode(*projection, projectionID("baseline", {signal}), kNodeKindBaseline, signal,
-                                    trimmed(baseline.Expect),
-                                    manifestProof(indexedSourcePath("VornLifecycle.Awareness.Baselines", i))));
+    addAdaptationNode(*projection, projectionID("baseline", {signal}), kNodeKindBaseline, signal,
+                      trimmed(baseline.Expect),
+                      manifestProof(writeIndexed(sourcePath, "VornLifecycle.Awareness.Baselines", i)));
   }
   for (size_t i = 0; i < awareness.Drifts.size(); ++i) {
     const dsl::VornLifecycleDrift& drift = awareness.Drifts[i];
     std::string name = trimmed(drift.Name);
     if (name.empty()) continue;
-    appendProjectionNodeIfMissing(
-        *projection,
-        adaptationNode(*projection, projectionID("drift", {name}), kNodeKindDrift, name, trimmed(drift.When),
-                       manifestProof(indexedSourcePath("VornLifecycle.Awareness.Drifts", i))));
+    addAdaptationNode(*projection, projectionID("drift", {name}), kNodeKindDrift, name, trimmed(drift.When),
+                      manifestProof(writeIndexed(sourcePath, "VornLifecycle.Awareness.Drifts", i)));
   }
 
   appendReflexNodes(*projection, reflexes.Scoped);
@@ -226,9 +245,8 @@ base::Status EnrichAdaptationTopology(VornExecutionProjection* projection,
     for (const auto& value : *continuity.RuleContinuities) appendContinuityNode(*projection, value);
   }
   if (continuity.Decay.Present) {
-    appendProjectionNodeIfMissing(
-        *projection, adaptationNode(*projection, projectionID("lifecycle", {"decay"}), kNodeKindLifecycleState, "decay",
-                                    "authored Vorn decay closure", manifestProof("VornLifecycle.Continuity.Decay")));
+    addAdaptationNode(*projection, projectionID("lifecycle", {"decay"}), kNodeKindLifecycleState, "decay",
+                      "authored Vorn decay closure", manifestProof("VornLifecycle.Continuity.Decay"));
   }
 
   const AdaptationRelationshipFamily families[] = {

@@ -30,14 +30,14 @@ void addRealizationRelationship(VornExecutionProjection& projection, std::string
                                 std::string_view to, std::string_view kind, std::string summary,
                                 std::string sourcePath) {
   Relationship relationship;
-  relationship.ID = projectionID("relationship", {from, word, to});
   relationship.Class = kRelationshipClassStructural;
   relationship.Kind = kind;
   relationship.From = from;
   relationship.To = to;
   relationship.Summary = std::move(summary);
   relationship.Proof = manifestProof(std::move(sourcePath));
-  appendProjectionRelationshipIfMissing(projection, std::move(relationship));
+  appendProjectionRelationshipIfMissing(projection, projectionID("relationship", {from, word, to}),
+                                        std::move(relationship));
 }
 
 void addGPURealization(VornExecutionProjection& projection, const manifest::Manifest& manifest,

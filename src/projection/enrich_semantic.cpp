@@ -26,15 +26,6 @@ Proof manifestProof(std::string sourcePath) {
   return Proof{kProofLevelManifestProjected, kAuthorityManifest, std::move(sourcePath)};
 }
 
-std::string indexed(std::string_view text, size_t index) {
-  std::string out;
-  out.reserve(text.size() + 24);
-  out.append(text).push_back('[');
-  base::appendUint(out, index);
-  out.push_back(']');
-  return out;
-}
-
 // The rows of a sorted product whose keys lie below `prefix`: an element's record is held in
 // its Vorn's product under the element's own prefix, so its fields are those rows.
 ProductRows rowsUnder(const FieldTable& table, ProductRows rows, std::string_view prefix) {
@@ -148,6 +139,22 @@ std::vector<ProductRows> elementRows(const FieldTable& table, ProductRows rows, 
   return out;
 }
 
+// The proof of a record's fields before it is kept: most records cite their node's own source,
+// and their fields then share the node's proof.
+struct RecordProof {
+  std::string_view level;
+  std::string_view authority;
+  std::string_view sourcePath;
+};
+
+// `list` followed by "[index]", written over `out`.
+std::string_view writeIndexed(std::string& out, std::string_view list, size_t index) {
+  out.assign(list).push_back('[');
+  base::appendUint(out, index);
+  out.push_back(']');
+  return out;
+}
+
 // A record held whole in one of the Vorn's products: its rows there, and its prefix there.
 struct HeldProduct {
   ProductRows rows;
@@ -162,26 +169,34 @@ class SemanticPreservation {
   SemanticPreservation(VornExecutionProjection& projection, FieldListBuilder& lists, FlattenBudget& budget)
       : projection_(projection), lists_(lists), budget_(budget) {}
 
-  /// Merges `record`, which the Vorn's products hold (`held`), onto the node `nodeID` under
-  /// `prefix`; `describe` names it in an error.
+  /// The node with the identifier projectionID(kind, parts), else nullptr; the identifier is
+  /// only looked up, so it is written in a buffer kept for the next.
+  Node* nodeOf(std::string_view kind, std::initializer_list<std::string_view> parts) {
+    assignProjectionID(id_, kind, parts);
+    return projectionNodeMutable(projection_, id_);
+  }
+
+  /// Merges `record`, which the Vorn's products hold (`held`), onto `node` under `prefix`, its
+  /// fields proven by `proof`; `describe` names it in an error.
   template <typename Record, typename Describe>
-  base::Status preserve(const std::string& nodeID, std::string_view prefix, const Record& record, const Proof& proof,
+  base::Status preserve(Node& node, std::string_view prefix, const Record& record, const RecordProof& proof,
                         const HeldProduct& held, Describe describe) {
-    Node* node = projectionNodeMutable(projection_, nodeID);
-    if (node == nullptr) return base::Ok();
     base::Result<ProductRows> rows =
         heldRows(prefix, held.survey != nullptr ? *held.survey : surveyProduct(recordSource(record)), held);
     if (!rows.ok()) return base::Error(describe(std::move(rows).error()));
     // The record mostly has the node's own source: its fields then share the node's proof.
-    lists_.merge(node->Semantics, *rows, node->Proof == proof ? node->Proof : keptProof(proof), prefix);
+    const Proof& own = node.Proof;
+    const bool nodeCites =
+        own.Level == proof.level && own.Authority == proof.authority && own.SourcePath == proof.sourcePath;
+    lists_.merge(node.Semantics, *rows, nodeCites ? node.Proof : keptProof(proof), prefix);
     return base::Ok();
   }
 
  private:
   // A proof kept as long as the graph, its path cut from the element slab: thousands of records
   // cite a source of their own.
-  SharedProof keptProof(const Proof& proof) {
-    return Proof{proof.Level, proof.Authority, projection_.Lookup.ElementIDs.make(proof.SourcePath)};
+  SharedProof keptProof(const RecordProof& proof) {
+    return Proof{proof.level, proof.authority, projection_.Lookup.ElementIDs.make(proof.sourcePath)};
   }
 
   // The record's rows are the held rows, under the record's own prefix: charged to the budget as
@@ -193,107 +208,15 @@ class SemanticPreservation {
     if (!budget_.spend(survey.treeBytes, survey.keyBytes + survey.fields * key.size())) {
       return base::errorf("semantic fields under %q are too large after flattening", key);
     }
-    FieldTable& table = lists_.table();
     if (held.heldPrefix == key) return held.rows;
-    // Held under another prefix: the same rows, renamed. The held keys differ from one another,
-    // and so do they renamed. Each keeps its members below the held prefix, added again under
-    // the record's own; keys in order share their upper members, which are added once.
-    const uint32_t begin = static_cast<uint32_t>(table.rows().size());
-    const uint32_t top = table.addPath(key);
-    heldBelow_.clear();
-    renamedBelow_.clear();
-    // The key whose text is the held prefix, where one ends there: below it a key's members
-    // are taken as they are, and a key is walked up only to a member the last key had.
-    const uint32_t heldTop = held.rows.begin < held.rows.end
-                                 ? keyEndingAt(table, table.rows()[held.rows.begin].path, held.heldPrefix.size())
-                                 : FieldTable::kNoParent;
-    for (uint32_t row = held.rows.begin; row < held.rows.end; ++row) {
-      const FieldTable::Row source = table.rows()[row];
-      chain_.clear();
-      size_t shared = 0;
-      bool found = false;
-      for (uint32_t at = source.path; at != FieldTable::kNoParent && heldTop != FieldTable::kNoParent;
-           at = table.parentOf(at)) {
-        if (at == heldTop) {
-          found = true;
-          break;
-        }
-        const auto had = std::find(heldBelow_.begin(), heldBelow_.end(), at);
-        if (had != heldBelow_.end()) {
-          shared = static_cast<size_t>(had - heldBelow_.begin()) + 1;
-          found = true;
-          break;
-        }
-        chain_.push_back(at);
-      }
-      if (!found) {
-        const uint32_t renamed = renamedAnyhow(table, source.path, held.heldPrefix, top);
-        table.appendRow(FieldTable::Row{renamed, source.value, source.values});
-        continue;
-      }
-      heldBelow_.resize(shared);
-      renamedBelow_.resize(shared);
-      uint32_t renamed = shared == 0 ? top : renamedBelow_.back();
-      for (size_t k = chain_.size(); k-- > 0;) {
-        renamed = table.addPathOf(renamed, table.memberNumberOf(chain_[k]));
-        heldBelow_.push_back(chain_[k]);
-        renamedBelow_.push_back(renamed);
-      }
-      table.appendRow(FieldTable::Row{renamed, source.value, source.values});
-    }
-    return ProductRows{begin, static_cast<uint32_t>(table.rows().size()), false};
-  }
-
-  // The key above `path`, or `path` itself, whose text is the first `length` bytes of its text;
-  // kNoParent when a member spans that length.
-  uint32_t keyEndingAt(const FieldTable& table, uint32_t path, size_t length) {
-    chain_.clear();
-    for (uint32_t at = path; at != FieldTable::kNoParent; at = table.parentOf(at)) chain_.push_back(at);
-    size_t spanned = 0;
-    for (size_t k = chain_.size(); k-- > 0;) {
-      spanned += table.memberOf(chain_[k]).size();
-      if (spanned == length) return chain_[k];
-      if (spanned > length) break;
-    }
-    return FieldTable::kNoParent;
-  }
-
-  // The renamed key of held key `path` whose members are not those of the held prefix's key:
-  // its members below the prefix, the first cut where the prefix ends inside it, added under
-  // the renamed keys the last key shares.
-  uint32_t renamedAnyhow(FieldTable& table, uint32_t path, std::string_view heldPrefix, uint32_t top) {
-    chain_.clear();
-    for (uint32_t at = path; at != FieldTable::kNoParent; at = table.parentOf(at)) chain_.push_back(at);
-    // The members from the top that the held prefix spans; the next may begin inside it.
-    size_t spanned = chain_.size();
-    size_t length = 0;
-    while (spanned > 0 && length + table.memberOf(chain_[spanned - 1]).size() <= heldPrefix.size()) {
-      length += table.memberOf(chain_[--spanned]).size();
-    }
-    size_t shared = 0;
-    while (shared < heldBelow_.size() && shared < spanned && heldBelow_[shared] == chain_[spanned - 1 - shared]) ++shared;
-    heldBelow_.resize(shared);
-    renamedBelow_.resize(shared);
-    uint32_t renamed = shared == 0 ? top : renamedBelow_.back();
-    for (size_t k = shared; k < spanned; ++k) {
-      const uint32_t member = chain_[spanned - 1 - k];
-      std::string_view text = table.memberOf(member);
-      if (k == 0) text.remove_prefix(heldPrefix.size() - length);
-      renamed = table.addPath(renamed, text);
-      heldBelow_.push_back(member);
-      renamedBelow_.push_back(renamed);
-    }
-    return renamed;
+    return renamer_.rename(lists_.table(), held.rows, held.heldPrefix, key);
   }
 
   VornExecutionProjection& projection_;
   FieldListBuilder& lists_;
   FlattenBudget& budget_;
-  // Scratch for renaming held keys: a key's members up to the top, and the members below the
-  // held prefix of the last key renamed with their renamed keys.
-  std::vector<uint32_t> chain_;
-  std::vector<uint32_t> heldBelow_;
-  std::vector<uint32_t> renamedBelow_;
+  HeldRowRenamer renamer_;
+  std::string id_;
 };
 
 constexpr char kErrorPrefix[] = "projection semantic preservation: ";
@@ -342,140 +265,135 @@ struct HeldIn {
   }
 };
 
+// The records of one list of the manifest (`list` in the product, `source` in proofs), each
+// merged onto the node `kind:<name>`; a record with a blank name has none.
+template <typename Element, typename NameOf>
+base::Status preserveElements(SemanticPreservation& step, const HeldIn& held, std::string_view list,
+                              std::string_view source, std::string_view kind, const std::vector<Element>& elements,
+                              const NameOf& nameOf, std::string_view error) {
+  const HeldList rows = held.elements(list, elements.size());
+  std::string prefix;
+  std::string sourcePath;
+  for (size_t i = 0; i < elements.size(); ++i) {
+    const std::string_view name = base::trimSpace(nameOf(elements[i]));
+    if (name.empty()) continue;
+    Node* node = step.nodeOf(kind, {name});
+    if (node == nullptr) continue;
+    writeIndexed(prefix, list, i);
+    const RecordProof proof{kProofLevelManifestProjected, kAuthorityManifest, writeIndexed(sourcePath, source, i)};
+    VORN_CHECK(step.preserve(*node, prefix, elements[i], proof, rows.at(i, prefix),
+                             [&](const base::Error& e) { return rowError(error, name, e); }));
+  }
+  return base::Ok();
+}
+
+RecordProof manifestRecordProof(std::string_view sourcePath) {
+  return RecordProof{kProofLevelManifestProjected, kAuthorityManifest, sourcePath};
+}
+
 base::Status preserveManifestElements(SemanticPreservation& step, const manifest::Manifest& manifest,
                                       const HeldIn& held) {
-  const HeldList workloads = held.elements("manifest.workloads", manifest.Workloads.size());
-  for (size_t i = 0; i < manifest.Workloads.size(); ++i) {
-    std::string_view name = base::trimSpace(manifest.Workloads[i].Name);
-    if (name.empty()) continue;
-    const std::string prefix = indexed("manifest.workloads", i);
-    VORN_CHECK(step.preserve(projectionID("workload", {name}), prefix, manifest.Workloads[i],
-                             manifestProof(indexedSourcePath("Manifest.Workloads", i)), workloads.at(i, prefix),
-                             [&](const base::Error& e) { return rowError("workload %q: %w", name, e); }));
-  }
+  VORN_CHECK(preserveElements(step, held, "manifest.workloads", "Manifest.Workloads", "workload", manifest.Workloads,
+                              [](const auto& workload) -> std::string_view { return workload.Name; },
+                              "workload %q: %w"));
   if (manifest.GPU) {
     const manifest::GPUProfile& gpu = *manifest.GPU;
-    const HeldList profiles = held.elements("manifest.gpu.profiles", gpu.Profiles.size());
-    for (size_t i = 0; i < gpu.Profiles.size(); ++i) {
-      std::string_view name = base::trimSpace(gpu.Profiles[i].Name);
-      if (name.empty()) continue;
-      const std::string prefix = indexed("manifest.gpu.profiles", i);
-      VORN_CHECK(step.preserve(projectionID("gpu-profile", {name}), prefix, gpu.Profiles[i],
-                               manifestProof(indexedSourcePath("Manifest.GPU.Profiles", i)), profiles.at(i, prefix),
-                               [&](const base::Error& e) { return rowError("GPU profile %q: %w", name, e); }));
+    VORN_CHECK(preserveElements(step, held, "manifest.gpu.profiles", "Manifest.GPU.Profiles", "gpu-profile",
+                                gpu.Profiles, [](const auto& profile) -> std::string_view { return profile.Name; },
+                                "GPU profile %q: %w"));
+    VORN_CHECK(preserveElements(step, held, "manifest.gpu.claims", "Manifest.GPU.Claims", "gpu-claim", gpu.Claims,
+                                [](const auto& claim) -> std::string_view { return claim.Workload; },
+                                "GPU claim %q: %w"));
+    if (Node* node = step.nodeOf("resource", {"gpu-execution"})) {
+      VORN_CHECK(step.preserve(*node, "manifest.gpu", gpu, manifestRecordProof("Manifest.GPU"), held.at("manifest.gpu"),
+                               [&](const base::Error& e) { return rowError("GPU realization: %w", e); }));
     }
-    const HeldList claims = held.elements("manifest.gpu.claims", gpu.Claims.size());
-    for (size_t i = 0; i < gpu.Claims.size(); ++i) {
-      std::string_view workload = base::trimSpace(gpu.Claims[i].Workload);
-      if (workload.empty()) continue;
-      const std::string prefix = indexed("manifest.gpu.claims", i);
-      VORN_CHECK(step.preserve(projectionID("gpu-claim", {workload}), prefix, gpu.Claims[i],
-                               manifestProof(indexedSourcePath("Manifest.GPU.Claims", i)), claims.at(i, prefix),
-                               [&](const base::Error& e) { return rowError("GPU claim %q: %w", workload, e); }));
-    }
-    VORN_CHECK(step.preserve(projectionID("resource", {"gpu-execution"}), "manifest.gpu", gpu,
-                             manifestProof("Manifest.GPU"), held.at("manifest.gpu"),
-                             [&](const base::Error& e) { return rowError("GPU realization: %w", e); }));
   }
   if (manifest.NICProfile) {
     std::string_view name = base::trimSpace(manifest.NICProfile->Name);
-    if (!name.empty()) {
-      VORN_CHECK(step.preserve(projectionID("nic", {name}), "manifest.nic_profile", *manifest.NICProfile,
-                               manifestProof("Manifest.NICProfile"),
-                               held.at("manifest.nic_profile"),
+    Node* node = name.empty() ? nullptr : step.nodeOf("nic", {name});
+    if (node != nullptr) {
+      VORN_CHECK(step.preserve(*node, "manifest.nic_profile", *manifest.NICProfile,
+                               manifestRecordProof("Manifest.NICProfile"), held.at("manifest.nic_profile"),
                                [&](const base::Error& e) { return rowError("NIC: %w", e); }));
     }
   }
   if (manifest.RoCE) {
     std::string_view interface = base::trimSpace(manifest.RoCE->Interface);
-    if (!interface.empty()) {
-      VORN_CHECK(step.preserve(projectionID("roce", {interface}), "manifest.roce", *manifest.RoCE,
-                               manifestProof("Manifest.RoCE"), held.at("manifest.roce"),
-                               [&](const base::Error& e) { return rowError("RoCE: %w", e); }));
+    Node* node = interface.empty() ? nullptr : step.nodeOf("roce", {interface});
+    if (node != nullptr) {
+      VORN_CHECK(step.preserve(*node, "manifest.roce", *manifest.RoCE, manifestRecordProof("Manifest.RoCE"),
+                               held.at("manifest.roce"), [&](const base::Error& e) { return rowError("RoCE: %w", e); }));
     }
   }
   if (manifest.Network) {
-    VORN_CHECK(step.preserve(projectionID("resource", {"network-execution"}), "manifest.network", *manifest.Network,
-                             manifestProof("Manifest.Network"),
-                             held.at("manifest.network"),
-                             [&](const base::Error& e) { return rowError("network realization: %w", e); }));
+    if (Node* node = step.nodeOf("resource", {"network-execution"})) {
+      VORN_CHECK(step.preserve(*node, "manifest.network", *manifest.Network, manifestRecordProof("Manifest.Network"),
+                               held.at("manifest.network"),
+                               [&](const base::Error& e) { return rowError("network realization: %w", e); }));
+    }
   }
   if (manifest.Policies) {
     const std::vector<manifest::PolicyRule>& policies = *manifest.Policies;
     const HeldList policyRows = held.elements("manifest.policies", policies.size());
+    std::string prefix;
+    std::string sourcePath;
     for (size_t i = 0; i < policies.size(); ++i) {
       const manifest::PolicyRule& policy = policies[i];
-      std::string index = std::to_string(i);
-      const std::string prefix = indexed("manifest.policies", i);
-      VORN_CHECK(step.preserve(projectionID("policy", {index, policy.Kind, policy.Target, policy.Action}), prefix,
-                               policy, manifestProof(indexedSourcePath("Manifest.Policies", i)),
+      const std::string index = std::to_string(i);
+      Node* node = step.nodeOf("policy", {index, policy.Kind, policy.Target, policy.Action});
+      if (node == nullptr) continue;
+      writeIndexed(prefix, "manifest.policies", i);
+      VORN_CHECK(step.preserve(*node, prefix, policy,
+                               manifestRecordProof(writeIndexed(sourcePath, "Manifest.Policies", i)),
                                policyRows.at(i, prefix),
                                [&](const base::Error& e) { return rowError("policy[%d]: %w", i, e); }));
     }
   }
   const manifest::TelemetrySpec& telemetry = manifest.Telemetry;
-  const HeldList metrics = held.elements("manifest.telemetry.metrics", telemetry.Metrics.size());
-  for (size_t i = 0; i < telemetry.Metrics.size(); ++i) {
-    std::string_view name = base::trimSpace(telemetry.Metrics[i].Name);
-    if (name.empty()) continue;
-    const std::string prefix = indexed("manifest.telemetry.metrics", i);
-    VORN_CHECK(step.preserve(projectionID("observable", {name}), prefix, telemetry.Metrics[i],
-                             manifestProof(indexedSourcePath("Manifest.Telemetry.Metrics", i)), metrics.at(i, prefix),
-                             [&](const base::Error& e) { return rowError("metric %q: %w", name, e); }));
-  }
-  const HeldList signals = held.elements("manifest.telemetry.signals", telemetry.Signals.size());
-  for (size_t i = 0; i < telemetry.Signals.size(); ++i) {
-    std::string_view name = base::trimSpace(telemetry.Signals[i].Name);
-    if (name.empty()) continue;
-    const std::string prefix = indexed("manifest.telemetry.signals", i);
-    VORN_CHECK(step.preserve(projectionID("observable", {name}), prefix, telemetry.Signals[i],
-                             manifestProof(indexedSourcePath("Manifest.Telemetry.Signals", i)), signals.at(i, prefix),
-                             [&](const base::Error& e) { return rowError("signal %q: %w", name, e); }));
-  }
-  const HeldList baselines = held.elements("manifest.telemetry.baselines", telemetry.Baselines.size());
-  for (size_t i = 0; i < telemetry.Baselines.size(); ++i) {
-    std::string_view signal = base::trimSpace(telemetry.Baselines[i].Signal);
-    if (signal.empty()) continue;
-    const std::string prefix = indexed("manifest.telemetry.baselines", i);
-    VORN_CHECK(step.preserve(projectionID("baseline", {signal}), prefix, telemetry.Baselines[i],
-                             manifestProof(indexedSourcePath("Manifest.Telemetry.Baselines", i)),
-                             baselines.at(i, prefix),
-                             [&](const base::Error& e) { return rowError("baseline %q: %w", signal, e); }));
-  }
-  const HeldList drift = held.elements("manifest.telemetry.drift", telemetry.Drift.size());
-  for (size_t i = 0; i < telemetry.Drift.size(); ++i) {
-    std::string_view name = base::trimSpace(telemetry.Drift[i].Name);
-    if (name.empty()) continue;
-    const std::string prefix = indexed("manifest.telemetry.drift", i);
-    VORN_CHECK(step.preserve(projectionID("drift", {name}), prefix, telemetry.Drift[i],
-                             manifestProof(indexedSourcePath("Manifest.Telemetry.Drift", i)), drift.at(i, prefix),
-                             [&](const base::Error& e) { return rowError("drift %q: %w", name, e); }));
-  }
+  VORN_CHECK(preserveElements(step, held, "manifest.telemetry.metrics", "Manifest.Telemetry.Metrics", "observable",
+                              telemetry.Metrics, [](const auto& metric) -> std::string_view { return metric.Name; },
+                              "metric %q: %w"));
+  VORN_CHECK(preserveElements(step, held, "manifest.telemetry.signals", "Manifest.Telemetry.Signals", "observable",
+                              telemetry.Signals, [](const auto& signal) -> std::string_view { return signal.Name; },
+                              "signal %q: %w"));
+  VORN_CHECK(preserveElements(step, held, "manifest.telemetry.baselines", "Manifest.Telemetry.Baselines", "baseline",
+                              telemetry.Baselines,
+                              [](const auto& baseline) -> std::string_view { return baseline.Signal; },
+                              "baseline %q: %w"));
+  VORN_CHECK(preserveElements(step, held, "manifest.telemetry.drift", "Manifest.Telemetry.Drift", "drift",
+                              telemetry.Drift, [](const auto& drift) -> std::string_view { return drift.Name; },
+                              "drift %q: %w"));
   return base::Ok();
 }
 
 base::Status preserveReflexes(SemanticPreservation& step, const dsl::VornLifecycleReflexes& reflexes,
                               const HeldIn& held) {
-  const Proof compiled{kProofLevelCompiled, kAuthorityReflexProgram, ""};
   struct Class {
     const std::vector<dsl::VornLifecycleRule>* rules;
     const char* name;
   };
+  std::string heldAt;
+  std::string prefix;
+  std::string heldPrefix;
+  std::string sourcePath;
   for (const Class& list : {Class{&reflexes.Scoped, "Scoped"}, Class{&reflexes.Movement, "Movement"},
                             Class{&reflexes.Decay, "Decay"}, Class{&reflexes.Unclassified, "Unclassified"}}) {
-    const std::string heldAt = std::string("vorn_lifecycle.Reflexes.") + list.name;
+    heldAt.assign("vorn_lifecycle.Reflexes.").append(list.name);
     const HeldList rules = held.elements(heldAt, list.rules->size());
     for (size_t i = 0; i < list.rules->size(); ++i) {
       const dsl::VornLifecycleRule& rule = (*list.rules)[i];
       std::string_view id = base::trimSpace(rule.ID);
       if (id.empty()) continue;
+      Node* node = step.nodeOf("reflex", {id});
+      if (node == nullptr) continue;
       // The key carries the identifier as authored (trimmed); the node has its normalised form.
-      std::string prefix("vorn_lifecycle.reflexes.");
-      prefix.append(id);
-      Proof proof = compiled;
-      proof.SourcePath = keyedSourcePath("VornLifecycle.Reflexes", id);
-      const std::string heldPrefix = indexed(heldAt, i);
-      VORN_CHECK(step.preserve(projectionID("reflex", {id}), prefix, rule, proof, rules.at(i, heldPrefix),
+      prefix.assign("vorn_lifecycle.reflexes.").append(id);
+      sourcePath.assign("VornLifecycle.Reflexes[").append(id).push_back(']');
+      writeIndexed(heldPrefix, heldAt, i);
+      VORN_CHECK(step.preserve(*node, prefix, rule,
+                               RecordProof{kProofLevelCompiled, kAuthorityReflexProgram, sourcePath},
+                               rules.at(i, heldPrefix),
                                [&](const base::Error& e) { return rowError("reflex %q: %w", id, e); }));
     }
   }
@@ -528,6 +446,12 @@ std::vector<ElementSurveys> surveysOf(std::initializer_list<std::string_view> li
 base::Status EnrichSemanticPreservation(VornExecutionProjection* projection, const manifest::Manifest* manifest,
                                         const reflexspec::Program* program,
                                         const dsl::VornLifecycleSemantics* semantics) {
+  return enrichSemanticPreservation(projection, manifest, program, semantics, true);
+}
+
+base::Status enrichSemanticPreservation(VornExecutionProjection* projection, const manifest::Manifest* manifest,
+                                        const reflexspec::Program* program,
+                                        const dsl::VornLifecycleSemantics* semantics, bool surveyInWalk) {
   if (projection == nullptr) return base::Error("projection semantic preservation: projection is nil");
   if (manifest == nullptr) return base::Error("projection semantic preservation: manifest is nil");
   if (program == nullptr) return base::Error("projection semantic preservation: reflex program is nil");
@@ -557,11 +481,13 @@ base::Status EnrichSemanticPreservation(VornExecutionProjection* projection, con
       return merged;
     };
     // The element records are surveyed as their lists are flattened, not each walked again.
-    std::vector<ElementSurveys> manifestLists = surveysOf({".workloads", ".gpu.profiles", ".gpu.claims", ".policies",
-                                                           ".telemetry.metrics", ".telemetry.signals",
-                                                           ".telemetry.baselines", ".telemetry.drift"});
-    std::vector<ElementSurveys> reflexLists =
-        surveysOf({".Reflexes.Scoped", ".Reflexes.Movement", ".Reflexes.Decay", ".Reflexes.Unclassified"});
+    std::vector<ElementSurveys> manifestLists;
+    std::vector<ElementSurveys> reflexLists;
+    if (surveyInWalk) {
+      manifestLists = surveysOf({".workloads", ".gpu.profiles", ".gpu.claims", ".policies", ".telemetry.metrics",
+                                 ".telemetry.signals", ".telemetry.baselines", ".telemetry.drift"});
+      reflexLists = surveysOf({".Reflexes.Scoped", ".Reflexes.Movement", ".Reflexes.Decay", ".Reflexes.Unclassified"});
+    }
     VORN_TRY(ProductRows manifestRows, flattenVorn("manifest", recordSource(*manifest), manifestProof("Manifest"),
                                                    "manifest: %w", manifestLists));
     VORN_CHECK(flattenVorn("reflex_program", recordSource(*program),

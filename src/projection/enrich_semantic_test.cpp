@@ -494,6 +494,20 @@ TEST(EnrichSemanticPreservationTest, KeysManyTimesTheirTreesAreRefused) {
   EXPECT_EQ(findField(many.node("vorn:demo").Semantics.toVector(), "vorn_lifecycle.Intent"), nullptr);
 }
 
+TEST(EnrichSemanticPreservationTest, RecordsSurveyedAloneCarryWhatTheWalkGives) {
+  // Where a record's survey comes from decides only what it is charged, never its fields.
+  Fixture walked;
+  Fixture alone;
+  ASSERT_TRUE(enrichSemanticPreservation(&walked.projection, &walked.manifest, &walked.program, &walked.semantics,
+                                         true)
+                  .ok());
+  ASSERT_TRUE(
+      enrichSemanticPreservation(&alone.projection, &alone.manifest, &alone.program, &alone.semantics, false).ok());
+  EXPECT_FALSE(alone.node("workload:api").Semantics.empty());
+  EXPECT_FALSE(alone.node("reflex:scale-out").Semantics.empty());
+  EXPECT_EQ(alone.projection, walked.projection);
+}
+
 TEST(EnrichSemanticPreservationTest, TransitionsAndBoundsCarryTheirOwnFacts) {
   Fixture f;
   ASSERT_TRUE(EnrichSemanticPreservation(&f.projection, &f.manifest, &f.program, &f.semantics).ok());

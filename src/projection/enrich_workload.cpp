@@ -23,29 +23,29 @@ SharedProof compiledProof(VornExecutionProjection& projection, std::string_view 
   return Proof{kProofLevelCompiled, kAuthorityReflexProgram, projection.Lookup.ElementIDs.make(sourcePath)};
 }
 
-Node topologyNode(VornExecutionProjection& projection, std::string id, std::string_view kind, std::string_view name,
-                  std::string_view summary, SharedProof proof) {
+// Adds the node `id` unless the graph has it, else merges it there.
+void addTopologyNode(VornExecutionProjection& projection, std::string_view id, std::string_view kind,
+                     std::string_view name, std::string_view summary, SharedProof proof) {
   Node node;
-  node.ID = std::move(id);
   node.Kind = elementText(projection, kind);
-  node.Name = name;
   node.Summary = elementText(projection, summary);
   node.Proof = std::move(proof);
-  return node;
+  appendProjectionNodeIfMissing(projection, id, name, std::move(node));
 }
 
-Relationship topologyRelationship(VornExecutionProjection& projection, std::string_view from, std::string_view word,
-                                  std::string_view to, std::string_view relationshipClass, std::string_view kind,
-                                  std::string_view summary, SharedProof proof) {
+// Adds the relationship `from` `word` `to` unless the graph has it.
+void addTopologyRelationship(VornExecutionProjection& projection, std::string_view from, std::string_view word,
+                             std::string_view to, std::string_view relationshipClass, std::string_view kind,
+                             std::string_view summary, SharedProof proof) {
   Relationship relationship;
-  relationship.ID = projectionID("relationship", {from, word, to});
   relationship.Class = elementText(projection, relationshipClass);
   relationship.Kind = elementText(projection, kind);
   setProjectionRelationshipEnd(projection, from, relationship.From, relationship.FromID);
   setProjectionRelationshipEnd(projection, to, relationship.To, relationship.ToID);
   relationship.Summary = elementText(projection, summary);
   relationship.Proof = std::move(proof);
-  return relationship;
+  appendProjectionRelationshipIfMissing(projection, projectionID("relationship", {from, word, to}),
+                                        std::move(relationship));
 }
 
 std::string trimmed(std::string_view s) { return std::string(base::trimSpace(s)); }
@@ -69,11 +69,9 @@ base::Status addGPUProfiles(VornExecutionProjection& projection, const manifest:
     const manifest::GPUExecutionProfileSpec& profile = gpu.Profiles[i];
     std::string name = trimmed(profile.Name);
     if (name.empty()) continue;
-    appendProjectionNodeIfMissing(
-        projection,
-        topologyNode(projection, projectionID("gpu-profile", {name}), kNodeKindGPUProfile, name,
-                     gpuProfileSummary(profile), manifestProof(projection,
-                                                               indexedSourcePath("Manifest.GPU.Profiles", i))));
+    addTopologyNode(projection, projectionID("gpu-profile", {name}), kNodeKindGPUProfile, name,
+                    gpuProfileSummary(profile),
+                    manifestProof(projection, indexedSourcePath("Manifest.GPU.Profiles", i)));
   }
   return base::Ok();
 }
@@ -96,32 +94,25 @@ base::Status addGPUClaims(VornExecutionProjection& projection, const manifest::M
     std::string claimID = projectionID("gpu-claim", {workload});
     // The claim's node and the relationship to it cite the same source: one proof for both.
     const SharedProof claimProof = manifestProof(projection, indexedSourcePath("Manifest.GPU.Claims", j));
-    appendProjectionNodeIfMissing(projection, topologyNode(projection, claimID, kNodeKindGPUClaim, workload,
-                                                           gpuClaimSummary(claim), claimProof));
-    appendProjectionRelationshipIfMissing(
-        projection, topologyRelationship(projection, workloadID, "claims", claimID, kRelationshipClassStructural,
-                                         kRelationshipKindClaims,
-                                         base::format("workload carries authored GPU execution claim for %s", workload),
-                                         claimProof));
+    addTopologyNode(projection, claimID, kNodeKindGPUClaim, workload, gpuClaimSummary(claim), claimProof);
+    addTopologyRelationship(projection, workloadID, "claims", claimID, kRelationshipClassStructural,
+                            kRelationshipKindClaims,
+                            base::format("workload carries authored GPU execution claim for %s", workload), claimProof);
 
     std::string claimContinuity = entryText(claim.Labels, "continuity");
     if (!claimContinuity.empty() && !continuity.empty() &&
         equalProjectionSemanticToken(claimContinuity, continuity) && projectionHasNode(projection, continuityID)) {
-      appendProjectionRelationshipIfMissing(
-          projection, topologyRelationship(
-                          projection, workloadID, "preserves", continuityID, kRelationshipClassContinuity,
-                          kRelationshipKindPreserves, "workload execution participates in authored Vorn continuity",
-                          manifestProof(projection,
-                                        indexedSourcePath("Manifest.GPU.Claims", j, ".Labels.continuity"))));
+      addTopologyRelationship(
+          projection, workloadID, "preserves", continuityID, kRelationshipClassContinuity, kRelationshipKindPreserves,
+          "workload execution participates in authored Vorn continuity",
+          manifestProof(projection, indexedSourcePath("Manifest.GPU.Claims", j, ".Labels.continuity")));
     }
 
     if (gpu.Sharing) {
       // The GPU execution node arrives with the realization envelopes later in this step.
-      appendProjectionRelationshipIfMissing(
-          projection,
-          topologyRelationship(projection, workloadID, "shares-with", gpuExecutionID, kRelationshipClassStructural,
-                               kRelationshipKindSharesWith, "workload participates in authored shared GPU realization",
-                               sharingProof));
+      addTopologyRelationship(projection, workloadID, "shares-with", gpuExecutionID, kRelationshipClassStructural,
+                              kRelationshipKindSharesWith, "workload participates in authored shared GPU realization",
+                              sharingProof);
     }
   }
   return base::Ok();
@@ -144,13 +135,10 @@ base::Status addProfilePreferences(VornExecutionProjection& projection, const ds
         return base::errorf("projection workload topology: workload %q preferred GPU profile node %q is missing", name,
                             profileID);
       }
-      appendProjectionRelationshipIfMissing(
-          projection,
-          topologyRelationship(projection, workloadID, "prefers", profileID, kRelationshipClassStructural,
-                               kRelationshipKindPrefers,
-                               base::format("workload prefers GPU execution profile %s", preferred),
-                               manifestProof(projection,
-                                             keyedSourcePath("Manifest.GPU.Claims", name, ".PreferredProfile"))));
+      addTopologyRelationship(
+          projection, workloadID, "prefers", profileID, kRelationshipClassStructural, kRelationshipKindPrefers,
+          base::format("workload prefers GPU execution profile %s", preferred),
+          manifestProof(projection, keyedSourcePath("Manifest.GPU.Claims", name, ".PreferredProfile")));
     }
 
     for (const std::string& acceptable : claim.AcceptableProfiles) {
@@ -161,12 +149,10 @@ base::Status addProfilePreferences(VornExecutionProjection& projection, const ds
         return base::errorf("projection workload topology: workload %q acceptable GPU profile node %q is missing", name,
                             profileID);
       }
-      appendProjectionRelationshipIfMissing(
-          projection, topologyRelationship(
-                          projection, workloadID, "accepts", profileID, kRelationshipClassStructural,
-                          kRelationshipKindAccepts, base::format("workload accepts GPU execution profile %s", profile),
-                          manifestProof(projection,
-                                        keyedSourcePath("Manifest.GPU.Claims", name, ".AcceptableProfiles"))));
+      addTopologyRelationship(
+          projection, workloadID, "accepts", profileID, kRelationshipClassStructural, kRelationshipKindAccepts,
+          base::format("workload accepts GPU execution profile %s", profile),
+          manifestProof(projection, keyedSourcePath("Manifest.GPU.Claims", name, ".AcceptableProfiles")));
     }
   }
   return base::Ok();
@@ -177,11 +163,10 @@ base::Status addPolicies(VornExecutionProjection& projection, const std::vector<
     const manifest::PolicyRule& policy = policies[i];
     std::string index = std::to_string(i);
     std::string policyID = projectionID("policy", {index, policy.Kind, policy.Target, policy.Action});
-    appendProjectionNodeIfMissing(projection,
-                                  topologyNode(projection, policyID, kNodeKindPolicy,
-                                               policyParticipantName(policy.Target, policy.Action, policy.Params),
-                                               policySummary(policy.Kind, policy.Target, policy.Action),
-                                               manifestProof(projection, indexedSourcePath("Manifest.Policies", i))));
+    addTopologyNode(projection, policyID, kNodeKindPolicy,
+                    policyParticipantName(policy.Target, policy.Action, policy.Params),
+                    policySummary(policy.Kind, policy.Target, policy.Action),
+                    manifestProof(projection, indexedSourcePath("Manifest.Policies", i)));
 
     if (policy.Workloads.empty()) continue;
     RelationshipKind kind = workloadPolicyRelationshipKind(policy.Action, policy.Params);
@@ -204,32 +189,31 @@ base::Status addPolicies(VornExecutionProjection& projection, const std::vector<
         return base::errorf("projection workload topology: policy[%d] references missing workload node %q", i,
                             workloadID);
       }
-      appendProjectionRelationshipIfMissing(
-          projection, topologyRelationship(projection, workloadID, kind, target, kRelationshipClassStructural, kind,
-                                           summary, proof));
+      addTopologyRelationship(projection, workloadID, kind, target, kRelationshipClassStructural, kind, summary, proof);
     }
   }
   return base::Ok();
 }
 
-void addWorkloadReflexes(VornExecutionProjection& projection, const dsl::WorkloadLifecycleSemantics& entry) {
+// `sourcePath` is scratch for the proofs' paths, which are cut from the element slab.
+void addWorkloadReflexes(VornExecutionProjection& projection, const dsl::WorkloadLifecycleSemantics& entry,
+                         std::string& sourcePath) {
   std::string workloadID = projectionID("workload", {entry.Name});
+  // Every reflex acting on the workload says so in the same words.
+  std::string actsOn;
   const dsl::WorkloadReflexRelationships& reflexes = entry.Reflexes;
   for (const auto* rules : {&reflexes.Scoped, &reflexes.Movement, &reflexes.Decay, &reflexes.Unclassified}) {
     for (const dsl::WorkloadLifecycleRule& rule : *rules) {
-      std::string ruleID = trimmed(rule.ID);
+      std::string_view ruleID = base::trimSpace(rule.ID);
       if (ruleID.empty()) continue;
+      if (actsOn.empty()) actsOn = base::format("compiled reflex acts on workload %s", entry.Name);
       std::string reflexID = projectionID("reflex", {ruleID});
-      appendProjectionNodeIfMissing(projection,
-                                    topologyNode(projection, reflexID, kNodeKindReflex, ruleID, reflexSummary(rule),
-                                                 compiledProof(projection,
-                                                               keyedSourcePath("ReflexProgram.Rules", ruleID))));
-      appendProjectionRelationshipIfMissing(
-          projection, topologyRelationship(
-                          projection, reflexID, "acts-on", workloadID, kRelationshipClassAdaptive,
-                          kRelationshipKindActsOn, base::format("compiled reflex acts on workload %s", entry.Name),
-                          compiledProof(projection,
-                                        keyedSourcePath("ReflexProgram.Rules", ruleID, ".Meta.action_params.workload"))));
+      sourcePath.assign("ReflexProgram.Rules[").append(ruleID).push_back(']');
+      addTopologyNode(projection, reflexID, kNodeKindReflex, ruleID, reflexSummary(rule),
+                      compiledProof(projection, sourcePath));
+      sourcePath.append(".Meta.action_params.workload");
+      addTopologyRelationship(projection, reflexID, "acts-on", workloadID, kRelationshipClassAdaptive,
+                              kRelationshipKindActsOn, actsOn, compiledProof(projection, sourcePath));
     }
   }
 }
@@ -277,7 +261,10 @@ base::Status EnrichWorkloadExecutionTopology(VornExecutionProjection* projection
   VORN_CHECK(addProfilePreferences(*projection, workloads));
   if (manifest->Policies) VORN_CHECK(addPolicies(*projection, *manifest->Policies));
   VORN_CHECK(enrichAuthoredRealizationRelationships(projection, manifest));
-  for (const dsl::WorkloadLifecycleSemantics& entry : workloads.Workloads) addWorkloadReflexes(*projection, entry);
+  std::string sourcePath;
+  for (const dsl::WorkloadLifecycleSemantics& entry : workloads.Workloads) {
+    addWorkloadReflexes(*projection, entry, sourcePath);
+  }
   return base::Ok();
 }
 
@@ -358,7 +345,12 @@ std::string policyParticipantName(std::string_view target, std::string_view acti
 }
 
 std::string reflexSummary(const dsl::WorkloadLifecycleRule& rule) {
-  return base::join(nonEmptyProjectionStrings({rule.IntentType, rule.AuthoredVerb, rule.Reason}), " · ");
+  std::string out;
+  for (std::string_view part : {std::string_view(rule.IntentType), std::string_view(rule.AuthoredVerb),
+                                std::string_view(rule.Reason)}) {
+    appendSummaryPart(out, " · ", "", part);
+  }
+  return out;
 }
 
 }  // namespace vorn::projection

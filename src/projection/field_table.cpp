@@ -238,19 +238,32 @@ SemanticFieldList::SemanticFieldList(const std::vector<SemanticField>& fields) {
 SemanticFieldList::SemanticFieldList(std::initializer_list<SemanticField> fields)
     : SemanticFieldList(std::vector<SemanticField>(fields)) {}
 
-SemanticFieldList::SemanticFieldList(std::shared_ptr<const FieldTable> table, std::vector<Run> runs) {
-  std::erase_if(runs, [](const Run& run) { return run.Begin >= run.End; });
-  if (table == nullptr || runs.empty()) return;
+SemanticFieldList::SemanticFieldList(std::shared_ptr<const FieldTable> table, std::span<const Run> given) {
+  if (table == nullptr) return;
+  const auto isEmpty = [](const Run& run) { return run.Begin >= run.End; };
+  const auto kept = static_cast<size_t>(given.size() - std::count_if(given.begin(), given.end(), isEmpty));
+  if (kept == 0) return;
   auto body = std::make_shared<Body>();
-  // A list of one run, as most are, finds a field without them.
-  if (runs.size() > 1) body->starts.reserve(runs.size() + 1);
+  std::unique_ptr<Runs> more;
+  if (kept > 1) {
+    // A list of one run, as most are, finds a field without them.
+    more = std::make_unique<Runs>();
+    more->runs.reserve(kept);
+    more->starts.reserve(kept + 1);
+  }
   const FieldTable::Rows& rows = table->rows();
   // A key equal to or below the one before it makes the list unsorted; noted once here, so a
   // reader that needs the fields in order knows without comparing them all again.
   constexpr uint32_t kNone = UINT32_MAX;
   uint32_t previous = kNone;
-  for (const Run& run : runs) {
-    if (runs.size() > 1) body->starts.push_back(body->size);
+  for (const Run& run : given) {
+    if (isEmpty(run)) continue;
+    if (more) {
+      more->starts.push_back(body->size);
+      more->runs.push_back(run);
+    } else {
+      body->first = run;
+    }
     body->size += run.End - run.Begin;
     if (!body->ascending) continue;
     // Within a run known to ascend only its first key needs comparing.
@@ -262,9 +275,9 @@ SemanticFieldList::SemanticFieldList(std::shared_ptr<const FieldTable> table, st
     }
     previous = rows[run.End - 1].path;
   }
-  if (runs.size() > 1) body->starts.push_back(body->size);
+  if (more) more->starts.push_back(body->size);
   body->table = std::move(table);
-  body->runs = std::move(runs);
+  body->more = std::move(more);
   body_ = std::move(body);
 }
 
@@ -272,16 +285,16 @@ SemanticFieldRef SemanticFieldList::at(size_t run, uint32_t row) const {
   const FieldTable& table = *body_->table;
   const FieldTable::Row& fields = table.rows()[row];
   return SemanticFieldRef(table.path(fields.path), table.value(fields.value), table.values(fields.values),
-                          body_->runs[run].Proof);
+                          body_->run(run).Proof);
 }
 
 SemanticFieldRef SemanticFieldList::operator[](size_t position) const {
-  const std::vector<size_t>& starts = body_->starts;
   // Most lists are one run; a few hold a run per product merged onto their element.
-  if (starts.empty()) return at(0, body_->runs[0].Begin + static_cast<uint32_t>(position));
+  if (!body_->more) return at(0, body_->first.Begin + static_cast<uint32_t>(position));
+  const std::vector<size_t>& starts = body_->more->starts;
   const auto run =
       static_cast<size_t>(std::upper_bound(starts.begin(), starts.end() - 1, position) - starts.begin()) - 1;
-  return at(run, body_->runs[run].Begin + static_cast<uint32_t>(position - starts[run]));
+  return at(run, body_->more->runs[run].Begin + static_cast<uint32_t>(position - starts[run]));
 }
 
 std::vector<SemanticField> SemanticFieldList::toVector() const {
@@ -296,9 +309,8 @@ const std::shared_ptr<const FieldTable>& SemanticFieldList::table() const {
   return body_ ? body_->table : kNoTable;
 }
 
-const std::vector<SemanticFieldList::Run>& SemanticFieldList::runs() const {
-  static const std::vector<Run> kNoRuns;
-  return body_ ? body_->runs : kNoRuns;
+std::span<const SemanticFieldList::Run> SemanticFieldList::runs() const {
+  return body_ ? body_->runs() : std::span<const Run>();
 }
 
 bool operator==(const SemanticFieldList& a, const SemanticFieldList& b) {

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -332,7 +333,10 @@ class SemanticFieldList {
   /// A list of these fields, in a table of its own.
   SemanticFieldList(std::initializer_list<SemanticField> fields);
   /// The runs of `table`, in order; empty runs are left out.
-  SemanticFieldList(std::shared_ptr<const FieldTable> table, std::vector<Run> runs);
+  SemanticFieldList(std::shared_ptr<const FieldTable> table, std::span<const Run> runs);
+  /// The same.
+  SemanticFieldList(std::shared_ptr<const FieldTable> table, const std::vector<Run>& runs)
+      : SemanticFieldList(std::move(table), std::span<const Run>(runs)) {}
 
   /// Number of fields.
   size_t size() const { return body_ ? body_->size : 0; }
@@ -350,7 +354,7 @@ class SemanticFieldList {
   /// The table the runs read (null for the empty list).
   const std::shared_ptr<const FieldTable>& table() const;
   /// The runs, in order.
-  const std::vector<Run>& runs() const;
+  std::span<const Run> runs() const;
   /// Whether every key is greater, in byte order, than the key before it (no key repeats).
   bool keysAscending() const { return body_ == nullptr || body_->ascending; }
 
@@ -365,18 +369,29 @@ class SemanticFieldList {
   friend bool operator==(const SemanticFieldList& a, const std::vector<SemanticField>& b);
 
  private:
+  // The runs of a list of more than one, and the position of each run's first field, ending
+  // with the size.
+  struct Runs {
+    std::vector<Run> runs;
+    std::vector<size_t> starts;
+  };
+  // Most lists are one run, held in the body itself: a graph has thousands of lists.
   struct Body {
     std::shared_ptr<const FieldTable> table;
-    std::vector<Run> runs;
-    // The position of each run's first field, ending with the size; none for a single run.
-    std::vector<size_t> starts;
+    Run first;
+    std::unique_ptr<const Runs> more;
     size_t size = 0;
     bool ascending = true;
+
+    std::span<const Run> runs() const {
+      return more ? std::span<const Run>(more->runs) : std::span<const Run>(&first, 1);
+    }
+    const Run& run(size_t at) const { return more ? more->runs[at] : first; }
   };
 
-  size_t runCount() const { return body_ ? body_->runs.size() : 0; }
-  uint32_t runBegin(size_t run) const { return run < runCount() ? body_->runs[run].Begin : 0; }
-  uint32_t runEnd(size_t run) const { return body_->runs[run].End; }
+  size_t runCount() const { return body_ ? (body_->more ? body_->more->runs.size() : 1) : 0; }
+  uint32_t runBegin(size_t run) const { return run < runCount() ? body_->run(run).Begin : 0; }
+  uint32_t runEnd(size_t run) const { return body_->run(run).End; }
   SemanticFieldRef at(size_t run, uint32_t row) const;
 
   std::shared_ptr<const Body> body_;

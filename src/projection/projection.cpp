@@ -129,14 +129,7 @@ std::string normalizeProjectionIDPart(std::string_view text) {
 namespace {
 
 template <typename Parts>
-std::string joinProjectionID(std::string_view kind, const Parts& parts) {
-  // Identifiers live as long as the graph, tens of thousands of them: room for the parts as
-  // given (normalising ASCII text only shortens it) rather than a round figure that most
-  // identifiers overshoot or outgrow.
-  size_t room = kind.size();
-  for (const auto& part : parts) room += 1 + std::string_view(part).size();
-  std::string out;
-  out.reserve(room);
+void writeProjectionID(std::string& out, std::string_view kind, const Parts& parts) {
   appendNormalizedIDPart(out, kind);
   for (const auto& part : parts) {
     const size_t before = out.size();
@@ -145,6 +138,18 @@ std::string joinProjectionID(std::string_view kind, const Parts& parts) {
     appendNormalizedIDPart(out, part);
     if (out.size() == partStart) out.resize(before);
   }
+}
+
+template <typename Parts>
+std::string joinProjectionID(std::string_view kind, const Parts& parts) {
+  // Identifiers live as long as the graph, tens of thousands of them: room for the parts as
+  // given (normalising ASCII text only shortens it) rather than a round figure that most
+  // identifiers overshoot or outgrow.
+  size_t room = kind.size();
+  for (const auto& part : parts) room += 1 + std::string_view(part).size();
+  std::string out;
+  out.reserve(room);
+  writeProjectionID(out, kind, parts);
   return out;
 }
 
@@ -165,6 +170,11 @@ std::string projectionID(std::string_view kind, std::initializer_list<std::strin
   return joinProjectionID(kind, parts);
 }
 
+void assignProjectionID(std::string& out, std::string_view kind, std::initializer_list<std::string_view> parts) {
+  out.clear();
+  writeProjectionID(out, kind, parts);
+}
+
 std::string projectionIDFromParts(std::string_view kind, const std::vector<std::string>& parts) {
   return joinProjectionID(kind, parts);
 }
@@ -183,11 +193,17 @@ size_t SharedProofPool::Hash::operator()(const SharedProof& proof) const {
 }
 
 void appendProjectionNode(VornExecutionProjection& projection, Node node) {
-  if (isBlank(node.ID)) return;
+  const base::SharedText id = std::move(node.ID);
+  const base::SharedText name = std::move(node.Name);
+  appendProjectionNode(projection, id.view(), name.view(), std::move(node));
+}
+
+void appendProjectionNode(VornExecutionProjection& projection, std::string_view id, std::string_view name, Node node) {
+  if (isBlank(id)) return;
   // A relationship added later shares the node's identifier as its endpoint; the few that were
   // added before share one text among them through the pool.
-  node.ID = projection.Lookup.ElementIDs.make(node.ID);
-  node.Name = projection.Lookup.ElementIDs.make(node.Name);
+  node.ID = projection.Lookup.ElementIDs.make(id);
+  node.Name = projection.Lookup.ElementIDs.make(name);
   node.Kind = projection.Lookup.ElementTexts.share(node.Kind);
   node.Summary = projection.Lookup.ElementTexts.share(node.Summary);
   projection.SemanticOrder.push_back(node.ID);
@@ -195,11 +211,17 @@ void appendProjectionNode(VornExecutionProjection& projection, Node node) {
 }
 
 void appendProjectionRelationship(VornExecutionProjection& projection, Relationship relationship) {
-  if (isBlank(relationship.ID) || isBlank(relationship.From) || isBlank(relationship.To)) {
+  const base::SharedText id = std::move(relationship.ID);
+  appendProjectionRelationship(projection, id.view(), std::move(relationship));
+}
+
+void appendProjectionRelationship(VornExecutionProjection& projection, std::string_view id,
+                                  Relationship relationship) {
+  if (isBlank(id) || isBlank(relationship.From) || isBlank(relationship.To)) {
     return;
   }
   base::SharedTextPool& texts = projection.Lookup.ElementTexts;
-  relationship.ID = projection.Lookup.ElementIDs.make(relationship.ID);
+  relationship.ID = projection.Lookup.ElementIDs.make(id);
   for (base::SharedText* text : {&relationship.Class, &relationship.Kind, &relationship.Summary}) {
     *text = texts.share(*text);
   }
@@ -295,6 +317,18 @@ void appendProjectionNodeIfMissing(VornExecutionProjection& projection, Node nod
   appendProjectionNode(projection, std::move(node));
 }
 
+void appendProjectionNodeIfMissing(VornExecutionProjection& projection, std::string_view id, std::string_view name,
+                                   Node node) {
+  if (isBlank(id)) return;
+  if (Node* existing = projectionNodeByID(projection, id)) {
+    // Only a blank name is taken from the node merged in.
+    if (isBlank(existing->Name)) node.Name = base::SharedText(name);
+    mergeProjectionNode(*existing, node);
+    return;
+  }
+  appendProjectionNode(projection, id, name, std::move(node));
+}
+
 void mergeProjectionNode(Node& existing, const Node& incoming) {
   if (existing.Kind.empty()) existing.Kind = incoming.Kind;
   if (isBlank(existing.Name)) existing.Name = incoming.Name;
@@ -370,9 +404,15 @@ std::vector<SemanticField> mergeProjectionSemanticFields(std::vector<SemanticFie
 }
 
 void appendProjectionRelationshipIfMissing(VornExecutionProjection& projection, Relationship relationship) {
-  if (isBlank(relationship.ID)) return;
-  if (projectionHasRelationship(projection, relationship.ID)) return;
-  appendProjectionRelationship(projection, std::move(relationship));
+  const base::SharedText id = std::move(relationship.ID);
+  appendProjectionRelationshipIfMissing(projection, id.view(), std::move(relationship));
+}
+
+void appendProjectionRelationshipIfMissing(VornExecutionProjection& projection, std::string_view id,
+                                           Relationship relationship) {
+  if (isBlank(id)) return;
+  if (projectionHasRelationship(projection, id)) return;
+  appendProjectionRelationship(projection, id, std::move(relationship));
 }
 
 void appendProjectionTransitionIfMissing(VornExecutionProjection& projection, Transition transition) {

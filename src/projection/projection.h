@@ -396,6 +396,8 @@ std::string normalizeProjectionIDPart(std::string_view text);
 std::string projectionID(std::string_view kind, std::initializer_list<std::string_view> parts);
 /// The same over a list of parts.
 std::string projectionIDFromParts(std::string_view kind, const std::vector<std::string>& parts);
+/// projectionID written over `out`: a step that only looks elements up reuses one buffer.
+void assignProjectionID(std::string& out, std::string_view kind, std::initializer_list<std::string_view> parts);
 
 /// Whether two semantic tokens agree ignoring case, "-", "_", spaces and surrounding blanks;
 /// false when the first is blank.
@@ -405,11 +407,15 @@ bool equalProjectionSemanticToken(std::string_view a, std::string_view b);
 
 /// Appends a node with a non-blank ID and records its ID in SemanticOrder; no duplicate check.
 void appendProjectionNode(VornExecutionProjection& projection, Node node);
+/// The same for a node whose identifier and name are `id` and `name` (its own are set from them).
+void appendProjectionNode(VornExecutionProjection& projection, std::string_view id, std::string_view name, Node node);
 /// Appends a relationship whose ID, From and To are non-blank; no duplicate check. Its ends'
 /// ids are those of the nodes already present with exactly those identifiers: an id given with
 /// the relationship is kept when the node there has the end's identifier (a step that found the
 /// node says so without a second lookup), and looked up afresh otherwise.
 void appendProjectionRelationship(VornExecutionProjection& projection, Relationship relationship);
+/// The same for a relationship whose identifier is `id` (its ID is set from it).
+void appendProjectionRelationship(VornExecutionProjection& projection, std::string_view id, Relationship relationship);
 /// Gives every relationship end the id of the node it names where it has none or a stale one:
 /// a relationship may be appended before the node it ends at.
 void resolveProjectionElementIDs(VornExecutionProjection& projection);
@@ -450,6 +456,10 @@ Node* projectionNodeMutable(VornExecutionProjection& projection, std::string_vie
 
 /// Adds the node, or merges it into the node with exactly its ID; nothing for a blank ID.
 void appendProjectionNodeIfMissing(VornExecutionProjection& projection, Node node);
+/// The same for a node whose identifier and name are `id` and `name`: they are kept for the
+/// graph only when the node is added.
+void appendProjectionNodeIfMissing(VornExecutionProjection& projection, std::string_view id, std::string_view name,
+                                   Node node);
 /// Merges `incoming` into `existing` in place: the first maker fixes kind, name and proof.
 void mergeProjectionNode(Node& existing, const Node& incoming);
 /// The existing fields with the new ones merged in: an existing key keeps its place and fills
@@ -461,6 +471,10 @@ std::vector<SemanticField> mergeProjectionSemanticFields(std::vector<SemanticFie
                                                          std::vector<SemanticField>&& incoming);
 /// Adds the relationship unless its ID is blank or already present.
 void appendProjectionRelationshipIfMissing(VornExecutionProjection& projection, Relationship relationship);
+/// The same for a relationship whose identifier is `id` (its ID is set from it): the identifier
+/// is kept for the graph only when the relationship is added.
+void appendProjectionRelationshipIfMissing(VornExecutionProjection& projection, std::string_view id,
+                                           Relationship relationship);
 /// Adds the transition unless its ID, From or To is blank or its ID is already present.
 void appendProjectionTransitionIfMissing(VornExecutionProjection& projection, Transition transition);
 /// Adds the loop unless its ID is blank or already present.

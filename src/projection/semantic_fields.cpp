@@ -1108,7 +1108,7 @@ void FieldListBuilder::merge(SemanticFieldList& fields, ProductRows rows, const 
   }
   // Rare: a product merged twice onto one element takes the general merge.
   std::vector<SemanticField> merged = mergeProjectionSemanticFields(
-      SemanticFieldList(table_, pending.runs).toVector(), SemanticFieldList(table_, {run}).toVector());
+      SemanticFieldList(table_, pending.runs.view()).toVector(), SemanticFieldList(table_, {run}).toVector());
   pending.runs = appendSemanticFieldRows(*table_, merged);
   if (pending.keys) {
     pending.keys->clear();
@@ -1117,7 +1117,7 @@ void FieldListBuilder::merge(SemanticFieldList& fields, ProductRows rows, const 
 }
 
 void FieldListBuilder::finish() {
-  for (Pending& pending : pending_) *pending.fields = SemanticFieldList(table_, std::move(pending.runs));
+  for (Pending& pending : pending_) *pending.fields = SemanticFieldList(table_, pending.runs.view());
   pending_.clear();
   byList_ = IDSlots<ListSlot>();
   table_->dropIndexes();

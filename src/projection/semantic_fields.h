@@ -105,6 +105,25 @@ base::Result<ProductRows> flattenProductRows(FieldTable& table, std::string_view
 /// blank, a later list only while it has none. Returns the rows left, [begin, new end).
 ProductRows mergeRepeatedRows(FieldTable& table, ProductRows rows);
 
+/// Adds again, under another prefix, rows a table holds under one: an element record held whole
+/// in a larger product, given to the element under the element's own prefix.
+class HeldRowRenamer {
+ public:
+  /// Appends rows `held`, whose keys all lie below `heldPrefix`, with each key's members below
+  /// it added again under `prefix`; the values stay. Returns the rows appended.
+  ProductRows rename(FieldTable& table, ProductRows held, std::string_view heldPrefix, std::string_view prefix);
+
+ private:
+  uint32_t keyEndingAt(const FieldTable& table, uint32_t path, size_t length);
+  uint32_t renamedAnyhow(FieldTable& table, uint32_t path, std::string_view heldPrefix, uint32_t top);
+
+  // Kept between records: a key's members up to the top, and the members below the held
+  // prefix of the last key renamed with their renamed keys.
+  std::vector<uint32_t> chain_;
+  std::vector<uint32_t> heldBelow_;
+  std::vector<uint32_t> renamedBelow_;
+};
+
 /// Gathers the fields one step merges onto the lists of a graph as runs of one field table, and
 /// sets each list once, at the end: a list that receives many products (a workload's GPU
 /// claims) is not remade for each.
@@ -130,9 +149,40 @@ class FieldListBuilder {
   void finish();
 
  private:
+  // The runs gathered for a list, the first held in place: most lists receive one product.
+  class PendingRuns {
+   public:
+    void push_back(const SemanticFieldList::Run& run) {
+      if (count_ == 1) more_.push_back(first_);
+      if (count_ == 0) {
+        first_ = run;
+      } else {
+        more_.push_back(run);
+      }
+      ++count_;
+    }
+    PendingRuns& operator=(std::vector<SemanticFieldList::Run> runs) {
+      count_ = runs.size();
+      if (count_ == 1) first_ = runs[0];
+      more_ = count_ == 1 ? std::vector<SemanticFieldList::Run>() : std::move(runs);
+      return *this;
+    }
+    std::span<const SemanticFieldList::Run> view() const {
+      if (count_ == 1) return {&first_, 1};
+      return more_;
+    }
+    auto begin() const { return view().begin(); }
+    auto end() const { return view().end(); }
+
+   private:
+    SemanticFieldList::Run first_;
+    std::vector<SemanticFieldList::Run> more_;
+    size_t count_ = 0;
+  };
+
   struct Pending {
     SemanticFieldList* fields = nullptr;
-    std::vector<SemanticFieldList::Run> runs;
+    PendingRuns runs;
     // The fields the list held when the builder first met it.
     size_t carried = 0;
     size_t products = 0;

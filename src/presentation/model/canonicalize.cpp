@@ -253,7 +253,11 @@ std::optional<Proposition> canonicalizeProposition(std::optional<Proposition> pr
   if (held.Transition()) {
     TransitionFacet& f = *p.Transition();
     trimAll(f.Kind, f.FromCanonicalID, f.ToCanonicalID);
-    f.TriggerCanonicalIDs = canonicalPresentationStrings(f.TriggerCanonicalIDs);
+    const bool canonical = facts != nullptr ? facts->stringsCanonical(f.TriggerCanonicalIDs)
+                                            : presentationStringsCanonical(f.TriggerCanonicalIDs);
+    if (!canonical) {
+      f.TriggerCanonicalIDs = canonicalPresentationStrings(f.TriggerCanonicalIDs);
+    }
     f.Bounds = canonicalBoundSemantics(f.Bounds);
   }
   if (held.Resource()) {

@@ -266,6 +266,13 @@ TEST(CanonicalizePropositionTest, CanonicalisesEveryFacetPresent) {
   EXPECT_EQ(got->Transition()->FromCanonicalID, "lifecycle:current");
   EXPECT_EQ(got->Transition()->ToCanonicalID, "generation:candidate");
   EXPECT_EQ(got->Transition()->TriggerCanonicalIDs, (Strings{"reflex:a", "reflex:b"}));
+  // Triggers canonical already stay shared with the list they came from.
+  Proposition canonicalTriggers;
+  canonicalTriggers.Transition() = TransitionFacet{"prepare", "a", "b", {"reflex:b", "reflex:a"}, {}};
+  const base::SharedList<std::string> triggers = canonicalTriggers.Transition()->TriggerCanonicalIDs;
+  std::optional<Proposition> kept = canonicalizeProposition(canonicalTriggers);
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_TRUE(kept->Transition()->TriggerCanonicalIDs.sharesWith(triggers));
   ASSERT_EQ(got->Transition()->Bounds.size(), 1u);
   EXPECT_EQ(got->Transition()->Bounds[0].ID, "b");
   EXPECT_EQ(got->Resource()->Kind, "vorn");

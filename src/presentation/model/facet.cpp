@@ -21,8 +21,8 @@ std::string exactValue(const PresentationFactIndex& facts, std::string_view cand
 }
 
 // The value of the first fact whose compact leaf equals or contains the candidate.
-std::string containedValue(const PresentationFactLeaves& facts, std::string_view candidate) {
-  return facts.firstValue({candidate});
+base::SharedText containedValue(const PresentationFactLeaves& facts, std::string_view candidate) {
+  return facts.firstSharedValue({candidate});
 }
 
 // The records of one indexed manifest list (claims or profiles) gathered from flattened keys: the
@@ -232,7 +232,7 @@ ObservationFacet observationFacet(const PresentationFactLeaves& leaves, bool wit
     observation.Domain = containedValue(leaves, "domain");
   }
   if (withMetric) {
-    observation.MetricID = leaves.firstValue({"metricid", "metric_id"});
+    observation.MetricID = leaves.firstSharedValue({"metricid", "metric_id"});
     if (observation.Kind.empty()) observation.Kind = containedValue(leaves, "kind");
   }
   return observation;

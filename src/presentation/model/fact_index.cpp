@@ -950,6 +950,21 @@ std::vector<PresentationFact> PresentationFactIndex::withoutIdentity() const {
   return out;
 }
 
+size_t PresentationFactIndex::identityCount() const {
+  if (scans()) {
+    return static_cast<size_t>(std::count_if(list_->begin(), list_->end(), [](const PresentationFact& fact) {
+      return presentationFactKeyIsIdentity(fact.Key);
+    }));
+  }
+  build();
+  size_t count = 0;
+  anyWithLeaf("name", [&count](uint32_t) {
+    ++count;
+    return false;
+  });
+  return count;
+}
+
 std::string PresentationFactIndex::firstValue(std::initializer_list<std::string_view> candidates) const {
   if (scans()) {
     if (leaves_ != nullptr) return PresentationFactLeaves(*list_, *leaves_).firstValue(candidates);

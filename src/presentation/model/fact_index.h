@@ -103,6 +103,8 @@ class PresentationFactIndex {
                                                          std::initializer_list<std::string_view> names) const;
   /// As presentationFactsWithoutIdentity.
   std::vector<PresentationFact> withoutIdentity() const;
+  /// How many facts presentationFactKeyIsIdentity tells apart (their compact leaf is "name").
+  size_t identityCount() const;
   /// As firstPresentationValue.
   std::string firstValue(std::initializer_list<std::string_view> candidates) const;
   /// As firstPresentationValueExact.

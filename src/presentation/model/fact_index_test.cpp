@@ -53,6 +53,15 @@ std::vector<PresentationFact> indexedFacts(bool canonical) {
   return facts;
 }
 
+// An index over rows hands out, fact by fact, the facts made of the same fields, keys and all.
+void expectReadsAsFacts(const PresentationFactIndex& index, const std::vector<PresentationFact>& made) {
+  ASSERT_EQ(index.size(), made.size());
+  for (size_t i = 0; i < made.size(); ++i) {
+    EXPECT_EQ(index.at(i), made[i]);
+    EXPECT_EQ(index.keyAt(i), made[i].Key.view());
+  }
+}
+
 void expectAnswersAsScans(const PresentationFactIndex& index, const std::vector<PresentationFact>& facts) {
   using Words = std::initializer_list<std::string_view>;
 
@@ -104,6 +113,7 @@ void expectAnswersAsScans(const PresentationFactIndex& index, const std::vector<
     EXPECT_EQ(index.selectByExactLeaf({candidate}), selectPresentationFactsByExactLeaf(facts, {candidate}));
   }
   EXPECT_EQ(index.withoutIdentity(), presentationFactsWithoutIdentity(facts));
+  EXPECT_EQ(index.identityCount(), facts.size() - presentationFactsWithoutIdentity(facts).size());
 
   // Every fact whose normalised path holds a segment is among the candidates for it.
   for (std::string_view segment : {"profiles", "claims", "workloads", "y", "b", "c", "d", "0x"}) {
@@ -140,11 +150,7 @@ void expectIndexAnswersAsScans(const std::vector<PresentationFact>& facts) {
     }
     const PresentationFactIndex index(list, rows);
     const std::vector<PresentationFact> made = presentationSemanticFacts(list);
-    ASSERT_EQ(index.size(), made.size());
-    for (size_t i = 0; i < made.size(); ++i) {
-      EXPECT_EQ(index.at(i), made[i]);
-      EXPECT_EQ(index.keyAt(i), made[i].Key.view());
-    }
+    expectReadsAsFacts(index, made);
     expectAnswersAsScans(index, made);
   }
 }
@@ -306,11 +312,7 @@ TEST(PresentationFactIndex, RowsFarApartAndOutOfOrderReadAsTheirFacts) {
   }
   const PresentationFactIndex index(list, rows);
   const std::vector<PresentationFact> made = presentationSemanticFacts(list);
-  ASSERT_EQ(index.size(), made.size());
-  for (size_t i = 0; i < made.size(); ++i) {
-    EXPECT_EQ(index.at(i), made[i]);
-    EXPECT_EQ(index.keyAt(i), made[i].Key.view());
-  }
+  expectReadsAsFacts(index, made);
   EXPECT_EQ(index.firstValueExact({"k2601"}), "v2601");
   EXPECT_EQ(index.selectListByPath({"k1995"}).items(), selectPresentationFactsByPath(made, {"k1995"}));
 }
@@ -322,6 +324,7 @@ TEST(PresentationFactIndex, ShortListsAreScannedWithTheSameAnswers) {
   EXPECT_EQ(index.selectByPath({"a"}), selectPresentationFactsByPath(facts, {"a"}));
   EXPECT_EQ(index.selectByExactLeaf({"b"}), (std::vector<PresentationFact>{fact("a.b", "1"), fact("c.B", "2")}));
   EXPECT_EQ(index.withoutIdentity(), presentationFactsWithoutIdentity(facts));
+  EXPECT_EQ(index.identityCount(), facts.size() - presentationFactsWithoutIdentity(facts).size());
   EXPECT_EQ(index.firstValueExact({"a.b"}), "1");
   EXPECT_EQ(index.firstValueExact(ExactCandidates{"b", "a.b"}), "1");
   EXPECT_EQ(index.positionsMaybeWithSegment("zzz").size(), facts.size());

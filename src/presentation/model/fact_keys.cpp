@@ -41,6 +41,56 @@ std::string factIdentity(std::string_view first, const PresentationFact& fact) {
   return id;
 }
 
+namespace {
+
+// Reads the bytes factIdentity makes of a fact, a piece at a time, without making them.
+class IdentityBytes {
+ public:
+  IdentityBytes(std::string_view first, const PresentationFact& fact)
+      : fact_(fact), value_(trimSpace(fact.Value)), piece_(first) {}
+
+  // The bytes not read yet of the current piece; empty once every piece is read.
+  std::string_view piece() {
+    while (piece_.empty() && step_ < lastStep()) piece_ = pieceAt(++step_);
+    return piece_;
+  }
+  void consume(size_t bytes) { piece_.remove_prefix(bytes); }
+
+ private:
+  static constexpr std::string_view kZero{"\0", 1};
+  // Step 0 is the first part, 1 a zero byte, 2 the value, 3 a zero byte, then each value and
+  // the zero byte after it in turn (none after the last).
+  size_t lastStep() const { return fact_.Values.empty() ? 3 : 3 + 2 * fact_.Values.size() - 1; }
+  std::string_view pieceAt(size_t step) const {
+    if (step == 1 || step == 3) return kZero;
+    if (step == 2) return value_;
+    const size_t at = step - 4;
+    return at % 2 == 0 ? std::string_view(fact_.Values[at / 2]) : kZero;
+  }
+
+  const PresentationFact& fact_;
+  std::string_view value_;
+  std::string_view piece_;
+  size_t step_ = 0;
+};
+
+}  // namespace
+
+int compareFactIdentity(std::string_view firstA, const PresentationFact& a, std::string_view firstB,
+                        const PresentationFact& b) {
+  IdentityBytes left(firstA, a);
+  IdentityBytes right(firstB, b);
+  for (;;) {
+    const std::string_view x = left.piece();
+    const std::string_view y = right.piece();
+    if (x.empty() || y.empty()) return x.empty() == y.empty() ? 0 : x.empty() ? -1 : 1;
+    const size_t length = std::min(x.size(), y.size());
+    if (const int order = x.substr(0, length).compare(y.substr(0, length)); order != 0) return order;
+    left.consume(length);
+    right.consume(length);
+  }
+}
+
 std::vector<std::string> compactSet(std::initializer_list<std::string_view> words) {
   std::vector<std::string> set;
   for (std::string_view word : words) {

@@ -87,6 +87,10 @@ inline bool keyMatchesPath(std::string_view key, std::string_view path) { return
 
 /// Identity of a fact for de-duplication: first part, trimmed value and values joined by zero bytes.
 std::string factIdentity(std::string_view first, const PresentationFact& fact);
+/// The byte order of factIdentity(firstA, a) against factIdentity(firstB, b), told without
+/// making either: below zero, zero or above zero.
+int compareFactIdentity(std::string_view firstA, const PresentationFact& a, std::string_view firstB,
+                        const PresentationFact& b);
 /// The compact tokens of the words, blank ones and repeats left out, order kept.
 std::vector<std::string> compactSet(std::initializer_list<std::string_view> words);
 /// The value a single-value lookup answers with: the trimmed value, else the values joined;

@@ -230,14 +230,46 @@ base::SharedText trimmedShared(const base::SharedText& text, std::string_view tr
 
 // The texts trimmed, without empty ones and repeats, in first-seen order; `keep` makes the text
 // kept for an item from the item and its trimmed view.
+//
+// A transition's triggers run to hundreds and are made canonical in every lifecycle stage that
+// carries it: repeats are found by sorting the positions of the texts (four bytes each), not
+// through a set of their views; a list of a few is looked at text by text.
 template <typename Text, typename Keep>
 std::vector<Text> canonicalTexts(const std::vector<Text>& texts, Keep keep) {
   std::vector<Text> out;
-  std::unordered_set<std::string_view> seen;
-  for (const Text& text : texts) {
-    std::string_view trimmed = trimSpace(text);
-    if (trimmed.empty() || !seen.insert(trimmed).second) continue;
-    out.push_back(keep(text, trimmed));
+  auto trimmedAt = [&texts](uint32_t at) { return trimSpace(std::string_view(texts[at])); };
+  constexpr size_t kFew = 8;
+  if (texts.size() <= kFew) {
+    out.reserve(texts.size());
+    for (uint32_t at = 0; at < texts.size(); ++at) {
+      const std::string_view trimmed = trimmedAt(at);
+      if (trimmed.empty()) continue;
+      const bool repeat = std::any_of(texts.begin(), texts.begin() + at,
+                                      [trimmed](const Text& before) { return trimSpace(std::string_view(before)) == trimmed; });
+      if (!repeat) out.push_back(keep(texts[at], trimmed));
+    }
+    return out;
+  }
+  std::vector<std::string_view> trimmed(texts.size());
+  std::vector<uint32_t> order;
+  order.reserve(texts.size());
+  for (uint32_t at = 0; at < texts.size(); ++at) {
+    trimmed[at] = trimmedAt(at);
+    if (!trimmed[at].empty()) order.push_back(at);
+  }
+  // Equal texts keep their order, so the first of each run of equals is the one seen first.
+  std::stable_sort(order.begin(), order.end(), [&trimmed](uint32_t a, uint32_t b) { return trimmed[a] < trimmed[b]; });
+  std::vector<bool> kept(texts.size());
+  size_t count = 0;
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (i > 0 && trimmed[order[i - 1]] == trimmed[order[i]]) continue;
+    kept[order[i]] = true;
+    ++count;
+  }
+  order = std::vector<uint32_t>();
+  out.reserve(count);
+  for (uint32_t at = 0; at < texts.size(); ++at) {
+    if (kept[at]) out.push_back(keep(texts[at], trimmed[at]));
   }
   return out;
 }
@@ -246,6 +278,20 @@ std::vector<Text> canonicalTexts(const std::vector<Text>& texts, Keep keep) {
 
 std::vector<std::string> canonicalPresentationStrings(const std::vector<std::string>& texts) {
   return canonicalTexts(texts, [](const std::string&, std::string_view trimmed) { return std::string(trimmed); });
+}
+
+bool presentationStringsCanonical(const std::vector<std::string>& texts) {
+  // Texts in strictly ascending order, as a projection lists identifiers, are distinct at once.
+  bool ascending = true;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const std::string& text = texts[i];
+    if (text.empty() || trimSpace(text).size() != text.size()) return false;
+    if (i > 0 && ascending) ascending = texts[i - 1] < text;
+  }
+  if (ascending) return true;
+  std::vector<std::string_view> sorted(texts.begin(), texts.end());
+  std::sort(sorted.begin(), sorted.end());
+  return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
 }
 
 std::vector<base::SharedText> canonicalPresentationTexts(const std::vector<base::SharedText>& texts) {
@@ -303,17 +349,14 @@ PresentationFact clonePresentationFact(const PresentationFact& fact) { return fa
 PresentationFactList PresentationFactList::withoutIdentityOf(SemanticFieldList fields, size_type size) {
   PresentationFactList list;
   if (size == 0) return list;
-  Body body;
-  body.fields = std::move(fields);
-  body.pending = true;
-  body.size = static_cast<uint32_t>(size);
-  list.body_ = base::SharedOptional<Body>(std::move(body));
+  list.body_ = base::SharedOptional<Body>(Body{Pending{std::move(fields), static_cast<uint32_t>(size), false}});
   return list;
 }
 
 PresentationFactList PresentationFactList::factsOf(SemanticFieldList fields, size_type size) {
-  PresentationFactList list = withoutIdentityOf(std::move(fields), size);
-  if (list.body_.has_value()) list.body_->withIdentity = true;
+  PresentationFactList list;
+  if (size == 0) return list;
+  list.body_ = base::SharedOptional<Body>(Body{Pending{std::move(fields), static_cast<uint32_t>(size), true}});
   return list;
 }
 
@@ -321,25 +364,25 @@ const std::vector<PresentationFact>& PresentationFactList::items() const {
   static const std::vector<PresentationFact> kNone;
   if (!body_.has_value()) return kNone;
   const Body& body = *body_;
-  if (body.pending) {
-    body.items.reserve(body.size);
-    for (SemanticFieldRef field : body.fields) {
+  if (const Pending* pending = std::get_if<Pending>(&body.held)) {
+    std::vector<PresentationFact> made;
+    made.reserve(pending->size);
+    for (SemanticFieldRef field : pending->fields) {
       std::optional<PresentationFact> fact = presentationSemanticFact(field);
-      if (fact.has_value() && (body.withIdentity || !presentationFactKeyIsIdentity(fact->Key))) {
-        body.items.push_back(std::move(*fact));
+      if (fact.has_value() && (pending->withIdentity || !presentationFactKeyIsIdentity(fact->Key))) {
+        made.push_back(std::move(*fact));
       }
     }
-    body.fields = SemanticFieldList();
-    body.pending = false;
+    body.held = std::move(made);
   }
-  return body.items;
+  return std::get<std::vector<PresentationFact>>(body.held);
 }
 
 std::vector<PresentationFact>& PresentationFactList::own() {
   if (!body_.has_value()) body_.emplace();
   // A list made on first read is made before this holder takes a copy of its own.
   static_cast<void>(items());
-  return body_->items;
+  return std::get<std::vector<PresentationFact>>(body_->held);
 }
 
 bool presentationFactKeyIsIdentity(std::string_view key) {
@@ -451,30 +494,33 @@ std::string firstPresentationValue(const std::vector<PresentationFact>& facts,
 
 namespace {
 
-// firstPresentationValueExact, with `leafIs(position, leaf)` telling whether the compact leaf of
-// the key of the fact at `position` is `leaf`.
-template <typename Candidates, typename LeafIs>
-std::string firstValueExactWith(const std::vector<PresentationFact>& facts, const Candidates& candidates,
+// firstPresentationValueExact over `count` facts read by position: `keyAt(i)` is a fact's key,
+// `answerAt(i, answer)` sets its answer as factAnswer does, and `leafIs(i, leaf)` tells whether
+// its compact leaf is `leaf`.
+template <typename Candidates, typename KeyAt, typename AnswerAt, typename LeafIs>
+std::string firstValueExactWith(size_t count, const Candidates& candidates, KeyAt keyAt, AnswerAt answerAt,
                                 LeafIs leafIs) {
   return firstExactAnswer(
       candidates,
-      [&facts](std::string_view path, std::string& answer) {
-        return std::any_of(facts.begin(), facts.end(), [&](const PresentationFact& fact) {
-          return keyMatchesPath(fact.Key, path) && factAnswer(fact, answer);
-        });
+      [&](std::string_view path, std::string& answer) {
+        for (size_t i = 0; i < count; ++i) {
+          if (keyMatchesPath(keyAt(i), path) && answerAt(i, answer)) return true;
+        }
+        return false;
       },
-      [&facts, &leafIs](std::string_view leaf, std::string& answer) {
-        for (size_t i = 0; i < facts.size(); ++i) {
-          if (leafIs(i, leaf) && factAnswer(facts[i], answer)) return true;
+      [&](std::string_view leaf, std::string& answer) {
+        for (size_t i = 0; i < count; ++i) {
+          if (leafIs(i, leaf) && answerAt(i, answer)) return true;
         }
         return false;
       });
 }
 
-// allPresentationValuesExact, with `leafIs` as for firstValueExactWith.
-template <typename LeafIs>
-std::vector<std::string> allValuesExactWith(const std::vector<PresentationFact>& facts,
-                                            const ExactCandidates& candidates, LeafIs leafIs) {
+// allPresentationValuesExact over facts read as for firstValueExactWith; `eachValueAt(i, take)`
+// calls `take` with a fact's value and then each of its values.
+template <typename KeyAt, typename EachValueAt, typename LeafIs>
+std::vector<std::string> allValuesExactWith(size_t count, const ExactCandidates& candidates, KeyAt keyAt,
+                                            EachValueAt eachValueAt, LeafIs leafIs) {
   const std::vector<std::string>& paths = candidates.NamingPaths;
   const std::vector<std::string>& leaves = candidates.NamingLeaves;
   std::vector<std::string> out;
@@ -485,24 +531,37 @@ std::vector<std::string> allValuesExactWith(const std::vector<PresentationFact>&
     std::string item(text);
     if (seen.insert(item).second) out.push_back(std::move(item));
   };
-  for (size_t i = 0; i < facts.size(); ++i) {
-    const PresentationFact& fact = facts[i];
+  for (size_t i = 0; i < count; ++i) {
     const bool named =
-        std::any_of(paths.begin(), paths.end(), [&fact](const std::string& path) { return keyPathIs(fact.Key, path); }) ||
+        std::any_of(paths.begin(), paths.end(), [&](const std::string& path) { return keyPathIs(keyAt(i), path); }) ||
         std::any_of(leaves.begin(), leaves.end(), [&](const std::string& leaf) { return leafIs(i, leaf); });
-    if (!named) continue;
-    take(fact.Value);
-    for (std::string_view v : fact.Values) take(v);
+    if (named) eachValueAt(i, take);
   }
   return out;
 }
+
+// The reading of a list of facts for the two above.
+struct FactListReading {
+  const std::vector<PresentationFact>& facts;
+
+  std::string_view operator()(size_t i) const { return facts[i].Key.view(); }
+  bool answer(size_t i, std::string& out) const { return factAnswer(facts[i], out); }
+  template <typename Take>
+  void values(size_t i, Take& take) const {
+    take(facts[i].Value.view());
+    for (std::string_view v : facts[i].Values) take(v);
+  }
+  bool leafIs(size_t i, std::string_view leaf) const { return keyLeafIs(facts[i].Key, leaf); }
+};
 
 }  // namespace
 
 std::string firstPresentationValueExact(const std::vector<PresentationFact>& facts,
                                         std::initializer_list<std::string_view> candidates) {
-  return firstValueExactWith(facts, candidates,
-                             [&facts](size_t i, std::string_view leaf) { return keyLeafIs(facts[i].Key, leaf); });
+  const FactListReading reading{facts};
+  return firstValueExactWith(
+      facts.size(), candidates, reading, [&](size_t i, std::string& out) { return reading.answer(i, out); },
+      [&](size_t i, std::string_view leaf) { return reading.leafIs(i, leaf); });
 }
 
 std::vector<std::string> presentationValuesExact(const std::vector<PresentationFact>& facts, std::string_view path) {
@@ -519,11 +578,13 @@ std::vector<std::string> presentationValuesExact(const std::vector<PresentationF
 
 std::vector<std::string> allPresentationValuesExact(const std::vector<PresentationFact>& facts,
                                                     std::initializer_list<std::string_view> candidates) {
-  return allValuesExactWith(facts, ExactCandidates(candidates),
-                            [&facts](size_t i, std::string_view leaf) { return keyLeafIs(facts[i].Key, leaf); });
+  const FactListReading reading{facts};
+  return allValuesExactWith(
+      facts.size(), ExactCandidates(candidates), reading, [&](size_t i, auto& take) { reading.values(i, take); },
+      [&](size_t i, std::string_view leaf) { return reading.leafIs(i, leaf); });
 }
 
-PresentationFactLeaves::PresentationFactLeaves(const std::vector<PresentationFact>& facts) : facts_(facts) {
+PresentationFactLeaves::PresentationFactLeaves(const std::vector<PresentationFact>& facts) : facts_(&facts) {
   std::vector<size_t> ends;
   ends.reserve(facts.size());
   for (const PresentationFact& fact : facts) {
@@ -538,24 +599,130 @@ PresentationFactLeaves::PresentationFactLeaves(const std::vector<PresentationFac
   }
 }
 
-std::string PresentationFactLeaves::firstValue(std::initializer_list<std::string_view> candidates) const {
-  std::string answer;
+PresentationFact PresentationFactLeaves::factAt(size_t position) const {
+  if (facts_ != nullptr) return (*facts_)[position];
+  static const projection::SharedProof kNoProof;
+  const projection::FieldTable::Row row = table_->rows()[(*rows_)[position]];
+  // Every row read so makes a fact.
+  return *presentationSemanticFact(
+      SemanticFieldRef(base::SharedText(keyAt(position)), table_->value(row.value), table_->values(row.values), kNoProof));
+}
+
+template <typename Take>
+void PresentationFactLeaves::eachValueAt(size_t position, Take take) const {
+  if (facts_ != nullptr) {
+    FactListReading{*facts_}.values(position, take);
+    return;
+  }
+  // The field's own texts, untrimmed: every reader trims them and passes over blank ones, as
+  // the fact would have left them out.
+  const projection::FieldTable::Row row = table_->rows()[(*rows_)[position]];
+  take(table_->value(row.value).view());
+  for (std::string_view item : table_->values(row.values)) take(item);
+}
+
+bool PresentationFactLeaves::answerAt(size_t position, std::string& out) const {
+  if (facts_ != nullptr) return factAnswer((*facts_)[position], out);
+  const projection::FieldTable::Row row = table_->rows()[(*rows_)[position]];
+  const std::string_view value = trimSpace(table_->value(row.value));
+  if (!value.empty()) {
+    out.assign(value);
+    return true;
+  }
+  // The items trimmed and not blank, joined, as the fact holds them.
+  std::string joined;
+  for (std::string_view item : table_->values(row.values)) {
+    item = trimSpace(item);
+    if (item.empty()) continue;
+    if (!joined.empty()) joined.append(", ");
+    joined.append(item);
+  }
+  if (joined.empty()) return false;
+  out = std::move(joined);
+  return true;
+}
+
+std::string PresentationFactLeaves::valueAt(size_t position) const {
+  if (facts_ != nullptr) return presentationFactValue((*facts_)[position]);
+  std::string value;
+  answerAt(position, value);
+  return value;
+}
+
+bool PresentationFactLeaves::answers(size_t position) const {
+  if (facts_ != nullptr) {
+    const PresentationFact& fact = (*facts_)[position];
+    return !trimSpace(fact.Value).empty() || !fact.Values.empty();
+  }
+  const projection::FieldTable::Row row = table_->rows()[(*rows_)[position]];
+  if (!trimSpace(table_->value(row.value)).empty()) return true;
+  const base::SharedList<base::SharedText>& items = table_->values(row.values);
+  return std::any_of(items.begin(), items.end(), [](const base::SharedText& item) { return !trimSpace(item).empty(); });
+}
+
+base::SharedText PresentationFactLeaves::sharedAnswerAt(size_t position) const {
+  const base::SharedText& value = facts_ != nullptr ? (*facts_)[position].Value
+                                                    : table_->value(table_->rows()[(*rows_)[position]].value);
+  const std::string_view trimmed = trimSpace(value);
+  if (!trimmed.empty()) return trimmedShared(value, trimmed);
+  std::string joined;
+  answerAt(position, joined);
+  return base::SharedText(joined);
+}
+
+size_t PresentationFactLeaves::firstAnswering(std::initializer_list<std::string_view> candidates) const {
   std::string storage;
   for (std::string_view candidate : candidates) {
     const std::string_view compact = candidateCompact(candidate, storage);
-    for (size_t i = 0; i < facts_.size(); ++i) {
-      if (base::contains(leafAt(i), compact) && factAnswer(facts_[i], answer)) return answer;
+    for (size_t i = 0; i < size(); ++i) {
+      if (base::contains(leafAt(i), compact) && answers(i)) return i;
     }
   }
-  return "";
+  return kNone;
+}
+
+size_t PresentationFactLeaves::firstAnsweringExact(const ExactCandidates& candidates) const {
+  size_t found = kNone;
+  firstValueExactWith(
+      size(), candidates, [this](size_t i) { return keyAt(i); },
+      [&](size_t i, std::string&) {
+        if (!answers(i)) return false;
+        found = i;
+        return true;
+      },
+      [this](size_t i, std::string_view leaf) { return leafAt(i) == leaf; });
+  return found;
+}
+
+std::string PresentationFactLeaves::firstValue(std::initializer_list<std::string_view> candidates) const {
+  std::string answer;
+  const size_t found = firstAnswering(candidates);
+  if (found != kNone) answerAt(found, answer);
+  return answer;
 }
 
 std::string PresentationFactLeaves::firstValueExact(const ExactCandidates& candidates) const {
-  return firstValueExactWith(facts_, candidates, [this](size_t i, std::string_view leaf) { return leafAt(i) == leaf; });
+  std::string answer;
+  const size_t found = firstAnsweringExact(candidates);
+  if (found != kNone) answerAt(found, answer);
+  return answer;
+}
+
+base::SharedText PresentationFactLeaves::firstSharedValue(std::initializer_list<std::string_view> candidates) const {
+  const size_t found = firstAnswering(candidates);
+  return found != kNone ? sharedAnswerAt(found) : base::SharedText();
+}
+
+base::SharedText PresentationFactLeaves::firstSharedValueExact(const ExactCandidates& candidates) const {
+  const size_t found = firstAnsweringExact(candidates);
+  return found != kNone ? sharedAnswerAt(found) : base::SharedText();
 }
 
 std::vector<std::string> PresentationFactLeaves::allValuesExact(const ExactCandidates& candidates) const {
-  return allValuesExactWith(facts_, candidates, [this](size_t i, std::string_view leaf) { return leafAt(i) == leaf; });
+  return allValuesExactWith(
+      size(), candidates, [this](size_t i) { return keyAt(i); },
+      [this](size_t i, auto& take) { eachValueAt(i, take); },
+      [this](size_t i, std::string_view leaf) { return leafAt(i) == leaf; });
 }
 
 }  // namespace vorn::presentation

@@ -1,6 +1,7 @@
 #ifndef VORN_PRESENTATION_MODEL_FACTS_H_
 #define VORN_PRESENTATION_MODEL_FACTS_H_
 
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -49,6 +50,9 @@ std::string adaptationParameterName(std::string_view key);
 std::string adaptationDisplayValue(std::string_view value);
 /// The texts trimmed, blank ones and later repeats dropped, order kept.
 std::vector<std::string> canonicalPresentationStrings(const std::vector<std::string>& texts);
+/// Whether canonicalPresentationStrings leaves the texts as they are: none blank, none trimming
+/// changes, none repeated.
+bool presentationStringsCanonical(const std::vector<std::string>& texts);
 /// The same for shared texts; a text trimming leaves as it is stays shared.
 std::vector<base::SharedText> canonicalPresentationTexts(const std::vector<base::SharedText>& texts);
 /// The text trimmed: the same shared text when trimming leaves it as it is (nearly always), so
@@ -101,23 +105,60 @@ class PresentationFactLeaves {
   explicit PresentationFactLeaves(const std::vector<PresentationFact>& facts);
   /// The same with the leaves read already, one per fact in order; both must outlive this.
   PresentationFactLeaves(const std::vector<PresentationFact>& facts, const std::vector<std::string_view>& leaves)
-      : facts_(facts), leaves_(&leaves) {}
+      : facts_(&facts), leaves_(&leaves) {}
+  /// The facts presentationSemanticFact makes of rows `rows` of `table`, read in place: every
+  /// row makes a fact, `keys` are their keys trimmed and `leaves` their compact leaves, one per
+  /// row in order. A fact is made only when factAt hands it out; all must outlive this.
+  PresentationFactLeaves(const projection::FieldTable& table, const std::vector<uint32_t>& rows,
+                         const std::vector<std::string_view>& keys, const std::vector<std::string_view>& leaves)
+      : table_(&table), rows_(&rows), keys_(&keys), leaves_(&leaves) {}
   PresentationFactLeaves(const PresentationFactLeaves&) = delete;
   PresentationFactLeaves& operator=(const PresentationFactLeaves&) = delete;
 
-  /// The facts.
-  const std::vector<PresentationFact>& facts() const { return facts_; }
-  /// presentationFactLeaf of the key of the fact at a position below facts().size().
+  /// Number of facts.
+  size_t size() const { return facts_ != nullptr ? facts_->size() : rows_->size(); }
+  /// The key of the fact at a position below size().
+  std::string_view keyAt(size_t position) const {
+    return facts_ != nullptr ? (*facts_)[position].Key.view() : (*keys_)[position];
+  }
+  /// The fact at a position below size().
+  PresentationFact factAt(size_t position) const;
+  /// presentationFactValue of the fact at a position below size().
+  std::string valueAt(size_t position) const;
+  /// presentationFactLeaf of the key of the fact at a position below size().
   std::string_view leafAt(size_t position) const { return (*leaves_)[position]; }
   /// As firstPresentationValue.
   std::string firstValue(std::initializer_list<std::string_view> candidates) const;
   /// As firstPresentationValueExact.
   std::string firstValueExact(const ExactCandidates& candidates) const;
+  /// firstValue as a shared text: a fact's own value when it answers as it stands, so a
+  /// proposition holds the bytes the fields hold rather than a copy.
+  base::SharedText firstSharedValue(std::initializer_list<std::string_view> candidates) const;
+  /// firstValueExact as a shared text, as firstSharedValue.
+  base::SharedText firstSharedValueExact(const ExactCandidates& candidates) const;
   /// As allPresentationValuesExact.
   std::vector<std::string> allValuesExact(const ExactCandidates& candidates) const;
 
  private:
-  const std::vector<PresentationFact>& facts_;
+  static constexpr size_t kNone = SIZE_MAX;
+  // The position of the fact whose value a lookup answers with; kNone when none answers.
+  size_t firstAnswering(std::initializer_list<std::string_view> candidates) const;
+  size_t firstAnsweringExact(const ExactCandidates& candidates) const;
+  // Whether the fact at a position answers a single-value lookup (see factAnswer).
+  bool answers(size_t position) const;
+  // Its answer as a shared text.
+  base::SharedText sharedAnswerAt(size_t position) const;
+  // The answer of a single-value lookup at a position (see factAnswer).
+  bool answerAt(size_t position, std::string& out) const;
+  // Calls `take` with the value and then each item of the fact at a position, untrimmed.
+  template <typename Take>
+  void eachValueAt(size_t position, Take take) const;
+
+  // Either a list of facts, or a table's rows with their keys.
+  const std::vector<PresentationFact>* facts_ = nullptr;
+  const projection::FieldTable* table_ = nullptr;
+  const std::vector<uint32_t>* rows_ = nullptr;
+  const std::vector<std::string_view>* keys_ = nullptr;
   // The leaves read here, back to back, when none were handed in; views of them.
   std::string ownText_;
   std::vector<std::string_view> own_;

@@ -146,6 +146,56 @@ TEST(FactDisplay, CanonicalStrings) {
   EXPECT_EQ(canonicalPresentationStrings({"a", " a", " ", "b ", "a"}), (std::vector<std::string>{"a", "b"}));
   EXPECT_TRUE(canonicalPresentationStrings({" ", ""}).empty());
   EXPECT_TRUE(canonicalPresentationStrings({}).empty());
+  // Texts canonical already are told so without making them again.
+  const struct {
+    std::vector<std::string> texts;
+    bool canonical;
+  } cases[] = {
+      {{}, true},          {{"a"}, true},           {{"b", "a", "c"}, true}, {{"a", " b"}, false},
+      {{"a", "b\t"}, false}, {{"a", ""}, false},     {{"c", "a", "b", "a"}, false}, {{"a", "b", "b"}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(presentationStringsCanonical(c.texts), c.canonical) << ::testing::PrintToString(c.texts);
+    EXPECT_EQ(canonicalPresentationStrings(c.texts) == c.texts, c.canonical) << ::testing::PrintToString(c.texts);
+  }
+  // A long list: blanks dropped, each text kept once where first seen, trimmed.
+  EXPECT_EQ(canonicalPresentationStrings({"t9", " t1", "t3 ", "", "t1", "t10", " ", "t3", "t2", "t9 ", "t0", "t1 "}),
+            (std::vector<std::string>{"t9", "t1", "t3", "t10", "t2", "t0"}));
+  EXPECT_EQ(canonicalPresentationTexts({"b", " a ", "c", "d", "e", "f", "g", "h", "i", "a", "b "}),
+            (std::vector<base::SharedText>{"b", "a", "c", "d", "e", "f", "g", "h", "i"}));
+}
+
+// Facts are told apart by their identity texts, compared without making them: the order is
+// that of the texts, so facts whose parts differ but whose texts are the same are equal.
+TEST(FactSelection, IdentitiesCompareAsTheirTexts) {
+  const std::string zero("\0", 1);
+  const struct {
+    std::string first;
+    PresentationFact fact;
+  } facts[] = {
+      {"a", fact("a", "v")},
+      {"a", fact(" a ", " v ")},
+      {"a", fact("a", "v", {"x"})},
+      {"a", fact("a", "v", {"x", "y"})},
+      {"a", fact("a", "v", {"x" + zero + "y"})},
+      {"a", fact("a", "v", {""})},
+      {"a", fact("a", "", {"v"})},
+      {"a" + zero + "v", fact("a", "", {})},
+      {"a", fact("a", "w")},
+      {"ab", fact("ab", "")},
+      {"", fact("", "")},
+      {"b", fact("b", "\xc3\xa9")},
+      {"b", fact("b", "z")},
+  };
+  auto sign = [](int order) { return (order > 0) - (order < 0); };
+  for (const auto& a : facts) {
+    for (const auto& b : facts) {
+      const std::string left = factIdentity(a.first, a.fact);
+      const std::string right = factIdentity(b.first, b.fact);
+      EXPECT_EQ(sign(compareFactIdentity(a.first, a.fact, b.first, b.fact)), sign(left.compare(right)))
+          << a.first << " " << a.fact.Value << " / " << b.first << " " << b.fact.Value;
+    }
+  }
 }
 
 TEST(FactSelection, SemanticFactsAndIdentity) {

@@ -73,21 +73,42 @@ base::Result<const projection::Proof*> proofOf(const ResolvedReference& found, c
 
 }  // namespace
 
+namespace {
+
+// The element's parts an earlier stage finished, when a reference naming it by `canonicalID` is
+// to take them whole: the later steps would make them again for the reference, and leave them.
+const SharedOptional<ReferenceElement>* finishedParts(const ResolvedReference& found, const base::SharedText& canonicalID,
+                                                      ElementPresentations& elements) {
+  if (found.Outcome != ResolveOutcome::Found) return nullptr;
+  const SharedOptional<ReferenceElement>& kept = elements.of(found).Element;
+  if (!kept.has_value() || kept->Label.empty() || !(kept->CanonicalID == canonicalID)) return nullptr;
+  return &kept;
+}
+
+}  // namespace
+
 base::Status attachCanonicalLabels(Stage* stage, const projection::VornExecutionProjection* projection,
                                    StageResolutions* resolutions, ElementPresentations* elements) {
   if (stage == nullptr) return base::Error("presentation label: stage is nil");
   if (projection == nullptr) return base::Error("presentation label: projection is nil");
   ElementPresentations own(*projection);
   if (elements == nullptr) elements = &own;
-  ReferenceResolver resolver(*projection);
+  StageResolutions local;
+  StageResolutions& found = resolutions != nullptr ? *resolutions : local;
+  const ReferenceResolver resolver(*projection);
+  const std::vector<Reference>& references = stage->References;
+  found.clear();
+  found.reserve(references.size());
+  for (const Reference& reference : references) found.push_back(resolver.resolve(reference));
+  return attachResolvedLabels(stage, found, elements);
+}
+
+base::Status attachResolvedLabels(Stage* stage, const StageResolutions& resolutions, ElementPresentations* elements) {
+  if (stage == nullptr) return base::Error("presentation label: stage is nil");
   std::vector<Reference>& references = stage->References.edit();
-  if (resolutions != nullptr) {
-    resolutions->clear();
-    resolutions->reserve(references.size());
-  }
-  for (size_t j = 0; j < references.size(); ++j) {
+  for (size_t j = 0; j < references.size() && j < resolutions.size(); ++j) {
     Reference& reference = references[j];
-    ResolvedReference found = resolver.resolve(reference);
+    const ResolvedReference& found = resolutions[j];
     auto labelError = [&](const base::Error& error) {
       return base::errorf("presentation label: stage %q reference[%d]: %w",
                           projection::traversalStageKindName(stage->Kind), j, error);
@@ -95,15 +116,12 @@ base::Status attachCanonicalLabels(Stage* stage, const projection::VornExecution
     if (found.Outcome != ResolveOutcome::Found) return labelError(labelOf(found, reference).error());
     // A label depends on its element alone, so it is made once per element (an element whose
     // label is empty makes it again); the identifier as listed is the element's too.
-    const SharedOptional<ReferenceElement>& keptParts = elements->of(found).Element;
-    const ReferenceElement* kept = keptParts.has_value() ? &*keptParts : nullptr;
-    if (kept != nullptr && !kept->Label.empty() && kept->CanonicalID == reference.CanonicalID()) {
-      // The element's parts an earlier stage finished are what the later steps would make again
-      // for this reference: it takes them whole, and those steps leave them as they are.
-      reference.setSharedElement(keptParts);
-      if (resolutions != nullptr) resolutions->push_back(std::move(found));
+    if (const SharedOptional<ReferenceElement>* finished = finishedParts(found, reference.CanonicalID(), *elements)) {
+      reference.setSharedElement(*finished);
       continue;
     }
+    const SharedOptional<ReferenceElement>& keptParts = elements->of(found).Element;
+    const ReferenceElement* kept = keptParts.has_value() ? &*keptParts : nullptr;
     base::SharedText label;
     if (kept != nullptr && !kept->Label.empty()) {
       label = kept->Label;
@@ -115,9 +133,25 @@ base::Status attachCanonicalLabels(Stage* stage, const projection::VornExecution
     ReferenceElement& parts = reference.editElement();
     parts.Label = std::move(label);
     if (kept != nullptr && kept->CanonicalID == parts.CanonicalID) parts.CanonicalID = kept->CanonicalID;
-    if (resolutions != nullptr) resolutions->push_back(std::move(found));
   }
   return base::Ok();
+}
+
+void appendResolvedReferences(Stage& stage, std::string_view kind, const std::vector<base::SharedText>& ids,
+                              const ReferenceResolver& resolver, StageResolutions& resolutions,
+                              ElementPresentations& elements) {
+  for (const base::SharedText& id : ids) {
+    ResolvedReference found = resolver.resolve(kind, id);
+    Reference reference;
+    reference.setKind(kind);
+    if (const SharedOptional<ReferenceElement>* finished = finishedParts(found, id, elements)) {
+      reference.setSharedElement(*finished);
+    } else {
+      reference.setCanonicalID(id);
+    }
+    stage.References.push_back(std::move(reference));
+    resolutions.push_back(std::move(found));
+  }
 }
 
 base::Result<std::string> canonicalLabelForReference(const projection::VornExecutionProjection& projection,

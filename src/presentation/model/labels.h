@@ -16,6 +16,15 @@ namespace vorn::presentation {
 /// identifier text, kept in `elements` when given so a whole build shares them.
 base::Status attachCanonicalLabels(Stage* stage, const projection::VornExecutionProjection* projection,
                                    StageResolutions* resolutions = nullptr, ElementPresentations* elements = nullptr);
+/// The same with the stage's references resolved already, one resolution per reference in
+/// order; a reference holding its element's finished parts keeps them.
+base::Status attachResolvedLabels(Stage* stage, const StageResolutions& resolutions, ElementPresentations* elements);
+/// Appends one reference of `kind` per identifier, as appendTraversalReferences does, with its
+/// resolution in `resolutions`: a reference to an element whose parts an earlier stage finished
+/// takes them at once.
+void appendResolvedReferences(Stage& stage, std::string_view kind, const std::vector<base::SharedText>& ids,
+                              const ReferenceResolver& resolver, StageResolutions& resolutions,
+                              ElementPresentations& elements);
 /// The human name of the element one reference names.
 base::Result<std::string> canonicalLabelForReference(const projection::VornExecutionProjection& projection,
                                                      const Reference& reference);

@@ -483,6 +483,7 @@ base::Result<Model> BuildModel(const projection::VornExecutionProjection* projec
   CanonicalFieldLists fieldLists;
   PropositionFactCache facts;
   ElementPresentations elements(*projection);
+  const ReferenceResolver resolver(*projection);
   StageResolutions resolutions;
   int64_t next = 1;
   for (size_t i = 0; i < plan->Stages.size(); ++i) {
@@ -491,20 +492,24 @@ base::Result<Model> BuildModel(const projection::VornExecutionProjection* projec
     stage.ID = presentationStageID(static_cast<int64_t>(i), planStage.Kind);
     stage.Kind = planStage.Kind;
     stage.Order = static_cast<int64_t>(i);
-    stage.References.reserve(planStage.NodeIDs.size() + planStage.RelationshipIDs.size() +
-                             planStage.TransitionIDs.size() + planStage.LoopIDs.size() +
-                             planStage.DiagnosticCodes.size());
-    appendTraversalReferences(stage, kReferenceKindNode, planStage.NodeIDs);
-    appendTraversalReferences(stage, kReferenceKindRelationship, planStage.RelationshipIDs);
-    appendTraversalReferences(stage, kReferenceKindTransition, planStage.TransitionIDs);
-    appendTraversalReferences(stage, kReferenceKindLoop, planStage.LoopIDs);
-    appendTraversalReferences(stage, kReferenceKindDiagnostic, planStage.DiagnosticCodes);
+    const size_t count = planStage.NodeIDs.size() + planStage.RelationshipIDs.size() + planStage.TransitionIDs.size() +
+                         planStage.LoopIDs.size() + planStage.DiagnosticCodes.size();
+    stage.References.reserve(count);
+    // Each reference is resolved as it is made, and one naming an element an earlier stage
+    // finished takes that element's parts at once; a dangling identifier fails in the label
+    // step, and the later steps read the resolutions.
+    resolutions.clear();
+    resolutions.reserve(count);
+    appendResolvedReferences(stage, kReferenceKindNode, planStage.NodeIDs, resolver, resolutions, elements);
+    appendResolvedReferences(stage, kReferenceKindRelationship, planStage.RelationshipIDs, resolver, resolutions,
+                             elements);
+    appendResolvedReferences(stage, kReferenceKindTransition, planStage.TransitionIDs, resolver, resolutions, elements);
+    appendResolvedReferences(stage, kReferenceKindLoop, planStage.LoopIDs, resolver, resolutions, elements);
+    appendResolvedReferences(stage, kReferenceKindDiagnostic, planStage.DiagnosticCodes, resolver, resolutions,
+                             elements);
     assignPresentationReferenceIDs(stage);
 
-    // The label step resolves every reference first, so a dangling identifier fails there; the
-    // later steps read its resolutions.
-    VORN_CHECK(attachCanonicalLabels(&stage, projection, &resolutions, &elements)
-                   .wrapError("presentation build: label presentation"));
+    VORN_CHECK(attachResolvedLabels(&stage, resolutions, &elements).wrapError("presentation build: label presentation"));
     VORN_CHECK(attachCanonicalSemantics(&stage, projection, &fieldLists, &resolutions, &elements)
                    .wrapError("presentation build: semantic carriage"));
     VORN_CHECK(attachStagePropositions(&stage, &facts, &model.DriftDomains, &resolutions, &elements)

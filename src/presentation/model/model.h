@@ -121,7 +121,7 @@ class PresentationFactList {
   PresentationFactList() = default;
   /// A list holding the facts.
   PresentationFactList(std::vector<PresentationFact> items)  // NOLINT(google-explicit-constructor): reads as the vector it replaces
-      : body_(items.empty() ? base::SharedOptional<Body>() : base::SharedOptional<Body>(Body{std::move(items), {}, 0, false, false})) {}
+      : body_(items.empty() ? base::SharedOptional<Body>() : base::SharedOptional<Body>(Body{std::move(items)})) {}
   /// A list holding the given facts.
   PresentationFactList(std::initializer_list<PresentationFact> items)
       : PresentationFactList(std::vector<PresentationFact>(items)) {}
@@ -146,7 +146,11 @@ class PresentationFactList {
   /// Past the last fact.
   const_iterator cend() const { return end(); }
   /// Number of facts (known without making them).
-  size_type size() const { return !body_.has_value() ? 0 : body_->pending ? body_->size : body_->items.size(); }
+  size_type size() const {
+    if (!body_.has_value()) return 0;
+    if (const Pending* pending = std::get_if<Pending>(&body_->held)) return pending->size;
+    return std::get<std::vector<PresentationFact>>(body_->held).size();
+  }
   /// Whether there is no fact.
   bool empty() const { return size() == 0; }
   /// The fact at a position below size().
@@ -186,17 +190,18 @@ class PresentationFactList {
   }
 
  private:
-  struct Body {
-    // The facts; for a list made on first read, filled then, and `fields` let go.
-    mutable std::vector<PresentationFact> items;
-    mutable SemanticFieldList fields;
-    // How many facts are still to be made (held narrow with the flags after it: one body per
-    // list a proposition carries).
+  // The facts of a list made on first read, while they are still to be made.
+  struct Pending {
+    SemanticFieldList fields;
+    // How many facts are to be made.
     uint32_t size = 0;
-    // Whether the facts are still to be made.
-    mutable bool pending = false;
     // Whether the facts to be made keep those whose compact leaf is "name".
     bool withIdentity = false;
+  };
+  // The facts, or what makes them on first read (then let go): one or the other, as one body is
+  // held per list a proposition carries.
+  struct Body {
+    mutable std::variant<std::vector<PresentationFact>, Pending> held;
   };
 
   std::vector<PresentationFact>& own();
@@ -303,7 +308,9 @@ struct TransitionFacet {
   base::SharedText Kind;
   base::SharedText FromCanonicalID;
   base::SharedText ToCanonicalID;
-  std::vector<std::string> TriggerCanonicalIDs;
+  /// Shared with the transition's structure when canonical already: a transition is carried by
+  /// every lifecycle stage, and its triggers may run to hundreds.
+  base::SharedList<std::string> TriggerCanonicalIDs;
   base::SharedList<BoundSemantics> Bounds;
 
   bool operator==(const TransitionFacet&) const = default;

@@ -459,6 +459,48 @@ TEST(BuildModel, DriftRowsTakeTheirDomainFromTheVornsReflexProgram) {
   EXPECT_EQ(model->DriftDomains.Entries, (std::vector<std::pair<std::string, std::string>>{{"hot", "gpu_compute"}}));
 }
 
+// References resolved as they are appended read as those the label step resolves; once their
+// elements' parts are kept, references naming those elements again take the kept parts whole.
+TEST(ResolvedReferences, ReadAsReferencesResolvedInTheLabelStep) {
+  const VornExecutionProjection p = smallProjection();
+  ElementPresentations elements(p);
+  const ReferenceResolver resolver(p);
+  const std::vector<base::SharedText> nodes = {"vorn:edge", " workload:api ", "drift:hot"};
+  const std::vector<base::SharedText> diagnostics = {"phase3_x"};
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Stage resolved;
+    StageResolutions found;
+    appendResolvedReferences(resolved, kReferenceKindNode, nodes, resolver, found, elements);
+    appendResolvedReferences(resolved, kReferenceKindDiagnostic, diagnostics, resolver, found, elements);
+    ASSERT_TRUE(attachResolvedLabels(&resolved, found, &elements).ok());
+    Stage labelled;
+    appendTraversalReferences(labelled, kReferenceKindNode, nodes);
+    appendTraversalReferences(labelled, kReferenceKindDiagnostic, diagnostics);
+    StageResolutions labelledFound;
+    ASSERT_TRUE(attachCanonicalLabels(&labelled, &p, &labelledFound, &elements).ok());
+    ASSERT_EQ(found.size(), labelledFound.size());
+    const std::vector<Reference>& references = resolved.References;
+    for (size_t j = 0; j < found.size(); ++j) {
+      EXPECT_EQ(found[j].ID, labelledFound[j].ID);
+      EXPECT_EQ(&elements.of(found[j]), &elements.of(labelledFound[j]));
+      EXPECT_EQ(references[j], labelled.References[j]);
+      // The first round keeps each element's parts, as a build does at the end of a stage.
+      if (round == 0) {
+        elements.of(found[j]).Element = references[j].sharedElement();
+      } else {
+        EXPECT_TRUE(holdsPartsOf(references[j], elements.of(found[j]).Element));
+      }
+    }
+  }
+  Stage dangling;
+  StageResolutions found;
+  appendResolvedReferences(dangling, kReferenceKindNode, {"node:x"}, resolver, found, elements);
+  EXPECT_EQ(attachResolvedLabels(&dangling, found, &elements).error().message(),
+            "presentation label: stage \"authored_intent\" reference[0]: node \"node:x\" does not resolve to "
+            "accepted projection");
+}
+
 TEST(BuildModel, VornAndInputErrors) {
   TraversalPlan emptyPlan;
   VornExecutionProjection p = smallProjection();

@@ -1,5 +1,8 @@
 #include "presentation/model/proposition.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string_view>
 #include <type_traits>
 #include <unordered_set>
@@ -95,7 +98,7 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
     case TraversalStageKind::Drift: {
       ObservationFacet observation;
       observation.Name = proposition.Subject;
-      observation.Drift = index().firstValue({"when", "condition", "drift"});
+      observation.Drift = cache->firstValueOf(reference.Semantics(), {"when", "condition", "drift"});
       if (driftDomains != nullptr) observation.Domain = std::string(driftDomains->domainOf(observation.Name));
       proposition.Observation() = std::move(observation);
       break;
@@ -103,7 +106,8 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
     case TraversalStageKind::HealthyEnvelope: {
       ObservationFacet observation;
       observation.Name = proposition.Subject;
-      observation.Expectation = index().firstValue({"expect", "expectation", "healthy", "baseline"});
+      observation.Expectation =
+          cache->firstValueOf(reference.Semantics(), {"expect", "expectation", "healthy", "baseline"});
       proposition.Observation() = std::move(observation);
       break;
     }
@@ -268,13 +272,12 @@ namespace {
 // whose fact reads "true", read from leaves made once for the whole reflex.
 std::vector<std::string> preservationValues(const PresentationFactLeaves& leaves) {
   static constexpr std::string_view kPreserve = "preserve";
-  const std::vector<PresentationFact>& facts = leaves.facts();
   std::vector<std::string> preserved;
   std::unordered_set<std::string> seen;
-  for (size_t i = 0; i < facts.size(); ++i) {
+  for (size_t i = 0; i < leaves.size(); ++i) {
     const std::string_view leaf = leaves.leafAt(i);
     if (!base::startsWith(leaf, kPreserve)) continue;
-    if (!base::equalFold(base::trimSpace(presentationFactValue(facts[i])), "true")) continue;
+    if (!base::equalFold(base::trimSpace(leaves.valueAt(i)), "true")) continue;
     std::string name = trimmed(leaf.substr(kPreserve.size()));
     if (name.empty() || !seen.insert(name).second) continue;
     preserved.push_back(std::move(name));
@@ -303,21 +306,26 @@ void populateReflexProposition(Proposition& proposition, const PresentationFactL
     ExactCandidates Reason{"reason"};
   };
   static const Names kNames;
+  // The classes are a few words: every reflex of a class holds one text of it.
+  static const base::SharedText kClasses[] = {dsl::LifecycleResponseClassScoped, dsl::LifecycleResponseClassMovement,
+                                              dsl::LifecycleResponseClassDecay};
   ReflexFacet reflex;
   // The class the lifecycle gives the same rule, so no view of a reflex contradicts another.
-  reflex.Type =
+  const std::string type =
       dsl::lifecycleResponseClass(leaves.firstValueExact(kNames.Type), leaves.firstValueExact(kNames.EffectiveVerb));
-  reflex.Scope = leaves.firstValueExact(kNames.Scope);
+  const auto known = std::find(std::begin(kClasses), std::end(kClasses), type);
+  reflex.Type = known != std::end(kClasses) ? *known : base::SharedText(type);
+  reflex.Scope = leaves.firstSharedValueExact(kNames.Scope);
   proposition.Reflex() = std::move(reflex);
-  proposition.Condition() = leaves.firstValueExact(kNames.Condition);
+  proposition.Condition() = leaves.firstSharedValueExact(kNames.Condition);
   proposition.Qualifiers() = leaves.allValuesExact(kNames.Qualifiers);
-  proposition.Duration() = leaves.firstValueExact(kNames.Duration);
-  proposition.Action() = leaves.firstValueExact(kNames.Action);
-  proposition.Target() = leaves.firstValueExact(kNames.Target);
-  proposition.Parameters = selectReflexActionParameters(leaves.facts());
-  proposition.Continuity() = leaves.firstValueExact(kNames.Continuity);
+  proposition.Duration() = leaves.firstSharedValueExact(kNames.Duration);
+  proposition.Action() = leaves.firstSharedValueExact(kNames.Action);
+  proposition.Target() = leaves.firstSharedValueExact(kNames.Target);
+  proposition.Parameters = selectReflexActionParameters(leaves);
+  proposition.Continuity() = leaves.firstSharedValueExact(kNames.Continuity);
   proposition.Preservation() = preservationValues(leaves);
-  proposition.Reason() = leaves.firstValueExact(kNames.Reason);
+  proposition.Reason() = leaves.firstSharedValueExact(kNames.Reason);
 }
 
 namespace {
@@ -359,17 +367,57 @@ bool mayHoldActionParameter(std::string_view key) {
 }  // namespace
 
 std::vector<PresentationFact> selectReflexActionParameters(const std::vector<PresentationFact>& facts) {
-  std::vector<PresentationFact> parameters;
-  std::unordered_set<std::string> seen;
+  return selectReflexActionParameters(PresentationFactLeaves(facts));
+}
+
+std::vector<PresentationFact> selectReflexActionParameters(const PresentationFactLeaves& leaves) {
+  // Only the facts chosen are made.
+  std::vector<PresentationFact> facts;
   std::string path;
-  for (const PresentationFact& fact : facts) {
-    if (!mayHoldActionParameter(fact.Key)) continue;
-    semanticNormalizedPathInto(fact.Key, path);
+  for (size_t i = 0; i < leaves.size(); ++i) {
+    const std::string_view key = leaves.keyAt(i);
+    if (!mayHoldActionParameter(key)) continue;
+    semanticNormalizedPathInto(key, path);
     if (!base::contains(path, "actionparams.") && !base::contains(path, "actionparam.")) continue;
-    if (!seen.insert(factIdentity(base::trimSpace(fact.Key), fact)).second) continue;
-    parameters.push_back(clonePresentationFact(fact));
+    facts.push_back(leaves.factAt(i));
   }
-  return parameters;
+  // A repeat is dropped after its first, told by its identity without making the identity's
+  // text. A reflex has a parameter or two, each looked at beside those before it; a longer list
+  // is sorted by identity instead, equals keeping their order, so each but the first of a run
+  // of equals is a repeat.
+  auto identityOrder = [&facts](size_t a, size_t b) {
+    return compareFactIdentity(base::trimSpace(facts[a].Key), facts[a], base::trimSpace(facts[b].Key), facts[b]);
+  };
+  constexpr size_t kFew = 8;
+  const size_t count = facts.size();
+  uint32_t fewRepeats = 0;  // a bit per fact, for a list of a few
+  std::vector<bool> repeats;
+  if (count <= kFew) {
+    for (size_t at = 1; at < count; ++at) {
+      for (size_t before = 0; before < at; ++before) {
+        if (identityOrder(before, at) != 0) continue;
+        fewRepeats |= uint32_t{1} << at;
+        break;
+      }
+    }
+  } else {
+    repeats.resize(count);
+    std::vector<uint32_t> byIdentity(count);
+    for (uint32_t at = 0; at < count; ++at) byIdentity[at] = at;
+    std::stable_sort(byIdentity.begin(), byIdentity.end(),
+                     [&](uint32_t a, uint32_t b) { return identityOrder(a, b) < 0; });
+    for (size_t at = 1; at < count; ++at) {
+      if (identityOrder(byIdentity[at - 1], byIdentity[at]) == 0) repeats[byIdentity[at]] = true;
+    }
+  }
+  size_t kept = 0;
+  for (size_t at = 0; at < count; ++at) {
+    if (count <= kFew ? (fewRepeats >> at & 1) != 0 : repeats[at]) continue;
+    if (kept != at) facts[kept] = std::move(facts[at]);
+    ++kept;
+  }
+  facts.resize(kept);
+  return facts;
 }
 
 std::vector<std::string> reflexPreservationValues(const std::vector<PresentationFact>& facts) {

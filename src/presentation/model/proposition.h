@@ -28,6 +28,8 @@ void populateReflexProposition(Proposition& proposition, const std::vector<Prese
 void populateReflexProposition(Proposition& proposition, const PresentationFactLeaves& leaves);
 /// The facts that are a reflex's action parameters, repeats dropped.
 std::vector<PresentationFact> selectReflexActionParameters(const std::vector<PresentationFact>& facts);
+/// The same from facts whose leaves are read already (only the parameters are made).
+std::vector<PresentationFact> selectReflexActionParameters(const PresentationFactLeaves& leaves);
 /// The names a reflex preserves: "lineage" for a preserve_lineage fact that is true, each once.
 std::vector<std::string> reflexPreservationValues(const std::vector<PresentationFact>& facts);
 /// The transition facet of a transition reference with a structure; none otherwise.

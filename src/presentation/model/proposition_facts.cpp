@@ -228,8 +228,20 @@ void PropositionFactCache::growTraits(size_t paths, size_t members) {
   traitsSize_ = paths;
 }
 
+bool PropositionFactCache::stringsCanonical(const base::SharedList<std::string>& texts) {
+  if (texts.size() < 2) return presentationStringsCanonical(texts);
+  for (const ToldStrings& told : toldStrings_) {
+    if (told.Texts.sharesWith(texts)) return told.Canonical;
+  }
+  ToldStrings& told = toldStrings_[nextTold_];
+  nextTold_ = (nextTold_ + 1) % kToldStrings;
+  told.Texts = texts;
+  told.Canonical = presentationStringsCanonical(texts);
+  return told.Canonical;
+}
+
 PropositionFactCache::FieldsSummary PropositionFactCache::summarize(const SemanticFieldList& fields,
-                                                                    std::vector<uint32_t>* rows) {
+                                                                    std::vector<uint32_t>* rows, bool countIdentities) {
   FieldsSummary summary;
   if (fields.empty()) {
     summary.Canonical = true;
@@ -281,11 +293,14 @@ PropositionFactCache::FieldsSummary PropositionFactCache::summarize(const Semant
         if (value.empty() && items.empty()) continue;
         if (allCanonical) allCanonical = (key & kZero) == 0 && !presentationTextHasZeroByte(value) && itemsCanonical(items);
       }
-      if ((key & kIdentityKnown) == 0) key = identityTraits(table, field.path);
-      if ((key & kIdentity) == 0) ++summary.WithoutIdentity;
+      if (countIdentities) {
+        if ((key & kIdentityKnown) == 0) key = identityTraits(table, field.path);
+        if ((key & kIdentity) == 0) ++summary.WithoutIdentity;
+      }
       if (rows != nullptr) rows->push_back(row);
     }
   }
+  if (!countIdentities) summary.WithoutIdentity = kUncounted;
   // Strictly ascending keys cannot make two equal facts.
   summary.Canonical = allCanonical;
   return summary;
@@ -304,7 +319,8 @@ const PresentationFactIndex& PropositionFactCache::FieldFacts::index() {
   // what a lookup hands out.
   std::vector<uint32_t> rows;
   rows.reserve(Fields.size());
-  const FieldsSummary summary = Cache->summarize(Fields, &rows);
+  // The index tells the identity facts from the leaves it reads of every key, if ever asked.
+  const FieldsSummary summary = Cache->summarize(Fields, &rows, false);
   WithoutIdentityCount = summary.WithoutIdentity;
   Index = std::make_unique<PresentationFactIndex>(Fields, std::move(rows), summary.Canonical);
   return *Index;
@@ -403,9 +419,71 @@ bool PropositionFactCache::mayHoldFactWithLeaf(const SemanticFieldList& fields, 
 
 PresentationFactLeaves PropositionFactCache::leavesOf(const SemanticFieldList& fields) {
   FieldFacts& entry = entryOf(fields);
-  const std::vector<PresentationFact>& facts = entry.all().items();
-  if (entry.Leaves.has_value()) return PresentationFactLeaves(facts, *entry.Leaves);
-  return PresentationFactLeaves(facts);
+  if (entry.isLong() || entry.All.has_value()) {
+    const std::vector<PresentationFact>& facts = entry.all().items();
+    if (entry.Leaves.has_value()) return PresentationFactLeaves(facts, *entry.Leaves);
+    return PresentationFactLeaves(facts);
+  }
+  // Most short lists read so are looked up by a few names and hand out a fact or none: their
+  // facts are not made whole.
+  if (leafEntry_ != &entry) readInPlace(entry);
+  return PresentationFactLeaves(*entry.Fields.table(), leafRows_, leafKeys_, leafLeaves_);
+}
+
+base::SharedText PropositionFactCache::firstValueOf(const SemanticFieldList& fields,
+                                                    std::initializer_list<std::string_view> candidates) {
+  FieldFacts& entry = entryOf(fields);
+  if (entry.isLong()) return base::SharedText(entry.index().firstValue(candidates));
+  return leavesOf(fields).firstSharedValue(candidates);
+}
+
+void PropositionFactCache::readInPlace(FieldFacts& entry) {
+  leafEntry_ = &entry;
+  leafRows_.clear();
+  leafKeyText_.clear();
+  leafKeyEnds_.clear();
+  leafKeys_.clear();
+  leafLeaves_.clear();
+  leafOwnLeaves_.clear();
+  const SemanticFieldList& fields = entry.Fields;
+  if (fields.empty()) return;
+  const std::shared_ptr<const projection::FieldTable>& table = fields.table();
+  if (keyWriterTable_ != table) {
+    keyWriter_ = std::make_unique<FieldKeyWriter>(*table);
+    keyWriterTable_ = table;
+  }
+  // The leaves no member holds are made into leafOwnLeaves_, which must not move once read.
+  if (leafOwnLeaves_.capacity() < fields.size()) {
+    leafOwnLeaves_ = std::vector<std::string>();
+    leafOwnLeaves_.reserve(fields.size());
+  }
+  const projection::FieldTable::Rows& tableRows = table->rows();
+  for (const SemanticFieldList::Run& run : fields.runs()) {
+    for (uint32_t row = run.Begin; row < run.End; ++row) {
+      const projection::FieldTable::Row& field = tableRows[row];
+      // A field makes a fact as presentationSemanticFact tells: a key not blank, and a value or
+      // an item that is not blank.
+      const std::string_view value = base::trimSpace(table->value(field.value));
+      const base::SharedList<base::SharedText>& values = table->values(field.values);
+      if (value.empty() && std::all_of(values.begin(), values.end(), [](const base::SharedText& item) {
+            return base::trimSpace(item).empty();
+          })) {
+        continue;
+      }
+      const std::string_view written = keyWriter_->write(field.path);
+      const std::string_view key = base::trimSpace(written);
+      if (key.empty()) continue;
+      leafRows_.push_back(row);
+      leafKeyText_.append(key);
+      leafKeyEnds_.push_back(leafKeyText_.size());
+      leafLeaves_.push_back(leafOfKey(table, field.path, written, leafOwnLeaves_, fields.size()));
+    }
+  }
+  size_t start = 0;
+  for (size_t end : leafKeyEnds_) {
+    leafKeys_.emplace_back(leafKeyText_.data() + start, end - start);
+    start = end;
+  }
 }
 
 size_t PropositionFactCache::KeptLists::home(const void* identity) const {
@@ -465,6 +543,7 @@ PropositionFactCache::FieldFacts& PropositionFactCache::entryOf(const SemanticFi
     current_.reset();
   }
   lastFields_ = fields.bufferIdentity();
+  leafEntry_ = nullptr;
   if (fields.size() >= PresentationFactIndex::kIndexedFrom) {
     std::unique_ptr<FieldFacts>& entry = longLists_[lastFields_];
     if (entry == nullptr) entry = std::make_unique<FieldFacts>(fields, this);
@@ -504,6 +583,7 @@ PresentationFactList PropositionFactCache::withoutIdentityOf(const SemanticField
   const PresentationFactIndex& index = entry.index();
   if (!entry.All.has_value()) {
     // A long list: the facts are made only if an output reads them.
+    if (entry.WithoutIdentityCount == kUncounted) entry.WithoutIdentityCount = index.size() - index.identityCount();
     entry.WithoutIdentity = PresentationFactList::withoutIdentityOf(entry.Fields, entry.WithoutIdentityCount);
   } else {
     const std::vector<PresentationFact>& all = entry.All->items();

@@ -41,8 +41,13 @@ class PropositionFactCache {
   /// until another list is looked up.
   const std::vector<PresentationFact>& factsOf(const SemanticFieldList& fields);
   /// The facts of the fields with the compact leaf of each key, read once per member the table
-  /// holds the keys' leaves in. For a short list, valid until another list is looked up.
+  /// holds the keys' leaves in. For a short list, valid until another list is looked up; its
+  /// facts are read from the fields in place and made only when handed out, unless they were
+  /// made already.
   PresentationFactLeaves leavesOf(const SemanticFieldList& fields);
+  /// As firstPresentationValue of the facts of the fields: a short list is read in place (and
+  /// its fact's own value handed out when it answers as it stands), a long one through its index.
+  base::SharedText firstValueOf(const SemanticFieldList& fields, std::initializer_list<std::string_view> candidates);
   /// False when surely no fact of the fields has the compact leaf `leaf` (read through the
   /// members the table holds the keys' leaves in, without making a fact); true otherwise.
   bool mayHoldFactWithLeaf(const SemanticFieldList& fields, std::string_view leaf);
@@ -58,10 +63,15 @@ class PropositionFactCache {
   /// The facts canonical as canonicalPresentationFacts makes them: done once for the facts
   /// without identity of the fields looked up last, and not at all for a list just selected.
   PresentationFactList canonical(const PresentationFactList& facts);
+  /// As presentationStringsCanonical, told once for a list of the last few told: a transition's
+  /// triggers are made canonical in every lifecycle stage that carries it.
+  bool stringsCanonical(const base::SharedList<std::string>& texts);
 
+  /// A count a walk was not asked to tell.
+  static constexpr size_t kUncounted = SIZE_MAX;
   /// What a walk over a field list's rows tells of the facts presentationSemanticFact would make.
   struct FieldsSummary {
-    /// How many facts have a compact leaf other than "name".
+    /// How many facts have a compact leaf other than "name" (kUncounted when not told).
     size_t WithoutIdentity = 0;
     /// What presentationFactsCanonical tells of the facts, when the walk could tell.
     std::optional<bool> Canonical;
@@ -91,8 +101,9 @@ class PropositionFactCache {
     std::optional<PresentationFactList> WithoutIdentity;
     // WithoutIdentity made canonical: itself when known canonical, else made on request.
     std::optional<PresentationFactList> CanonicalWithoutIdentity;
-    // For a long list, how many facts have a compact leaf other than "name" (told with Index).
-    size_t WithoutIdentityCount = 0;
+    // For a long list, how many facts have a compact leaf other than "name": told by the walk
+    // that makes Index when it could without reading the keys' leaves, else by Index when asked.
+    size_t WithoutIdentityCount = kUncounted;
     // Over All for a short list (it points into it), over the fields' rows for a long one; held
     // apart, as most entries never have one.
     std::unique_ptr<PresentationFactIndex> Index;
@@ -155,7 +166,8 @@ class PropositionFactCache {
   uint16_t memberIdentityTraits(const projection::FieldTable& table, uint32_t path);
   // Reads the fields in place, row by row, deciding as presentationSemanticFact would which make
   // a fact, and adds to `rows` (when given) the row of each that does. No key is made whole.
-  FieldsSummary summarize(const SemanticFieldList& fields, std::vector<uint32_t>* rows);
+  // Without `countIdentities` the summary's WithoutIdentity may be left unknown (kUncounted).
+  FieldsSummary summarize(const SemanticFieldList& fields, std::vector<uint32_t>* rows, bool countIdentities = true);
 
   // The compact leaf of key `path`, written out as `key`: the one its member holds when it holds
   // it, else made into `own`, which is given room for `room` leaves first so none moves.
@@ -180,6 +192,14 @@ class PropositionFactCache {
   const void* lastFields_ = nullptr;
   FieldFacts* lastEntry_ = nullptr;
   std::array<PresentationFactList, kRecentSelections> recentSelections_;
+  // The lists of texts told canonical or not last, each held so its buffer is not reused.
+  struct ToldStrings {
+    base::SharedList<std::string> Texts;
+    bool Canonical = false;
+  };
+  static constexpr size_t kToldStrings = 16;
+  std::array<ToldStrings, kToldStrings> toldStrings_;
+  size_t nextTold_ = 0;
   // The traits of every member and every key of the table read last, by member and key number;
   // the lists read hold it alive.
   const projection::FieldTable* traitsTable_ = nullptr;
@@ -213,6 +233,22 @@ class PropositionFactCache {
   size_t memberLeavesHeld_ = 0;
   std::vector<std::unique_ptr<const std::string>> memberLeafTexts_;
   size_t nextSelection_ = 0;
+
+  // A short list read in place for leavesOf: the rows that make a fact, their keys trimmed and
+  // written back to back, and their leaves. Held for the list looked up last (`leafEntry_`) and
+  // written over for the next, so reading a list so allocates nothing once they have grown.
+  void readInPlace(FieldFacts& entry);
+  FieldFacts* leafEntry_ = nullptr;
+  std::vector<uint32_t> leafRows_;
+  std::string leafKeyText_;
+  std::vector<size_t> leafKeyEnds_;
+  std::vector<std::string_view> leafKeys_;
+  std::vector<std::string_view> leafLeaves_;
+  std::vector<std::string> leafOwnLeaves_;
+  // Writes the keys of the table read last, which it holds alive: the writer resumes from the
+  // key it wrote before, which no other table may take the place of.
+  std::unique_ptr<FieldKeyWriter> keyWriter_;
+  std::shared_ptr<const projection::FieldTable> keyWriterTable_;
 };
 
 }  // namespace vorn::presentation

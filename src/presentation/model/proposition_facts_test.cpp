@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "presentation/model/canonicalize.h"
+#include "presentation/model/fact_keys.h"
 #include "presentation/model/facts.h"
 #include "presentation/model/proposition_test_support.h"
 
@@ -35,21 +37,34 @@ std::vector<SemanticField> manifestFields(size_t workloads, bool repeat) {
   return fields;
 }
 
+// A list of manifest fields: how many workloads, and whether a field is repeated.
+struct ManifestCase {
+  const char* name;
+  size_t workloads;
+  bool repeat;
+};
+
+// What the cache hands out for a list it gave `withoutIdentity` and `canonical` before: the same
+// lists shared, and the facts and an index selecting as the free functions do.
+void expectSharedListsAndFacts(PropositionFactCache& cache, const SemanticFieldList& fields,
+                               const PresentationFactList& withoutIdentity, const PresentationFactList& canonical) {
+  const std::vector<PresentationFact> facts = presentationSemanticFacts(fields);
+  EXPECT_TRUE(cache.withoutIdentityOf(fields).sharesWith(withoutIdentity));
+  EXPECT_TRUE(cache.canonical(withoutIdentity).sharesWith(canonical));
+  EXPECT_EQ(cache.factsOf(fields), facts);
+  EXPECT_EQ(cache.indexOf(fields).selectByPath({"resources"}), selectPresentationFactsByPath(facts, {"resources"}));
+}
+
 // Whatever the length of a list, the cache hands out the facts, the facts without identity and
 // an index answering as the scans, as the free functions make them from the fields.
 TEST(PropositionFactCacheTest, ListsAndIndexAgreeWithTheFactsOfTheFields) {
-  struct Case {
-    const char* name;
-    size_t workloads;
-    bool repeat;
-  };
-  const Case cases[] = {
+  const ManifestCase cases[] = {
       {"short", 3, false},
       {"short with a repeat", 3, true},
       {"long", 80, false},
       {"long with a repeat", 80, true},
   };
-  for (const Case& c : cases) {
+  for (const ManifestCase& c : cases) {
     SCOPED_TRACE(c.name);
     const SemanticFieldList fields = manifestFields(c.workloads, c.repeat);
     const std::vector<PresentationFact> facts = presentationSemanticFacts(fields);
@@ -57,22 +72,28 @@ TEST(PropositionFactCacheTest, ListsAndIndexAgreeWithTheFactsOfTheFields) {
 
     const PresentationFactList withoutIdentity = cache.withoutIdentityOf(fields);
     EXPECT_EQ(withoutIdentity, presentationFactsWithoutIdentity(facts));
-    EXPECT_TRUE(cache.withoutIdentityOf(fields).sharesWith(withoutIdentity));
-    EXPECT_EQ(cache.factsOf(fields), facts);
+    // The list without identity is made canonical once; a canonical one is handed back shared.
+    const PresentationFactList canonical = cache.canonical(withoutIdentity);
+    EXPECT_EQ(canonical, canonicalPresentationFacts(withoutIdentity));
+    EXPECT_EQ(canonical.sharesWith(withoutIdentity), !c.repeat);
+    expectSharedListsAndFacts(cache, fields, withoutIdentity, canonical);
 
     const PresentationFactIndex& index = cache.indexOf(fields);
     ASSERT_EQ(index.size(), facts.size());
     for (size_t i = 0; i < facts.size(); ++i) EXPECT_EQ(index.at(i), facts[i]);
     EXPECT_EQ(index.firstValueExact({"manifest.intent"}), "serve");
+    for (std::string_view name : {"intent", "labels", "gpu", "absent"}) {
+      EXPECT_EQ(cache.firstValueOf(fields, {"blank", name}), firstPresentationValue(facts, {"blank", name})) << name;
+    }
+    // A short list's value that answers as it stands is the fields' own text, not a copy.
+    if (c.workloads < 10) {
+      const auto gpu = std::find_if(facts.begin(), facts.end(),
+                                    [](const PresentationFact& f) { return f.Key.view().ends_with(".gpu"); });
+      ASSERT_NE(gpu, facts.end());
+      EXPECT_EQ(cache.firstValueOf(fields, {"gpu"}).data(), gpu->Value.data());
+    }
     EXPECT_EQ(index.selectByExactLeaf({"intent"}), selectPresentationFactsByExactLeaf(facts, {"intent"}));
-    EXPECT_EQ(index.selectByPath({"resources"}), selectPresentationFactsByPath(facts, {"resources"}));
     EXPECT_EQ(index.selectionsCanonical(), !c.repeat);
-
-    // The list without identity is made canonical once; a canonical one is handed back shared.
-    const PresentationFactList canonical = cache.canonical(withoutIdentity);
-    EXPECT_EQ(canonical, canonicalPresentationFacts(withoutIdentity));
-    EXPECT_EQ(canonical.sharesWith(withoutIdentity), !c.repeat);
-    EXPECT_TRUE(cache.canonical(withoutIdentity).sharesWith(canonical));
 
     // A selection holds each fact once, trimmed: canonical, and handed back shared, either way.
     const PresentationFactList selected = cache.selected(index.selectByPath({"workloads"}), index);
@@ -83,17 +104,12 @@ TEST(PropositionFactCacheTest, ListsAndIndexAgreeWithTheFactsOfTheFields) {
 // A list looked up again after others is handed back the list without identity, and that list
 // made canonical, it had before: every proposition that carries them shares one copy.
 TEST(PropositionFactCacheTest, AListLookedUpAgainAfterOthersKeepsItsSharedLists) {
-  struct Case {
-    const char* name;
-    size_t workloads;
-    bool repeat;
-  };
-  const Case cases[] = {
+  const ManifestCase cases[] = {
       {"short", 3, false},
       {"short with a repeat", 3, true},
       {"long", 80, true},
   };
-  for (const Case& c : cases) {
+  for (const ManifestCase& c : cases) {
     SCOPED_TRACE(c.name);
     const SemanticFieldList fields = manifestFields(c.workloads, c.repeat);
     const SemanticFieldList other = manifestFields(2, false);
@@ -105,15 +121,11 @@ TEST(PropositionFactCacheTest, AListLookedUpAgainAfterOthersKeepsItsSharedLists)
 
     EXPECT_FALSE(cache.withoutIdentityOf(other).sharesWith(withoutIdentity));
     EXPECT_EQ(cache.factsOf(onlyRead), presentationSemanticFacts(onlyRead));
-    EXPECT_TRUE(cache.withoutIdentityOf(fields).sharesWith(withoutIdentity));
-    EXPECT_TRUE(cache.canonical(withoutIdentity).sharesWith(canonical));
-    EXPECT_EQ(cache.factsOf(fields), presentationSemanticFacts(fields));
     // A long list keeps its index whole; a short one's is made again, answering the same.
     if (c.workloads > 3) {
       EXPECT_EQ(&cache.indexOf(fields), index);
     }
-    EXPECT_EQ(cache.indexOf(fields).selectByPath({"resources"}),
-              selectPresentationFactsByPath(presentationSemanticFacts(fields), {"resources"}));
+    expectSharedListsAndFacts(cache, fields, withoutIdentity, canonical);
   }
 }
 
@@ -212,6 +224,27 @@ SemanticFieldList tableList(const std::vector<TableField>& fields) {
   return SemanticFieldList(std::move(table), {SemanticFieldList::Run{0, rows, {}, false}});
 }
 
+// Leaves that read, fact by fact, as the facts given: key, leaf, value and the fact itself.
+void expectLeavesOfFacts(const PresentationFactLeaves& leaves, const std::vector<PresentationFact>& facts) {
+  const PresentationFactLeaves written(facts);
+  ASSERT_EQ(leaves.size(), facts.size());
+  for (size_t i = 0; i < facts.size(); ++i) {
+    SCOPED_TRACE(facts[i].Key.view());
+    EXPECT_EQ(leaves.leafAt(i), written.leafAt(i));
+    EXPECT_EQ(leaves.keyAt(i), facts[i].Key.view());
+    EXPECT_EQ(leaves.factAt(i), facts[i]);
+    EXPECT_EQ(leaves.valueAt(i), presentationFactValue(facts[i]));
+  }
+  for (std::string_view name : {"labels", "more", "b", "c", "d", "name", "intent", "w", "a.labels", "a.more"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(leaves.firstValue({name}), firstPresentationValue(facts, {name}));
+    EXPECT_EQ(leaves.firstValueExact(ExactCandidates{name}), firstPresentationValueExact(facts, {name}));
+    EXPECT_EQ(leaves.firstSharedValue({name}), firstPresentationValue(facts, {name}));
+    EXPECT_EQ(leaves.firstSharedValueExact(ExactCandidates{name}), firstPresentationValueExact(facts, {name}));
+    EXPECT_EQ(leaves.allValuesExact(ExactCandidates{name, "b"}), allPresentationValuesExact(facts, {name, "b"}));
+  }
+}
+
 // The facts of a list whose keys the table holds as members are told, without writing the keys
 // out where it can, as the facts made from the keys written out: which fields make a fact, which
 // are identity facts (the leaf may run into the member before), and whether the list is
@@ -266,11 +299,11 @@ TEST(PropositionFactCacheTest, KeysHeldAsMembersTellTheFactsOfTheKeysWrittenOut)
     EXPECT_EQ(canonical.sharesWith(withoutIdentity), presentationFactsCanonical(expected));
     // The facts themselves, and a list looked up again, read the same after the walk.
     EXPECT_EQ(cache.factsOf(fields), facts);
-    // The leaves read through the members are those read from the keys written out.
-    const PresentationFactLeaves leaves = cache.leavesOf(fields);
-    const PresentationFactLeaves written(facts);
-    ASSERT_EQ(leaves.facts().size(), facts.size());
-    for (size_t i = 0; i < facts.size(); ++i) EXPECT_EQ(leaves.leafAt(i), written.leafAt(i)) << facts[i].Key;
+    // The leaves read through the members are those read from the keys written out, whether
+    // the facts were made (here) or the fields are read in place (by a cache that made none).
+    expectLeavesOfFacts(cache.leavesOf(fields), facts);
+    PropositionFactCache inPlace;
+    expectLeavesOfFacts(inPlace.leavesOf(fields), facts);
     EXPECT_TRUE(cache.withoutIdentityOf(fields).sharesWith(withoutIdentity));
   }
 }
@@ -298,9 +331,30 @@ TEST(PropositionFactCacheTest, ListsWithoutAFactOfALeafAreToldSo) {
     EXPECT_EQ(cache.mayHoldFactWithLeaf(fields, "action"), c.may);
     if (!c.may) {
       const PresentationFactLeaves leaves = cache.leavesOf(fields);
-      for (size_t i = 0; i < leaves.facts().size(); ++i) EXPECT_NE(leaves.leafAt(i), "action");
+      for (size_t i = 0; i < leaves.size(); ++i) EXPECT_NE(leaves.leafAt(i), "action");
     }
   }
+}
+
+// Lists of texts are told canonical as presentationStringsCanonical tells, each list by its own
+// buffer however many others are told between two lookups of it.
+TEST(PropositionFactCacheTest, ListsOfTextsAreToldCanonicalByTheirOwnTexts) {
+  PropositionFactCache cache;
+  std::vector<base::SharedList<std::string>> lists;
+  for (size_t i = 0; i < 40; ++i) {
+    std::vector<std::string> texts = {"t" + std::to_string(i), "a", "b"};
+    if (i % 3 == 1) texts.push_back("a");
+    if (i % 3 == 2) texts.push_back(" c");
+    lists.emplace_back(std::move(texts));
+  }
+  for (size_t round = 0; round < 2; ++round) {
+    for (const base::SharedList<std::string>& texts : lists) {
+      EXPECT_EQ(cache.stringsCanonical(texts), presentationStringsCanonical(texts)) << texts[0];
+      EXPECT_EQ(cache.stringsCanonical(texts), presentationStringsCanonical(texts)) << texts[0];
+    }
+  }
+  EXPECT_TRUE(cache.stringsCanonical({}));
+  EXPECT_FALSE(cache.stringsCanonical({" a"}));
 }
 
 // Lists are told apart by their buffers: a list equal to another but not sharing its buffer gets

@@ -307,6 +307,30 @@ TEST(SelectReflexActionParametersTest, KeepsActionParametersOnce) {
                                                         fact("reflex_program.rules[0].action_param.target", "h100")}));
 }
 
+// However many parameters a reflex has, each is kept once, at its first place; a value and a
+// list of the same text are told apart.
+TEST(SelectReflexActionParametersTest, KeepsEachOfManyParametersOnceInOrder) {
+  auto param = [](const char* name, const char* value, std::vector<std::string> values = {}) {
+    return fact(std::string("r.actionparams.") + name, value, std::move(values));
+  };
+  const Facts many = {param("p1", "1"), param("p2", "1"),        param("p1", " 1 "), param("p3", "", {"1", "2"}),
+                      param("p2", "1"), param("p3", "1"),        param("p1", "1"),   param("p4", "1"),
+                      param("p3", "", {"1", "2"}), param("p5", "1"), param("p2", " 1"), param("p6", "", {"1"})};
+  const struct {
+    size_t count;
+    Facts want;
+  } cases[] = {
+      {4, {param("p1", "1"), param("p2", "1"), param("p3", "", {"1", "2"})}},
+      {many.size(),
+       {param("p1", "1"), param("p2", "1"), param("p3", "", {"1", "2"}), param("p3", "1"), param("p4", "1"),
+        param("p5", "1"), param("p6", "", {"1"})}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    EXPECT_EQ(selectReflexActionParameters(Facts(many.begin(), many.begin() + static_cast<ptrdiff_t>(c.count))), c.want);
+  }
+}
+
 TEST(SelectReflexActionParametersTest, SpellingsOfTheParameterPath) {
   // The word may be split by "_", "-", " " and "]" and written in any case; a "." or "[" in it,
   // or a word without a following segment, is no parameter path.

@@ -73,15 +73,18 @@ SharedOptional<CanonicalStructure> ElementPresentations::shareStructure(Canonica
 }
 
 ResolvedReference ReferenceResolver::resolve(const Reference& reference) const {
+  return resolve(reference.Kind(), reference.CanonicalID());
+}
+
+ResolvedReference ReferenceResolver::resolve(std::string_view kind, const base::SharedText& canonicalID) const {
   ResolvedReference out;
-  out.ID = trimmedPresentationText(reference.CanonicalID());
+  out.ID = trimmedPresentationText(canonicalID);
   if (out.ID.empty()) {
     out.Outcome = ResolveOutcome::BlankID;
     return out;
   }
   constexpr size_t npos = projection::ProjectionIDIndex::npos;
   projection::ProjectionLookup& lookup = projection_.Lookup;
-  const std::string_view kind = reference.Kind();
   if (kind == kReferenceKindNode) {
     size_t at = lookup.Nodes.find(projection_.Nodes, out.ID);
     if (at != npos) out.setNode(&projection_.Nodes[at]);

@@ -155,6 +155,8 @@ class ReferenceResolver {
   explicit ReferenceResolver(const projection::VornExecutionProjection& projection) : projection_(projection) {}
   /// The element one reference names, or why there is none.
   ResolvedReference resolve(const Reference& reference) const;
+  /// The same for a reference of this kind and canonical identifier.
+  ResolvedReference resolve(std::string_view kind, const base::SharedText& canonicalID) const;
 
  private:
   const projection::VornExecutionProjection& projection_;
