@@ -14,6 +14,7 @@
 #include "base/json.h"
 #include "base/text.h"
 #include "projection/enrich.h"
+#include "projection/held_rows.h"
 #include "projection/semantic_fields.h"
 
 namespace vorn::projection {

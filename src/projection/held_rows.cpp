@@ -1,9 +1,7 @@
-// An element record held whole in a larger product is given to its element under the element's
-// own prefix: the held rows are added again with their keys renamed.
+#include "projection/held_rows.h"
+
 #include <algorithm>
 #include <string_view>
-
-#include "projection/semantic_fields.h"
 
 namespace vorn::projection {
 

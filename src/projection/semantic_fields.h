@@ -105,25 +105,6 @@ base::Result<ProductRows> flattenProductRows(FieldTable& table, std::string_view
 /// blank, a later list only while it has none. Returns the rows left, [begin, new end).
 ProductRows mergeRepeatedRows(FieldTable& table, ProductRows rows);
 
-/// Adds again, under another prefix, rows a table holds under one: an element record held whole
-/// in a larger product, given to the element under the element's own prefix.
-class HeldRowRenamer {
- public:
-  /// Appends rows `held`, whose keys all lie below `heldPrefix`, with each key's members below
-  /// it added again under `prefix`; the values stay. Returns the rows appended.
-  ProductRows rename(FieldTable& table, ProductRows held, std::string_view heldPrefix, std::string_view prefix);
-
- private:
-  uint32_t keyEndingAt(const FieldTable& table, uint32_t path, size_t length);
-  uint32_t renamedAnyhow(FieldTable& table, uint32_t path, std::string_view heldPrefix, uint32_t top);
-
-  // Kept between records: a key's members up to the top, and the members below the held
-  // prefix of the last key renamed with their renamed keys.
-  std::vector<uint32_t> chain_;
-  std::vector<uint32_t> heldBelow_;
-  std::vector<uint32_t> renamedBelow_;
-};
-
 /// Gathers the fields one step merges onto the lists of a graph as runs of one field table, and
 /// sets each list once, at the end: a list that receives many products (a workload's GPU
 /// claims) is not remade for each.
