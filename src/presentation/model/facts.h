@@ -108,10 +108,11 @@ class PresentationFactLeaves {
       : facts_(&facts), leaves_(&leaves) {}
   /// The facts presentationSemanticFact makes of rows `rows` of `table`, read in place: every
   /// row makes a fact, `keys` are their keys trimmed and `leaves` their compact leaves, one per
-  /// row in order. A fact is made only when factAt hands it out; all must outlive this.
-  PresentationFactLeaves(const projection::FieldTable& table, const std::vector<uint32_t>& rows,
+  /// row in order. A fact is made only when factAt hands it out; all must outlive this. An
+  /// empty list has no table: `table` may be null when `rows` is empty.
+  PresentationFactLeaves(const projection::FieldTable* table, const std::vector<uint32_t>& rows,
                          const std::vector<std::string_view>& keys, const std::vector<std::string_view>& leaves)
-      : table_(&table), rows_(&rows), keys_(&keys), leaves_(&leaves) {}
+      : table_(table), rows_(&rows), keys_(&keys), leaves_(&leaves) {}
   PresentationFactLeaves(const PresentationFactLeaves&) = delete;
   PresentationFactLeaves& operator=(const PresentationFactLeaves&) = delete;
 

@@ -427,7 +427,7 @@ PresentationFactLeaves PropositionFactCache::leavesOf(const SemanticFieldList& f
   // Most short lists read so are looked up by a few names and hand out a fact or none: their
   // facts are not made whole.
   if (leafEntry_ != &entry) readInPlace(entry);
-  return PresentationFactLeaves(*entry.Fields.table(), leafRows_, leafKeys_, leafLeaves_);
+  return PresentationFactLeaves(entry.Fields.table().get(), leafRows_, leafKeys_, leafLeaves_);
 }
 
 base::SharedText PropositionFactCache::firstValueOf(const SemanticFieldList& fields,
