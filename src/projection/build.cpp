@@ -70,6 +70,15 @@ std::string keyedSourcePath(std::string_view list, std::string_view key, std::st
   return out;
 }
 
+void addNodeOrMerge(VornExecutionProjection& projection, std::string_view id, std::string_view kind,
+                    std::string_view name, std::string_view summary, SharedProof proof) {
+  Node node;
+  node.Kind = elementText(projection, kind);
+  node.Summary = elementText(projection, summary);
+  node.Proof = std::move(proof);
+  appendProjectionNodeIfMissing(projection, id, name, std::move(node));
+}
+
 void appendSummaryPart(std::string& out, std::string_view separator, std::string_view label, std::string_view text) {
   text = base::trimSpace(text);
   if (text.empty()) return;

@@ -41,6 +41,11 @@ inline base::SharedText elementText(VornExecutionProjection& projection, std::st
   return projection.Lookup.ElementTexts.get(text);
 }
 
+/// Adds the node `id` with this kind, name, summary and proof unless the graph has it, else
+/// merges them into the node there.
+void addNodeOrMerge(VornExecutionProjection& projection, std::string_view id, std::string_view kind,
+                    std::string_view name, std::string_view summary, SharedProof proof);
+
 /// Step 2: GPU profiles and claims, policies, realization resources and workload-acting reflexes.
 /// `workloads`, when given, is the workload lifecycle semantics of this manifest and program
 /// (the compile's); without it they are built here.

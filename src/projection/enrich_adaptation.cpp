@@ -37,16 +37,6 @@ std::string_view writeIndexed(std::string& out, std::string_view list, size_t in
   return out;
 }
 
-// Adds the node `id` unless the graph has it, else merges it there.
-void addAdaptationNode(VornExecutionProjection& projection, std::string_view id, std::string_view kind,
-                       std::string_view name, std::string_view summary, SharedProof proof) {
-  Node node;
-  node.Kind = elementText(projection, kind);
-  node.Summary = elementText(projection, summary);
-  node.Proof = std::move(proof);
-  appendProjectionNodeIfMissing(projection, id, name, std::move(node));
-}
-
 void appendObservables(VornExecutionProjection& projection, const std::vector<std::string>& names,
                        std::string_view membershipKind, std::string_view listPath) {
   std::string sourcePath;
@@ -69,7 +59,7 @@ void appendReflexNodes(VornExecutionProjection& projection, const std::vector<ds
     if (id.empty()) continue;
     sourcePath.assign("ReflexProgram.Rules[").append(id).push_back(']');
     assignProjectionID(nodeID, "reflex", {id});
-    addAdaptationNode(projection, nodeID, kNodeKindReflex, id, adaptationReflexSummary(rule),
+    addNodeOrMerge(projection, nodeID, kNodeKindReflex, id, adaptationReflexSummary(rule),
                       Proof{kProofLevelCompiled, kAuthorityReflexProgram, base::SharedText(sourcePath)});
   }
 }
@@ -77,7 +67,7 @@ void appendReflexNodes(VornExecutionProjection& projection, const std::vector<ds
 void appendContinuityNode(VornExecutionProjection& projection, std::string_view value) {
   std::string v = trimmed(value);
   if (v.empty()) return;
-  addAdaptationNode(projection, projectionID("continuity", {v}), kNodeKindContinuityState, v,
+  addNodeOrMerge(projection, projectionID("continuity", {v}), kNodeKindContinuityState, v,
                     "Vorn continuity semantic", manifestProof("VornLifecycle.Continuity"));
 }
 
@@ -221,7 +211,7 @@ base::Status EnrichAdaptationTopology(VornExecutionProjection* projection,
     const dsl::VornLifecycleBaseline& baseline = awareness.Baselines[i];
     std::string signal = trimmed(baseline.Signal);
     if (signal.empty()) continue;
-    addAdaptationNode(*projection, projectionID("baseline", {signal}), kNodeKindBaseline, signal,
+    addNodeOrMerge(*projection, projectionID("baseline", {signal}), kNodeKindBaseline, signal,
                       trimmed(baseline.Expect),
                       manifestProof(writeIndexed(sourcePath, "VornLifecycle.Awareness.Baselines", i)));
   }
@@ -229,7 +219,7 @@ base::Status EnrichAdaptationTopology(VornExecutionProjection* projection,
     const dsl::VornLifecycleDrift& drift = awareness.Drifts[i];
     std::string name = trimmed(drift.Name);
     if (name.empty()) continue;
-    addAdaptationNode(*projection, projectionID("drift", {name}), kNodeKindDrift, name, trimmed(drift.When),
+    addNodeOrMerge(*projection, projectionID("drift", {name}), kNodeKindDrift, name, trimmed(drift.When),
                       manifestProof(writeIndexed(sourcePath, "VornLifecycle.Awareness.Drifts", i)));
   }
 
@@ -245,7 +235,7 @@ base::Status EnrichAdaptationTopology(VornExecutionProjection* projection,
     for (const auto& value : *continuity.RuleContinuities) appendContinuityNode(*projection, value);
   }
   if (continuity.Decay.Present) {
-    addAdaptationNode(*projection, projectionID("lifecycle", {"decay"}), kNodeKindLifecycleState, "decay",
+    addNodeOrMerge(*projection, projectionID("lifecycle", {"decay"}), kNodeKindLifecycleState, "decay",
                       "authored Vorn decay closure", manifestProof("VornLifecycle.Continuity.Decay"));
   }
 

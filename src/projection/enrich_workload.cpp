@@ -23,16 +23,6 @@ SharedProof compiledProof(VornExecutionProjection& projection, std::string_view 
   return Proof{kProofLevelCompiled, kAuthorityReflexProgram, projection.Lookup.ElementIDs.make(sourcePath)};
 }
 
-// Adds the node `id` unless the graph has it, else merges it there.
-void addTopologyNode(VornExecutionProjection& projection, std::string_view id, std::string_view kind,
-                     std::string_view name, std::string_view summary, SharedProof proof) {
-  Node node;
-  node.Kind = elementText(projection, kind);
-  node.Summary = elementText(projection, summary);
-  node.Proof = std::move(proof);
-  appendProjectionNodeIfMissing(projection, id, name, std::move(node));
-}
-
 // Adds the relationship `from` `word` `to` unless the graph has it.
 void addTopologyRelationship(VornExecutionProjection& projection, std::string_view from, std::string_view word,
                              std::string_view to, std::string_view relationshipClass, std::string_view kind,
@@ -69,7 +59,7 @@ base::Status addGPUProfiles(VornExecutionProjection& projection, const manifest:
     const manifest::GPUExecutionProfileSpec& profile = gpu.Profiles[i];
     std::string name = trimmed(profile.Name);
     if (name.empty()) continue;
-    addTopologyNode(projection, projectionID("gpu-profile", {name}), kNodeKindGPUProfile, name,
+    addNodeOrMerge(projection, projectionID("gpu-profile", {name}), kNodeKindGPUProfile, name,
                     gpuProfileSummary(profile),
                     manifestProof(projection, indexedSourcePath("Manifest.GPU.Profiles", i)));
   }
@@ -94,7 +84,7 @@ base::Status addGPUClaims(VornExecutionProjection& projection, const manifest::M
     std::string claimID = projectionID("gpu-claim", {workload});
     // The claim's node and the relationship to it cite the same source: one proof for both.
     const SharedProof claimProof = manifestProof(projection, indexedSourcePath("Manifest.GPU.Claims", j));
-    addTopologyNode(projection, claimID, kNodeKindGPUClaim, workload, gpuClaimSummary(claim), claimProof);
+    addNodeOrMerge(projection, claimID, kNodeKindGPUClaim, workload, gpuClaimSummary(claim), claimProof);
     addTopologyRelationship(projection, workloadID, "claims", claimID, kRelationshipClassStructural,
                             kRelationshipKindClaims,
                             base::format("workload carries authored GPU execution claim for %s", workload), claimProof);
@@ -163,7 +153,7 @@ base::Status addPolicies(VornExecutionProjection& projection, const std::vector<
     const manifest::PolicyRule& policy = policies[i];
     std::string index = std::to_string(i);
     std::string policyID = projectionID("policy", {index, policy.Kind, policy.Target, policy.Action});
-    addTopologyNode(projection, policyID, kNodeKindPolicy,
+    addNodeOrMerge(projection, policyID, kNodeKindPolicy,
                     policyParticipantName(policy.Target, policy.Action, policy.Params),
                     policySummary(policy.Kind, policy.Target, policy.Action),
                     manifestProof(projection, indexedSourcePath("Manifest.Policies", i)));
@@ -209,7 +199,7 @@ void addWorkloadReflexes(VornExecutionProjection& projection, const dsl::Workloa
       if (actsOn.empty()) actsOn = base::format("compiled reflex acts on workload %s", entry.Name);
       std::string reflexID = projectionID("reflex", {ruleID});
       sourcePath.assign("ReflexProgram.Rules[").append(ruleID).push_back(']');
-      addTopologyNode(projection, reflexID, kNodeKindReflex, ruleID, reflexSummary(rule),
+      addNodeOrMerge(projection, reflexID, kNodeKindReflex, ruleID, reflexSummary(rule),
                       compiledProof(projection, sourcePath));
       sourcePath.append(".Meta.action_params.workload");
       addTopologyRelationship(projection, reflexID, "acts-on", workloadID, kRelationshipClassAdaptive,
