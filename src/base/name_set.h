@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "text_hash.h"
@@ -64,6 +65,21 @@ class BasicNameSet {
 using NameSet = BasicNameSet<std::string>;
 /// A set of views of names held elsewhere, which stay in place while it is asked.
 using NameViewSet = BasicNameSet<std::string_view>;
+
+/// Keeps the first of `items` with each key `keyOf(item)` gives, in their order, moving the kept
+/// ones up in place: no second vector, and one key held per item kept.
+template <typename T, typename KeyOf>
+void keepFirstOfEachKey(std::vector<T>& items, const KeyOf& keyOf) {
+  NameSet seen;
+  seen.reserve(items.size());
+  size_t kept = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (!seen.insert(keyOf(items[i]))) continue;
+    if (kept != i) items[kept] = std::move(items[i]);
+    ++kept;
+  }
+  items.erase(items.begin() + static_cast<std::ptrdiff_t>(kept), items.end());
+}
 
 }  // namespace vorn::base
 

@@ -37,5 +37,26 @@ TEST(NameSet, ViewsFindEqualTextsAndRepeats) {
   EXPECT_EQ(seen.size(), 4u);
 }
 
+// The first item of each key stays, in the items' order; later repeats go wherever they stand.
+TEST(NameSet, KeepFirstOfEachKeyKeepsOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> items;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"none", {}, {}},
+      {"no repeats", {"b=1", "a=2"}, {"b=1", "a=2"}},
+      {"repeats after their first", {"a=1", "b=2", "a=3", "c=4", "b=5"}, {"a=1", "b=2", "c=4"}},
+      {"all one key", {"k=1", "k=2", "k=3"}, {"k=1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> items = c.items;
+    keepFirstOfEachKey(items, [](const std::string& item) { return item.substr(0, item.find('=')); });
+    EXPECT_EQ(items, c.want);
+  }
+}
+
 }  // namespace
 }  // namespace vorn::base

@@ -227,16 +227,7 @@ std::string aclSpecKey(const ACLSpec& rule) {
 
 std::optional<std::vector<ACLSpec>> dedupACLSpecs(std::vector<ACLSpec> rules) {
   if (rules.empty()) return std::nullopt;
-  // As dedupPolicyRules: the keys in one array, the rules kept closed up in place.
-  base::NameSet seen;
-  seen.reserve(rules.size());
-  size_t kept = 0;
-  for (size_t i = 0; i < rules.size(); ++i) {
-    if (!seen.insert(aclSpecKey(rules[i]))) continue;
-    if (kept != i) rules[kept] = std::move(rules[i]);
-    ++kept;
-  }
-  rules.erase(rules.begin() + static_cast<std::ptrdiff_t>(kept), rules.end());
+  base::keepFirstOfEachKey(rules, aclSpecKey);
   return rules;
 }
 

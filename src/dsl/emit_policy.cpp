@@ -265,18 +265,9 @@ std::string policyRuleKey(std::string_view kind, std::string_view target, std::s
 
 std::optional<std::vector<PolicyRule>> dedupPolicyRules(std::vector<PolicyRule> rules) {
   if (rules.empty()) return std::nullopt;
-  // The keys sit in one array with a table of their positions, not in a node apiece, and the
-  // rules kept close up in place.
-  base::NameSet seen;
-  seen.reserve(rules.size());
-  size_t kept = 0;
-  for (size_t i = 0; i < rules.size(); ++i) {
-    PolicyRule& rule = rules[i];
-    if (!seen.insert(policyRuleKey(rule.Kind, rule.Target, rule.Action, rule.Workloads, rule.Params))) continue;
-    if (kept != i) rules[kept] = std::move(rule);
-    ++kept;
-  }
-  rules.erase(rules.begin() + static_cast<std::ptrdiff_t>(kept), rules.end());
+  base::keepFirstOfEachKey(rules, [](const PolicyRule& rule) {
+    return policyRuleKey(rule.Kind, rule.Target, rule.Action, rule.Workloads, rule.Params);
+  });
   return rules;
 }
 
