@@ -1,6 +1,5 @@
 #include "dsl/emit_sections.h"
 
-#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -95,30 +94,6 @@ namespace {
 
 using TextEntries = std::vector<manifest::TextMap::value_type>;
 
-// Puts the entries in byte order of their keys and keeps one entry per key: the first of a
-// key, or the last with `keepLast`, as inserting them in turn into a std::map (or assigning
-// them) would. A rule holds a few: those are sorted in place, with no buffer.
-void sortDistinct(TextEntries& entries, bool keepLast) {
-  const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
-  constexpr size_t kInserted = 16;
-  if (entries.size() <= kInserted) {
-    for (size_t i = 1; i < entries.size(); ++i) {
-      for (size_t j = i; j > 0 && byKey(entries[j], entries[j - 1]); --j) std::swap(entries[j], entries[j - 1]);
-    }
-  } else {
-    std::stable_sort(entries.begin(), entries.end(), byKey);
-  }
-  size_t kept = 0;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const bool repeated = keepLast ? i + 1 < entries.size() && entries[i + 1].first == entries[i].first
-                                   : kept > 0 && entries[kept - 1].first == entries[i].first;
-    if (repeated) continue;
-    if (kept != i) entries[kept] = std::move(entries[i]);
-    ++kept;
-  }
-  entries.resize(kept);
-}
-
 // The text of each parameter under then.params, as toStringMap reads them, unsorted.
 void appendAuthoredParams(const base::Value* params, TextEntries& out) {
   if (params == nullptr) return;
@@ -168,8 +143,6 @@ void appendReflexRule(const base::Mapping& entry, std::vector<manifest::ReflexRu
       }
     }
   }
-  sortDistinct(params, false);
-  sortDistinct(meta, true);
 
   manifest::ReflexRuleSpec& rule = rules.emplace_back();
   rule.ID = std::move(id);
@@ -177,8 +150,8 @@ void appendReflexRule(const base::Mapping& entry, std::vector<manifest::ReflexRu
   rule.For = getString(&entry, {"for"});
   rule.And = getString(&entry, {"and"});
   rule.Then.Action = std::move(action);
-  rule.Then.Params = manifest::TextMap::fromSorted(std::move(params));
-  rule.Meta = manifest::TextMap::fromSorted(std::move(meta));
+  rule.Then.Params = manifest::TextMap::fromInserted(std::move(params));
+  rule.Meta = manifest::TextMap::fromAssigned(std::move(meta));
 }
 
 }  // namespace

@@ -22,16 +22,28 @@ TextMap TextMap::fromSorted(std::vector<value_type> entries) {
   return out;
 }
 
-TextMap TextMap::fromAssigned(std::vector<value_type> entries) {
-  const auto byKey = [](const value_type& a, const value_type& b) { return a.first < b.first; };
-  // Entries are mostly assigned in key order, each key once: then there is nothing to do.
+namespace {
+
+// Puts the entries in byte order of their keys, stably, and keeps one entry per key: the first
+// of a key, or the last with `keepLast`, as inserting them in turn into a std::map (or assigning
+// them) would.
+void sortDistinct(std::vector<TextMap::value_type>& entries, bool keepLast) {
+  using Entry = TextMap::value_type;
+  const auto byKey = [](const Entry& a, const Entry& b) { return a.first < b.first; };
+  // Entries are mostly given in key order, each key once: then there is nothing to do.
   const bool strictlySorted =
       std::adjacent_find(entries.begin(), entries.end(),
-                         [](const value_type& a, const value_type& b) { return !(a.first < b.first); }) ==
-      entries.end();
-  if (!strictlySorted) {
-    // Assigned in a few runs each in key order (authored entries, then generated ones): the
-    // runs are merged pairwise, stably, which costs a pass per halving of their number.
+                         [](const Entry& a, const Entry& b) { return !(a.first < b.first); }) == entries.end();
+  if (strictlySorted) return;
+  constexpr size_t kInserted = 16;
+  if (entries.size() <= kInserted) {
+    // A rule holds a few: those are sorted in place, with no buffer.
+    for (size_t i = 1; i < entries.size(); ++i) {
+      for (size_t j = i; j > 0 && byKey(entries[j], entries[j - 1]); --j) std::swap(entries[j], entries[j - 1]);
+    }
+  } else {
+    // Given in a few runs each in key order (authored entries, then generated ones): the runs
+    // are merged pairwise, stably, which costs a pass per halving of their number.
     std::vector<size_t> bounds{0};
     for (size_t i = 1; i < entries.size(); ++i) {
       if (byKey(entries[i], entries[i - 1])) bounds.push_back(i);
@@ -49,15 +61,27 @@ TextMap TextMap::fromAssigned(std::vector<value_type> entries) {
       if (r + 1 < bounds.size()) merged.push_back(bounds.back());
       bounds.swap(merged);
     }
-    // Of each run of one key, the last assigned is kept.
-    size_t kept = 0;
-    for (size_t i = 0; i < entries.size(); ++i) {
-      if (i + 1 < entries.size() && entries[i + 1].first == entries[i].first) continue;
-      if (kept != i) entries[kept] = std::move(entries[i]);
-      ++kept;
-    }
-    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(kept), entries.end());
   }
+  size_t kept = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const bool repeated = keepLast ? i + 1 < entries.size() && entries[i + 1].first == entries[i].first
+                                   : kept > 0 && entries[kept - 1].first == entries[i].first;
+    if (repeated) continue;
+    if (kept != i) entries[kept] = std::move(entries[i]);
+    ++kept;
+  }
+  entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(kept), entries.end());
+}
+
+}  // namespace
+
+TextMap TextMap::fromInserted(std::vector<value_type> entries) {
+  sortDistinct(entries, false);
+  return fromSorted(std::move(entries));
+}
+
+TextMap TextMap::fromAssigned(std::vector<value_type> entries) {
+  sortDistinct(entries, true);
   return fromSorted(std::move(entries));
 }
 

@@ -46,6 +46,9 @@ class TextMap {
   TextMap(std::initializer_list<value_type> entries);
   /// Takes entries already in byte order of their keys, each key once.
   static TextMap fromSorted(std::vector<value_type> entries);
+  /// Takes entries in the order they were inserted, in any key order: of two with the same
+  /// key the earlier is kept, as std::map's insert keeps it.
+  static TextMap fromInserted(std::vector<value_type> entries);
   /// Takes entries in the order they were assigned, in any key order: of two with the same
   /// key the later is kept, as assigning through std::map's operator[] keeps it.
   static TextMap fromAssigned(std::vector<value_type> entries);
