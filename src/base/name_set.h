@@ -8,12 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "slot_table.h"
 #include "text_hash.h"
 
 namespace vorn::base {
 
 /// A set of names, asked by a view of the text so that a name read from a record is not copied
-/// to ask. The names sit in one array and the table holds their positions, so a set of
+/// to ask. The names sit in one array and a slot table holds their positions, so a set of
 /// thousands of names costs a few allocations rather than one per name. It has no order: it
 /// only answers whether a name is in it. `Text` is how a name is held: its own string, or a
 /// view of a string that stays in place while the set is asked.
@@ -23,42 +24,38 @@ class BasicNameSet {
   /// Makes room for `count` names.
   void reserve(size_t count) {
     names_.reserve(count);
-    if (slots_.size() < 2 * count) rehash(2 * count);
+    slots_.reserve(count);
   }
   /// Adds `name` unless it is there already; whether it was added.
   bool insert(Text name) {
-    if (2 * (names_.size() + 1) > slots_.size()) rehash(2 * (names_.size() + 1));
-    uint32_t& slot = slots_[slotOf(name)];
-    if (slot != 0) return false;
+    const std::string_view text(name);
+    const Slot fresh{static_cast<uint32_t>(hashText(text)), static_cast<uint32_t>(names_.size())};
+    if (!slots_.insert(fresh, holding(text)).second) return false;
     names_.push_back(std::move(name));
-    slot = static_cast<uint32_t>(names_.size());
     return true;
   }
   /// Whether `name` is in the set.
-  bool contains(std::string_view name) const { return !slots_.empty() && slots_[slotOf(name)] != 0; }
+  bool contains(std::string_view name) const {
+    return slots_.size() != 0 && slots_.find(hashText(name), holding(name)) != nullptr;
+  }
   /// 1 when `name` is in the set, else 0.
   size_t count(std::string_view name) const { return contains(name) ? 1 : 0; }
   /// Number of names.
   size_t size() const { return names_.size(); }
 
  private:
-  // The slot holding `name`, or the free slot where it would go.
-  size_t slotOf(std::string_view name) const {
-    const size_t mask = slots_.size() - 1;
-    for (size_t at = hashText(name) & mask;; at = (at + 1) & mask) {
-      const uint32_t slot = slots_[at];
-      if (slot == 0 || names_[slot - 1] == name) return at;
-    }
-  }
-  void rehash(size_t wanted) {
-    size_t size = 16;
-    while (size < wanted) size *= 2;
-    slots_.assign(size, 0);
-    for (size_t i = 0; i < names_.size(); ++i) slots_[slotOf(names_[i])] = static_cast<uint32_t>(i + 1);
+  // Half the hash beside the position lets most probes pass a name without reading it.
+  struct Slot {
+    static constexpr uint32_t npos = UINT32_MAX;
+    uint32_t hash = 0;
+    uint32_t position = npos;  // the name's place in `names_`
+  };
+  auto holding(std::string_view name) const {
+    return [this, name](const Slot& slot) { return names_[slot.position] == name; };
   }
 
   std::vector<Text> names_;
-  std::vector<uint32_t> slots_;  // a name's position + 1; 0 is free
+  SlotTable<Slot> slots_;
 };
 
 /// A set that holds its own copy of each name.

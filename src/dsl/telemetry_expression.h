@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/slot_table.h"
 #include "base/text_hash.h"
 
 #include "base/name_set.h"
@@ -57,49 +58,37 @@ class TelemetryExpressionCache {
   class TextTable {
    public:
     V* find(std::string_view key) {
-      if (slots_.empty()) return nullptr;
-      const uint32_t slot = slots_[slotOf(key, base::hashText(key))];
-      return slot == 0 ? nullptr : &values_[slot - 1];
+      const Slot* slot = slots_.find(base::hashText(key), holding(key));
+      return slot == nullptr ? nullptr : &values_[slot->position];
     }
     // Adds a key that is not there yet.
     V& add(std::string_view key, V value) {
-      if (2 * (keys_.size() + 1) > slots_.size()) rehash(std::max<size_t>(16, 2 * slots_.size()));
-      const uint64_t hash = base::hashText(key);
-      keys_.push_back({hash, static_cast<uint32_t>(bytes_.size()), static_cast<uint32_t>(key.size())});
+      const auto position = static_cast<uint32_t>(keys_.size());
+      slots_.insert(Slot{static_cast<uint32_t>(base::hashText(key)), position}, holding(key));
+      keys_.push_back({static_cast<uint32_t>(bytes_.size()), static_cast<uint32_t>(key.size())});
       bytes_.append(key);
       values_.push_back(std::move(value));
-      slots_[slotOf(key, hash)] = static_cast<uint32_t>(keys_.size());
       return values_.back();
     }
 
    private:
+    struct Slot {
+      static constexpr uint32_t npos = UINT32_MAX;
+      uint32_t hash = 0;
+      uint32_t position = npos;  // the key's place in `keys_` and `values_`
+    };
     struct Key {
-      uint64_t hash;
       uint32_t offset;
       uint32_t size;
     };
-    std::string_view keyAt(size_t i) const { return std::string_view(bytes_).substr(keys_[i].offset, keys_[i].size); }
-    // The slot holding `key`, or the free slot where it would go.
-    size_t slotOf(std::string_view key, uint64_t hash) const {
-      const size_t mask = slots_.size() - 1;
-      for (size_t at = hash & mask;; at = (at + 1) & mask) {
-        const uint32_t slot = slots_[at];
-        if (slot == 0 || (keys_[slot - 1].hash == hash && keyAt(slot - 1) == key)) return at;
-      }
-    }
-    void rehash(size_t size) {
-      slots_.assign(size, 0);
-      const size_t mask = size - 1;
-      for (size_t i = 0; i < keys_.size(); ++i) {
-        size_t at = keys_[i].hash & mask;
-        while (slots_[at] != 0) at = (at + 1) & mask;
-        slots_[at] = static_cast<uint32_t>(i + 1);
-      }
+    std::string_view keyAt(size_t i) const { return std::string_view(bytes_.data() + keys_[i].offset, keys_[i].size); }
+    auto holding(std::string_view key) const {
+      return [this, key](const Slot& slot) { return keyAt(slot.position) == key; };
     }
     std::string bytes_;
     std::vector<Key> keys_;
     Store values_;
-    std::vector<uint32_t> slots_;  // a key's position + 1; 0 is free
+    base::SlotTable<Slot> slots_;
   };
   TextTable<std::string, std::deque<std::string>> canonical_;
   TextTable<std::vector<std::string>, std::deque<std::vector<std::string>>> names_;

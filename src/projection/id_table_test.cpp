@@ -31,36 +31,6 @@ TEST(IDTableTest, GrowsPastItsReservation) {
   EXPECT_EQ(table.find("node:5000"), IDTable::npos);
 }
 
-struct TextSlot {
-  static constexpr uint32_t npos = UINT32_MAX;
-  std::string_view id;
-  size_t hash = 0;
-  uint32_t position = npos;
-};
-
-TEST(IDSlotsTest, TellsApartIdentifiersOfOneHash) {
-  // Every slot shares one hash, so only `holds` keeps the identifiers apart, across growth too.
-  using Slot = TextSlot;
-  const std::vector<std::string> ids = {"a", "b", "", "c", "d", "e", "f", "g", "h", "i"};
-  IDSlots<Slot> slots;
-  auto holding = [](std::string_view id) { return [id](const Slot& slot) { return slot.id == id; }; };
-  for (size_t i = 0; i < ids.size(); ++i) {
-    auto [slot, added] = slots.insert(Slot{ids[i], 7, static_cast<uint32_t>(i)}, holding(ids[i]));
-    ASSERT_TRUE(added);
-    ASSERT_EQ(slot->position, i);
-  }
-  auto [kept, added] = slots.insert(Slot{"c", 7, 99}, holding("c"));
-  EXPECT_FALSE(added);
-  EXPECT_EQ(kept->position, 3u);
-  EXPECT_EQ(slots.size(), ids.size());
-  for (size_t i = 0; i < ids.size(); ++i) ASSERT_EQ(slots.find(7, holding(ids[i]))->position, i);
-  EXPECT_EQ(slots.find(7, holding("j")), nullptr);
-  EXPECT_EQ(slots.find(8, holding("a")), nullptr);
-  slots.clear();
-  EXPECT_EQ(slots.size(), 0u);
-  EXPECT_EQ(slots.find(7, holding("a")), nullptr);
-}
-
 TEST(IDPositionListsTest, GroupsPositionsByTextInOrderOfAddition) {
   IDPositionLists lists;
   const std::vector<std::pair<std::string, uint32_t>> added = {{"b", 4}, {"a", 1}, {"b", 2}, {"a", 9}, {"b", 4}};
