@@ -26,20 +26,20 @@ base::Result<CompileResult> compileContract(const std::string& path) {
   return compiled;
 }
 
-// Unless the products are kept for a test, the projection takes those only one of its steps reads,
-// and what it never reads goes before it starts: the steps after those would otherwise hold them
-// through the projection's own high point.
-base::Result<VornExecutionProjection> buildProjection(CompileResult& compiled, bool keep) {
-  if (keep) {
-    return projection::BuildVornExecutionProjection(&compiled.Manifest, &compiled.Program, &compiled.Vorn,
-                                                   &compiled.Workloads)
+// Unless `kept` takes the compile's products for a test, the projection takes them and frees
+// each as soon as the last of its steps reading it is done: the steps after would otherwise hold
+// them through the projection's own high point.
+base::Result<VornExecutionProjection> buildProjection(CompileResult compiled, LifeStages* kept) {
+  if (kept == nullptr) {
+    return projection::BuildVornExecutionProjection(std::move(compiled))
         .wrapError("build accepted Vorn execution projection");
   }
-  // The projection reads the telemetry contract as the manifest and the program hold it.
-  compiled.Telemetry = dsl::TelemetryContract{};
-  return projection::BuildVornExecutionProjection(&compiled.Manifest, &compiled.Program, &compiled.Vorn,
-                                                 std::move(compiled.Workloads))
-      .wrapError("build accepted Vorn execution projection");
+  VORN_TRY(VornExecutionProjection projected,
+           projection::BuildVornExecutionProjection(&compiled.Manifest, &compiled.Program, &compiled.Vorn,
+                                                    &compiled.Workloads)
+               .wrapError("build accepted Vorn execution projection"));
+  kept->Compiled = std::move(compiled);
+  return projected;
 }
 
 // The planner re-runs the acceptance audit, which rewrites the projection's audit diagnostics.
@@ -58,16 +58,11 @@ base::Result<RenderInput> buildRenderInput(const Model& model) {
 }
 
 // The model of a compiled contract. The model points into none of the products before it, so
-// each of them goes as soon as the next stage has read it, unless `kept` takes it for a test:
+// each of them goes as soon as the stage reading it is done, unless `kept` takes it for a test:
 // at the end of the model, the compile products and the projection would otherwise be half of
 // the memory a run holds.
 base::Result<Model> modelOf(CompileResult compiled, std::string_view lens, LifeStages* kept) {
-  VORN_TRY(VornExecutionProjection projected, buildProjection(compiled, kept != nullptr));
-  if (kept != nullptr) {
-    kept->Compiled = std::move(compiled);
-  } else {
-    compiled = CompileResult{};
-  }
+  VORN_TRY(VornExecutionProjection projected, buildProjection(std::move(compiled), kept));
   VORN_TRY(TraversalPlan plan, planTraversal(projected, lens));
   VORN_TRY(Model model, buildModel(projected, plan));
   if (kept != nullptr) {

@@ -104,28 +104,24 @@ void settleProjectionElements(VornExecutionProjection& projection) {
 
 namespace {
 
-// `owned`, when given, is `workloads` handed over by the caller, freed once the workload topology is built.
-base::Result<VornExecutionProjection> buildProjection(const manifest::Manifest* manifest,
-                                                      const reflexspec::Program* program,
-                                                      const dsl::VornLifecycleSemantics* lifecycle,
-                                                      const dsl::WorkloadLifecycleSet* workloads,
-                                                      dsl::WorkloadLifecycleSet* owned) {
-  if (manifest == nullptr) return base::Error("projection build: manifest is nil");
-  if (program == nullptr) return base::Error("projection build: reflex program is nil");
-  if (lifecycle == nullptr) return base::Error("projection build: vorn lifecycle semantics is nil");
+base::Result<VornExecutionProjection> buildProjection(CompiledRecords& records) {
+  if (records.manifest() == nullptr) return base::Error("projection build: manifest is nil");
+  if (records.program() == nullptr) return base::Error("projection build: reflex program is nil");
+  if (records.lifecycle() == nullptr) return base::Error("projection build: vorn lifecycle semantics is nil");
 
   VORN_TRY(VornExecutionProjection projection,
-           BuildVornSemanticSpine(manifest).wrapError("projection build: vorn semantic spine"));
-  VORN_CHECK(EnrichWorkloadExecutionTopology(&projection, manifest, program, workloads)
+           BuildVornSemanticSpine(records.manifest()).wrapError("projection build: vorn semantic spine"));
+  VORN_CHECK(EnrichWorkloadExecutionTopology(&projection, records.manifest(), records.program(), records.workloads())
                  .wrapError("projection build: workload execution topology"));
-  if (owned != nullptr) *owned = dsl::WorkloadLifecycleSet{};
+  records.releaseWorkloads();
+  const dsl::VornLifecycleSemantics* lifecycle = records.lifecycle();
   VORN_CHECK(EnrichAdaptationTopology(&projection, lifecycle).wrapError("projection build: adaptation topology"));
   VORN_CHECK(EnrichLifecycleTopology(&projection, lifecycle).wrapError("projection build: lifecycle topology"));
   VORN_CHECK(EnrichAdaptiveExecutionClosure(&projection, lifecycle)
                  .wrapError("projection build: adaptive execution closure"));
   settleProjectionElements(projection);
-  VORN_CHECK(EnrichSemanticPreservation(&projection, manifest, program, lifecycle)
-                 .wrapError("projection build: semantic preservation"));
+  // Gives up each record as it is done with it: the field table grows through this step.
+  VORN_CHECK(enrichSemanticPreservation(&projection, records, true).wrapError("projection build: semantic preservation"));
   // Some relationships were appended before the nodes they end at.
   resolveProjectionElementIDs(projection);
   VORN_CHECK(ValidateCrossPerspectiveIntegrity(&projection).wrapError("projection build: cross-perspective integrity"));
@@ -140,14 +136,13 @@ base::Result<VornExecutionProjection> BuildVornExecutionProjection(const manifes
                                                                    const reflexspec::Program* program,
                                                                    const dsl::VornLifecycleSemantics* lifecycle,
                                                                    const dsl::WorkloadLifecycleSet* workloads) {
-  return buildProjection(manifest, program, lifecycle, workloads, nullptr);
+  CompiledRecords records(manifest, program, lifecycle, workloads);
+  return buildProjection(records);
 }
 
-base::Result<VornExecutionProjection> BuildVornExecutionProjection(const manifest::Manifest* manifest,
-                                                                   const reflexspec::Program* program,
-                                                                   const dsl::VornLifecycleSemantics* lifecycle,
-                                                                   dsl::WorkloadLifecycleSet workloads) {
-  return buildProjection(manifest, program, lifecycle, &workloads, &workloads);
+base::Result<VornExecutionProjection> BuildVornExecutionProjection(dsl::CompileResult compiled) {
+  CompiledRecords records(std::move(compiled));
+  return buildProjection(records);
 }
 
 base::Result<VornExecutionProjection> BuildVornSemanticSpine(const manifest::Manifest* manifest) {

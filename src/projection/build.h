@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "dsl/compile.h"
 #include "dsl/vorn_lifecycle.h"
 #include "dsl/workload_lifecycle.h"
 #include "manifest/manifest.h"
@@ -18,12 +19,9 @@ namespace vorn::projection {
 base::Result<VornExecutionProjection> BuildVornExecutionProjection(
     const manifest::Manifest* manifest, const reflexspec::Program* program,
     const dsl::VornLifecycleSemantics* lifecycle, const dsl::WorkloadLifecycleSet* workloads = nullptr);
-/// The same, taking the compile's workload lifecycle semantics: only the workload topology reads
-/// them, so they are freed as soon as that step is done instead of through the larger steps after.
-base::Result<VornExecutionProjection> BuildVornExecutionProjection(const manifest::Manifest* manifest,
-                                                                   const reflexspec::Program* program,
-                                                                   const dsl::VornLifecycleSemantics* lifecycle,
-                                                                   dsl::WorkloadLifecycleSet workloads);
+/// The same, taking the compile's records: each is freed as soon as the last step reading it is
+/// done, instead of being held through the larger steps after it.
+base::Result<VornExecutionProjection> BuildVornExecutionProjection(dsl::CompileResult compiled);
 
 /// A new projection holding the Vorn node, its intent, objectives, lineage, continuity and workloads.
 base::Result<VornExecutionProjection> BuildVornSemanticSpine(const manifest::Manifest* manifest);

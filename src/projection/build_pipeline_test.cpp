@@ -239,6 +239,10 @@ TEST(BuildPipelineTest, ExampleContractsBuildAcceptedProjections) {
         BuildVornExecutionProjection(&compiled->Manifest, &compiled->Program, &compiled->Vorn, &compiled->Workloads);
     ASSERT_TRUE(reusing.ok()) << path << ": " << reusing.error().message();
     EXPECT_EQ(*reusing, *built) << path;
+    // Handed over, each record is freed as the build is done with it, and builds the same graph.
+    auto handed = BuildVornExecutionProjection(dsl::CompileResult(*compiled));
+    ASSERT_TRUE(handed.ok()) << path << ": " << handed.error().message();
+    EXPECT_EQ(*handed, *built) << path;
   }
 }
 

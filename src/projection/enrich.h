@@ -8,6 +8,7 @@
 #include "dsl/vorn_lifecycle.h"
 #include "dsl/workload_lifecycle.h"
 #include "manifest/manifest.h"
+#include "projection/compiled_records.h"
 #include "projection/projection.h"
 #include "reflexspec/program.h"
 
@@ -77,6 +78,11 @@ base::Status EnrichSemanticPreservation(VornExecutionProjection* projection, con
 base::Status enrichSemanticPreservation(VornExecutionProjection* projection, const manifest::Manifest* manifest,
                                         const reflexspec::Program* program,
                                         const dsl::VornLifecycleSemantics* semantics, bool surveyInWalk);
+/// The same over records the step gives up as it goes: the reflex program once flattened, the
+/// manifest and the lifecycle semantics once flattened and their element records' merges
+/// settled (the merges are carried out after, in the same order).
+base::Status enrichSemanticPreservation(VornExecutionProjection* projection, CompiledRecords& records,
+                                        bool surveyInWalk);
 
 }  // namespace vorn::projection
 

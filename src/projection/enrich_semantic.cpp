@@ -2,6 +2,7 @@
 // field table and merged onto the element that stands for it. An element whose record the Vorn's
 // products hold reads the Vorn's rows for it instead of flattening the record again.
 #include <algorithm>
+#include <deque>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -156,68 +157,38 @@ std::string_view writeIndexed(std::string& out, std::string_view list, size_t in
   return out;
 }
 
-// A record held whole in one of the Vorn's products: its rows there, and its prefix there.
-struct HeldProduct {
-  ProductRows rows;
-  std::string_view heldPrefix;
-  // The record's survey, when the product's flattening took it; else it is surveyed alone.
-  const AcceptedProductSurvey* survey = nullptr;
+// How the records of one list are merged: the key each goes under, the source its fields cite
+// and the words of its failure, made from its position and name when the merge is carried out.
+struct RecordList {
+  enum class Naming : uint8_t {
+    kIndexed,  // under "<prefix>[i]", citing "<source>[i]"
+    kWhole,    // under "<prefix>", citing "<source>"
+    kReflex,   // under "<prefix><name>", held at "<heldAt>[i]", citing "<source><name>]"
+  };
+  // What a failure names besides the inner error: the record's name, its position, or nothing.
+  enum class Describe : uint8_t { kName, kIndex, kAlone };
+
+  Naming naming;
+  std::string_view prefix;
+  std::string_view source;
+  std::string_view level;
+  std::string_view authority;
+  std::string_view error;
+  Describe describe;
+  std::string heldAt;
 };
 
-// Row by row over the manifest's element records; a record whose node is missing is passed over.
-class SemanticPreservation {
- public:
-  SemanticPreservation(VornExecutionProjection& projection, FieldListBuilder& lists, FlattenBudget& budget)
-      : projection_(projection), lists_(lists), budget_(budget) {}
-
-  /// The node with the identifier projectionID(kind, parts), else nullptr; the identifier is
-  /// only looked up, so it is written in a buffer kept for the next.
-  Node* nodeOf(std::string_view kind, std::initializer_list<std::string_view> parts) {
-    assignProjectionID(id_, kind, parts);
-    return projectionNodeMutable(projection_, id_);
-  }
-
-  /// Merges `record`, which the Vorn's products hold (`held`), onto `node` under `prefix`, its
-  /// fields proven by `proof`; `describe` names it in an error.
-  template <typename Record, typename Describe>
-  base::Status preserve(Node& node, std::string_view prefix, const Record& record, const RecordProof& proof,
-                        const HeldProduct& held, Describe describe) {
-    base::Result<ProductRows> rows =
-        heldRows(prefix, held.survey != nullptr ? *held.survey : surveyProduct(recordSource(record)), held);
-    if (!rows.ok()) return base::Error(describe(std::move(rows).error()));
-    // The record mostly has the node's own source: its fields then share the node's proof.
-    const Proof& own = node.Proof;
-    const bool nodeCites =
-        own.Level == proof.level && own.Authority == proof.authority && own.SourcePath == proof.sourcePath;
-    lists_.merge(node.Semantics, *rows, nodeCites ? node.Proof : keptProof(proof), prefix);
-    return base::Ok();
-  }
-
- private:
-  // A proof kept as long as the graph, its path cut from the element slab: thousands of records
-  // cite a source of their own.
-  SharedProof keptProof(const RecordProof& proof) {
-    return Proof{proof.level, proof.authority, projection_.Lookup.ElementIDs.make(proof.sourcePath)};
-  }
-
-  // The record's rows are the held rows, under the record's own prefix: charged to the budget as
-  // flattening the record again would be.
-  base::Result<ProductRows> heldRows(std::string_view prefix, const AcceptedProductSurvey& survey,
-                                     const HeldProduct& held) {
-    const std::string_view key = base::trimSpace(prefix);
-    if (key.empty()) return base::Error("semantic field prefix is empty");
-    if (!budget_.spend(survey.treeBytes, survey.keyBytes + survey.fields * key.size())) {
-      return base::errorf("semantic fields under %q are too large after flattening", key);
-    }
-    if (held.heldPrefix == key) return held.rows;
-    return renamer_.rename(lists_.table(), held.rows, held.heldPrefix, key);
-  }
-
-  VornExecutionProjection& projection_;
-  FieldListBuilder& lists_;
-  FlattenBudget& budget_;
-  HeldRowRenamer renamer_;
-  std::string id_;
+// One record's merge, settled while the record lives: the node it goes onto, its rows in the
+// Vorn's product and its survey; its list's texts and its name are made into its key, source and
+// failure when the merge is carried out.
+struct SettledRecord {
+  Node* node;
+  const AcceptedProductSurvey* survey;
+  ProductRows rows;
+  uint32_t list;
+  uint32_t index;
+  uint32_t nameFrom;
+  uint32_t nameEnd;
 };
 
 constexpr char kErrorPrefix[] = "projection semantic preservation: ";
@@ -231,6 +202,125 @@ std::string rowError(std::string_view format, const Arg& arg, const base::Error&
   return kErrorPrefix + base::format(format, arg, inner);
 }
 
+// The manifest's and the lifecycle semantics' element records, each merged onto the node that
+// stands for it; a record whose node is missing is passed over. A record's merge is settled while
+// its product lives and carried out once every product is flattened, so each product can go as
+// soon as it is flattened and its records settled, while the merges, and the budget they are
+// charged to, keep the order they always had.
+class SemanticPreservation {
+ public:
+  SemanticPreservation(VornExecutionProjection& projection, FieldListBuilder& lists, FlattenBudget& budget)
+      : projection_(projection), lists_(lists), budget_(budget) {}
+
+  /// The node with the identifier projectionID(kind, parts), else nullptr; the identifier is
+  /// only looked up, so it is written in a buffer kept for the next.
+  Node* nodeOf(std::string_view kind, std::initializer_list<std::string_view> parts) {
+    assignProjectionID(id_, kind, parts);
+    return projectionNodeMutable(projection_, id_);
+  }
+
+  /// Adds a list whose records are settled next; its number.
+  uint32_t addList(RecordList list) {
+    recordLists_.push_back(std::move(list));
+    return static_cast<uint32_t>(recordLists_.size() - 1);
+  }
+
+  /// Settles the merge onto `node` of the record at `index` of list `list`, named `name`, held
+  /// as `rows` of the Vorn's products; `survey` is the record's as the product's walk took it,
+  /// else null, and it is surveyed alone now.
+  template <typename Record>
+  void settle(uint32_t list, Node& node, size_t index, std::string_view name, const Record& record, ProductRows rows,
+              const AcceptedProductSurvey* survey) {
+    if (survey == nullptr) survey = &ownSurveys_.emplace_back(surveyProduct(recordSource(record)));
+    const auto nameFrom = static_cast<uint32_t>(names_.size());
+    names_.append(name);
+    settled_.push_back(SettledRecord{&node, survey, rows, list, static_cast<uint32_t>(index), nameFrom,
+                                     static_cast<uint32_t>(names_.size())});
+  }
+
+  /// Carries out the merges settled, in the order settled; the first failure ends them.
+  base::Status mergeSettled() {
+    std::string prefix;
+    std::string heldPrefix;
+    std::string sourcePath;
+    for (const SettledRecord& settled : settled_) {
+      const RecordList& list = recordLists_[settled.list];
+      const std::string_view name = std::string_view(names_).substr(settled.nameFrom, settled.nameEnd - settled.nameFrom);
+      switch (list.naming) {
+        case RecordList::Naming::kIndexed:
+          writeIndexed(prefix, list.prefix, settled.index);
+          heldPrefix = prefix;
+          writeIndexed(sourcePath, list.source, settled.index);
+          break;
+        case RecordList::Naming::kWhole:
+          prefix.assign(list.prefix);
+          heldPrefix = prefix;
+          sourcePath.assign(list.source);
+          break;
+        case RecordList::Naming::kReflex:
+          // The key carries the identifier as authored (trimmed); the node has its normalised form.
+          prefix.assign(list.prefix).append(name);
+          writeIndexed(heldPrefix, list.heldAt, settled.index);
+          sourcePath.assign(list.source).append(name).push_back(']');
+          break;
+      }
+      base::Result<ProductRows> rows = heldRows(prefix, *settled.survey, settled.rows, heldPrefix);
+      if (!rows.ok()) {
+        const base::Error inner = std::move(rows).error();
+        switch (list.describe) {
+          case RecordList::Describe::kName: return base::Error(rowError(list.error, name, inner));
+          case RecordList::Describe::kIndex:
+            return base::Error(rowError(list.error, static_cast<size_t>(settled.index), inner));
+          case RecordList::Describe::kAlone: return base::Error(rowError(list.error, inner));
+        }
+      }
+      merge(*settled.node, prefix, *rows, RecordProof{list.level, list.authority, sourcePath});
+    }
+    return base::Ok();
+  }
+
+ private:
+  // Merges the record's rows onto its node. The record mostly has the node's own source: its
+  // fields then share the node's proof.
+  void merge(Node& node, std::string_view prefix, ProductRows rows, const RecordProof& proof) {
+    const Proof& own = node.Proof;
+    const bool nodeCites =
+        own.Level == proof.level && own.Authority == proof.authority && own.SourcePath == proof.sourcePath;
+    lists_.merge(node.Semantics, rows, nodeCites ? node.Proof : keptProof(proof), prefix);
+  }
+
+  // A proof kept as long as the graph, its path cut from the element slab: thousands of records
+  // cite a source of their own.
+  SharedProof keptProof(const RecordProof& proof) {
+    return Proof{proof.level, proof.authority, projection_.Lookup.ElementIDs.make(proof.sourcePath)};
+  }
+
+  // The record's rows are the held rows, under the record's own prefix: charged to the budget as
+  // flattening the record again would be.
+  base::Result<ProductRows> heldRows(std::string_view prefix, const AcceptedProductSurvey& survey, ProductRows rows,
+                                     std::string_view heldPrefix) {
+    const std::string_view key = base::trimSpace(prefix);
+    if (key.empty()) return base::Error("semantic field prefix is empty");
+    if (!budget_.spend(survey.treeBytes, survey.keyBytes + survey.fields * key.size())) {
+      return base::errorf("semantic fields under %q are too large after flattening", key);
+    }
+    if (heldPrefix == key) return rows;
+    return renamer_.rename(lists_.table(), rows, heldPrefix, key);
+  }
+
+  VornExecutionProjection& projection_;
+  FieldListBuilder& lists_;
+  FlattenBudget& budget_;
+  HeldRowRenamer renamer_;
+  std::string id_;
+  std::vector<RecordList> recordLists_;
+  std::vector<SettledRecord> settled_;
+  // The names of the records settled, one after another.
+  std::string names_;
+  // The surveys of records the walks did not survey, at addresses that stay put.
+  std::deque<AcceptedProductSurvey> ownSurveys_;
+};
+
 // The rows of one of the Vorn's products. The product encodes each element record the way the
 // record alone encodes, under the element's own prefix (or, for a reflex, under its place in
 // its class's list), so it holds every element record whole.
@@ -239,8 +329,9 @@ struct HeldList {
   std::vector<ProductRows> rows;
   const ElementSurveys* surveys = nullptr;  // theirs, when the product's flattening took them
 
-  HeldProduct at(size_t index, std::string_view prefix) const {
-    return HeldProduct{rows[index], prefix, surveys != nullptr ? &surveys->elements[index] : nullptr};
+  // The survey of the element at `index`, when the product's flattening took it.
+  const AcceptedProductSurvey* surveyAt(size_t index) const {
+    return surveys != nullptr ? &surveys->elements[index] : nullptr;
   }
 };
 
@@ -251,8 +342,8 @@ struct HeldIn {
   std::string_view prefix;
   std::span<const ElementSurveys> surveys;
 
-  // The record the product holds at `prefix`.
-  HeldProduct at(std::string_view at) const { return HeldProduct{rowsUnder(table, rows, at), at}; }
+  // The rows of the record the product holds at `at`.
+  ProductRows at(std::string_view at) const { return rowsUnder(table, rows, at); }
   // The records the product holds as the first `count` elements of the list at `list`.
   HeldList elements(std::string_view list, size_t count) const {
     HeldList held{elementRows(table, rows, list, count)};
@@ -266,139 +357,115 @@ struct HeldIn {
   }
 };
 
+RecordList manifestList(RecordList::Naming naming, std::string_view prefix, std::string_view source,
+                        std::string_view error, RecordList::Describe describe) {
+  return RecordList{naming, prefix, source, kProofLevelManifestProjected, kAuthorityManifest, error, describe, {}};
+}
+
 // The records of one list of the manifest (`list` in the product, `source` in proofs), each
-// merged onto the node `kind:<name>`; a record with a blank name has none.
+// settled onto the node `kind:<name>`; a record with a blank name has none.
 template <typename Element, typename NameOf>
-base::Status preserveElements(SemanticPreservation& step, const HeldIn& held, std::string_view list,
-                              std::string_view source, std::string_view kind, const std::vector<Element>& elements,
-                              const NameOf& nameOf, std::string_view error) {
+void settleElements(SemanticPreservation& step, const HeldIn& held, std::string_view list, std::string_view source,
+                    std::string_view kind, const std::vector<Element>& elements, const NameOf& nameOf,
+                    std::string_view error) {
   const HeldList rows = held.elements(list, elements.size());
-  std::string prefix;
-  std::string sourcePath;
+  const uint32_t settled =
+      step.addList(manifestList(RecordList::Naming::kIndexed, list, source, error, RecordList::Describe::kName));
   for (size_t i = 0; i < elements.size(); ++i) {
     const std::string_view name = base::trimSpace(nameOf(elements[i]));
     if (name.empty()) continue;
     Node* node = step.nodeOf(kind, {name});
     if (node == nullptr) continue;
-    writeIndexed(prefix, list, i);
-    const RecordProof proof{kProofLevelManifestProjected, kAuthorityManifest, writeIndexed(sourcePath, source, i)};
-    VORN_CHECK(step.preserve(*node, prefix, elements[i], proof, rows.at(i, prefix),
-                             [&](const base::Error& e) { return rowError(error, name, e); }));
+    step.settle(settled, *node, i, name, elements[i], rows.rows[i], rows.surveyAt(i));
   }
-  return base::Ok();
 }
 
-RecordProof manifestRecordProof(std::string_view sourcePath) {
-  return RecordProof{kProofLevelManifestProjected, kAuthorityManifest, sourcePath};
+// A record the manifest holds alone, settled onto `node` when there is one.
+template <typename Record>
+void settleWhole(SemanticPreservation& step, const HeldIn& held, Node* node, std::string_view prefix,
+                 std::string_view source, std::string_view error, const Record& record) {
+  if (node == nullptr) return;
+  const uint32_t settled =
+      step.addList(manifestList(RecordList::Naming::kWhole, prefix, source, error, RecordList::Describe::kAlone));
+  step.settle(settled, *node, 0, {}, record, held.at(prefix), nullptr);
 }
 
-base::Status preserveManifestElements(SemanticPreservation& step, const manifest::Manifest& manifest,
-                                      const HeldIn& held) {
-  VORN_CHECK(preserveElements(step, held, "manifest.workloads", "Manifest.Workloads", "workload", manifest.Workloads,
-                              [](const auto& workload) -> std::string_view { return workload.Name; },
-                              "workload %q: %w"));
+void settleManifestElements(SemanticPreservation& step, const manifest::Manifest& manifest, const HeldIn& held) {
+  settleElements(step, held, "manifest.workloads", "Manifest.Workloads", "workload", manifest.Workloads,
+                 [](const auto& workload) -> std::string_view { return workload.Name; }, "workload %q: %w");
   if (manifest.GPU) {
     const manifest::GPUProfile& gpu = *manifest.GPU;
-    VORN_CHECK(preserveElements(step, held, "manifest.gpu.profiles", "Manifest.GPU.Profiles", "gpu-profile",
-                                gpu.Profiles, [](const auto& profile) -> std::string_view { return profile.Name; },
-                                "GPU profile %q: %w"));
-    VORN_CHECK(preserveElements(step, held, "manifest.gpu.claims", "Manifest.GPU.Claims", "gpu-claim", gpu.Claims,
-                                [](const auto& claim) -> std::string_view { return claim.Workload; },
-                                "GPU claim %q: %w"));
-    if (Node* node = step.nodeOf("resource", {"gpu-execution"})) {
-      VORN_CHECK(step.preserve(*node, "manifest.gpu", gpu, manifestRecordProof("Manifest.GPU"), held.at("manifest.gpu"),
-                               [&](const base::Error& e) { return rowError("GPU realization: %w", e); }));
-    }
+    settleElements(step, held, "manifest.gpu.profiles", "Manifest.GPU.Profiles", "gpu-profile", gpu.Profiles,
+                   [](const auto& profile) -> std::string_view { return profile.Name; }, "GPU profile %q: %w");
+    settleElements(step, held, "manifest.gpu.claims", "Manifest.GPU.Claims", "gpu-claim", gpu.Claims,
+                   [](const auto& claim) -> std::string_view { return claim.Workload; }, "GPU claim %q: %w");
+    settleWhole(step, held, step.nodeOf("resource", {"gpu-execution"}), "manifest.gpu", "Manifest.GPU",
+                "GPU realization: %w", gpu);
   }
   if (manifest.NICProfile) {
     std::string_view name = base::trimSpace(manifest.NICProfile->Name);
-    Node* node = name.empty() ? nullptr : step.nodeOf("nic", {name});
-    if (node != nullptr) {
-      VORN_CHECK(step.preserve(*node, "manifest.nic_profile", *manifest.NICProfile,
-                               manifestRecordProof("Manifest.NICProfile"), held.at("manifest.nic_profile"),
-                               [&](const base::Error& e) { return rowError("NIC: %w", e); }));
-    }
+    settleWhole(step, held, name.empty() ? nullptr : step.nodeOf("nic", {name}), "manifest.nic_profile",
+                "Manifest.NICProfile", "NIC: %w", *manifest.NICProfile);
   }
   if (manifest.RoCE) {
     std::string_view interface = base::trimSpace(manifest.RoCE->Interface);
-    Node* node = interface.empty() ? nullptr : step.nodeOf("roce", {interface});
-    if (node != nullptr) {
-      VORN_CHECK(step.preserve(*node, "manifest.roce", *manifest.RoCE, manifestRecordProof("Manifest.RoCE"),
-                               held.at("manifest.roce"), [&](const base::Error& e) { return rowError("RoCE: %w", e); }));
-    }
+    settleWhole(step, held, interface.empty() ? nullptr : step.nodeOf("roce", {interface}), "manifest.roce",
+                "Manifest.RoCE", "RoCE: %w", *manifest.RoCE);
   }
   if (manifest.Network) {
-    if (Node* node = step.nodeOf("resource", {"network-execution"})) {
-      VORN_CHECK(step.preserve(*node, "manifest.network", *manifest.Network, manifestRecordProof("Manifest.Network"),
-                               held.at("manifest.network"),
-                               [&](const base::Error& e) { return rowError("network realization: %w", e); }));
-    }
+    settleWhole(step, held, step.nodeOf("resource", {"network-execution"}), "manifest.network", "Manifest.Network",
+                "network realization: %w", *manifest.Network);
   }
   if (manifest.Policies) {
     const std::vector<manifest::PolicyRule>& policies = *manifest.Policies;
     const HeldList policyRows = held.elements("manifest.policies", policies.size());
-    std::string prefix;
-    std::string sourcePath;
+    const uint32_t settled = step.addList(manifestList(RecordList::Naming::kIndexed, "manifest.policies",
+                                                       "Manifest.Policies", "policy[%d]: %w",
+                                                       RecordList::Describe::kIndex));
     for (size_t i = 0; i < policies.size(); ++i) {
       const manifest::PolicyRule& policy = policies[i];
       const std::string index = std::to_string(i);
       Node* node = step.nodeOf("policy", {index, policy.Kind, policy.Target, policy.Action});
       if (node == nullptr) continue;
-      writeIndexed(prefix, "manifest.policies", i);
-      VORN_CHECK(step.preserve(*node, prefix, policy,
-                               manifestRecordProof(writeIndexed(sourcePath, "Manifest.Policies", i)),
-                               policyRows.at(i, prefix),
-                               [&](const base::Error& e) { return rowError("policy[%d]: %w", i, e); }));
+      step.settle(settled, *node, i, {}, policy, policyRows.rows[i], policyRows.surveyAt(i));
     }
   }
   const manifest::TelemetrySpec& telemetry = manifest.Telemetry;
-  VORN_CHECK(preserveElements(step, held, "manifest.telemetry.metrics", "Manifest.Telemetry.Metrics", "observable",
-                              telemetry.Metrics, [](const auto& metric) -> std::string_view { return metric.Name; },
-                              "metric %q: %w"));
-  VORN_CHECK(preserveElements(step, held, "manifest.telemetry.signals", "Manifest.Telemetry.Signals", "observable",
-                              telemetry.Signals, [](const auto& signal) -> std::string_view { return signal.Name; },
-                              "signal %q: %w"));
-  VORN_CHECK(preserveElements(step, held, "manifest.telemetry.baselines", "Manifest.Telemetry.Baselines", "baseline",
-                              telemetry.Baselines,
-                              [](const auto& baseline) -> std::string_view { return baseline.Signal; },
-                              "baseline %q: %w"));
-  VORN_CHECK(preserveElements(step, held, "manifest.telemetry.drift", "Manifest.Telemetry.Drift", "drift",
-                              telemetry.Drift, [](const auto& drift) -> std::string_view { return drift.Name; },
-                              "drift %q: %w"));
-  return base::Ok();
+  settleElements(step, held, "manifest.telemetry.metrics", "Manifest.Telemetry.Metrics", "observable",
+                 telemetry.Metrics, [](const auto& metric) -> std::string_view { return metric.Name; },
+                 "metric %q: %w");
+  settleElements(step, held, "manifest.telemetry.signals", "Manifest.Telemetry.Signals", "observable",
+                 telemetry.Signals, [](const auto& signal) -> std::string_view { return signal.Name; },
+                 "signal %q: %w");
+  settleElements(step, held, "manifest.telemetry.baselines", "Manifest.Telemetry.Baselines", "baseline",
+                 telemetry.Baselines, [](const auto& baseline) -> std::string_view { return baseline.Signal; },
+                 "baseline %q: %w");
+  settleElements(step, held, "manifest.telemetry.drift", "Manifest.Telemetry.Drift", "drift", telemetry.Drift,
+                 [](const auto& drift) -> std::string_view { return drift.Name; }, "drift %q: %w");
 }
 
-base::Status preserveReflexes(SemanticPreservation& step, const dsl::VornLifecycleReflexes& reflexes,
-                              const HeldIn& held) {
+void settleReflexes(SemanticPreservation& step, const dsl::VornLifecycleReflexes& reflexes, const HeldIn& held) {
   struct Class {
     const std::vector<dsl::VornLifecycleRule>* rules;
     const char* name;
   };
-  std::string heldAt;
-  std::string prefix;
-  std::string heldPrefix;
-  std::string sourcePath;
   for (const Class& list : {Class{&reflexes.Scoped, "Scoped"}, Class{&reflexes.Movement, "Movement"},
                             Class{&reflexes.Decay, "Decay"}, Class{&reflexes.Unclassified, "Unclassified"}}) {
-    heldAt.assign("vorn_lifecycle.Reflexes.").append(list.name);
+    std::string heldAt = std::string("vorn_lifecycle.Reflexes.").append(list.name);
     const HeldList rules = held.elements(heldAt, list.rules->size());
+    const uint32_t settled = step.addList(RecordList{RecordList::Naming::kReflex, "vorn_lifecycle.reflexes.",
+                                                     "VornLifecycle.Reflexes[", kProofLevelCompiled,
+                                                     kAuthorityReflexProgram, "reflex %q: %w",
+                                                     RecordList::Describe::kName, std::move(heldAt)});
     for (size_t i = 0; i < list.rules->size(); ++i) {
       const dsl::VornLifecycleRule& rule = (*list.rules)[i];
       std::string_view id = base::trimSpace(rule.ID);
       if (id.empty()) continue;
       Node* node = step.nodeOf("reflex", {id});
       if (node == nullptr) continue;
-      // The key carries the identifier as authored (trimmed); the node has its normalised form.
-      prefix.assign("vorn_lifecycle.reflexes.").append(id);
-      sourcePath.assign("VornLifecycle.Reflexes[").append(id).push_back(']');
-      writeIndexed(heldPrefix, heldAt, i);
-      VORN_CHECK(step.preserve(*node, prefix, rule,
-                               RecordProof{kProofLevelCompiled, kAuthorityReflexProgram, sourcePath},
-                               rules.at(i, heldPrefix),
-                               [&](const base::Error& e) { return rowError("reflex %q: %w", id, e); }));
+      step.settle(settled, *node, i, id, rule, rules.rows[i], rules.surveyAt(i));
     }
   }
-  return base::Ok();
 }
 
 // The facts a transition and a bound carry of themselves, under their field names.
@@ -453,12 +520,20 @@ base::Status EnrichSemanticPreservation(VornExecutionProjection* projection, con
 base::Status enrichSemanticPreservation(VornExecutionProjection* projection, const manifest::Manifest* manifest,
                                         const reflexspec::Program* program,
                                         const dsl::VornLifecycleSemantics* semantics, bool surveyInWalk) {
-  if (projection == nullptr) return base::Error("projection semantic preservation: projection is nil");
-  if (manifest == nullptr) return base::Error("projection semantic preservation: manifest is nil");
-  if (program == nullptr) return base::Error("projection semantic preservation: reflex program is nil");
-  if (semantics == nullptr) return base::Error("projection semantic preservation: vorn lifecycle semantics is nil");
+  CompiledRecords records(manifest, program, semantics, nullptr);
+  return enrichSemanticPreservation(projection, records, surveyInWalk);
+}
 
-  std::string vornID = projectionID("vorn", {base::trimSpace(manifest->Name)});
+base::Status enrichSemanticPreservation(VornExecutionProjection* projection, CompiledRecords& records,
+                                        bool surveyInWalk) {
+  if (projection == nullptr) return base::Error("projection semantic preservation: projection is nil");
+  if (records.manifest() == nullptr) return base::Error("projection semantic preservation: manifest is nil");
+  if (records.program() == nullptr) return base::Error("projection semantic preservation: reflex program is nil");
+  if (records.lifecycle() == nullptr) {
+    return base::Error("projection semantic preservation: vorn lifecycle semantics is nil");
+  }
+
+  std::string vornID = projectionID("vorn", {base::trimSpace(records.manifest()->Name)});
   Node* vorn = projectionNodeMutable(*projection, vornID);
   if (vorn == nullptr) {
     return base::errorf("projection semantic preservation: canonical Vorn node %q is missing", vornID);
@@ -489,19 +564,23 @@ base::Status enrichSemanticPreservation(VornExecutionProjection* projection, con
                                  ".telemetry.signals", ".telemetry.baselines", ".telemetry.drift"});
       reflexLists = surveysOf({".Reflexes.Scoped", ".Reflexes.Movement", ".Reflexes.Decay", ".Reflexes.Unclassified"});
     }
-    VORN_TRY(ProductRows manifestRows, flattenVorn("manifest", recordSource(*manifest), manifestProof("Manifest"),
-                                                   "manifest: %w", manifestLists));
-    VORN_CHECK(flattenVorn("reflex_program", recordSource(*program),
+    SemanticPreservation step(*projection, lists, budget);
+    VORN_TRY(ProductRows manifestRows, flattenVorn("manifest", recordSource(*records.manifest()),
+                                                   manifestProof("Manifest"), "manifest: %w", manifestLists));
+    settleManifestElements(step, *records.manifest(),
+                           HeldIn{lists.table(), manifestRows, "manifest", manifestLists});
+    records.releaseManifest();
+    VORN_CHECK(flattenVorn("reflex_program", recordSource(*records.program()),
                            Proof{kProofLevelCompiled, kAuthorityReflexProgram, "ReflexProgram"}, "reflex program: %w",
                            {}));
-    VORN_TRY(ProductRows lifecycleRows, flattenVorn("vorn_lifecycle", recordSource(*semantics),
+    records.releaseProgram();
+    VORN_TRY(ProductRows lifecycleRows, flattenVorn("vorn_lifecycle", recordSource(*records.lifecycle()),
                                                     manifestProof("VornLifecycle"), "lifecycle semantics: %w",
                                                     reflexLists));
-
-    SemanticPreservation step(*projection, lists, budget);
-    VORN_CHECK(preserveManifestElements(step, *manifest, HeldIn{lists.table(), manifestRows, "manifest", manifestLists}));
-    VORN_CHECK(preserveReflexes(step, semantics->Reflexes,
-                                HeldIn{lists.table(), lifecycleRows, "vorn_lifecycle", reflexLists}));
+    settleReflexes(step, records.lifecycle()->Reflexes,
+                   HeldIn{lists.table(), lifecycleRows, "vorn_lifecycle", reflexLists});
+    records.releaseLifecycle();
+    VORN_CHECK(step.mergeSettled());
     VORN_CHECK(preserveTransitions(*projection, lists));
     return base::Ok();
   };

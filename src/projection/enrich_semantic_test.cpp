@@ -494,6 +494,32 @@ TEST(EnrichSemanticPreservationTest, KeysManyTimesTheirTreesAreRefused) {
   EXPECT_EQ(findField(many.node("vorn:demo").Semantics.toVector(), "vorn_lifecycle.Intent"), nullptr);
 }
 
+TEST(EnrichSemanticPreservationTest, ARecordRefusedAfterTheProductsEndsTheMergesInTheirOrder) {
+  // A reflex whose product passes the budget, and whose record, charged again for its own node
+  // once every product is flattened, passes it no more: the records merged before it keep
+  // their fields, the ones after it and the transitions get none.
+  Fixture f;
+  base::Mapping leaves;
+  for (size_t i = 0; i < 4096; ++i) (void)leaves.set("v" + std::to_string(i), base::Value(int64_t{1}));
+  base::Value tree(leaves);
+  for (int level = 47; level >= 0; --level) {
+    base::Mapping holder;
+    (void)holder.set("n" + std::to_string(level) + std::string(62, 'x'), std::move(tree));
+    tree = base::Value(std::move(holder));
+  }
+  f.semantics.Reflexes.Movement[0].ActionParams = tree.asMap();
+  base::Status got = EnrichSemanticPreservation(&f.projection, &f.manifest, &f.program, &f.semantics);
+  ASSERT_FALSE(got.ok());
+  EXPECT_EQ(got.error().message(),
+            "projection semantic preservation: reflex \"Scale Out\": semantic fields under "
+            "\"vorn_lifecycle.reflexes.Scale Out\" are too large after flattening");
+  EXPECT_NE(findField(f.node("vorn:demo").Semantics.toVector(), "vorn_lifecycle.Intent"), nullptr);
+  EXPECT_FALSE(f.node("workload:api").Semantics.empty());
+  EXPECT_FALSE(f.node("drift:slow").Semantics.empty());
+  EXPECT_TRUE(f.node("reflex:scale-out").Semantics.empty());
+  EXPECT_TRUE(f.projection.Transitions[0].Semantics.empty());
+}
+
 TEST(EnrichSemanticPreservationTest, RecordsSurveyedAloneCarryWhatTheWalkGives) {
   // Where a record's survey comes from decides only what it is charged, never its fields.
   Fixture walked;

@@ -58,6 +58,19 @@ void FieldTable::sortRowsByPath(uint32_t first, uint32_t end) {
                    [this](const Rows::Stored& a, const Rows::Stored& b) { return comparePaths(a.path, b.path) < 0; });
 }
 
+void FieldTable::placeRows(uint32_t first, std::span<uint32_t> to) {
+  PagedVector<Rows::Stored>& all = rows_.stored_;
+  // Each swap puts one row in its place: the cycles of the permutation are followed, no row
+  // copied aside.
+  for (uint32_t i = 0; i < to.size(); ++i) {
+    while (to[i] != i) {
+      const uint32_t there = to[i];
+      std::swap(all[first + i], all[first + there]);
+      std::swap(to[i], to[there]);
+    }
+  }
+}
+
 uint32_t FieldTable::internMember(std::string_view member) {
   const Slot fresh{static_cast<uint32_t>(idHash(member)), static_cast<uint32_t>(members_.size())};
   auto [slot, added] =

@@ -187,6 +187,9 @@ class FieldTable {
   void setRowPath(uint32_t at, uint32_t path) { rows_.stored_[at].path = path; }
   /// Makes row `to` a copy of row `from`.
   void copyRow(uint32_t to, uint32_t from) { rows_.stored_[to] = rows_.stored_[from]; }
+  /// Moves row `first + i` to `first + to[i]` for each i, in place; `to` holds each of its
+  /// positions once, and is spent.
+  void placeRows(uint32_t first, std::span<uint32_t> to);
   /// Sorts rows [first, end) by the byte order of their keys' whole texts, equal keys kept in order.
   void sortRowsByPath(uint32_t first, uint32_t end);
   /// The rows, in the order added.

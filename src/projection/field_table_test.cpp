@@ -140,6 +140,26 @@ TEST(FieldTableTest, RowsReadBackWhateverTheyHold) {
   EXPECT_EQ(table.rows().begin()->path, a);
 }
 
+TEST(FieldTableTest, RowsArePlacedWherePositionsSay) {
+  // Rows made in one order are put in another in place, from a first row on, whatever each
+  // holds; the rows before it stay.
+  FieldTable table;
+  const uint32_t list = table.addValues({base::SharedText("x")});
+  std::vector<FieldTable::Row> rows;
+  for (uint32_t i = 0; i < 9; ++i) {
+    rows.push_back(FieldTable::Row{table.addPath("k" + std::to_string(i)), table.internValue(std::to_string(i)),
+                                   i % 3 == 0 ? list : 0});
+  }
+  for (const FieldTable::Row& row : rows) table.appendRow(row);
+  const std::vector<uint32_t> places = {4, 0, 7, 1, 3, 6, 2, 5};  // two cycles of four
+  std::vector<uint32_t> to = places;
+  table.placeRows(1, to);
+  std::vector<FieldTable::Row> want(rows.size());
+  want[0] = rows[0];
+  for (uint32_t i = 0; i < places.size(); ++i) want[1 + places[i]] = rows[1 + i];
+  EXPECT_TRUE(std::equal(table.rows().begin(), table.rows().end(), want.begin(), want.end()));
+}
+
 TEST(FieldTableTest, KeysReadWholeStayPutWhileTheTableGrows) {
   FieldTable table;
   const uint32_t top = table.addPath(FieldTable::kNoParent, "workloads[12]");

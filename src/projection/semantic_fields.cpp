@@ -621,7 +621,8 @@ class ProductWalk final : public base::RecordWriter {
         budget_(budget),
         prefixText_(prefix),
         lists_(lists),
-        met_(lists.size()) {
+        met_(lists.size()),
+        start_(static_cast<uint32_t>(table.rows().size())) {
     for (ElementSurveys& list : lists_) {
       list.elements.clear();
       list.found = false;
@@ -633,37 +634,37 @@ class ProductWalk final : public base::RecordWriter {
   bool made() const { return making_; }
   ProductLayout layout() { return layout_.done(); }
 
-  /// Puts the rows made at the end of `table`'s rows, in key order; the rows they take.
-  ProductRows place(const ProductLayout& layout) {
-    const uint32_t start = static_cast<uint32_t>(table_.rows().size());
-    const size_t blocks = layout.offsets.size();
-    // Each member's and element's first row among the product's rows.
-    std::vector<uint32_t> at(blocks);
-    for (size_t b = 0; b < blocks; ++b) {
+  /// Puts the rows made, at the end of `table`'s rows, in key order; the rows they take.
+  ProductRows place(ProductLayout layout) {
+    // Each member's and element's first row among the product's rows, over its offset: a
+    // member or element comes after the one holding it.
+    std::vector<uint32_t>& at = layout.offsets;
+    for (size_t b = 0; b < at.size(); ++b) {
       const uint32_t parent = layout.parents[b];
-      const uint32_t offset = layout.offsets[b];
-      if (offset == ProductLayout::kDropped) {
-        at[b] = ProductLayout::kDropped;
-      } else if (parent == ProductLayout::kNone) {
-        at[b] = offset;
-      } else {
-        at[b] = at[parent] == ProductLayout::kDropped ? ProductLayout::kDropped : at[parent] + offset;
-      }
+      if (at[b] == ProductLayout::kDropped || parent == ProductLayout::kNone) continue;
+      at[b] = at[parent] == ProductLayout::kDropped ? ProductLayout::kDropped : at[parent] + at[b];
     }
     auto firstOf = [&at](uint32_t block) { return block == ProductLayout::kNone ? 0 : at[block]; };
-    table_.resizeRows(start + layout.rows);
-    for (const MadeRow& made : rows_) {
-      const uint32_t place = firstOf(made.block);
-      if (place != ProductLayout::kDropped) table_.setRow(start + place, made.row);
+    // Each row made goes to its block's place; the rows of a member dropped for a later one of
+    // the same name go past the product's rows, and are cut off there.
+    uint32_t past = layout.rows;
+    for (uint32_t& to : rowBlocks_) {
+      const uint32_t place = firstOf(to);
+      to = place == ProductLayout::kDropped ? past++ : place;
     }
+    table_.placeRows(start_, rowBlocks_);
+    table_.truncateRows(start_ + layout.rows);
     for (const ProductLayout::Unordered& object : layout.unordered) {
       const uint32_t first = firstOf(object.holder);
       if (first == ProductLayout::kDropped) continue;
-      mergeIfOutOfOrder(start + first, start + first + object.rows,
+      mergeIfOutOfOrder(start_ + first, start_ + first + object.rows,
                         std::span(layout.unorderedStarts).subspan(object.startsFrom, object.startsEnd - object.startsFrom));
     }
-    return ProductRows{start, static_cast<uint32_t>(table_.rows().size()), unifyWhereRepeatable(layout, start, firstOf)};
+    return ProductRows{start_, static_cast<uint32_t>(table_.rows().size()), unifyWhereRepeatable(layout, start_, firstOf)};
   }
+
+  /// Drops the rows made, for a product that is flattened another way or not at all.
+  void discard() { table_.truncateRows(start_); }
 
   void member(std::string_view name) override {
     survey_.treeBytes += name.size();
@@ -730,7 +731,7 @@ class ProductWalk final : public base::RecordWriter {
     survey_.treeBytes += scalarBytes(value);
     layout_.row();
     if (!making_ || !allowed()) return;
-    rows_.push_back(MadeRow{FieldTable::Row{key_, valueID(value), 0}, layout_.currentBlock()});
+    makeRow(FieldTable::Row{key_, valueID(value), 0});
   }
   void beginObject() override {
     ++survey_.treeBytes;
@@ -763,8 +764,7 @@ class ProductWalk final : public base::RecordWriter {
       if (making_ && allowed()) {
         std::vector<base::SharedText> values(values_.begin() + static_cast<std::ptrdiff_t>(frames_.back().valuesFrom),
                                              values_.end());
-        rows_.push_back(
-            MadeRow{FieldTable::Row{frames_.back().key, 0, table_.addValues(std::move(values))}, layout_.currentBlock()});
+        makeRow(FieldTable::Row{frames_.back().key, 0, table_.addValues(std::move(values))});
       }
     }
     layout_.end();
@@ -861,6 +861,11 @@ class ProductWalk final : public base::RecordWriter {
     return table_.internValue(scalar_);
   }
 
+  void makeRow(FieldTable::Row row) {
+    table_.appendRow(row);
+    rowBlocks_.push_back(layout_.currentBlock());
+  }
+
   void open() { frames_.push_back(Frame{key_, values_.size()}); }
   void close() {
     const Frame frame = frames_.back();
@@ -923,12 +928,10 @@ class ProductWalk final : public base::RecordWriter {
   bool elementOpen_ = false;
   std::vector<Frame> frames_;
   std::vector<base::SharedText> values_;
-  // The rows made, in the order of the events, each with the member or element it is the value of.
-  struct MadeRow {
-    FieldTable::Row row;
-    uint32_t block;
-  };
-  std::vector<MadeRow> rows_;
+  // The product's rows are made at the end of the table from row start_ on, in the order of the
+  // events; for each, the member or element it is the value of, until place() puts them in order.
+  uint32_t start_;
+  std::vector<uint32_t> rowBlocks_;
   std::string scalar_;
   // The names met, by address and length (one slot each, a later name taking it over), and
   // the member of each element position.
@@ -1062,6 +1065,7 @@ base::Result<ProductRows> flattenProductRows(FieldTable& table, std::string_view
       list.elements = {};
     }
   }
+  if (survey.nonFinite || !walk.made()) walk.discard();
   if (survey.nonFinite) return flattenTree(table, prefix, product.tree(), survey, budget);
   if (!walk.made()) {
     // The keys outgrew what the budget allowed part way: made again only if the whole is allowed.
@@ -1069,6 +1073,7 @@ base::Result<ProductRows> flattenProductRows(FieldTable& table, std::string_view
     return flattenSurveyed(table, prefix, survey, budget, [&layout] { return layout; }, product.write);
   }
   if (budget != nullptr && !budget->spend(survey.treeBytes, survey.keyBytes + survey.fields * key.size())) {
+    walk.discard();
     return base::errorf("semantic fields under %q are too large after flattening", key);
   }
   return walk.place(walk.layout());

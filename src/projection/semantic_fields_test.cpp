@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -314,6 +315,70 @@ TEST(SemanticFieldsTest, BudgetIsChargedForTheWholeProduct) {
   base::Result<std::vector<SemanticField>> refused = flatten(ProductSource{writeOf(0), [] { return Json(); }}, &spent);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().message(), "semantic fields under \"p\" are too large after flattening");
+}
+
+TEST(SemanticFieldsTest, EventsMakeRowsAtTheTablesEndOnlyForAProductPlaced) {
+  // The walk makes a product's rows at the end of a table the earlier products share, in the
+  // order of the events: a product it cannot place takes them back, and a member written again
+  // drops the rows of the first, as the tree keeps only the last.
+  auto table = std::make_shared<FieldTable>();
+  auto source = [](std::function<void(base::RecordWriter&)> write, Json tree = Json()) {
+    return ProductSource{std::move(write), [tree] { return tree; }};
+  };
+  base::Result<ProductRows> first = flattenProductRows(*table, "first", source([](base::RecordWriter& w) {
+    w.beginObject();
+    w.member("k");
+    w.write(std::string_view("1"));
+    w.endObject();
+  }));
+  ASSERT_TRUE(first.ok()) << first.error().message();
+
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  base::Result<ProductRows> refused = flattenProductRows(*table, "refused", source(
+                                                                               [nan](base::RecordWriter& w) {
+                                                                                 w.beginObject();
+                                                                                 w.member("a");
+                                                                                 w.write(std::string_view("x"));
+                                                                                 w.member("n");
+                                                                                 w.write(nan);
+                                                                                 w.endObject();
+                                                                               },
+                                                                               obj({{"a", "x"}, {"n", Json(nan)}})));
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().message(), "marshal accepted semantic product: json: unsupported value: NaN");
+  EXPECT_EQ(table->rows().size(), 1u);
+
+  FlattenBudget spent;
+  EXPECT_FALSE(spent.spend(0, uint64_t{64} << 20));
+  base::Result<ProductRows> over = flattenProductRows(*table, "over", source([](base::RecordWriter& w) {
+    w.beginObject();
+    w.member("a");
+    w.write(std::string_view("x"));
+    w.endObject();
+  }), &spent);
+  ASSERT_FALSE(over.ok());
+  EXPECT_EQ(table->rows().size(), 1u);
+
+  base::Result<ProductRows> again = flattenProductRows(*table, "again", source([](base::RecordWriter& w) {
+    w.beginObject();
+    w.member("d");
+    w.beginObject();
+    w.member("y");
+    w.write(std::string_view("2"));
+    w.member("x");
+    w.write(std::string_view("1"));
+    w.endObject();
+    w.member("b");
+    w.write(std::string_view("0"));
+    w.member("d");
+    w.write(std::string_view("3"));
+    w.endObject();
+  }));
+  ASSERT_TRUE(again.ok()) << again.error().message();
+  EXPECT_EQ(again->begin, 1u);
+  EXPECT_EQ(table->rows().size(), 3u);
+  expectFields(fieldsOf(table, *first), {{"first.k", "1", {}}});
+  expectFields(fieldsOf(table, *again), {{"again.b", "0", {}}, {"again.d", "3", {}}});
 }
 
 TEST(SemanticFieldsTest, KeysAndValuesAreHeldOnce) {
