@@ -428,15 +428,52 @@ struct NetworkPolicyFacet {
 };
 
 /// A resource, workload, policy or boundary as a participant in execution.
+///
+/// Only the Vorn's own node and a policy carry a realization or a network policy, and a model
+/// holds a facet for each of thousands of participants: the two sit apart, behind one pointer
+/// made on their first change, so the facet is four words. Read them through their accessors.
 struct ResourceFacet {
   base::SharedText Kind;
   base::SharedText Name;
   PresentationFactList Attributes;
-  SharedOptional<RealizationFacet> Realization;
-  SharedOptional<NetworkPolicyFacet> NetworkPolicy;
 
-  bool operator==(const ResourceFacet&) const = default;
+  ResourceFacet() = default;
+  /// A facet of these parts.
+  ResourceFacet(base::SharedText kind, base::SharedText name, PresentationFactList attributes,
+                SharedOptional<RealizationFacet> realization = {}, SharedOptional<NetworkPolicyFacet> networkPolicy = {})
+      : Kind(std::move(kind)), Name(std::move(name)), Attributes(std::move(attributes)) {
+    if (realization.has_value()) Realization() = std::move(realization);
+    if (networkPolicy.has_value()) NetworkPolicy() = std::move(networkPolicy);
+  }
+
+  const SharedOptional<RealizationFacet>& Realization() const { return carried().Realization; }
+  SharedOptional<RealizationFacet>& Realization() { return editCarried().Realization; }
+  const SharedOptional<NetworkPolicyFacet>& NetworkPolicy() const { return carried().NetworkPolicy; }
+  SharedOptional<NetworkPolicyFacet>& NetworkPolicy() { return editCarried().NetworkPolicy; }
+
+  /// Equal texts, attributes, realization and network policy, however they are held.
+  friend bool operator==(const ResourceFacet& a, const ResourceFacet& b) {
+    return a.Kind == b.Kind && a.Name == b.Name && a.Attributes == b.Attributes &&
+           a.Realization() == b.Realization() && a.NetworkPolicy() == b.NetworkPolicy();
+  }
+
+ private:
+  struct Carried {
+    SharedOptional<RealizationFacet> Realization;
+    SharedOptional<NetworkPolicyFacet> NetworkPolicy;
+  };
+  const Carried& carried() const {
+    static const Carried kNone;
+    return carried_.has_value() ? *carried_ : kNone;
+  }
+  Carried& editCarried() {
+    if (!carried_.has_value()) carried_.emplace();
+    return *carried_;
+  }
+
+  SharedOptional<Carried> carried_;
 };
+static_assert(sizeof(ResourceFacet) == 4 * sizeof(void*));
 
 /// One control or bound.
 struct ControlFacet {
