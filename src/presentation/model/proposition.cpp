@@ -430,7 +430,7 @@ std::optional<TransitionFacet> transitionFacetFromReference(const Reference& ref
   transition.Kind = trimmedPresentationText(reference.Structure()->Kind);
   transition.FromCanonicalID = trimmedPresentationText(reference.Structure()->FromCanonicalID);
   transition.ToCanonicalID = trimmedPresentationText(reference.Structure()->ToCanonicalID);
-  transition.TriggerCanonicalIDs = reference.Structure()->TriggerCanonicalIDs;
+  transition.TriggerCanonicalIDs = reference.Structure()->TriggerCanonicalIDs();
   transition.Bounds = cloneBoundSemantics(reference.Bounds());
   return transition;
 }
