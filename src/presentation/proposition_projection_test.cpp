@@ -108,8 +108,8 @@ TEST_F(GpuFabricPropositionTest, Realization) {
   ASSERT_TRUE(p.Resource());
   EXPECT_EQ(p.Resource()->Kind, "vorn");
   EXPECT_FALSE(p.Resource()->Attributes.empty());
-  ASSERT_TRUE(p.Resource()->Realization);
-  const RealizationFacet& r = *p.Resource()->Realization;
+  ASSERT_TRUE(p.Resource()->Realization());
+  const RealizationFacet& r = *p.Resource()->Realization();
   EXPECT_EQ(r.CPU, "192");
   EXPECT_EQ(r.Memory, "2048Gi");
   EXPECT_EQ(r.Storage, "30Ti");
@@ -156,8 +156,8 @@ TEST_F(GpuFabricPropositionTest, Realization) {
 TEST_F(GpuFabricPropositionTest, NetworkPolicy) {
   Proposition p = propositionOf(TraversalStageKind::PolicyRelationships, kVorn);
   ASSERT_TRUE(p.Resource());
-  ASSERT_TRUE(p.Resource()->NetworkPolicy);
-  const NetworkPolicyFacet& n = *p.Resource()->NetworkPolicy;
+  ASSERT_TRUE(p.Resource()->NetworkPolicy());
+  const NetworkPolicyFacet& n = *p.Resource()->NetworkPolicy();
   EXPECT_EQ(n.Locality, "us-east-2a/hall-b");
   // The contract names its subnets gpu-data, kv-cache and mgmt and writes a vpc, not a vcn.
   EXPECT_EQ(n.VCN, "");
@@ -177,9 +177,9 @@ TEST_F(GpuFabricPropositionTest, PolicyNodeCarriesItsPolicy) {
   Proposition p = propositionOf(TraversalStageKind::PolicyRelationships, "policy:10:binding:gpu.profile:bind");
   ASSERT_TRUE(p.Resource());
   EXPECT_EQ(p.Resource()->Kind, "policy");
-  ASSERT_TRUE(p.Resource()->NetworkPolicy);
-  ASSERT_EQ(p.Resource()->NetworkPolicy->Policies.size(), 1u);
-  const PolicySemanticFacet& policy = p.Resource()->NetworkPolicy->Policies[0];
+  ASSERT_TRUE(p.Resource()->NetworkPolicy());
+  ASSERT_EQ(p.Resource()->NetworkPolicy()->Policies.size(), 1u);
+  const PolicySemanticFacet& policy = p.Resource()->NetworkPolicy()->Policies[0];
   EXPECT_EQ(policy.Kind, "binding");
   EXPECT_EQ(policy.Target, "gpu.profile");
   EXPECT_EQ(policy.Action, "bind");
@@ -316,9 +316,9 @@ TEST(AuthoredEnvelopePropositionTest, MetadataNetworkAndPriorityReachTheirFacets
       if (!reference.Proposition()) continue;
       const Proposition& p = *reference.Proposition();
       if (stage.Kind == TraversalStageKind::Metadata && p.Metadata()) metadata = p.Metadata();
-      if (stage.Kind != TraversalStageKind::PolicyRelationships || !p.Resource() || !p.Resource()->NetworkPolicy) continue;
-      if (referenceIsWholeVornCarrier(reference)) network = p.Resource()->NetworkPolicy;
-      for (const PolicySemanticFacet& policy : p.Resource()->NetworkPolicy->Policies) policies.push_back(policy);
+      if (stage.Kind != TraversalStageKind::PolicyRelationships || !p.Resource() || !p.Resource()->NetworkPolicy()) continue;
+      if (referenceIsWholeVornCarrier(reference)) network = p.Resource()->NetworkPolicy();
+      for (const PolicySemanticFacet& policy : p.Resource()->NetworkPolicy()->Policies) policies.push_back(policy);
     }
   }
 

@@ -196,7 +196,7 @@ FocusedPathWorkingSets buildFocusedPathWorkingSets(const FocusedComposition& com
     const CanonicalStructure& s = *sets.Transitions[i]->Structure();
     sets.TransitionsByID[s.FromCanonicalID].push_back(i);
     sets.TransitionsByID[s.ToCanonicalID].push_back(i);
-    for (const std::string& trigger : s.TriggerCanonicalIDs) sets.TransitionsByID[trigger].push_back(i);
+    for (const std::string& trigger : s.TriggerCanonicalIDs()) sets.TransitionsByID[trigger].push_back(i);
   }
   return sets;
 }

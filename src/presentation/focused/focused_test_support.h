@@ -44,7 +44,7 @@ inline Reference transition(const std::string& id, const std::string& from, cons
   r.editStructure()->Kind = "transition";
   r.editStructure()->FromCanonicalID = from;
   r.editStructure()->ToCanonicalID = to;
-  r.editStructure()->TriggerCanonicalIDs = std::move(triggers);
+  r.editStructure()->TriggerCanonicalIDs() = std::move(triggers);
   return r;
 }
 

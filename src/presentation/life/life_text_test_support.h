@@ -56,8 +56,8 @@ inline Reference realizationRef(std::string canonicalID, RealizationFacet realiz
   Proposition p;
   p.Resource() = ResourceFacet{};
   p.Resource()->Kind = "resource";
-  p.Resource()->Realization = std::move(realization);
-  p.Resource()->NetworkPolicy = std::move(network);
+  p.Resource()->Realization() = std::move(realization);
+  p.Resource()->NetworkPolicy() = std::move(network);
   return propositionRef(std::move(canonicalID), std::move(p));
 }
 
@@ -66,7 +66,7 @@ inline Reference networkRef(std::string canonicalID, NetworkPolicyFacet network)
   Proposition p;
   p.Resource() = ResourceFacet{};
   p.Resource()->Kind = "policy";
-  p.Resource()->NetworkPolicy = std::move(network);
+  p.Resource()->NetworkPolicy() = std::move(network);
   return propositionRef(std::move(canonicalID), std::move(p));
 }
 

@@ -246,10 +246,10 @@ TEST(CanonicalizePropositionTest, CanonicalisesEveryFacetPresent) {
   resource.Attributes = {fact(" a ", " 1 "), fact("a", "1")};
   RealizationFacet realization;
   realization.CPU = " 32 ";
-  resource.Realization = realization;
+  resource.Realization() = realization;
   NetworkPolicyFacet network;
   network.IngressAllow = {" x ", " x "};
-  resource.NetworkPolicy = network;
+  resource.NetworkPolicy() = network;
   p.Resource() = resource;
   p.Control() = ControlFacet{" n ", " v ", " e "};
 
@@ -279,8 +279,8 @@ TEST(CanonicalizePropositionTest, CanonicalisesEveryFacetPresent) {
   EXPECT_EQ(got->Resource()->Name, "gpu-fabric");
   EXPECT_EQ(got->Resource()->Attributes, (Facts{fact("a", "1")}));
   // Realization and network policy are left exactly as built.
-  EXPECT_EQ(got->Resource()->Realization->CPU, " 32 ");
-  EXPECT_EQ(got->Resource()->NetworkPolicy->IngressAllow, (Strings{" x ", " x "}));
+  EXPECT_EQ(got->Resource()->Realization()->CPU, " 32 ");
+  EXPECT_EQ(got->Resource()->NetworkPolicy()->IngressAllow, (Strings{" x ", " x "}));
   EXPECT_EQ(*got->Control(), (ControlFacet{"n", "v", "e"}));
 }
 

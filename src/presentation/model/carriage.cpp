@@ -62,10 +62,10 @@ CanonicalStructure structureOf(const ResolvedReference& found, base::SharedTextP
     structure.Kind = text(found.Transition()->Kind);
     structure.FromCanonicalID = text(found.Transition()->From);
     structure.ToCanonicalID = text(found.Transition()->To);
-    structure.TriggerCanonicalIDs = found.Transition()->Triggers;
+    structure.TriggerCanonicalIDs() = found.Transition()->Triggers;
   } else if (found.Loop() != nullptr) {
     structure.Kind = text(found.Loop()->Kind);
-    structure.MemberCanonicalIDs = found.Loop()->Members;
+    structure.MemberCanonicalIDs() = found.Loop()->Members;
   } else if (found.Diagnostic() != nullptr) {
     structure.Kind = text(found.Diagnostic()->Severity);
   }

@@ -33,7 +33,7 @@ const RealizationFacet* lifeRealizationFacet(const std::vector<Reference>& refer
   for (const Reference& reference : references) {
     if (!reference.Proposition().has_value() || !reference.Proposition()->Resource().has_value()) continue;
     const ResourceFacet& resource = *reference.Proposition()->Resource();
-    if (resource.Realization.has_value()) return &*resource.Realization;
+    if (resource.Realization().has_value()) return &*resource.Realization();
   }
   return nullptr;
 }
@@ -44,7 +44,7 @@ const NetworkPolicyFacet* lifeNetworkPolicyFacet(const std::vector<Reference>& f
     for (const Reference& reference : *list) {
       if (!reference.Proposition().has_value() || !reference.Proposition()->Resource().has_value()) continue;
       const ResourceFacet& resource = *reference.Proposition()->Resource();
-      if (resource.NetworkPolicy.has_value()) return &*resource.NetworkPolicy;
+      if (resource.NetworkPolicy().has_value()) return &*resource.NetworkPolicy();
     }
   }
   return nullptr;
@@ -63,8 +63,8 @@ const NetworkPolicyFacet* semanticNetworkPolicyFacet(const Model& model) {
   for (const Stage& stage : model.Stages) {
     for (const Reference& reference : stage.References) {
       const SharedOptional<Proposition>& p = reference.Proposition();
-      if (p && p->Resource() && p->Resource()->NetworkPolicy) {
-        return &*reference.Proposition()->Resource()->NetworkPolicy;
+      if (p && p->Resource() && p->Resource()->NetworkPolicy()) {
+        return &*reference.Proposition()->Resource()->NetworkPolicy();
       }
     }
   }
@@ -75,8 +75,8 @@ const RealizationFacet* semanticRealizationFacet(const Model& model) {
   for (const Stage& stage : model.Stages) {
     for (const Reference& reference : stage.References) {
       const SharedOptional<Proposition>& p = reference.Proposition();
-      if (p && p->Resource() && p->Resource()->Realization) {
-        return &*reference.Proposition()->Resource()->Realization;
+      if (p && p->Resource() && p->Resource()->Realization()) {
+        return &*reference.Proposition()->Resource()->Realization();
       }
     }
   }

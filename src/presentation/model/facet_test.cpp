@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "presentation/model/proposition_test_support.h"
@@ -337,11 +338,36 @@ TEST(ResourceFacetTest, TakesStructureKindAndTrimmedName) {
   EXPECT_EQ(resource.Kind, "gpu_claim");
   EXPECT_EQ(resource.Name, "llm-engine");
   EXPECT_EQ(resource.Attributes, (std::vector<PresentationFact>{fact("a.b", "c")}));
-  EXPECT_FALSE(resource.Realization.has_value());
-  EXPECT_FALSE(resource.NetworkPolicy.has_value());
+  EXPECT_FALSE(resource.Realization().has_value());
+  EXPECT_FALSE(resource.NetworkPolicy().has_value());
 
   reference.editStructure().reset();
   EXPECT_EQ(resourceFacet("x", {}, reference).Kind, "");
+}
+
+// The realization and network policy sit apart: a facet that made room for them without filling
+// it reads and compares as one that never did, and a copy changed keeps the original as it was.
+TEST(ResourceFacetTest, RealizationAndNetworkPolicyReadAsPlainParts) {
+  RealizationFacet realization;
+  realization.CPU = "32";
+  NetworkPolicyFacet network;
+  network.VCN = "vcn";
+  const ResourceFacet plain("workload", "w", {});
+  ResourceFacet roomOnly = plain;
+  roomOnly.Realization().reset();
+  EXPECT_EQ(roomOnly, plain);
+  EXPECT_FALSE(std::as_const(roomOnly).NetworkPolicy().has_value());
+
+  const ResourceFacet carrier("vorn", "v", {}, realization, network);
+  ResourceFacet changed = carrier;
+  changed.NetworkPolicy()->VCN = "other";
+  EXPECT_EQ(carrier.NetworkPolicy()->VCN, "vcn");
+  EXPECT_EQ(changed.Realization(), carrier.Realization());
+  EXPECT_NE(changed, carrier);
+  changed.NetworkPolicy() = network;
+  EXPECT_EQ(changed, carrier);
+  EXPECT_NE(ResourceFacet("vorn", "v", {}, realization), carrier);
+  EXPECT_EQ(ResourceFacet("vorn", "v", {}, std::nullopt, std::nullopt), ResourceFacet("vorn", "v", {}));
 }
 
 }  // namespace

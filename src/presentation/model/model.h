@@ -68,17 +68,53 @@ struct ProofBadge {
 
 /// Kind and endpoints of a referenced element, independent of the projection.
 ///
-/// Every relationship has one of its own, and only transitions and loops fill the lists, so
-/// each list is one pointer wide while empty.
+/// Every relationship has one of its own, and only transitions and loops fill the lists: the
+/// lists sit apart, behind one pointer made on their first change, so the structure is four
+/// words. Read them through their accessors.
 struct CanonicalStructure {
   base::SharedText Kind;
   base::SharedText FromCanonicalID;
   base::SharedText ToCanonicalID;
-  base::SharedList<std::string> TriggerCanonicalIDs;
-  base::SharedList<std::string> MemberCanonicalIDs;
 
-  bool operator==(const CanonicalStructure&) const = default;
+  CanonicalStructure() = default;
+  /// A structure of these parts.
+  CanonicalStructure(base::SharedText kind, base::SharedText from, base::SharedText to,
+                     base::SharedList<std::string> triggers = {}, base::SharedList<std::string> members = {})
+      : Kind(std::move(kind)), FromCanonicalID(std::move(from)), ToCanonicalID(std::move(to)) {
+    if (!triggers.empty()) TriggerCanonicalIDs() = std::move(triggers);
+    if (!members.empty()) MemberCanonicalIDs() = std::move(members);
+  }
+
+  /// A transition's triggers.
+  const base::SharedList<std::string>& TriggerCanonicalIDs() const { return lists().Triggers; }
+  base::SharedList<std::string>& TriggerCanonicalIDs() { return editLists().Triggers; }
+  /// A loop's members.
+  const base::SharedList<std::string>& MemberCanonicalIDs() const { return lists().Members; }
+  base::SharedList<std::string>& MemberCanonicalIDs() { return editLists().Members; }
+
+  /// Equal kinds, endpoints and lists, however the lists are held.
+  friend bool operator==(const CanonicalStructure& a, const CanonicalStructure& b) {
+    return a.Kind == b.Kind && a.FromCanonicalID == b.FromCanonicalID && a.ToCanonicalID == b.ToCanonicalID &&
+           a.TriggerCanonicalIDs() == b.TriggerCanonicalIDs() && a.MemberCanonicalIDs() == b.MemberCanonicalIDs();
+  }
+
+ private:
+  struct Lists {
+    base::SharedList<std::string> Triggers;
+    base::SharedList<std::string> Members;
+  };
+  const Lists& lists() const {
+    static const Lists kNone;
+    return lists_.has_value() ? *lists_ : kNone;
+  }
+  Lists& editLists() {
+    if (!lists_.has_value()) lists_.emplace();
+    return *lists_;
+  }
+
+  base::SharedOptional<Lists> lists_;
 };
+static_assert(sizeof(CanonicalStructure) == 4 * sizeof(void*));
 
 /// One bound of a transition with its own sorted semantic fields.
 struct BoundSemantics {
@@ -428,15 +464,53 @@ struct NetworkPolicyFacet {
 };
 
 /// A resource, workload, policy or boundary as a participant in execution.
+///
+/// Only the Vorn's own node and a policy carry a realization or a network policy, and a model
+/// holds a facet for each of thousands of participants: the two sit apart, behind one pointer
+/// made on their first change, so the facet is four words. Read them through their accessors.
 struct ResourceFacet {
   base::SharedText Kind;
   base::SharedText Name;
   PresentationFactList Attributes;
-  SharedOptional<RealizationFacet> Realization;
-  SharedOptional<NetworkPolicyFacet> NetworkPolicy;
 
-  bool operator==(const ResourceFacet&) const = default;
+  ResourceFacet() = default;
+  /// A facet of these parts.
+  ResourceFacet(base::SharedText kind, base::SharedText name, PresentationFactList attributes,
+                SharedOptional<RealizationFacet> realization = {},
+                SharedOptional<NetworkPolicyFacet> networkPolicy = {})
+      : Kind(std::move(kind)), Name(std::move(name)), Attributes(std::move(attributes)) {
+    if (realization.has_value()) Realization() = std::move(realization);
+    if (networkPolicy.has_value()) NetworkPolicy() = std::move(networkPolicy);
+  }
+
+  const SharedOptional<RealizationFacet>& Realization() const { return carried().Realization; }
+  SharedOptional<RealizationFacet>& Realization() { return editCarried().Realization; }
+  const SharedOptional<NetworkPolicyFacet>& NetworkPolicy() const { return carried().NetworkPolicy; }
+  SharedOptional<NetworkPolicyFacet>& NetworkPolicy() { return editCarried().NetworkPolicy; }
+
+  /// Equal texts, attributes, realization and network policy, however they are held.
+  friend bool operator==(const ResourceFacet& a, const ResourceFacet& b) {
+    return a.Kind == b.Kind && a.Name == b.Name && a.Attributes == b.Attributes &&
+           a.Realization() == b.Realization() && a.NetworkPolicy() == b.NetworkPolicy();
+  }
+
+ private:
+  struct Carried {
+    SharedOptional<RealizationFacet> Realization;
+    SharedOptional<NetworkPolicyFacet> NetworkPolicy;
+  };
+  const Carried& carried() const {
+    static const Carried kNone;
+    return carried_.has_value() ? *carried_ : kNone;
+  }
+  Carried& editCarried() {
+    if (!carried_.has_value()) carried_.emplace();
+    return *carried_;
+  }
+
+  SharedOptional<Carried> carried_;
 };
+static_assert(sizeof(ResourceFacet) == 4 * sizeof(void*));
 
 /// One control or bound.
 struct ControlFacet {

@@ -168,7 +168,7 @@ TEST(BuildModel, IdentifiersLabelsBadgesRolesAndSequence) {
   EXPECT_EQ(transition.Bounds()[0].Bound, "adaptation");
   EXPECT_EQ(transition.Bounds()[0].SemanticTarget, "reflex.safety");
   EXPECT_EQ(transition.Bounds()[0].Semantics[0].Key, "y");
-  EXPECT_EQ(m.Stages[2].References[4].Structure()->MemberCanonicalIDs, (std::vector<std::string>{"a", " b "}));
+  EXPECT_EQ(m.Stages[2].References[4].Structure()->MemberCanonicalIDs(), (std::vector<std::string>{"a", " b "}));
   ASSERT_TRUE(transition.Proposition().has_value());
   ASSERT_TRUE(transition.Proposition()->Transition().has_value());
   EXPECT_EQ(transition.Proposition()->Transition()->Kind, "scoped");
@@ -388,6 +388,24 @@ TEST(BuildModel, StructuresShareTheirTrimmedKindsAndEndpoints) {
   EXPECT_EQ(first.Kind.data(), second.Kind.data());
   // An endpoint trimming leaves as it is is the projection's own text.
   EXPECT_EQ(second.ToCanonicalID.data(), p.Relationships[1].To.data());
+}
+
+// A structure's triggers and members sit apart: one that made room for them without filling it
+// reads and compares as one that never did, and a copy changed keeps the original as it was.
+TEST(CanonicalStructure, TriggersAndMembersReadAsPlainParts) {
+  const CanonicalStructure plain{"preserves", "a", "b"};
+  CanonicalStructure roomOnly = plain;
+  roomOnly.MemberCanonicalIDs().clear();
+  EXPECT_EQ(roomOnly, plain);
+  EXPECT_TRUE(std::as_const(roomOnly).TriggerCanonicalIDs().empty());
+
+  const CanonicalStructure transition{"scoped", "a", "b", {"reflex:x", "reflex:y"}};
+  CanonicalStructure changed = transition;
+  changed.TriggerCanonicalIDs().push_back("reflex:z");
+  EXPECT_EQ(transition.TriggerCanonicalIDs(), (std::vector<std::string>{"reflex:x", "reflex:y"}));
+  EXPECT_NE(changed, transition);
+  EXPECT_NE((CanonicalStructure{"scoped", "a", "b", {}, {"reflex:x", "reflex:y"}}), transition);
+  EXPECT_EQ((CanonicalStructure{"scoped", "a", "b", {"reflex:x", "reflex:y"}, {}}), transition);
 }
 
 TEST(BuildDriftDomainTable, ReadsTheReflexProgramsDrifts) {

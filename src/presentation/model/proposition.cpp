@@ -166,7 +166,7 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
       if (carrier) {
         ResourceFacet resource =
             resourceFacet(proposition.Subject, selectedByPath({"resources", "resource"}), reference);
-        resource.Realization = realizationFacet(index());
+        resource.Realization() = realizationFacet(index());
         proposition.Resource() = std::move(resource);
       } else {
         proposition.Resource() = participant();
@@ -177,7 +177,7 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
         ResourceFacet resource =
             resourceFacet(proposition.Subject,
                           selectedByPath({"network", "policy", "nic", "fabric", "gpu"}), reference);
-        resource.NetworkPolicy = networkPolicyFacet(index());
+        resource.NetworkPolicy() = networkPolicyFacet(index());
         proposition.Resource() = std::move(resource);
       } else {
         ResourceFacet resource = participant();
@@ -189,7 +189,7 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
                 mayBePolicy ? policySemanticFacet(index()) : std::optional<PolicySemanticFacet>()) {
           NetworkPolicyFacet network;
           network.Policies.push_back(std::move(*policy));
-          resource.NetworkPolicy = std::move(network);
+          resource.NetworkPolicy() = std::move(network);
         }
         proposition.Resource() = std::move(resource);
       }
@@ -430,7 +430,7 @@ std::optional<TransitionFacet> transitionFacetFromReference(const Reference& ref
   transition.Kind = trimmedPresentationText(reference.Structure()->Kind);
   transition.FromCanonicalID = trimmedPresentationText(reference.Structure()->FromCanonicalID);
   transition.ToCanonicalID = trimmedPresentationText(reference.Structure()->ToCanonicalID);
-  transition.TriggerCanonicalIDs = reference.Structure()->TriggerCanonicalIDs;
+  transition.TriggerCanonicalIDs = reference.Structure()->TriggerCanonicalIDs();
   transition.Bounds = cloneBoundSemantics(reference.Bounds());
   return transition;
 }

@@ -175,19 +175,8 @@ uint8_t PropositionFactCache::keyTraits(const projection::FieldTable& table, uin
   uint8_t& traits = traits_[path];
   if ((traits & kKnown) == 0) {
     const uint32_t parent = table.parentOf(path);
-    const uint16_t member = memberTraits(table, path);
     const uint8_t above = parent == projection::FieldTable::kNoParent ? kKnown | kEmpty : keyTraits(table, parent);
-    const bool memberEmpty = (member & kMemberEmpty) != 0;
-    uint8_t made = kKnown;
-    if ((above & kEmpty) != 0) {
-      if (memberEmpty) made |= kEmpty;
-      if ((member & kMemberPlainFront) != 0) made |= kPlainStart;
-    } else {
-      made |= above & kPlainStart;
-    }
-    if (memberEmpty ? (above & kPlainEnd) != 0 : (member & kMemberPlainBack) != 0) made |= kPlainEnd;
-    if ((above & kZero) != 0 || (member & kMemberZero) != 0) made |= kZero;
-    traits = made;
+    traits = traitsBelow(above, memberTraits(table, path));
   }
   return traits;
 }
@@ -264,14 +253,28 @@ PropositionFactCache::FieldsSummary PropositionFactCache::summarize(const Semant
   if (traitsSize_ < table.pathCount() || memberTraitsSize_ < table.memberCount()) {
     growTraits(table.pathCount(), table.memberCount());
   }
-  const uint8_t* const known = traits_;
   bool allCanonical = true;
   std::vector<std::string_view> items;
+  // Keys in order come in runs below one parent: its traits are read once per run, and a key's
+  // follow from them and its last member's, without a call per key.
+  uint32_t lastParent = projection::FieldTable::kNoParent;
+  uint8_t lastAbove = kKnown | kEmpty;
   for (const SemanticFieldList::Run& run : fields.runs()) {
     for (uint32_t row = run.Begin; row < run.End; ++row) {
       const projection::FieldTable::Row& field = tableRows[row];
-      uint8_t key = known[field.path];
-      if ((key & kKnown) == 0) key = keyTraits(table, field.path);
+      uint8_t key = traits_[field.path];
+      if ((key & kKnown) == 0) {
+        const uint32_t parent = table.parentOf(field.path);
+        if (parent != lastParent) {
+          lastParent = parent;
+          lastAbove = parent == projection::FieldTable::kNoParent ? kKnown | kEmpty : traits_[parent];
+          if ((lastAbove & kKnown) == 0) lastAbove = keyTraits(table, parent);
+        }
+        uint16_t member = memberTraits_[table.memberNumberOf(field.path)];
+        if ((member & kMemberKnown) == 0) member = memberTraits(table, field.path);
+        key = traitsBelow(lastAbove, member);
+        traits_[field.path] = key;
+      }
       if ((key & (kPlainStart | kPlainEnd)) != (kPlainStart | kPlainEnd)) {
         if (rows != nullptr) rows->clear();
         return summarizeFieldsByKeys(fields, rows);

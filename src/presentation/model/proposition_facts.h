@@ -146,6 +146,21 @@ class PropositionFactCache {
   static constexpr uint8_t kIdentity = 64;  // compact leaf "name"
   // The traits of a key, made known (the traits of the table's keys are sized for it).
   uint8_t keyTraits(const projection::FieldTable& table, uint32_t path);
+  // The traits of a key from its parent's (those of the empty key at the top) and its last
+  // member's.
+  static uint8_t traitsBelow(uint8_t above, uint16_t member) {
+    const bool memberEmpty = (member & kMemberEmpty) != 0;
+    uint8_t made = kKnown;
+    if ((above & kEmpty) != 0) {
+      if (memberEmpty) made |= kEmpty;
+      if ((member & kMemberPlainFront) != 0) made |= kPlainStart;
+    } else {
+      made |= above & kPlainStart;
+    }
+    if (memberEmpty ? (above & kPlainEnd) != 0 : (member & kMemberPlainBack) != 0) made |= kPlainEnd;
+    if ((above & kZero) != 0 || (member & kMemberZero) != 0) made |= kZero;
+    return made;
+  }
   // The same with whether its compact leaf is "name" (presentationFactKeyIsIdentity) made known,
   // for a key known not blank and left as it stands by trimming.
   uint8_t identityTraits(const projection::FieldTable& table, uint32_t path);

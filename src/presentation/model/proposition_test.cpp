@@ -405,8 +405,8 @@ TEST(PropositionForReferenceTest, PolicyStageGivesEachPolicyItsOwnNetworkPolicy)
   ASSERT_TRUE(p->Resource().has_value());
   EXPECT_EQ(p->Resource()->Kind, "policy");
   EXPECT_EQ(p->Resource()->Attributes.size(), 5u);
-  ASSERT_TRUE(p->Resource()->NetworkPolicy.has_value());
-  const NetworkPolicyFacet& network = *p->Resource()->NetworkPolicy;
+  ASSERT_TRUE(p->Resource()->NetworkPolicy().has_value());
+  const NetworkPolicyFacet& network = *p->Resource()->NetworkPolicy();
   EXPECT_EQ(network.Locality, "");
   ASSERT_EQ(network.Policies.size(), 1u);
   EXPECT_EQ(network.Policies[0].Action, "bind");
@@ -418,13 +418,13 @@ TEST(PropositionForReferenceTest, PolicyStageGivesEachPolicyItsOwnNetworkPolicy)
       "policy", "p", {field("manifest.policies[0].action", "bind"), field("manifest.policies[0].kind", "x")});
   auto q = propositionForReference(TraversalStageKind::PolicyRelationships, noTarget);
   ASSERT_TRUE(q->Resource().has_value());
-  EXPECT_FALSE(q->Resource()->NetworkPolicy.has_value());
+  EXPECT_FALSE(q->Resource()->NetworkPolicy().has_value());
 
   auto carrier = propositionForReference(TraversalStageKind::PolicyRelationships, carrierReference());
   ASSERT_TRUE(carrier->Resource().has_value());
   EXPECT_EQ(carrier->Resource()->Kind, "vorn");
   EXPECT_TRUE(carrier->Resource()->Attributes.empty());
-  EXPECT_FALSE(carrier->Resource()->NetworkPolicy.has_value());
+  EXPECT_FALSE(carrier->Resource()->NetworkPolicy().has_value());
 }
 
 TEST(PropositionForReferenceTest, OtherStagesCarryFactsWithoutIdentity) {

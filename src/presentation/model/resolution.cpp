@@ -60,8 +60,9 @@ const SharedOptional<ElementMarks>& ElementPresentations::marksOf(std::string_vi
 }
 
 SharedOptional<CanonicalStructure> ElementPresentations::shareStructure(CanonicalStructure structure) {
-  if (!structure.FromCanonicalID.empty() || !structure.ToCanonicalID.empty() ||
-      !structure.TriggerCanonicalIDs.empty() || !structure.MemberCanonicalIDs.empty()) {
+  const CanonicalStructure& read = structure;
+  if (!read.FromCanonicalID.empty() || !read.ToCanonicalID.empty() || !read.TriggerCanonicalIDs().empty() ||
+      !read.MemberCanonicalIDs().empty()) {
     return structure;
   }
   auto at = kindOnlyStructures_.find(structure.Kind);

@@ -180,10 +180,10 @@ std::vector<const PolicySemanticFacet*> semanticPolicies(const Model& model) {
   for (const Stage& stage : model.Stages) {
     for (const Reference& reference : stage.References) {
       if (!reference.Proposition() || !reference.Proposition()->Resource() ||
-          !reference.Proposition()->Resource()->NetworkPolicy) {
+          !reference.Proposition()->Resource()->NetworkPolicy()) {
         continue;
       }
-      for (const PolicySemanticFacet& policy : reference.Proposition()->Resource()->NetworkPolicy->Policies) {
+      for (const PolicySemanticFacet& policy : reference.Proposition()->Resource()->NetworkPolicy()->Policies) {
         policies.push_back(&policy);
       }
     }

@@ -348,7 +348,7 @@ TEST(SemanticNetworkLookups, PoliciesClaimsAndFacets) {
   });
   // The first network facet in model order is a policy reference's when no carrier comes first.
   EXPECT_EQ(semanticNetworkPolicyFacet(model),
-            &*model.Stages[0].References[1].Proposition()->Resource()->NetworkPolicy);
+            &*model.Stages[0].References[1].Proposition()->Resource()->NetworkPolicy());
   const std::vector<const PolicySemanticFacet*> policies = semanticPolicies(model);
   ASSERT_EQ(policies.size(), 3u);
   EXPECT_EQ(policies[1]->Value, "b");

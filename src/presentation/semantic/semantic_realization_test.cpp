@@ -219,7 +219,7 @@ TEST(SemanticRealizationContract, FirstFacetInModelOrderAndEscapedText) {
       stageOf(TraversalStageKind::WorkloadLifecycle, {nodeRef(Proposition{}), realizationCarrier(first)}),
       stageOf(TraversalStageKind::RealizationTopology, {realizationCarrier(second)}),
   });
-  EXPECT_EQ(semanticRealizationFacet(model), &*model.Stages[0].References[1].Proposition()->Resource()->Realization);
+  EXPECT_EQ(semanticRealizationFacet(model), &*model.Stages[0].References[1].Proposition()->Resource()->Realization());
   std::string out;
   ASSERT_TRUE(renderSemanticRealizationContractStage(out, model));
   EXPECT_EQ(out, lines({"  The Vorn requires 4\\x1b[2J CPU as its shared execution envelope.", ""}) + kRealizationClosing);

@@ -89,22 +89,22 @@ inline Reference workloadRef(std::string name) {
 /// A node reference carrying the realization facet, as the whole-Vorn carrier does.
 inline Reference realizationCarrier(RealizationFacet realization) {
   Proposition p = resourceProposition("vorn", "vorn");
-  p.Resource()->Realization = std::move(realization);
+  p.Resource()->Realization() = std::move(realization);
   return nodeRef(std::move(p), "vorn:v");
 }
 
 /// A node reference carrying the network-policy facet.
 inline Reference networkCarrier(NetworkPolicyFacet network) {
   Proposition p = resourceProposition("vorn", "vorn");
-  p.Resource()->NetworkPolicy = std::move(network);
+  p.Resource()->NetworkPolicy() = std::move(network);
   return nodeRef(std::move(p), "vorn:v");
 }
 
 /// A policy reference whose network-policy facet holds the one policy.
 inline Reference policyRef(PolicySemanticFacet policy) {
   Proposition p = resourceProposition("policy", "policy");
-  p.Resource()->NetworkPolicy = NetworkPolicyFacet{};
-  p.Resource()->NetworkPolicy->Policies.push_back(std::move(policy));
+  p.Resource()->NetworkPolicy() = NetworkPolicyFacet{};
+  p.Resource()->NetworkPolicy()->Policies.push_back(std::move(policy));
   return nodeRef(std::move(p), "policy:x");
 }
 
