@@ -165,6 +165,24 @@ std::string canonicalObservableName(std::string_view name) {
   return CanonicalizeToken(name, &telemetryNameAliases());
 }
 
+std::string_view canonicalObservableNameView(std::string_view name, std::string& scratch) {
+  // Names are read back from records many times over, and nearly all are canonical already.
+  const TokenDictionary& aliases = telemetryNameAliases();
+  if (isAlreadyCanonicalToken(name)) {
+    if (auto canonical = aliases.find(name)) return *canonical;
+    return name;
+  }
+  scratch = CanonicalizeToken(name, &aliases);
+  return scratch;
+}
+
+void canonicalizeObservableName(std::string& name) {
+  std::string scratch;
+  const std::string_view canonical = canonicalObservableNameView(name, scratch);
+  if (canonical.data() == name.data() && canonical.size() == name.size()) return;
+  name.assign(canonical);
+}
+
 std::string ToString(const Value& v) {
   std::string out;
   switch (v.kind()) {
