@@ -24,8 +24,16 @@ namespace {
 
 constexpr int64_t kNanosPerSecond = 1000000000;
 
+// `getStringAny` trimmed, taken from the text in the tree rather than from a copy of it.
 std::string trimmedStringAny(const Mapping* m, std::initializer_list<std::string_view> keys) {
-  return std::string(base::trimSpace(getStringAny(m, keys)));
+  if (m == nullptr) return {};
+  for (std::string_view key : keys) {
+    const Value* v = m->find(key);
+    if (v == nullptr || v->isNull()) continue;
+    if (const std::string* text = v->stringIf()) return std::string(base::trimSpace(*text));
+    return std::string(base::trimSpace(base::defaultText(*v)));
+  }
+  return {};
 }
 
 // The verbs whose semantics are recorded: throttle, and the snapshot-restore family (those
