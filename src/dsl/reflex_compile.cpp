@@ -30,8 +30,7 @@ std::string trimmedStringAny(const Mapping* m, std::initializer_list<std::string
   for (std::string_view key : keys) {
     const Value* v = m->find(key);
     if (v == nullptr || v->isNull()) continue;
-    if (const std::string* text = v->stringIf()) return std::string(base::trimSpace(*text));
-    return std::string(base::trimSpace(base::defaultText(*v)));
+    return base::trimmedDefaultText(*v);
   }
   return {};
 }
@@ -106,7 +105,7 @@ std::string commandWord(std::string_view command) {
 base::Status compileDemo(const Mapping& demo, Program& program) {
   if (const base::List* commands = listAt(&demo, "on_command")) {
     for (const Value& element : *commands) {
-      const std::string text(base::trimSpace(base::defaultText(element)));
+      const std::string text = base::trimmedDefaultText(element);
       if (text.empty()) continue;
       reflexspec::NormalizedVerb verb = reflexspec::NormalizeVerb(text);
       mergeProgramVerbSemantic(program.Meta, text, verb.Verb, verb.Expansion);
