@@ -61,11 +61,11 @@ base::Result<TelemetryObservable> telemetryObservableFromMap(const Mapping& m,
     if (!parsed.ok()) return errorf("invalid telemetry id: %w", parsed.error());
     obs.ID = *parsed;
   }
-  obs.Name = trimmed(getStringAny(&m, {"name", "metric", "signal"}));
+  obs.Name = getTrimmedStringAny(&m, {"name", "metric", "signal"});
   obs.Kind = normalizeTelemetryKind(getStringAny(&m, {"kind"}));
-  obs.Source = trimmed(getStringAny(&m, {"source"}));
-  obs.Scope = trimmed(getStringAny(&m, {"scope"}));
-  obs.Domain = trimmed(getStringAny(&m, {"domain"}));
+  obs.Source = getTrimmedStringAny(&m, {"source"});
+  obs.Scope = getTrimmedStringAny(&m, {"scope"});
+  obs.Domain = getTrimmedStringAny(&m, {"domain"});
   obs.Class = obs.Kind == TelemetryClassDerived ? std::string(TelemetryClassDerived)
                                                 : std::string(defaultClass);
   obs.Meta = readTelemetryMeta(m);
