@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "base/format.h"
 #include "base/text.h"
@@ -112,9 +113,20 @@ JsonMembers sortedMembers(JsonMembers members) {
 }  // namespace
 
 void appendJsonString(std::string& out, std::string_view s) {
-  out.push_back('"');
-  size_t start = 0;  // first byte not yet copied
   size_t i = 0;
+  while (i < s.size() && isPlainByte(static_cast<unsigned char>(s[i]))) ++i;
+  if (i == s.size()) {
+    // Most text needs no escape: it goes in with its quotes in one step.
+    const size_t at = out.size();
+    out.resize(at + s.size() + 2);
+    char* p = out.data() + at;
+    p[0] = '"';
+    if (!s.empty()) std::memcpy(p + 1, s.data(), s.size());
+    p[s.size() + 1] = '"';
+    return;
+  }
+  out.push_back('"');
+  size_t start = 0;  // first byte not yet copied; the bytes before `i` are plain
   while (i < s.size()) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     if (isPlainByte(c)) {

@@ -51,7 +51,9 @@ TEST(WriteJsonTest, StringEscapes) {
     std::string in;
     std::string want;
   } cases[] = {
+      {"", "\"\""},
       {"plain text", "\"plain text\""},
+      {"plain text then \n", "\"plain text then \\n\""},
       {"quote \" backslash \\", "\"quote \\\" backslash \\\\\""},
       {"\b\f\n\r\t", "\"\\b\\f\\n\\r\\t\""},
       {std::string("nul\0x", 5), "\"nul\\u0000x\""},
@@ -67,9 +69,10 @@ TEST(WriteJsonTest, StringEscapes) {
       {"\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\""},  // an encoded surrogate is invalid
   };
   for (const auto& c : cases) {
-    std::string out;
+    // Appended after what the text already holds.
+    std::string out = "[";
     appendJsonString(out, c.in);
-    EXPECT_EQ(out, c.want) << c.in;
+    EXPECT_EQ(out, "[" + c.want) << c.in;
     EXPECT_EQ(bytesOf(Json(c.in)), c.want);
   }
 }

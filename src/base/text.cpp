@@ -130,6 +130,28 @@ bool isAsciiText(std::string_view s) {
   return (any & 0x8080808080808080ULL) == 0;
 }
 
+bool isAsciiLowerCaseText(std::string_view s) {
+  // Eight bytes at a time, as isAsciiText. Once no byte has its top bit set, adding 0x80 - 'A'
+  // to each sets it in those from 'A' up, and adding 0x80 - ('Z' + 1) in those above 'Z';
+  // neither sum carries into the next byte.
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kTops = 0x8080808080808080ULL;
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + i, sizeof word);
+    if ((word & kTops) != 0) return false;
+    const uint64_t fromA = (word + kOnes * (0x80 - 'A')) & kTops;
+    const uint64_t aboveZ = (word + kOnes * (0x80 - ('Z' + 1))) & kTops;
+    if ((fromA & ~aboveZ) != 0) return false;
+  }
+  for (; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80 || (c >= 'A' && c <= 'Z')) return false;
+  }
+  return true;
+}
+
 bool isValidUTF8(std::string_view s) {
   // Nearly all text is ASCII, which the word-wide scan settles at once.
   if (isAsciiText(s)) return true;
@@ -226,7 +248,8 @@ std::string_view trimSpaceEnds(std::string_view s) {
 std::string toLower(std::string_view s) {
   // ASCII text maps letter by letter without the Unicode tables: its simple case mappings
   // are the A-Z/a-z pairs and nothing else. The first byte beyond ASCII hands the whole text
-  // to the Unicode mapping.
+  // to the Unicode mapping. Most text given is lower case already, which a word-wide look tells.
+  if (isAsciiLowerCaseText(s)) return std::string(s);
   std::string out(s);
   for (char& c : out) {
     if (static_cast<unsigned char>(c) >= 0x80) return mapRunes(s, toLowerRune);

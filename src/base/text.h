@@ -34,6 +34,9 @@ bool isValidUTF8(std::string_view s);
 /// Whether every byte is ASCII. Identifiers, keys and most contract text are, and ASCII text
 /// needs neither UTF-8 checking nor Unicode case mapping.
 bool isAsciiText(std::string_view s);
+/// Whether every byte is ASCII and none is a capital letter: text that lower-casing leaves as
+/// it is, which names, keys and kinds nearly always are.
+bool isAsciiLowerCaseText(std::string_view s);
 
 /// Number of code points (each invalid byte counts as one).
 size_t runeCount(std::string_view s);

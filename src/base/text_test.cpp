@@ -266,5 +266,21 @@ TEST(AsciiTextTest, FindsAByteBeyondASCIIAnywhere) {
   }
 }
 
+// Every byte value in every position of words read whole and of the bytes after them.
+TEST(IsAsciiLowerCaseText, EveryByteInEveryPlace) {
+  EXPECT_TRUE(isAsciiLowerCaseText(""));
+  EXPECT_TRUE(isAsciiLowerCaseText("queue_depth_w00001 @[`{\x7f"));
+  for (size_t length : {1u, 7u, 8u, 9u, 16u, 17u}) {
+    for (size_t at = 0; at < length; ++at) {
+      for (int byte = 0; byte < 256; ++byte) {
+        std::string text(length, 'a');
+        text[at] = static_cast<char>(byte);
+        const bool want = byte < 0x80 && !(byte >= 'A' && byte <= 'Z');
+        EXPECT_EQ(isAsciiLowerCaseText(text), want) << length << " " << at << " " << byte;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorn::base

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/format.h"
+#include "base/text.h"
 #include "base/text_hash.h"
 
 namespace vorn::base {
@@ -400,6 +401,11 @@ std::string defaultText(const Value& v) {
   std::string out;
   appendDefaultText(out, v);
   return out;
+}
+
+std::string trimmedDefaultText(const Value& v) {
+  if (const std::string* s = v.stringIf()) return std::string(trimSpace(*s));
+  return std::string(trimSpace(defaultText(v)));
 }
 
 void appendDefaultText(std::string& out, const Value& v) {

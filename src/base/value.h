@@ -199,6 +199,9 @@ inline std::string_view kindName(const Value& v) { return kindName(v.kind()); }
 /// "2024-01-15 00:00:00 +0000 UTC".
 std::string defaultText(const Value& v);
 void appendDefaultText(std::string& out, const Value& v);
+/// `defaultText(v)` without white space at either end; text is trimmed where it is rather than
+/// copied first.
+std::string trimmedDefaultText(const Value& v);
 
 /// Time as RFC 3339 ("2024-01-15T00:00:00Z"), fraction only when not zero; a date alone
 /// reads as midnight UTC.

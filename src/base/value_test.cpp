@@ -83,6 +83,29 @@ TEST(DefaultTextTest, Table) {
   }
 }
 
+// Text loses its white space at both ends without being copied first; other values are
+// trimmed after they are written, which only a list or mapping of padded text can show.
+TEST(TrimmedDefaultText, TrimsTheDefaultText) {
+  struct Case {
+    Value value;
+    std::string want;
+  };
+  const Case cases[] = {
+      {Value("  padded\t\n"), "padded"},
+      {Value("\xC2\xA0no-break spaces\xE2\x80\x83"), "no-break spaces"},
+      {Value(" inner  space "), "inner  space"},
+      {Value("   "), ""},
+      {Value(""), ""},
+      {Value(7), "7"},
+      {Value(), "<nil>"},
+      {Value(List{Value(" a"), Value("b ")}), "[ a b ]"},
+      {Value(List{Value(" "), Value(" ")}), "[   ]"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(trimmedDefaultText(c.value), c.want) << defaultText(c.value);
+  }
+}
+
 TEST(Rfc3339Test, Table) {
   const Time z = inUTC(dateTime(2024, 1, 15, 10, 0, 0, 500000000));
   struct Case {

@@ -145,6 +145,8 @@ bool isAlreadyCanonicalToken(std::string_view token) {
   if (edge(static_cast<unsigned char>(token.front())) || edge(static_cast<unsigned char>(token.back()))) {
     return false;
   }
+  // Most names are a few bytes long, looked at in place; longer ones a word at a time.
+  if (token.size() >= 8) return base::isAsciiLowerCaseText(token);
   for (char ch : token) {
     const auto c = static_cast<unsigned char>(ch);
     if (c >= 0x80 || (c >= 'A' && c <= 'Z')) return false;
@@ -163,6 +165,24 @@ std::string CanonicalizeToken(std::string_view token, const TokenDictionary* dic
 
 std::string canonicalObservableName(std::string_view name) {
   return CanonicalizeToken(name, &telemetryNameAliases());
+}
+
+std::string_view canonicalObservableNameView(std::string_view name, std::string& scratch) {
+  // Names are read back from records many times over, and nearly all are canonical already.
+  const TokenDictionary& aliases = telemetryNameAliases();
+  if (isAlreadyCanonicalToken(name)) {
+    if (auto canonical = aliases.find(name)) return *canonical;
+    return name;
+  }
+  scratch = CanonicalizeToken(name, &aliases);
+  return scratch;
+}
+
+void canonicalizeObservableName(std::string& name) {
+  std::string scratch;
+  const std::string_view canonical = canonicalObservableNameView(name, scratch);
+  if (canonical.data() == name.data() && canonical.size() == name.size()) return;
+  name.assign(canonical);
 }
 
 std::string ToString(const Value& v) {
@@ -225,12 +245,7 @@ bool isTelemetryContext(KeyContext context) {
 }
 
 // Whether lower-casing can change the text: ASCII upper case, or anything beyond ASCII.
-bool mayChangeWhenLowered(std::string_view s) {
-  for (char c : s) {
-    if ((c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80) return true;
-  }
-  return false;
-}
+bool mayChangeWhenLowered(std::string_view s) { return !base::isAsciiLowerCaseText(s); }
 
 // The canonical form of a mapping key: a view of the key itself when it already is canonical
 // (the common case, which then costs no allocation), of the alias table, or of `scratch`.

@@ -65,6 +65,11 @@ bool isTopLevelKey(std::string_view key);
 bool isBuiltinDerivedName(std::string_view name);
 /// The canonical form of an observable name.
 std::string canonicalObservableName(std::string_view name);
+/// `canonicalObservableName(name)` without making a string where none is needed: a view of
+/// `name` itself when it is canonical already, of the alias table, or of `scratch`.
+std::string_view canonicalObservableNameView(std::string_view name, std::string& scratch);
+/// Rewrites `name` as `canonicalObservableName` would, leaving one that is canonical as it is.
+void canonicalizeObservableName(std::string& name);
 
 }  // namespace vorn::dsl
 

@@ -106,6 +106,42 @@ TEST(CanonicalizeToken, TrimLowerAndDictionary) {
   EXPECT_EQ(canonicalObservableName(" Throughput "), "bandwidth");
 }
 
+// The view and the in-place rewrite give what canonicalObservableName gives; a name that is
+// canonical already is viewed where it is and left in its own buffer.
+TEST(CanonicalObservableName, ViewAndRewriteAgreeWithTheCopy) {
+  struct Case {
+    std::string name;
+    std::string want;
+    bool asItIs;  // canonical already: viewed in place, never rewritten
+  };
+  const Case cases[] = {
+      {"queue_depth_w00001_long_name", "queue_depth_w00001_long_name", true},
+      {"q0", "q0", true},
+      {"", "", true},
+      {"gpu", "gpu_utilization", false},
+      {"bw", "bandwidth", false},
+      {" Throughput ", "bandwidth", false},
+      {"GPU_Util", "gpu_utilization", false},
+      {"Queue_Depth_W00001_Long_Name", "queue_depth_w00001_long_name", false},
+      {"   ", "", false},
+      {"\xC3\x89tat", "\xC3\xA9tat", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(canonicalObservableName(c.name), c.want) << c.name;
+    std::string scratch;
+    const std::string_view view = canonicalObservableNameView(c.name, scratch);
+    EXPECT_EQ(view, c.want) << c.name;
+    EXPECT_EQ(view.data() == c.name.data(), c.asItIs) << c.name;
+    std::string rewritten = c.name;
+    const char* before = rewritten.data();
+    canonicalizeObservableName(rewritten);
+    EXPECT_EQ(rewritten, c.want) << c.name;
+    if (c.asItIs) {
+      EXPECT_EQ(rewritten.data(), before) << c.name;
+    }
+  }
+}
+
 TEST(ToString, TextForms) {
   base::Time withFraction;
   withFraction.year = 2024;

@@ -138,7 +138,7 @@ void appendReflexRule(const base::Mapping& entry, std::vector<manifest::ReflexRu
       for (const auto& [rawKey, value] : actionParams->entries()) {
         std::string_view key = base::trimSpace(rawKey);
         if (key.empty()) continue;
-        std::string text(base::trimSpace(base::defaultText(value)));
+        std::string text = base::trimmedDefaultText(value);
         if (!text.empty()) params.emplace_back(std::string(key), std::move(text));
       }
     }

@@ -347,7 +347,8 @@ bool lifecycleEndpointResolves(const LifecycleIdentitySets& sets, std::string_vi
   for (const KindSet& entry : kTable) {
     if (entry.kind != kind) continue;
     const base::NameSet& set = sets.*entry.set;
-    return entry.canonical ? has(set, canonicalObservableName(value)) : has(set, value);
+    std::string scratch;
+    return entry.canonical ? has(set, canonicalObservableNameView(value, scratch)) : has(set, value);
   }
   return false;
 }

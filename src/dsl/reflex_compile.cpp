@@ -24,10 +24,6 @@ namespace {
 
 constexpr int64_t kNanosPerSecond = 1000000000;
 
-std::string trimmedStringAny(const Mapping* m, std::initializer_list<std::string_view> keys) {
-  return std::string(base::trimSpace(getStringAny(m, keys)));
-}
-
 // The verbs whose semantics are recorded: throttle, and the snapshot-restore family (those
 // with an expansion); `applies` is false for every other verb and for a blank one.
 struct VerbSemantic {
@@ -98,7 +94,7 @@ std::string commandWord(std::string_view command) {
 base::Status compileDemo(const Mapping& demo, Program& program) {
   if (const base::List* commands = listAt(&demo, "on_command")) {
     for (const Value& element : *commands) {
-      const std::string text(base::trimSpace(base::defaultText(element)));
+      const std::string text = base::trimmedDefaultText(element);
       if (text.empty()) continue;
       reflexspec::NormalizedVerb verb = reflexspec::NormalizeVerb(text);
       mergeProgramVerbSemantic(program.Meta, text, verb.Verb, verb.Expansion);
@@ -111,15 +107,15 @@ base::Status compileDemo(const Mapping& demo, Program& program) {
       std::optional<Mapping> storage;
       const Mapping* element = viewStringAnyMap(&(*rules)[i], storage);
       if (element == nullptr) continue;
-      const std::string command = trimmedStringAny(element, {"command"});
+      const std::string command = getTrimmedStringAny(element, {"command"});
       if (command.empty()) {
         return base::errorf("dsl reflex.demo.on_command_rules[%d]: missing command", i);
       }
-      std::string authored = trimmedStringAny(element, {"do"});
+      std::string authored = getTrimmedStringAny(element, {"do"});
       if (authored.empty()) authored = command;
       reflexspec::NormalizedVerb verb = reflexspec::NormalizeVerb(authored);
       reflexspec::CommandRule rule;
-      rule.ID = trimmedStringAny(element, {"id"});
+      rule.ID = getTrimmedStringAny(element, {"id"});
       rule.Command = commandWord(command);
       rule.Do = verb.Verb;
       rule.Meta = authoredRuleMeta(*element);
@@ -134,7 +130,7 @@ base::Status compileDemo(const Mapping& demo, Program& program) {
       std::optional<Mapping> storage;
       const Mapping* element = viewStringAnyMap(&(*timers)[i], storage);
       if (element == nullptr) continue;
-      const std::string every = trimmedStringAny(element, {"every"});
+      const std::string every = getTrimmedStringAny(element, {"every"});
       if (every.empty()) return base::errorf("dsl reflex.demo.on_timer[%d]: missing every", i);
       Result<int64_t> nanos = base::parseDurationNanos(every);
       if (!nanos.ok()) {
@@ -142,11 +138,11 @@ base::Status compileDemo(const Mapping& demo, Program& program) {
                             nanos.error().message());
       }
       if (*nanos <= 0) return base::errorf("dsl reflex.demo.on_timer[%d]: every must be > 0", i);
-      const std::string authored = trimmedStringAny(element, {"do"});
+      const std::string authored = getTrimmedStringAny(element, {"do"});
       if (authored.empty()) return base::errorf("dsl reflex.demo.on_timer[%d]: missing do", i);
       reflexspec::NormalizedVerb verb = reflexspec::NormalizeVerb(authored);
       reflexspec::TimerRule timer;
-      timer.ID = trimmedStringAny(element, {"id"});
+      timer.ID = getTrimmedStringAny(element, {"id"});
       // Truncated toward zero: a period under one second becomes 0, which validation rejects.
       timer.EverySec = *nanos / kNanosPerSecond;
       timer.Do = verb.Verb;
@@ -167,17 +163,17 @@ base::Status compileRules(const base::List& rules, Program& program, TelemetryEx
     std::optional<Mapping> elementStorage;
     const Mapping* element = viewStringAnyMap(&rules[i], elementStorage);
     if (element == nullptr) continue;
-    const std::string id = trimmedStringAny(element, {"id"});
+    const std::string id = getTrimmedStringAny(element, {"id"});
     if (id.empty()) return base::errorf("dsl reflex.rules[%d]: missing id", i);
-    const std::string when = trimmedStringAny(element, {"when"});
+    const std::string when = getTrimmedStringAny(element, {"when"});
     if (when.empty()) return base::errorf("dsl reflex.rules[%d] id=%q: missing when", i, id);
 
-    std::string authored = trimmedStringAny(element, {"do"});
+    std::string authored = getTrimmedStringAny(element, {"do"});
     std::optional<Mapping> thenStorage;
     std::optional<Mapping> paramsStorage;
     const Mapping* params = nullptr;
     if (const Mapping* then = viewStringAnyMap(element->find("then"), thenStorage)) {
-      if (authored.empty()) authored = trimmedStringAny(then, {"action", "do"});
+      if (authored.empty()) authored = getTrimmedStringAny(then, {"action", "do"});
       params = viewStringAnyMap(then->find("params"), paramsStorage);
     }
     if (authored.empty()) {
@@ -185,8 +181,8 @@ base::Status compileRules(const base::List& rules, Program& program, TelemetryEx
     }
     reflexspec::NormalizedVerb verb = reflexspec::NormalizeVerb(authored);
 
-    const std::string andText = trimmedStringAny(element, {"and"});
-    const std::string forText = trimmedStringAny(element, {"for"});
+    const std::string andText = getTrimmedStringAny(element, {"and"});
+    const std::string forText = getTrimmedStringAny(element, {"for"});
     auto condition = compileRuleCondition(when, andText, forText, cache);
     if (!condition.ok()) {
       return base::errorf("dsl reflex.rules[%d] id=%q: %w", i, id, condition.error());

@@ -260,6 +260,10 @@ TEST(ReflexCompileTest, RuleErrors) {
   };
   const Case cases[] = {
       {"[{when: a > 1, do: x}]", "dsl reflex.rules[0]: missing id"},
+      {"[{id: \"  \", when: a > 1, do: x}]", "dsl reflex.rules[0]: missing id"},
+      {"[{id: null, when: a > 1, do: x}]", "dsl reflex.rules[0]: missing id"},
+      {"[{id: 7, when: \" a > 1 \", do: x}, {id: \" 7\", when: a > 2, do: y}]",
+       "dsl reflex compile: validate program: reflex: duplicate rule id \"7\""},
       {"[text, {id: r2, do: x}]", "dsl reflex.rules[1] id=\"r2\": missing when"},
       {"[{id: r1, when: a > 1}]", "dsl reflex.rules[0] id=\"r1\": missing do/then.action"},
       {"[{id: r1, when: a > 1, then: {params: {x: 1}}}]",

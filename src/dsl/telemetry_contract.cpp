@@ -61,11 +61,11 @@ base::Result<TelemetryObservable> telemetryObservableFromMap(const Mapping& m,
     if (!parsed.ok()) return errorf("invalid telemetry id: %w", parsed.error());
     obs.ID = *parsed;
   }
-  obs.Name = trimmed(getStringAny(&m, {"name", "metric", "signal"}));
+  obs.Name = getTrimmedStringAny(&m, {"name", "metric", "signal"});
   obs.Kind = normalizeTelemetryKind(getStringAny(&m, {"kind"}));
-  obs.Source = trimmed(getStringAny(&m, {"source"}));
-  obs.Scope = trimmed(getStringAny(&m, {"scope"}));
-  obs.Domain = trimmed(getStringAny(&m, {"domain"}));
+  obs.Source = getTrimmedStringAny(&m, {"source"});
+  obs.Scope = getTrimmedStringAny(&m, {"scope"});
+  obs.Domain = getTrimmedStringAny(&m, {"domain"});
   obs.Class = obs.Kind == TelemetryClassDerived ? std::string(TelemetryClassDerived)
                                                 : std::string(defaultClass);
   obs.Meta = readTelemetryMeta(m);
@@ -80,7 +80,7 @@ class ObservableCollector {
       : path_(path), defaultClass_(defaultClass) {}
 
   base::Status add(TelemetryObservable obs, const Suffix& suffix) {
-    obs.Name = canonicalObservableName(obs.Name);
+    canonicalizeObservableName(obs.Name);
     obs.Kind = normalizeTelemetryKind(obs.Kind);
     obs.Source = trimmed(obs.Source);
     obs.Scope = trimmed(obs.Scope);
@@ -157,7 +157,7 @@ base::Result<std::vector<TelemetryObservable>> extractTelemetryObservables(const
 class BaselineCollector {
  public:
   base::Status add(TelemetryBaselineContract b, const Suffix& suffix) {
-    b.Signal = canonicalObservableName(b.Signal);
+    canonicalizeObservableName(b.Signal);
     b.Expect = trimmed(b.Expect);
     if (b.Signal.empty()) return errorf("dsl telemetry.baselines%s: missing signal", suffix.text());
     if (b.Expect.empty()) return errorf("dsl telemetry.baselines%s: missing expect", suffix.text());
@@ -225,7 +225,7 @@ base::Result<std::vector<TelemetryBaselineContract>> extractTelemetryBaselines(c
 class DriftCollector {
  public:
   base::Status add(TelemetryDriftContract d, const Suffix& suffix) {
-    d.Name = canonicalObservableName(d.Name);
+    canonicalizeObservableName(d.Name);
     d.When = trimmed(d.When);
     d.Severity = trimmed(d.Severity);
     d.Domain = trimmed(d.Domain);
@@ -470,8 +470,9 @@ base::Status TelemetryContract::Validate(TelemetryExpressionCache* cache) const 
 
 base::Status TelemetryContract::validateSemanticReferences(TelemetryExpressionCache* cache) const {
   const base::NameSet declared = DeclaredObservableNameSet(Metrics, Signals, Drifts);
+  std::string scratch;
   for (size_t i = 0; i < Baselines.size(); ++i) {
-    std::string signal = canonicalObservableName(Baselines[i].Signal);
+    const std::string_view signal = canonicalObservableNameView(Baselines[i].Signal, scratch);
     if (!signal.empty() && declared.count(signal) == 0) {
       return errorf(
           "dsl telemetry.baselines[%d] signal=%q: observable is not declared as a metric, signal, or drift output",
@@ -479,10 +480,11 @@ base::Status TelemetryContract::validateSemanticReferences(TelemetryExpressionCa
     }
   }
   for (size_t i = 0; i < Drifts.size(); ++i) {
-    std::string driftName = canonicalObservableName(Drifts[i].Name);
+    std::string driftScratch;
+    const std::string_view driftName = canonicalObservableNameView(Drifts[i].Name, driftScratch);
     std::vector<std::string> storage;
     for (const std::string& referenced : telemetryExpressionObservableNames(Drifts[i].When, cache, storage)) {
-      std::string name = canonicalObservableName(referenced);
+      const std::string_view name = canonicalObservableNameView(referenced, scratch);
       if (name.empty()) continue;
       if (name == driftName) {
         return errorf("dsl telemetry.drift[%d] name=%q: condition references itself", i, driftName);
@@ -549,7 +551,7 @@ void TelemetryContract::applyDerivedClassification() {
   }
   for (auto* list : {&Metrics, &Signals}) {
     for (TelemetryObservable& obs : *list) {
-      obs.Name = canonicalObservableName(obs.Name);
+      canonicalizeObservableName(obs.Name);
       if (base::equalFold(base::trimSpace(obs.Kind), TelemetryClassDerived) || isBuiltinDerivedName(obs.Name) ||
           derived.count(obs.Name) != 0) {
         obs.Class = std::string(TelemetryClassDerived);

@@ -433,8 +433,11 @@ const std::vector<std::string>& RuleReferencedObservableNames(const reflexspec::
   storage.clear();
   const std::string& kind = rule.When.Kind;
   if (kind == "boolean" || kind == "threshold") {
-    std::string name = canonicalObservableName(canonicalObservableName(rule.When.Metric));
-    if (!name.empty()) storage.push_back(std::move(name));
+    std::string once;
+    std::string twice;
+    const std::string_view name =
+        canonicalObservableNameView(canonicalObservableNameView(rule.When.Metric, once), twice);
+    if (!name.empty()) storage.emplace_back(name);
     return storage;
   }
   if (kind == "expression") {
@@ -454,24 +457,24 @@ void CanonicalizeCompiledRuleTelemetry(reflexspec::CompiledRule& rule, Telemetry
   if (kind == "expression") {
     rule.When.ExprRaw = canonicalTelemetryExpression(rule.When.ExprRaw, cache);
   } else if (kind == "threshold" || kind == "boolean") {
-    rule.When.Metric = canonicalObservableName(rule.When.Metric);
+    canonicalizeObservableName(rule.When.Metric);
   }
 }
 
 void CanonicalizeProgramTelemetryReferences(reflexspec::Program& program, TelemetryExpressionCache* cache) {
   for (reflexspec::Signal& s : program.Signals) {
-    s.Name = canonicalObservableName(s.Name);
+    canonicalizeObservableName(s.Name);
     s.Kind = normalizeTelemetryKind(s.Kind);
     s.Source = std::string(base::trimSpace(s.Source));
     s.Scope = std::string(base::trimSpace(s.Scope));
     s.Domain = std::string(base::trimSpace(s.Domain));
   }
   for (reflexspec::Baseline& b : program.Baselines) {
-    b.Signal = canonicalObservableName(b.Signal);
+    canonicalizeObservableName(b.Signal);
     b.Expect = std::string(base::trimSpace(b.Expect));
   }
   for (reflexspec::Drift& d : program.Drifts) {
-    d.Name = canonicalObservableName(d.Name);
+    canonicalizeObservableName(d.Name);
     d.When = canonicalTelemetryExpression(d.When, cache);
     d.Severity = std::string(base::trimSpace(d.Severity));
     d.Domain = std::string(base::trimSpace(d.Domain));

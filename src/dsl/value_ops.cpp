@@ -20,6 +20,16 @@ std::string getStringAny(const Mapping* m, std::initializer_list<std::string_vie
   return {};
 }
 
+std::string getTrimmedStringAny(const Mapping* m, std::initializer_list<std::string_view> keys) {
+  if (m == nullptr) return {};
+  for (std::string_view key : keys) {
+    const Value* v = m->find(key);
+    if (v == nullptr || v->isNull()) continue;
+    return base::trimmedDefaultText(*v);
+  }
+  return {};
+}
+
 namespace {
 
 // Keys of other kinds read as their trimmed default text; blank keys are dropped, and of two

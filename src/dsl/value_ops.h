@@ -14,6 +14,8 @@ namespace vorn::dsl {
 
 /// Untrimmed text of the first key holding a non-null value (default text for non-text); else empty.
 std::string getStringAny(const base::Mapping* m, std::initializer_list<std::string_view> keys);
+/// The same without white space at either end, trimmed where the text is rather than copied first.
+std::string getTrimmedStringAny(const base::Mapping* m, std::initializer_list<std::string_view> keys);
 /// A value viewed as a text-keyed mapping (other mapping kinds converted); absent otherwise.
 std::optional<base::Mapping> toStringAnyMap(const base::Value* v);
 /// The same without a copy when the value already is a text-keyed mapping: that mapping

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text.h"
+
 namespace vorn::dsl {
 namespace {
 
@@ -44,7 +46,10 @@ TEST(GetStringAny, FirstNonNullAsText) {
   for (const Case& c : cases) {
     const Mapping held = mapOf({{"k", c.value}});
     EXPECT_EQ(getStringAny(&held, {"k"}), c.want);
+    EXPECT_EQ(getTrimmedStringAny(&held, {"k"}), base::trimSpace(c.want));
   }
+  EXPECT_EQ(getTrimmedStringAny(&m, {"action", "do"}), "Scale");
+  EXPECT_EQ(getTrimmedStringAny(nullptr, {"do"}), "");
 }
 
 TEST(ToStringAnyMap, MappingKindsOnly) {

@@ -78,7 +78,7 @@ std::string getString(const Mapping* m, std::initializer_list<std::string_view> 
 std::string getScalarStringAny(const Mapping* m, std::initializer_list<std::string_view> keys) {
   for (std::string_view key : keys) {
     const Value* v = lookup(m, key);
-    if (v != nullptr && !v->isNull()) return std::string(base::trimSpace(base::defaultText(*v)));
+    if (v != nullptr && !v->isNull()) return base::trimmedDefaultText(*v);
   }
   return {};
 }

@@ -193,7 +193,7 @@ CanonicalStringMap canonicalRuleActionParams(const reflexspec::MetaMap& meta) {
   std::map<std::string, std::string> out;
   for (const auto& [key, value] : params->entries()) {
     const std::string_view k = base::trimSpace(key);
-    std::string text(base::trimSpace(base::defaultText(value)));
+    std::string text = base::trimmedDefaultText(value);
     if (k.empty() || text.empty()) continue;
     out.insert_or_assign(std::string(k), std::move(text));
   }
@@ -227,7 +227,7 @@ Status verifyManifestRuleScalarMeta(const manifest::TextMap& manifestMeta,
     }
     if (!isComparableScalar(found->second)) continue;
     const std::string_view manifestText = base::trimSpace(rawValue);
-    const std::string programText(base::trimSpace(base::defaultText(found->second)));
+    const std::string programText = base::trimmedDefaultText(found->second);
     if (manifestText != programText) {
       return base::errorf("metadata mismatch for %q: manifest=%q program=%q", key, manifestText, programText);
     }

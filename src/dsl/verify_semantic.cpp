@@ -21,7 +21,7 @@ using base::Value;
 namespace {
 
 // The authored text of a value: its default text, trimmed ("<nil>" for null).
-std::string authoredText(const Value& v) { return std::string(base::trimSpace(base::defaultText(v))); }
+std::string authoredText(const Value& v) { return base::trimmedDefaultText(v); }
 
 // A kind message: the formatted head followed by the fixed name of the kind that was wanted.
 Error kindError(std::string head, Value::Kind want) {

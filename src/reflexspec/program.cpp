@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <type_traits>
@@ -322,11 +323,17 @@ class TextObject {
   // A field's own name, one of the fixed words of letters and underscores above, which JSON
   // writes as it is: it is copied without looking for bytes to escape.
   void key(std::string_view name) {
-    if (!first_) out_.push_back(',');
+    // Written in one step: a program has a few fields for each of thousands of records.
+    const size_t at = out_.size();
+    out_.resize(at + name.size() + (first_ ? 3 : 4));
+    char* p = out_.data() + at;
+    if (!first_) *p++ = ',';
     first_ = false;
-    out_.push_back('"');
-    out_.append(name);
-    out_.append("\":");
+    *p++ = '"';
+    std::memcpy(p, name.data(), name.size());
+    p += name.size();
+    *p++ = '"';
+    *p = ':';
   }
   std::string& out_;
   MetaErrors* errors_;
