@@ -571,7 +571,7 @@ class Proposition {
   const base::SharedText& Reason() const { return clause().Reason; }
   base::SharedText& Reason() { return editClause().Reason; }
   /// Whether any reflex text has been given room (they may still all be empty).
-  bool hasReflexClause() const { return extras() != nullptr && extras()->Clause.has_value(); }
+  bool hasReflexClause() const { return extras() != nullptr && extras()->HasClause; }
 
   const SharedOptional<AuthoredWillFacet>& AuthoredWill() const { return facet<AuthoredWillFacet>(); }
   SharedOptional<AuthoredWillFacet>& AuthoredWill() { return editFacet<AuthoredWillFacet>(); }
@@ -608,10 +608,13 @@ class Proposition {
   // What few propositions hold: the reflex texts and the facets past the first. Shared by the
   // copies of a proposition and copied before a change, as a SharedOptional's value is; aligned
   // so that its address leaves room for the first facet's kind in the word that points to it.
+  // The texts sit in place: a proposition holds extras mostly for them, one block rather than two.
   struct alignas(16) Extras {
     std::atomic<size_t> Owners{1};
-    SharedOptional<ReflexClause> Clause;
+    ReflexClause Clause;
     SharedOptional<Facets> More;
+    // Whether the reflex texts have been given room.
+    bool HasClause = false;
   };
   static constexpr uintptr_t kKindMask = 15;
   static_assert(kFacetKinds < kKindMask + 1);
@@ -653,12 +656,12 @@ class Proposition {
 
   const ReflexClause& clause() const {
     static const ReflexClause kNone;
-    return hasReflexClause() ? *extras()->Clause : kNone;
+    return hasReflexClause() ? extras()->Clause : kNone;
   }
   ReflexClause& editClause() {
     Extras& extras = editExtras();
-    if (!extras.Clause.has_value()) extras.Clause.emplace();
-    return *extras.Clause;
+    extras.HasClause = true;
+    return extras.Clause;
   }
 
   // A facet sits in the first slot when that is free or already its own, else with the others.

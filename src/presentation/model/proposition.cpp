@@ -510,6 +510,7 @@ Proposition::Extras& Proposition::editExtras() {
   if (held != nullptr) {
     made->Clause = held->Clause;
     made->More = held->More;
+    made->HasClause = held->HasClause;
     if (held->Owners.fetch_sub(1, std::memory_order_acq_rel) == 1) delete held;
   }
   word_ = reinterpret_cast<uintptr_t>(made) | (word_ & kKindMask);

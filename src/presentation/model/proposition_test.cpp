@@ -494,6 +494,14 @@ TEST(PropositionTest, FacetsAndReflexTextsReadTheSameHoweverHeld) {
   reason.Reason() = "why";
   EXPECT_NE(reason, observed);
   EXPECT_EQ(std::as_const(observed).Reason(), "");
+  // Extras held for a second facet alone hold no reflex texts, nor do they once a copy of the
+  // proposition is given some.
+  Proposition bothWithReason = both;
+  bothWithReason.Condition() = "when";
+  EXPECT_FALSE(both.hasReflexClause());
+  EXPECT_TRUE(bothWithReason.hasReflexClause());
+  EXPECT_EQ(std::as_const(both).Condition(), "");
+  EXPECT_EQ(std::as_const(bothWithReason).Control()->Name, "freeze");
 }
 
 TEST(PropositionTest, CopiesMovesAndAssignmentsKeepEachHoldersOwnFacets) {
