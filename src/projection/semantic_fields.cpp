@@ -14,6 +14,7 @@
 #include "base/format.h"
 #include "base/record_writer.h"
 #include "base/text.h"
+#include "projection/paged_vector.h"
 
 namespace vorn::projection {
 
@@ -121,7 +122,7 @@ struct ProductLayout {
   // For each member and element, in the order the events name them (the elements of a list of
   // scalars are not named apart): the place of its first row among the rows of its object or
   // list, or kDropped for a member whose name the object writes again (the tree keeps the last).
-  std::vector<uint32_t> offsets;
+  PagedVector<uint32_t> offsets;
   // For each object and list, in the order the events open them: whether its members' runs may
   // meet out of order, so that their keys must be compared ("a" holding "a.z" beside "a-b", a
   // name the key trims). Elements' runs never do: "[i]" ends before anything below it.
@@ -132,7 +133,7 @@ struct ProductLayout {
   // For a walk that makes the rows in the order the events give them and places them after:
   // for each member and element, the one whose value holds it (kNone at the top).
   static constexpr uint32_t kNone = UINT32_MAX - 1;
-  std::vector<uint32_t> parents;
+  PagedVector<uint32_t> parents;
   // Each object whose members' runs may meet out of order, in the order they end: the member
   // or element holding it, its rows, and where each of its members' runs begins among them
   // (unorderedStarts[startsFrom, startsEnd)).
@@ -638,7 +639,7 @@ class ProductWalk final : public base::RecordWriter {
   ProductRows place(ProductLayout layout) {
     // Each member's and element's first row among the product's rows, over its offset: a
     // member or element comes after the one holding it.
-    std::vector<uint32_t>& at = layout.offsets;
+    PagedVector<uint32_t>& at = layout.offsets;
     for (size_t b = 0; b < at.size(); ++b) {
       const uint32_t parent = layout.parents[b];
       if (at[b] == ProductLayout::kDropped || parent == ProductLayout::kNone) continue;
@@ -1069,8 +1070,7 @@ base::Result<ProductRows> flattenProductRows(FieldTable& table, std::string_view
   if (survey.nonFinite) return flattenTree(table, prefix, product.tree(), survey, budget);
   if (!walk.made()) {
     // The keys outgrew what the budget allowed part way: made again only if the whole is allowed.
-    const ProductLayout layout = walk.layout();
-    return flattenSurveyed(table, prefix, survey, budget, [&layout] { return layout; }, product.write);
+    return flattenSurveyed(table, prefix, survey, budget, [&walk] { return walk.layout(); }, product.write);
   }
   if (budget != nullptr && !budget->spend(survey.treeBytes, survey.keyBytes + survey.fields * key.size())) {
     walk.discard();
