@@ -78,6 +78,14 @@ class SharedOptional {
   /// The value, this holder's own; there must be one.
   T& value() { return own(); }
 
+  /// The value, or an empty `T` while there is none: for parts most holders go without.
+  const T& valueOrEmpty() const {
+    static const T kEmpty{};
+    return box_ != nullptr ? box_->value : kEmpty;
+  }
+  /// The value to change, this holder's own, made empty first while there is none.
+  T& valueToEdit() { return box_ != nullptr ? own() : emplace(); }
+
   /// Drops the value; other holders keep theirs.
   void reset() {
     release();

@@ -48,6 +48,21 @@ TEST(SharedOptional, ReadsLikeAnOptionalAndCopiesOnWrite) {
   EXPECT_TRUE(b == std::nullopt);
 }
 
+TEST(SharedOptional, EmptyReadsAsAnEmptyValueAndEditsMakeOneOwnedByTheHolder) {
+  const SharedOptional<Value> none;
+  EXPECT_EQ(none.valueOrEmpty(), Value{});
+  EXPECT_FALSE(none.has_value());
+
+  SharedOptional<Value> a;
+  a.valueToEdit().text = "x";
+  EXPECT_EQ(std::as_const(a).valueOrEmpty().text, "x");
+
+  SharedOptional<Value> b = a;
+  b.valueToEdit().text = "y";  // the shared value is copied before the edit
+  EXPECT_EQ(a->text, "x");
+  EXPECT_EQ(b->text, "y");
+}
+
 TEST(SharedOptional, HoldersCopiedMovedAndAssignedKeepTheirOwnValues) {
   SharedOptional<Value> a = Value{"a"};
   SharedOptional<Value> copy(a);

@@ -103,14 +103,8 @@ struct CanonicalStructure {
     base::SharedList<std::string> Triggers;
     base::SharedList<std::string> Members;
   };
-  const Lists& lists() const {
-    static const Lists kNone;
-    return lists_.has_value() ? *lists_ : kNone;
-  }
-  Lists& editLists() {
-    if (!lists_.has_value()) lists_.emplace();
-    return *lists_;
-  }
+  const Lists& lists() const { return lists_.valueOrEmpty(); }
+  Lists& editLists() { return lists_.valueToEdit(); }
 
   base::SharedOptional<Lists> lists_;
 };
@@ -499,14 +493,8 @@ struct ResourceFacet {
     SharedOptional<RealizationFacet> Realization;
     SharedOptional<NetworkPolicyFacet> NetworkPolicy;
   };
-  const Carried& carried() const {
-    static const Carried kNone;
-    return carried_.has_value() ? *carried_ : kNone;
-  }
-  Carried& editCarried() {
-    if (!carried_.has_value()) carried_.emplace();
-    return *carried_;
-  }
+  const Carried& carried() const { return carried_.valueOrEmpty(); }
+  Carried& editCarried() { return carried_.valueToEdit(); }
 
   SharedOptional<Carried> carried_;
 };
