@@ -9,25 +9,30 @@ namespace vorn::dsl {
 using base::Mapping;
 using base::Value;
 
-std::string getStringAny(const Mapping* m, std::initializer_list<std::string_view> keys) {
-  if (m == nullptr) return {};
+namespace {
+
+// The value of the first of `keys` that holds one that is not null.
+const Value* firstValueAny(const Mapping* m, std::initializer_list<std::string_view> keys) {
+  if (m == nullptr) return nullptr;
   for (std::string_view key : keys) {
     const Value* v = m->find(key);
-    if (v == nullptr || v->isNull()) continue;
-    if (v->isString()) return v->asString();
-    return base::defaultText(*v);
+    if (v != nullptr && !v->isNull()) return v;
   }
-  return {};
+  return nullptr;
+}
+
+}  // namespace
+
+std::string getStringAny(const Mapping* m, std::initializer_list<std::string_view> keys) {
+  const Value* v = firstValueAny(m, keys);
+  if (v == nullptr) return {};
+  if (v->isString()) return v->asString();
+  return base::defaultText(*v);
 }
 
 std::string getTrimmedStringAny(const Mapping* m, std::initializer_list<std::string_view> keys) {
-  if (m == nullptr) return {};
-  for (std::string_view key : keys) {
-    const Value* v = m->find(key);
-    if (v == nullptr || v->isNull()) continue;
-    return base::trimmedDefaultText(*v);
-  }
-  return {};
+  const Value* v = firstValueAny(m, keys);
+  return v == nullptr ? std::string() : base::trimmedDefaultText(*v);
 }
 
 namespace {
