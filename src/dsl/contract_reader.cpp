@@ -145,13 +145,7 @@ bool isAlreadyCanonicalToken(std::string_view token) {
   if (edge(static_cast<unsigned char>(token.front())) || edge(static_cast<unsigned char>(token.back()))) {
     return false;
   }
-  // Most names are a few bytes long, looked at in place; longer ones a word at a time.
-  if (token.size() >= 8) return base::isAsciiLowerCaseText(token);
-  for (char ch : token) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c >= 0x80 || (c >= 'A' && c <= 'Z')) return false;
-  }
-  return true;
+  return base::isAsciiLowerCaseText(token);
 }
 
 }  // namespace
