@@ -207,6 +207,7 @@ int App::CmdLife(const Context& ctx, const std::vector<std::string>& args) const
   }
 
   const LifeRequest request{parsed->VornPath, parsed->Lens, parsed->Presentation};
+  if (ctx.BeforeRun) ctx.BeforeRun();
   // Memory runs out only for a contract far beyond any this program is built for, or under a
   // tight limit on the process; either run fails with an error line like any other rather than
   // aborting. Unwinding has freed the run's products by the time the line is written.

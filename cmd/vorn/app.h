@@ -40,6 +40,9 @@ struct Context {
   /// Whether the process exits as soon as the run's output is written (the shell's own run):
   /// the model the output was written from is then left for the exit to give back.
   bool ExitsAfterRun = false;
+  /// Called once an invocation is known to run the pipeline, before it starts: the shell readies
+  /// the process for a run's memory there, so that help and usage screens do not pay for it.
+  std::function<void()> BeforeRun;
 };
 
 /// How the life command presents its result.

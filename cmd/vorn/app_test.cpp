@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace vorn::app {
@@ -290,10 +291,36 @@ TEST(CmdLifeTest, UsageErrorsNeverReachTheRunner) {
   EXPECT_EQ(h.err.writes.size(), 2u);
 }
 
+TEST(CmdLifeTest, ReadiesTheProcessOnlyForARun) {
+  const std::vector<std::pair<std::vector<std::string>, int>> cases = {
+      {{"life", "x.vorn"}, 1},
+      {{"life", "x.vorn", "--lens", "policy", "--html"}, 1},
+      {{"life"}, 0},
+      {{"life", "--help"}, 0},
+      {{"life", "missing.yaml"}, 0},
+      {{"--help"}, 0},
+      {{"nope"}, 0},
+  };
+  for (const auto& [args, readied] : cases) {
+    SCOPED_TRACE(args.back());
+    Harness h;
+    FakeRunner written;
+    written.output = "VORN LIFE\n";
+    h.app.runLife = written.runner();
+    int calls = 0;
+    Context ctx;
+    ctx.BeforeRun = [&calls] { ++calls; };
+    h.app.Run(ctx, args);
+    EXPECT_EQ(calls, readied);
+  }
+}
+
 TEST(ExecuteLifeTest, StopsAtTheFirstFailure) {
   const LifeRequest request{" tests/none.vorn ", "semantic", LifePresentation::Rich};
 
-  auto cancelled = App::executeLife(Context{base::Error("context canceled")}, request);
+  Context cancelledContext;
+  cancelledContext.Err = base::Error("context canceled");
+  auto cancelled = App::executeLife(cancelledContext, request);
   ASSERT_FALSE(cancelled.ok());
   EXPECT_EQ(cancelled.error().message(), "context canceled");
 
