@@ -180,6 +180,53 @@ ExactCandidates::ExactCandidates(std::initializer_list<std::string_view> candida
   }
 }
 
+ExactLookups::ExactLookups(std::initializer_list<const ExactCandidates*> first,
+                           std::initializer_list<const ExactCandidates*> all) {
+  for (const ExactCandidates* candidates : first) {
+    std::vector<Name>& names = firsts_.emplace_back();
+    for (const std::string& path : candidates->Paths) {
+      auto at = std::find(paths_.begin(), paths_.end(), path);
+      if (at == paths_.end()) at = paths_.insert(paths_.end(), path);
+      names.push_back(Name{true, static_cast<size_t>(at - paths_.begin())});
+    }
+    for (const std::string& leaf : candidates->Leaves) {
+      const size_t number = leafOf(leaf);
+      leafTried_[number] = true;
+      names.push_back(Name{false, number});
+    }
+  }
+  uint32_t bit = 1;
+  for (const ExactCandidates* candidates : all) {
+    for (const std::string& path : candidates->NamingPaths) {
+      auto at = std::find(namingPaths_.begin(), namingPaths_.end(), path);
+      if (at == namingPaths_.end()) {
+        at = namingPaths_.insert(namingPaths_.end(), path);
+        namingPathLookups_.push_back(0);
+      }
+      namingPathLookups_[static_cast<size_t>(at - namingPaths_.begin())] |= bit;
+    }
+    for (const std::string& leaf : candidates->NamingLeaves) leafLookups_[leafOf(leaf)] |= bit;
+    bit <<= 1;
+  }
+  // A leaf past the table's sizes is found by a scan instead.
+  for (size_t size = 0; size < kBySize; ++size) {
+    bySizeStart_[size] = bySize_.size();
+    for (size_t number = 0; number < leaves_.size(); ++number) {
+      if (leaves_[number].size() == size) bySize_.push_back(number);
+    }
+  }
+  bySizeStart_[kBySize] = bySize_.size();
+}
+
+size_t ExactLookups::leafOf(const std::string& leaf) {
+  auto at = std::find(leaves_.begin(), leaves_.end(), leaf);
+  if (at != leaves_.end()) return static_cast<size_t>(at - leaves_.begin());
+  leaves_.push_back(leaf);
+  leafTried_.push_back(false);
+  leafLookups_.push_back(0);
+  return leaves_.size() - 1;
+}
+
 void appendNonBlankValues(std::vector<std::string>& out, const PresentationFact& fact) {
   std::string_view value = trimSpace(fact.Value);
   if (!value.empty()) out.emplace_back(value);

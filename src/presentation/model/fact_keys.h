@@ -4,10 +4,13 @@
 // How a fact's key is read, byte by byte, by the list lookups of facts.h and by the fact index:
 // both must agree on every key, so they share these forms. Internal to the model.
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/text.h"
@@ -143,6 +146,75 @@ struct ExactCandidates {
   /// non-blank compact leaf.
   std::vector<std::string> NamingPaths;
   std::vector<std::string> NamingLeaves;
+};
+
+/// Several lookups by exact names prepared to be answered together in one pass over a list's
+/// facts: each lookup on its own reads every key of the list again, and a reflex is looked up by
+/// about ten lists of names. Made once for names looked up many times.
+class ExactLookups {
+ public:
+  /// A name no fact is keyed by.
+  static constexpr size_t kNoName = SIZE_MAX;
+
+  /// The lookups of `first`, answered as a single-value lookup by exact names answers them,
+  /// numbered from zero in order; then those of `all`, which gather every value named,
+  /// numbered from zero apart. At most 32 of these.
+  ExactLookups(std::initializer_list<const ExactCandidates*> first, std::initializer_list<const ExactCandidates*> all);
+
+  /// The distinct dotted paths the single-value lookups try.
+  const std::vector<std::string>& paths() const { return paths_; }
+  /// The distinct normalised paths the every-value lookups name, each with a bit per lookup.
+  const std::vector<std::string>& namingPaths() const { return namingPaths_; }
+  uint32_t namingPathLookups(size_t number) const { return namingPathLookups_[number]; }
+  /// How many distinct compact leaves any lookup reads.
+  size_t leafCount() const { return leaves_.size(); }
+  /// The number of a compact leaf among them, kNoName when none.
+  size_t leafNumber(std::string_view leaf) const {
+    if (leaf.size() >= kBySize) {
+      const auto at = std::find(leaves_.begin(), leaves_.end(), leaf);
+      return at != leaves_.end() ? static_cast<size_t>(at - leaves_.begin()) : kNoName;
+    }
+    for (size_t at = bySizeStart_[leaf.size()]; at < bySizeStart_[leaf.size() + 1]; ++at) {
+      if (leaves_[bySize_[at]] == leaf) return bySize_[at];
+    }
+    return kNoName;
+  }
+  /// Whether a single-value lookup tries the leaf, and a bit per every-value lookup naming it.
+  bool leafTried(size_t number) const { return leafTried_[number]; }
+  uint32_t leafLookups(size_t number) const { return leafLookups_[number]; }
+  /// The names single-value lookup `lookup` tries, in order: paths (numbered among paths())
+  /// before leaves (numbered among the leaves), told apart by `IsPath`.
+  struct Name {
+    bool IsPath;
+    size_t Number;
+  };
+  const std::vector<Name>& namesOf(size_t lookup) const { return firsts_[lookup]; }
+
+ private:
+  static constexpr size_t kBySize = 64;
+  size_t leafOf(const std::string& leaf);
+
+  std::vector<std::string> paths_;
+  std::vector<std::string> namingPaths_;
+  std::vector<uint32_t> namingPathLookups_;
+  std::vector<std::string> leaves_;
+  std::vector<bool> leafTried_;
+  std::vector<uint32_t> leafLookups_;
+  // The leaves' numbers ordered by size, those of size n from bySizeStart_[n].
+  std::vector<size_t> bySize_;
+  size_t bySizeStart_[kBySize + 1] = {};
+  std::vector<std::vector<Name>> firsts_;
+};
+
+/// What one pass over a list's facts tells of prepared lookups (see ExactLookups).
+struct ExactAnswers {
+  /// The position of the first fact that answers a single-value lookup, by path and by leaf
+  /// number; ExactLookups::kNoName where none does.
+  std::vector<size_t> PathAt;
+  std::vector<size_t> LeafAt;
+  /// The positions of the facts an every-value lookup names, in order, each with a bit per
+  /// lookup naming it.
+  std::vector<std::pair<size_t, uint32_t>> Named;
 };
 
 /// The answer of a lookup by prepared candidates: every dotted candidate's normalised path is

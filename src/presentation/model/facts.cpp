@@ -725,4 +725,85 @@ std::vector<std::string> PresentationFactLeaves::allValuesExact(const ExactCandi
       [this](size_t i, std::string_view leaf) { return leafAt(i) == leaf; });
 }
 
+ExactAnswers PresentationFactLeaves::answerEach(const ExactLookups& lookups) const {
+  constexpr size_t kNoName = ExactLookups::kNoName;
+  const std::vector<std::string>& paths = lookups.paths();
+  const std::vector<std::string>& namingPaths = lookups.namingPaths();
+  ExactAnswers out;
+  out.PathAt.assign(paths.size(), kNoName);
+  out.LeafAt.assign(lookups.leafCount(), kNoName);
+  size_t pathsLeft = paths.size();
+  for (size_t i = 0; i < size(); ++i) {
+    const std::string_view key = keyAt(i);
+    // A key ending with a letter or a digit ends its normalised path with that byte lower-cased:
+    // a path ending otherwise cannot match, and most keys are passed over on that byte alone.
+    const char back = key.empty() ? '\0' : lowerASCII(key.back());
+    const bool backDecides = (back >= 'a' && back <= 'z') || (back >= '0' && back <= '9');
+    auto mayMatch = [&](const std::string& path) { return !backDecides || path.back() == back; };
+    uint32_t named = 0;
+    const size_t leaf = lookups.leafNumber(leafAt(i));
+    if (leaf != kNoName) {
+      named = lookups.leafLookups(leaf);
+      if (lookups.leafTried(leaf) && out.LeafAt[leaf] == kNoName && answers(i)) out.LeafAt[leaf] = i;
+    }
+    if (pathsLeft > 0) {
+      for (size_t p = 0; p < paths.size(); ++p) {
+        if (out.PathAt[p] != kNoName || !mayMatch(paths[p]) || !keyMatchesPath(key, paths[p]) || !answers(i)) {
+          continue;
+        }
+        out.PathAt[p] = i;
+        --pathsLeft;
+      }
+    }
+    for (size_t p = 0; p < namingPaths.size(); ++p) {
+      if ((named & lookups.namingPathLookups(p)) != lookups.namingPathLookups(p) && mayMatch(namingPaths[p]) &&
+          keyPathIs(key, namingPaths[p])) {
+        named |= lookups.namingPathLookups(p);
+      }
+    }
+    if (named != 0) out.Named.emplace_back(i, named);
+  }
+  return out;
+}
+
+size_t PresentationFactLeaves::firstAnsweringExact(const ExactLookups& lookups, const ExactAnswers& answers,
+                                                   size_t lookup) const {
+  // Every path is tried before any leaf, as the names are ordered.
+  for (const ExactLookups::Name& name : lookups.namesOf(lookup)) {
+    const size_t at = name.IsPath ? answers.PathAt[name.Number] : answers.LeafAt[name.Number];
+    if (at != ExactLookups::kNoName) return at;
+  }
+  return kNone;
+}
+
+std::string PresentationFactLeaves::firstValueExact(const ExactLookups& lookups, const ExactAnswers& answers,
+                                                    size_t lookup) const {
+  std::string answer;
+  const size_t found = firstAnsweringExact(lookups, answers, lookup);
+  if (found != kNone) answerAt(found, answer);
+  return answer;
+}
+
+base::SharedText PresentationFactLeaves::firstSharedValueExact(const ExactLookups& lookups,
+                                                              const ExactAnswers& answers, size_t lookup) const {
+  const size_t found = firstAnsweringExact(lookups, answers, lookup);
+  return found != kNone ? sharedAnswerAt(found) : base::SharedText();
+}
+
+std::vector<std::string> PresentationFactLeaves::allValuesExact(const ExactAnswers& answers, size_t lookup) const {
+  std::vector<std::string> out;
+  std::unordered_set<std::string> seen;
+  auto take = [&](std::string_view text) {
+    text = trimSpace(text);
+    if (text.empty()) return;
+    std::string item(text);
+    if (seen.insert(item).second) out.push_back(std::move(item));
+  };
+  const uint32_t bit = uint32_t{1} << lookup;
+  for (const auto& [position, named] : answers.Named) {
+    if ((named & bit) != 0) eachValueAt(position, take);
+  }
+  return out;
+}
+
 }  // namespace vorn::presentation

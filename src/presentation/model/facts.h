@@ -94,8 +94,11 @@ std::vector<std::string> presentationValuesExact(const std::vector<PresentationF
 std::vector<std::string> allPresentationValuesExact(const std::vector<PresentationFact>& facts,
                                                     std::initializer_list<std::string_view> candidates);
 
-/// Lookup names prepared once (see fact_keys.h).
+/// Lookup names prepared once, alone or several lists together, and what a pass tells of the
+/// latter (see fact_keys.h).
 struct ExactCandidates;
+class ExactLookups;
+struct ExactAnswers;
 
 /// A list of facts looked up by many names, with the compact leaf of each key read once: a
 /// reflex or an observation is looked up by several names, and a lookup by leaf reads every key.
@@ -139,12 +142,22 @@ class PresentationFactLeaves {
   base::SharedText firstSharedValueExact(const ExactCandidates& candidates) const;
   /// As allPresentationValuesExact.
   std::vector<std::string> allValuesExact(const ExactCandidates& candidates) const;
+  /// Answers every lookup of `lookups` in one pass over the facts.
+  ExactAnswers answerEach(const ExactLookups& lookups) const;
+  /// firstValueExact and firstSharedValueExact of single-value lookup `lookup`, from the
+  /// answers of this list.
+  std::string firstValueExact(const ExactLookups& lookups, const ExactAnswers& answers, size_t lookup) const;
+  base::SharedText firstSharedValueExact(const ExactLookups& lookups, const ExactAnswers& answers,
+                                         size_t lookup) const;
+  /// allValuesExact of every-value lookup `lookup`, from the answers of this list.
+  std::vector<std::string> allValuesExact(const ExactAnswers& answers, size_t lookup) const;
 
  private:
   static constexpr size_t kNone = SIZE_MAX;
   // The position of the fact whose value a lookup answers with; kNone when none answers.
   size_t firstAnswering(std::initializer_list<std::string_view> candidates) const;
   size_t firstAnsweringExact(const ExactCandidates& candidates) const;
+  size_t firstAnsweringExact(const ExactLookups& lookups, const ExactAnswers& answers, size_t lookup) const;
   // Whether the fact at a position answers a single-value lookup (see factAnswer).
   bool answers(size_t position) const;
   // Its answer as a shared text.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "presentation/model/fact_keys.h"
@@ -307,6 +308,37 @@ TEST(FactSelection, ValueLookups) {
             (std::vector<std::string>{"1", "2", "3"}));
 }
 
+// Lookups answered together in one pass answer as each does alone: paths before leaves, the
+// first fact that answers, every value named once in order.
+TEST(FactSelection, LookupsAnsweredTogetherAnswerAsAlone) {
+  const std::vector<PresentationFact> facts = {
+      fact("rule.type", "movement"),     fact("rule.intent.Type", ""),        fact("x.intent.type", "scoped"),
+      fact("rule.scope", " zone "),      fact("rule.and", "", {"a", "b"}),    fact("rule.qualifier", "b", {"c"}),
+      fact("rule.when", "d0"),           fact("rule.condition_", "cpu > 1"),  fact("y.and", "a"),
+      fact("rule.target[0]", "w1"),      fact("rule.Target", "w2"),           fact("and", "z"),
+  };
+  const ExactCandidates type{"intent.type", "intenttype", "type"};
+  const ExactCandidates scope{"intent.scope", "scope"};
+  const ExactCandidates condition{"condition", "when"};
+  const ExactCandidates target{"intent.target", "target"};
+  const ExactCandidates missing{"no.such", "nothing"};
+  const ExactCandidates qualifiers{"and", "qualifier"};
+  const ExactCandidates whens{"when", "rule.when"};
+  const ExactLookups lookups{{&type, &scope, &condition, &target, &missing}, {&qualifiers, &whens}};
+  const PresentationFactLeaves leaves(facts);
+  const ExactAnswers answers = leaves.answerEach(lookups);
+  const ExactCandidates* firsts[] = {&type, &scope, &condition, &target, &missing};
+  for (size_t k = 0; k < std::size(firsts); ++k) {
+    EXPECT_EQ(leaves.firstValueExact(lookups, answers, k), leaves.firstValueExact(*firsts[k])) << k;
+    EXPECT_EQ(leaves.firstSharedValueExact(lookups, answers, k), leaves.firstSharedValueExact(*firsts[k])) << k;
+  }
+  EXPECT_EQ(leaves.firstValueExact(lookups, answers, 0), "scoped");
+  EXPECT_EQ(leaves.firstValueExact(lookups, answers, 2), "cpu > 1");
+  EXPECT_EQ(leaves.allValuesExact(answers, 0), leaves.allValuesExact(qualifiers));
+  EXPECT_EQ(leaves.allValuesExact(answers, 0), (std::vector<std::string>{"a", "b", "c", "z"}));
+  EXPECT_EQ(leaves.allValuesExact(answers, 1), leaves.allValuesExact(whens));
+}
+
 // The lookups match keys by path and leaf without building every normalised form; they must
 // agree with the normalised forms on every shape of key.
 TEST(FactSelection, PathAndLeafMatchingAgreeWithNormalForms) {
@@ -347,6 +379,12 @@ TEST(FactSelection, PathAndLeafMatchingAgreeWithNormalForms) {
       const ExactCandidates prepared{candidate};
       EXPECT_EQ(leaves.firstValueExact(prepared), want ? "v" : "") << key << " / " << candidate;
       EXPECT_EQ(leaves.allValuesExact(prepared).size(), named ? 1u : 0u) << key << " / " << candidate;
+      // And answered together with other lookups in one pass.
+      const ExactCandidates other{"other.path", "other"};
+      const ExactLookups together{{&other, &prepared}, {&other, &prepared}};
+      const ExactAnswers answers = leaves.answerEach(together);
+      EXPECT_EQ(leaves.firstValueExact(together, answers, 1), want ? "v" : "") << key << " / " << candidate;
+      EXPECT_EQ(leaves.allValuesExact(answers, 1).size(), named ? 1u : 0u) << key << " / " << candidate;
     }
     EXPECT_EQ(presentationFactKeyIsIdentity(key), presentationFactLeaf(key) == "name") << key;
   }

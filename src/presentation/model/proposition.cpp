@@ -292,73 +292,104 @@ void populateReflexProposition(Proposition& proposition, const std::vector<Prese
 }
 
 void populateReflexProposition(Proposition& proposition, const PresentationFactLeaves& leaves) {
-  // Every reflex is looked up by the same names: they are read into the forms compared once.
+  // Every reflex is looked up by the same names: they are read into the forms compared once, and
+  // every lookup is answered in one pass over the reflex's facts.
   struct Names {
     ExactCandidates Type{"intent.type", "intenttype", "type"};
     ExactCandidates EffectiveVerb{"effectiveverb"};
     ExactCandidates Scope{"intent.scope", "intentscope", "scope"};
     ExactCandidates Condition{"condition", "when"};
-    ExactCandidates Qualifiers{"and", "qualifier"};
     ExactCandidates Duration{"for", "forsec", "duration"};
     ExactCandidates Action{"authoredverb", "effectiveverb", "intent.action", "intentaction", "action"};
     ExactCandidates Target{"intent.target", "intenttarget", "target"};
     ExactCandidates Continuity{"authoredcontinuity", "effectivecontinuity", "continuity"};
     ExactCandidates Reason{"reason"};
+    ExactCandidates Qualifiers{"and", "qualifier"};
+    // The single-value lookups numbered as listed here, then the one gathering every value.
+    ExactLookups Lookups{{&Type, &EffectiveVerb, &Scope, &Condition, &Duration, &Action, &Target, &Continuity, &Reason},
+                         {&Qualifiers}};
   };
+  enum : size_t { kType, kEffectiveVerb, kScope, kCondition, kDuration, kAction, kTarget, kContinuity, kReason };
+  constexpr size_t kQualifiers = 0;
   static const Names kNames;
   // The classes are a few words: every reflex of a class holds one text of it.
   static const base::SharedText kClasses[] = {dsl::LifecycleResponseClassScoped, dsl::LifecycleResponseClassMovement,
                                               dsl::LifecycleResponseClassDecay};
+  const ExactLookups& lookups = kNames.Lookups;
+  const ExactAnswers answers = leaves.answerEach(lookups);
   ReflexFacet reflex;
   // The class the lifecycle gives the same rule, so no view of a reflex contradicts another.
-  const std::string type =
-      dsl::lifecycleResponseClass(leaves.firstValueExact(kNames.Type), leaves.firstValueExact(kNames.EffectiveVerb));
+  const std::string type = dsl::lifecycleResponseClass(leaves.firstValueExact(lookups, answers, kType),
+                                                       leaves.firstValueExact(lookups, answers, kEffectiveVerb));
   const auto known = std::find(std::begin(kClasses), std::end(kClasses), type);
   reflex.Type = known != std::end(kClasses) ? *known : base::SharedText(type);
-  reflex.Scope = leaves.firstSharedValueExact(kNames.Scope);
+  reflex.Scope = leaves.firstSharedValueExact(lookups, answers, kScope);
   proposition.Reflex() = std::move(reflex);
-  proposition.Condition() = leaves.firstSharedValueExact(kNames.Condition);
-  proposition.Qualifiers() = leaves.allValuesExact(kNames.Qualifiers);
-  proposition.Duration() = leaves.firstSharedValueExact(kNames.Duration);
-  proposition.Action() = leaves.firstSharedValueExact(kNames.Action);
-  proposition.Target() = leaves.firstSharedValueExact(kNames.Target);
+  proposition.Condition() = leaves.firstSharedValueExact(lookups, answers, kCondition);
+  proposition.Qualifiers() = leaves.allValuesExact(answers, kQualifiers);
+  proposition.Duration() = leaves.firstSharedValueExact(lookups, answers, kDuration);
+  proposition.Action() = leaves.firstSharedValueExact(lookups, answers, kAction);
+  proposition.Target() = leaves.firstSharedValueExact(lookups, answers, kTarget);
   proposition.Parameters = selectReflexActionParameters(leaves);
-  proposition.Continuity() = leaves.firstSharedValueExact(kNames.Continuity);
+  proposition.Continuity() = leaves.firstSharedValueExact(lookups, answers, kContinuity);
   proposition.Preservation() = preservationValues(leaves);
-  proposition.Reason() = leaves.firstSharedValueExact(kNames.Reason);
+  proposition.Reason() = leaves.firstSharedValueExact(lookups, answers, kReason);
 }
 
 namespace {
 
-// Whether a key may hold an action parameter: its normalised path can only contain
-// "actionparam" where the key spells it in either letter case with nothing but "_", "-", " "
-// and "]" between the letters (the bytes normalising drops within a segment). So each "p" of
-// the key is looked at: a plain key where none stands between "action" and "aram" is passed
-// over without normalising. A byte outside ASCII next to one is left to the full check, as
-// lower-casing it may give a letter.
-bool mayHoldActionParameter(std::string_view key) {
+// Whether a key's normalised path holds "actionparams." or "actionparam.". The words lie within
+// one segment, spelt in either letter case with nothing but "_", "-", " " and "]" (the bytes
+// normalising drops within a segment) between the letters, and the segment must end right after
+// them and be followed by one that is not blank. So each "p" of the key is looked at, and a key
+// where none stands between "action" and "aram" is passed over without normalising; one where
+// one does is told in place when it is plain ASCII. A key with a byte outside ASCII next to the
+// letters, or with any byte the general forms read, is normalised whole, as lower-casing a byte
+// outside ASCII may give a letter and trimming a segment may leave it blank; `path` is room for that.
+bool holdsActionParameter(std::string_view key, std::string& path) {
   static constexpr std::string_view kBefore = "noitca";  // "action", read backwards
   static constexpr std::string_view kAfter = "aram";
+  constexpr size_t kNo = std::string_view::npos;
+  // Told by normalising the key whole.
+  constexpr size_t kGeneral = kNo - 1;
   auto skipped = [](char c) { return c == '_' || c == '-' || c == ' ' || c == ']'; };
-  // 0 when the letters do not follow, 1 when they do, 2 when a byte outside ASCII stands in the
-  // way. Read backwards from `at` down to the start when `backwards`.
+  // How many bytes the letters of `word` take when they follow from `at` on (backwards, down to
+  // the start, when `backwards`), skipped bytes passed over; kNo when they do not follow.
   auto spells = [&](std::string_view word, size_t at, bool backwards) {
     size_t matched = 0;
-    for (size_t n = 0; matched < word.size() && n < (backwards ? at + 1 : key.size() - at); ++n) {
+    size_t n = 0;
+    const size_t room = backwards ? at + 1 : key.size() - at;
+    for (; matched < word.size() && n < room; ++n) {
       const char c = key[backwards ? at - n : at + n];
-      if (static_cast<unsigned char>(c) >= 0x80) return 2;
+      if (static_cast<unsigned char>(c) >= 0x80) return kGeneral;
       if (skipped(c)) continue;
-      if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != word[matched]) return 0;
+      if (lowerASCII(c) != word[matched]) return kNo;
       ++matched;
     }
-    return matched == word.size() ? 1 : 0;
+    return matched == word.size() ? n : kNo;
+  };
+  auto normalised = [&] {
+    semanticNormalizedPathInto(key, path);
+    return base::contains(path, "actionparams.") || base::contains(path, "actionparam.");
   };
   for (const char p : {'p', 'P'}) {
     for (size_t at = key.find(p); at != std::string_view::npos; at = key.find(p, at + 1)) {
       if (at == 0) continue;
-      const int before = spells(kBefore, at - 1, true);
-      if (before == 0) continue;
-      if (before == 2 || spells(kAfter, at + 1, false) != 0) return true;
+      const size_t before = spells(kBefore, at - 1, true);
+      if (before == kNo) continue;
+      const size_t after = before == kGeneral ? kGeneral : spells(kAfter, at + 1, false);
+      if (after == kNo) continue;
+      if (after == kGeneral || anyNeedsGeneralForm(key)) return normalised();
+      size_t i = at + 1 + after;
+      while (i < key.size() && skipped(key[i])) ++i;
+      if (i < key.size() && lowerASCII(key[i]) == 's') {
+        ++i;
+        while (i < key.size() && skipped(key[i])) ++i;
+      }
+      if (i == key.size() || (key[i] != '.' && key[i] != '[')) continue;
+      for (++i; i < key.size(); ++i) {
+        if (key[i] != '.' && key[i] != '[' && !skipped(key[i])) return true;
+      }
     }
   }
   return false;
@@ -375,11 +406,7 @@ std::vector<PresentationFact> selectReflexActionParameters(const PresentationFac
   std::vector<PresentationFact> facts;
   std::string path;
   for (size_t i = 0; i < leaves.size(); ++i) {
-    const std::string_view key = leaves.keyAt(i);
-    if (!mayHoldActionParameter(key)) continue;
-    semanticNormalizedPathInto(key, path);
-    if (!base::contains(path, "actionparams.") && !base::contains(path, "actionparam.")) continue;
-    facts.push_back(leaves.factAt(i));
+    if (holdsActionParameter(leaves.keyAt(i), path)) facts.push_back(leaves.factAt(i));
   }
   // A repeat is dropped after its first, told by its identity without making the identity's
   // text. A reflex has a parameter or two, each looked at beside those before it; a longer list
