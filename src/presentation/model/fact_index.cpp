@@ -577,6 +577,38 @@ PresentationFactIndex::CompactRows::CompactRows(const std::vector<uint32_t>& row
   }
 }
 
+bool PresentationFactIndex::keyAtMatchesPath(size_t position, std::string_view path) const {
+  if (list_ != nullptr) return keyMatchesPath((*list_)[position].Key.view(), path);
+  // As keyPathMatches reads the key backwards, read member by member from the last: most keys
+  // looked at differ from the path in their last few bytes, and writing each out whole cost
+  // more than the comparison. A byte that needs the general forms (trimming among them) sends
+  // the key whole, written out and trimmed, to keyMatchesPath.
+  const uint32_t key = table_->rows()[rows_[position]].path;
+  size_t want = path.size();
+  bool emittedAny = false;
+  bool pendingDot = false;
+  for (uint32_t at = key; at != projection::FieldTable::kNoParent; at = table_->parentOf(at)) {
+    const std::string_view member = table_->memberOf(at);
+    for (size_t i = member.size(); i-- > 0;) {
+      const char c = member[i];
+      if (needsGeneralForm(c)) return keyMatchesPath(keyAt(position), path);
+      if (c == '_' || c == '-' || c == ' ' || c == ']') continue;
+      if (c == '.' || c == '[') {
+        if (emittedAny) pendingDot = true;
+        continue;
+      }
+      if (pendingDot) {
+        if (want == 0) return true;  // the path ends right after a dot of the key
+        if (path[--want] != '.') return false;
+        pendingDot = false;
+      }
+      if (want == 0 || path[--want] != lowerASCII(c)) return false;
+      emittedAny = true;
+    }
+  }
+  return want == 0;
+}
+
 PresentationFact PresentationFactIndex::factOfRow(uint32_t row) const {
   const projection::FieldTable::Row& at = table_->rows()[row];
   // A key of its own, not the table's kept whole text: most facts handed out here are read
@@ -1015,7 +1047,7 @@ std::string PresentationFactIndex::indexedFirstValueExact(const Candidates& cand
         // A key matching the path ends with the path's last segment.
         for (PostingReader positions = positionsOf(built_->lastSegments, lastPathSegment(path)); !positions.done();) {
           const uint32_t position = positions.next();
-          if (keyMatchesPath(keyAt(position), path) &&
+          if (keyAtMatchesPath(position, path) &&
               withFact(position, [&answer](const PresentationFact& fact) { return factAnswer(fact, answer); })) {
             return true;
           }
@@ -1037,7 +1069,7 @@ std::vector<std::string> PresentationFactIndex::valuesExact(std::string_view pat
   build();
   for (PostingReader positions = positionsOf(built_->lastSegments, lastPathSegment(wanted)); !positions.done();) {
     const uint32_t position = positions.next();
-    if (!keyMatchesPath(keyAt(position), wanted)) continue;
+    if (!keyAtMatchesPath(position, wanted)) continue;
     withFact(position, [&out](const PresentationFact& fact) { appendNonBlankValues(out, fact); });
     return out;
   }

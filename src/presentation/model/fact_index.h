@@ -214,6 +214,8 @@ class PresentationFactIndex {
     return base::trimSpace(buffer);
   }
   PresentationFact factOfRow(uint32_t row) const;
+  // keyMatchesPath of the key at a position, read in place from a table.
+  bool keyAtMatchesPath(size_t position, std::string_view path) const;
   // Calls `use` with the fact at a position: the list's own, or one made for the call.
   template <typename Use>
   auto withFact(size_t position, Use use) const {

@@ -284,7 +284,9 @@ TEST(PresentationFactIndex, KeysReadThroughTheirMembersAnswerAsWholeKeys) {
   }
   for (std::string_view path : {"workloads.3.name", "a.b", "ab", "x.y", "a.2", "items.0", "k.v", "gpu.profiles.1.name",
                                 "über.a.b", "tab.x.y", "y.2.alone.1", "a.bc", "ölfeld.name", "c1.a", "c3.a",
-                                "top.c1.a", "c1.k", "c3.items.0", "c1.x.y", "c3", "c1.p", "c1.q", "c3.r", "c1.s"}) {
+                                "top.c1.a", "c1.k", "c3.items.0", "c1.x.y", "c3", "c1.p", "c1.q", "c3.r", "c1.s",
+                                // paths matched by a key's tail alone, or by none
+                                "alone.0", "3.name", "profiles.1.name", "x.y.2.alone.3", "a.b.c", "y.a"}) {
     SCOPED_TRACE(std::string(path));
     EXPECT_EQ(throughMembers.valuesExact(path), presentationValuesExact(made, path));
     EXPECT_EQ(throughMembers.firstValueExact({path}), firstPresentationValueExact(made, {path}));
