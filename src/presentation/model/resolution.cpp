@@ -65,11 +65,16 @@ SharedOptional<CanonicalStructure> ElementPresentations::shareStructure(Canonica
       !read.MemberCanonicalIDs().empty()) {
     return structure;
   }
+  // Most references of a stage are of one kind: the kind found last is tried first.
+  if (lastKindOnly_ != nullptr && std::string_view(lastKindOnly_->first) == structure.Kind.view()) {
+    return lastKindOnly_->second;
+  }
   auto at = kindOnlyStructures_.find(structure.Kind);
   if (at == kindOnlyStructures_.end()) {
     std::string kind = structure.Kind.str();
     at = kindOnlyStructures_.emplace(std::move(kind), std::move(structure)).first;
   }
+  lastKindOnly_ = &*at;
   return at->second;
 }
 

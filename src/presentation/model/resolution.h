@@ -137,6 +137,8 @@ class ElementPresentations {
   std::pair<const std::pair<std::string, std::string>, Badge>* lastBadge_ = nullptr;
   // Structures with nothing but a kind, by kind.
   std::map<std::string, SharedOptional<CanonicalStructure>, std::less<>> kindOnlyStructures_;
+  // The entry found last; a map's entries stay put.
+  std::pair<const std::string, SharedOptional<CanonicalStructure>>* lastKindOnly_ = nullptr;
   base::SharedTextPool texts_;
 };
 
