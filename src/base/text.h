@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -53,6 +54,13 @@ bool isPrintable(char32_t r);  ///< categories L, M, N, P, S, and U+0020
 char32_t toLowerRune(char32_t r);
 char32_t toUpperRune(char32_t r);
 char32_t foldRune(char32_t r);
+
+/// Byte equality for short keys searched among their siblings: the length and the first byte
+/// settle most unequal pairs without a call into the library.
+inline bool sameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         (a.empty() || (a.front() == b.front() && std::memcmp(a.data(), b.data(), a.size()) == 0));
+}
 
 /// trimSpace for text that may have something to trim; use trimSpace.
 std::string_view trimSpaceEnds(std::string_view s);

@@ -240,7 +240,7 @@ void Mapping::copyIndex(const Mapping& other) {
 size_t Mapping::position(std::string_view key) const {
   if (!index_) {
     for (size_t i = 0; i < entries_.size(); ++i) {
-      if (entries_[i].first == key) return i;
+      if (sameText(entries_[i].first, key)) return i;
     }
     return kNpos;
   }
@@ -249,7 +249,7 @@ size_t Mapping::position(std::string_view key) const {
   for (size_t slot = hashKey(key) & mask;; slot = (slot + 1) & mask) {
     const uint32_t p = slots[slot];
     if (p == 0) return kNpos;
-    if (entries_[p - 1].first == key) return p - 1;
+    if (sameText(entries_[p - 1].first, key)) return p - 1;
   }
 }
 

@@ -131,8 +131,8 @@ class Value {
   Value(Uint u) : v_(u) {}  // NOLINT
   Value(double d) : v_(d) {}  // NOLINT
   Value(std::string s) : v_(std::move(s)) {}  // NOLINT
-  Value(const char* s) : v_(std::string(s)) {}  // NOLINT
-  Value(std::string_view s) : v_(std::string(s)) {}  // NOLINT
+  Value(const char* s) : v_(std::in_place_type<std::string>, s) {}  // NOLINT
+  Value(std::string_view s) : v_(std::in_place_type<std::string>, s) {}  // NOLINT
   Value(Time t) : v_(t) {}  // NOLINT
   Value(List l) : v_(std::move(l)) {}  // NOLINT
   Value(Mapping m) : v_(std::move(m)) {}  // NOLINT

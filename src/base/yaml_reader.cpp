@@ -6,11 +6,14 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/format.h"
+#include "base/text.h"
 #include "base/text_hash.h"
 #include "base/yaml_scalar.h"
 
@@ -40,7 +43,7 @@ class KeyIndex {
   int64_t find(const std::vector<Mapping::Entry>& entries, std::string_view key) const {
     if (slots_.empty()) {
       for (size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].first == key) return static_cast<int64_t>(i);
+        if (sameText(entries[i].first, key)) return static_cast<int64_t>(i);
       }
       return -1;
     }
@@ -48,7 +51,7 @@ class KeyIndex {
     for (size_t slot = hash(key) & mask;; slot = (slot + 1) & mask) {
       const uint32_t p = slots_[slot];
       if (p == 0) return -1;
-      if (entries[p - 1].first == key) return static_cast<int64_t>(p - 1);
+      if (sameText(entries[p - 1].first, key)) return static_cast<int64_t>(p - 1);
     }
   }
 
@@ -113,7 +116,12 @@ struct Frame {
     id = frameId;
     line = atLine;
     hintSlot = slot;
-    anchor.assign(anchorName);
+    // Nearly no collection is anchored; clearing spares the general assignment.
+    if (anchorName.empty()) {
+      anchor.clear();
+    } else {
+      anchor.assign(anchorName);
+    }
     // What the last collection left here has moved into its value; reserving on an empty
     // vector allocates exactly `expected`.
     if (map) {
@@ -447,10 +455,10 @@ Status YamlDecoder::Impl::endCollection() {
   openPos[f.id] = -1;
   // `f` stays valid: delivering appends to the parent frame, which is already allocated.
   sizeHints.closed(f.hintSlot, f.isMap ? f.mapSize() : f.items.size());
-  if (!f.isMap) return deliver(Value(takeBuilt(f.items)), f.nodes, f.textBytes, f.height, f.line, f.anchor, f.id);
+  if (!f.isMap) return deliver(takeBuilt(f.items), f.nodes, f.textBytes, f.height, f.line, f.anchor, f.id);
   if (!f.anyKeys) {
-    return deliver(Value(Mapping::fromDistinct(takeBuilt(f.entries))), f.nodes, f.textBytes, f.height, f.line,
-                   f.anchor, f.id);
+    return deliver(Mapping::fromDistinct(takeBuilt(f.entries)), f.nodes, f.textBytes, f.height, f.line, f.anchor,
+                   f.id);
   }
   Value v(std::move(f.anyEntries));
   f.anyEntries = AnyMap();
@@ -571,18 +579,20 @@ Status YamlDecoder::Impl::alias(const yaml_event_t& e) {
 template <typename Node>
 Status YamlDecoder::Impl::deliver(Node&& node, uint64_t nodes, uint64_t textBytes, uint32_t height,
                                   uint32_t line, std::string_view anchor, uint32_t closedFrame) {
-  constexpr bool isText = std::is_same_v<std::decay_t<Node>, TextNode>;
-  // The value itself, made where it is stored.
-  const auto value = [&node]() -> Value {
+  using Plain = std::decay_t<Node>;
+  constexpr bool isText = std::is_same_v<Plain, TextNode>;
+  constexpr bool isCollection = std::is_same_v<Plain, List> || std::is_same_v<Plain, Mapping>;
+  // What the value is made from, so that it is made where it is stored rather than moved there.
+  const auto source = [&node]() -> decltype(auto) {
     if constexpr (isText) {
-      return Value(std::string(node.text));
+      return node.text;
     } else {
       return std::move(node);
     }
   };
   Place place;
   if (depth == 0) {
-    root = value();
+    root.emplace(source());
   } else {
     Frame& top = frames[depth - 1];
     place.frame = top.id;
@@ -591,20 +601,19 @@ Status YamlDecoder::Impl::deliver(Node&& node, uint64_t nodes, uint64_t textByte
     top.height = std::max(top.height, height + 1);
     if (!top.isMap) {
       place.index = static_cast<uint32_t>(top.items.size());
-      if constexpr (isText) {
-        top.items.emplace_back(std::string(node.text));
-      } else {
-        top.items.push_back(std::move(node));
-      }
+      top.items.emplace_back(source());
     } else if (!top.hasPendingKey) {
       place.index = static_cast<uint32_t>(top.mapSize());
       place.isKey = true;
       if constexpr (isText) {
         if (top.anyKeys) {
-          VORN_CHECK(takeKey(top, value(), line));
+          VORN_CHECK(takeKey(top, Value(node.text), line));
         } else {
           VORN_CHECK(takeTextKey(top, node.text, line));
         }
+      } else if constexpr (isCollection) {
+        return lineError(line, format("invalid map key: %s",
+                                      kindName(std::is_same_v<Plain, List> ? Value::Kind::List : Value::Kind::Map)));
       } else {
         if (node.isList() || node.isMap() || node.isStringMap() || node.isAnyMap()) {
           return lineError(line, format("invalid map key: %s", kindName(node)));
@@ -615,14 +624,12 @@ Status YamlDecoder::Impl::deliver(Node&& node, uint64_t nodes, uint64_t textByte
       place.index = static_cast<uint32_t>(top.mapSize());
       if (top.anyKeys) {
         top.keyPositions.emplace(keyCode(top.pendingKey), place.index);
-        top.anyEntries.emplace_back(std::move(top.pendingKey), value());
+        top.anyEntries.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(top.pendingKey)),
+                                    std::forward_as_tuple(source()));
         top.pendingKey = Value();
       } else {
-        if constexpr (isText) {
-          top.entries.emplace_back(std::move(top.pendingText), std::string(node.text));
-        } else {
-          top.entries.emplace_back(std::move(top.pendingText), std::move(node));
-        }
+        top.entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(top.pendingText)),
+                                 std::forward_as_tuple(source()));
         top.keyIndex.added(top.entries);
       }
       top.keyLines.push_back(top.pendingKeyLine);

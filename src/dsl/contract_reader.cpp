@@ -303,6 +303,7 @@ class PlaceKeys {
     std::string key;
     KeyContext context = KeyContext::Top;  // never asked for: the top mapping is not looked up here
     std::string_view canonical;            // views the table of canonical keys
+    bool canonicalIsKey = false;           // `canonical == key`, kept so a hit costs one comparison
   };
   // Only the first keys of a mapping are remembered, so a huge mapping costs no copy of its keys.
   static constexpr size_t kKeys = 32;
@@ -329,6 +330,9 @@ struct Normalizing {
 };
 
 void normalizeValue(Value& value, KeyContext context, Normalizing& n, size_t depth, size_t place);
+
+// Whether `value` holds keys to canonicalise below it: only mappings and lists are walked.
+bool hasNested(const Value& value) { return value.isMap() || value.isList(); }
 
 // Keeps the first of each run of entries that share one key; the rest are dropped.
 void dropLaterDuplicates(std::vector<Mapping::Entry>& entries) {
@@ -376,8 +380,9 @@ void normalizeMapping(Mapping& mapping, KeyContext context, Normalizing& n, size
         s.key.assign(key);
         s.context = context;
         s.canonical = n.keys.of(key, context);
+        s.canonicalIsKey = s.canonical == key;
       }
-      allCanonical = allCanonical && s.canonical == key;
+      allCanonical = allCanonical && s.canonicalIsKey;
     }
     for (size_t i = remembered; allCanonical && i < mapping.size(); ++i) {
       const std::string& key = mapping.entries()[i].first;
@@ -386,7 +391,9 @@ void normalizeMapping(Mapping& mapping, KeyContext context, Normalizing& n, size
   }
   if (allCanonical) {
     for (size_t i = 0; i < mapping.size(); ++i) {
-      normalizeValue(mapping.valueAt(i), entryContext(context, mapping.entries()[i].first), n, depth + 1,
+      Value& value = mapping.valueAt(i);
+      if (!hasNested(value)) continue;
+      normalizeValue(value, entryContext(context, mapping.entries()[i].first), n, depth + 1,
                      PlaceKeys::placeOf(depth + 1, i + 1));
     }
     return;
@@ -416,6 +423,7 @@ void normalizeMapping(Mapping& mapping, KeyContext context, Normalizing& n, size
   // Distinct keys stay distinct unless one was rewritten onto another.
   if (renamed) dropLaterDuplicates(entries);
   for (size_t i = 0; i < entries.size(); ++i) {
+    if (!hasNested(entries[i].second)) continue;
     normalizeValue(entries[i].second, entryContext(context, entries[i].first), n, depth + 1,
                    PlaceKeys::placeOf(depth + 1, i + 1));
   }
@@ -428,7 +436,9 @@ void normalizeValue(Value& value, KeyContext context, Normalizing& n, size_t dep
   } else if (value.isList()) {
     const KeyContext items = itemContext(context);
     const size_t itemPlace = PlaceKeys::placeOf(depth + 1, 0);
-    for (Value& element : value.asList()) normalizeValue(element, items, n, depth + 1, itemPlace);
+    for (Value& element : value.asList()) {
+      if (hasNested(element)) normalizeValue(element, items, n, depth + 1, itemPlace);
+    }
   }
 }
 

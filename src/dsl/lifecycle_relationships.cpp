@@ -1,6 +1,7 @@
 #include "dsl/lifecycle_relationships.h"
 
 #include <algorithm>
+#include <deque>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -280,13 +281,24 @@ void sortRelationshipList(Relationships& list) {
   list = std::move(sorted);
 }
 
-// The names each endpoint kind resolves against, and whether its values compare canonical.
+// The names each endpoint kind resolves against, and whether its values compare canonical. The
+// names are views of the products they are read from; one that only becomes canonical here is
+// kept in `made`, whose texts stay in place.
 struct LifecycleIdentitySets {
-  base::NameSet bound, transition, metric, signal, drift, baseline, derived, reflex, workload, lifecycle, continuity;
+  base::NameViewSet bound, transition, metric, signal, drift, baseline, derived, reflex, workload, lifecycle, continuity;
+  std::deque<std::string> made;
 };
 
-void insertNonBlank(base::NameSet& set, std::string value) {
-  if (!value.empty()) set.insert(std::move(value));
+void insertNonBlank(base::NameViewSet& set, std::string_view value) {
+  if (!value.empty()) set.insert(value);
+}
+
+void insertCanonicalView(LifecycleIdentitySets& sets, base::NameViewSet& set, std::string_view name) {
+  std::string scratch;
+  std::string_view canonical = canonicalObservableNameView(name, scratch);
+  if (canonical.empty()) return;
+  if (canonical.data() == scratch.data()) canonical = sets.made.emplace_back(std::move(scratch));
+  set.insert(canonical);
 }
 
 LifecycleIdentitySets lifecycleIdentitySets(const VornLifecycleSemantics& semantics,
@@ -294,32 +306,39 @@ LifecycleIdentitySets lifecycleIdentitySets(const VornLifecycleSemantics& semant
                                             const WorkloadLifecycleSet& workloads) {
   LifecycleIdentitySets sets;
   forEachLifecycleBound(semantics.Bounds, [&sets](std::string_view key, std::string_view transition) {
-    insertNonBlank(sets.bound, trimmed(key));
-    insertNonBlank(sets.transition, trimmed(transition));
+    insertNonBlank(sets.bound, base::trimSpace(key));
+    insertNonBlank(sets.transition, base::trimSpace(transition));
   });
-  for (const TelemetryObservable& metric : telemetry.Metrics) {
-    insertNonBlank(sets.metric, canonicalObservableName(metric.Name));
-  }
-  for (const TelemetryObservable& signal : telemetry.Signals) {
-    insertNonBlank(sets.signal, canonicalObservableName(signal.Name));
-  }
-  for (const TelemetryDriftContract& drift : telemetry.Drifts) {
-    insertNonBlank(sets.drift, canonicalObservableName(drift.Name));
-  }
+  sets.metric.reserve(telemetry.Metrics.size());
+  for (const TelemetryObservable& metric : telemetry.Metrics) insertCanonicalView(sets, sets.metric, metric.Name);
+  sets.signal.reserve(telemetry.Signals.size());
+  for (const TelemetryObservable& signal : telemetry.Signals) insertCanonicalView(sets, sets.signal, signal.Name);
+  sets.drift.reserve(telemetry.Drifts.size());
+  for (const TelemetryDriftContract& drift : telemetry.Drifts) insertCanonicalView(sets, sets.drift, drift.Name);
+  sets.baseline.reserve(telemetry.Baselines.size());
   for (const TelemetryBaselineContract& baseline : telemetry.Baselines) {
-    insertNonBlank(sets.baseline, canonicalObservableName(baseline.Signal));
+    insertCanonicalView(sets, sets.baseline, baseline.Signal);
   }
-  sets.derived = derivedObservableNames(telemetry);
-  for (const reflexspec::CompiledRule& rule : program.Rules) insertNonBlank(sets.reflex, trimmed(rule.ID));
+  // As `derivedObservableNames` gives them.
+  sets.derived.reserve(telemetry.Drifts.size());
+  for (const auto* list : {&telemetry.Metrics, &telemetry.Signals}) {
+    for (const TelemetryObservable& obs : *list) {
+      if (obs.Class == TelemetryClassDerived) insertCanonicalView(sets, sets.derived, obs.Name);
+    }
+  }
+  for (const TelemetryDriftContract& d : telemetry.Drifts) insertCanonicalView(sets, sets.derived, d.Name);
+  sets.reflex.reserve(program.Rules.size());
+  for (const reflexspec::CompiledRule& rule : program.Rules) insertNonBlank(sets.reflex, base::trimSpace(rule.ID));
+  sets.workload.reserve(workloads.Workloads.size());
   for (const WorkloadLifecycleSemantics& workload : workloads.Workloads) {
-    insertNonBlank(sets.workload, trimmed(workload.Name));
+    insertNonBlank(sets.workload, base::trimSpace(workload.Name));
   }
   const VornLifecycleContinuity& continuity = semantics.Continuity;
   if (continuity.Decay.Present) sets.lifecycle.insert("decay");
-  insertNonBlank(sets.continuity, trimmed(continuity.AuthoredMode));
-  insertNonBlank(sets.continuity, trimmed(continuity.LifecycleMode));
+  insertNonBlank(sets.continuity, base::trimSpace(continuity.AuthoredMode));
+  insertNonBlank(sets.continuity, base::trimSpace(continuity.LifecycleMode));
   if (continuity.RuleContinuities) {
-    for (const std::string& mode : *continuity.RuleContinuities) insertNonBlank(sets.continuity, trimmed(mode));
+    for (const std::string& mode : *continuity.RuleContinuities) insertNonBlank(sets.continuity, base::trimSpace(mode));
   }
   return sets;
 }
@@ -328,7 +347,7 @@ bool lifecycleEndpointResolves(const LifecycleIdentitySets& sets, std::string_vi
   if (kind.empty() || value.empty()) return false;
   struct KindSet {
     std::string_view kind;
-    base::NameSet LifecycleIdentitySets::*set;
+    base::NameViewSet LifecycleIdentitySets::*set;
     bool canonical;
   };
   static constexpr KindSet kTable[] = {
@@ -346,9 +365,9 @@ bool lifecycleEndpointResolves(const LifecycleIdentitySets& sets, std::string_vi
   };
   for (const KindSet& entry : kTable) {
     if (entry.kind != kind) continue;
-    const base::NameSet& set = sets.*entry.set;
+    const base::NameViewSet& set = sets.*entry.set;
     std::string scratch;
-    return entry.canonical ? has(set, canonicalObservableNameView(value, scratch)) : has(set, value);
+    return entry.canonical ? set.contains(canonicalObservableNameView(value, scratch)) : set.contains(value);
   }
   return false;
 }

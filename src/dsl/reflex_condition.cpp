@@ -115,12 +115,10 @@ std::optional<ThresholdWhen> parseThresholdWhen(std::string_view text) {
   if (!form) return std::nullopt;
   const std::string lower = base::toLower(form->Condition);
   if (base::contains(lower, " and ") || base::contains(lower, " or ")) return std::nullopt;
-  static constexpr std::array<std::string_view, 6> kOps = {">=", "<=", "==", "!=", ">", "<"};
-  for (std::string_view op : kOps) {
-    std::string spaced;
-    spaced.reserve(op.size() + 2);
-    spaced.append(" ").append(op).append(" ");
-    if (!base::contains(form->Condition, spaced)) continue;
+  // Each operator with the single spaces around it that a threshold is written with.
+  static constexpr std::array<std::string_view, 6> kSpacedOps = {" >= ", " <= ", " == ", " != ", " > ", " < "};
+  for (std::string_view spaced : kSpacedOps) {
+    const std::string_view op = spaced.substr(1, spaced.size() - 2);
     const auto pieces = splitOnce(form->Condition, spaced);
     if (!pieces) continue;
     std::string_view metric = base::trimSpace(pieces->first);

@@ -20,6 +20,13 @@ using base::Value;
 
 std::string trimmed(std::string_view s) { return std::string(base::trimSpace(s)); }
 
+// Trims `s` where it is; text with nothing to trim, nearly all of it, is left untouched.
+void trimInPlace(std::string& s) {
+  const std::string_view t = base::trimSpace(s);
+  if (t.size() == s.size()) return;
+  s.assign(t);
+}
+
 // A value seen as a text-keyed mapping: a text-keyed mapping is used in place, the other
 // mapping kinds are converted into `storage`; anything else is no mapping.
 const Mapping* viewMapping(const Value* v, std::optional<Mapping>& storage) {
@@ -82,9 +89,9 @@ class ObservableCollector {
   base::Status add(TelemetryObservable obs, const Suffix& suffix) {
     canonicalizeObservableName(obs.Name);
     obs.Kind = normalizeTelemetryKind(obs.Kind);
-    obs.Source = trimmed(obs.Source);
-    obs.Scope = trimmed(obs.Scope);
-    obs.Domain = trimmed(obs.Domain);
+    trimInPlace(obs.Source);
+    trimInPlace(obs.Scope);
+    trimInPlace(obs.Domain);
     if (obs.Name.empty()) return errorf("dsl %s%s: missing name", path_, suffix.text());
     if (!seen_.insert(obs.Name)) {
       return errorf("dsl %s%s: duplicate observable %q", path_, suffix.text(), obs.Name);
@@ -95,6 +102,8 @@ class ObservableCollector {
     return base::Ok();
   }
 
+  // Room for `n` observables, so the list is never moved while it fills.
+  void reserve(size_t n) { out_.reserve(n); }
   std::vector<TelemetryObservable> take() { return std::move(out_); }
 
  private:
@@ -110,6 +119,7 @@ base::Result<std::vector<TelemetryObservable>> extractTelemetryObservables(const
   if (isNullOrAbsent(value)) return std::vector<TelemetryObservable>{};
   ObservableCollector collector(path, defaultClass);
   if (const base::List* list = value->listIf()) {
+    collector.reserve(list->size());
     for (size_t i = 0; i < list->size(); ++i) {
       const Value& item = (*list)[i];
       const Suffix suffix = Suffix::index(i);
@@ -132,6 +142,7 @@ base::Result<std::vector<TelemetryObservable>> extractTelemetryObservables(const
   std::optional<Mapping> storage;
   const Mapping* m = viewMapping(value, storage);
   if (m == nullptr) return errorf("dsl %s: must be a list or mapping/object", path);
+  collector.reserve(m->size());
   for (const Mapping::Entry* entry : m->sorted()) {
     const std::string& key = entry->first;
     const Value& v = entry->second;

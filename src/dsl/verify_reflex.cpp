@@ -55,6 +55,16 @@ base::Result<RuleIDs> sortRuleIDs(const std::vector<Rule>& rules, std::string_vi
   return sorted;
 }
 
+// Whether the two lists hold the same trimmed identifiers position by position.
+bool sameRuleIDs(const std::vector<manifest::ReflexRuleSpec>& manifestRules,
+                 const std::vector<reflexspec::CompiledRule>& programRules) {
+  if (manifestRules.size() != programRules.size()) return false;
+  for (size_t i = 0; i < manifestRules.size(); ++i) {
+    if (base::trimSpace(manifestRules[i].ID) != base::trimSpace(programRules[i].ID)) return false;
+  }
+  return true;
+}
+
 bool isComparableScalar(const Value& v) {
   switch (v.kind()) {
     case Value::Kind::Bool:
@@ -290,6 +300,16 @@ Status VerifyManifestProgramReflex(const manifest::ReflexSection* section, const
                         program->Rules.size());
   }
   VORN_TRY(const RuleIDs manifestIDs, sortRuleIDs(manifestRules, "manifest", &manifest::ReflexRuleSpec::ID));
+  // Both sides are normally compiled from the same rules in the same order: then the program's
+  // identifiers sort exactly as the manifest's did, pass the same checks, and each rule pairs
+  // with the one at its own position.
+  if (sameRuleIDs(manifestRules, program->Rules)) {
+    for (const auto& [id, index] : manifestIDs) {
+      Status st = verifyManifestProgramRule(manifestRules[index], program->Rules[index], cache);
+      if (!st.ok()) return base::errorf("%s: rule %q: %w", kPrefix, id, st.error());
+    }
+    return base::Ok();
+  }
   VORN_TRY(const RuleIDs programIDs, sortRuleIDs(program->Rules, "program", &reflexspec::CompiledRule::ID));
 
   // Identifiers in byte order, so the same contract always reports the same rule first; both

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dsl/contract_reader.h"
@@ -282,15 +283,21 @@ TEST(VerifyManifestProgramReflexTest, ParametersCompareCanonical) {
 }
 
 TEST(VerifyManifestProgramReflexTest, FirstFailingIdentifierInByteOrder) {
-  Pair pair;
-  pair.section.Rules.push_back(manifestRule("c", "x > 1", "clone"));
-  pair.section.Rules.push_back(manifestRule("b", "x > 1", "clone"));
-  pair.section.Rules.push_back(manifestRule("a", "x > 1", "clone"));
-  pair.program.Rules.push_back(programRule("a", threshold("x", ">", "1"), "clone"));
-  pair.program.Rules.push_back(programRule("c", threshold("x", ">", "1"), "decay"));
-  pair.program.Rules.push_back(programRule("b", threshold("x", ">", "1"), "decay"));
-  EXPECT_EQ(pair.verify(),
-            R"(dsl reflex E2 verification: rule "b": action mismatch: manifest="clone" program="decay")");
+  // The program's rules in another order than the manifest's, and in the same order.
+  const std::vector<std::vector<std::pair<std::string, std::string>>> programs = {
+      {{"a", "clone"}, {"c", "decay"}, {"b", "decay"}},
+      {{"c", "decay"}, {"b", "decay"}, {"a", "clone"}},
+  };
+  for (const auto& rules : programs) {
+    Pair pair;
+    pair.section.Rules.push_back(manifestRule("c", "x > 1", "clone"));
+    pair.section.Rules.push_back(manifestRule("b", "x > 1", "clone"));
+    pair.section.Rules.push_back(manifestRule("a", "x > 1", "clone"));
+    for (const auto& [id, verb] : rules) pair.program.Rules.push_back(programRule(id, threshold("x", ">", "1"), verb));
+    EXPECT_EQ(pair.verify(),
+              R"(dsl reflex E2 verification: rule "b": action mismatch: manifest="clone" program="decay")")
+        << rules[0].first;
+  }
 }
 
 // Emits the manifest and compiles the program of one contract, then compares their rules.

@@ -88,18 +88,37 @@ std::vector<ProductRows> elementRows(const FieldTable& table, ProductRows rows, 
   uint32_t lastElement = FieldTable::kNoParent;
   bool lastWritten = false;
   size_t lastIndex = count;
+  // The last key's parent, when it lies below an element, with the element and the member just
+  // below the element on its way up (kNoParent when it is the element): its siblings, which
+  // follow it, are placed without walking up again.
+  uint32_t knownParent = FieldTable::kNoParent;
+  uint32_t knownElement = FieldTable::kNoParent;
+  uint32_t knownChild = FieldTable::kNoParent;
   for (auto it = from; it != to; ++it) {
     const uint32_t path = it->path;
     // The key's member just below a known list key, and the one below that.
     uint32_t element = FieldTable::kNoParent;
     uint32_t child = FieldTable::kNoParent;
-    for (uint32_t at = path, under = FieldTable::kNoParent; at != FieldTable::kNoParent;
-         under = at, at = table.parentOf(at)) {
-      const uint32_t parent = table.parentOf(at);
-      if (parent != FieldTable::kNoParent && std::find(lists.begin(), lists.end(), parent) != lists.end()) {
-        element = at;
-        child = under;
-        break;
+    const uint32_t parentOfPath = table.parentOf(path);
+    if (parentOfPath != FieldTable::kNoParent && parentOfPath == knownParent) {
+      element = knownElement;
+      child = knownChild == FieldTable::kNoParent ? path : knownChild;
+    } else {
+      for (uint32_t at = path, under = FieldTable::kNoParent; at != FieldTable::kNoParent;
+           under = at, at = table.parentOf(at)) {
+        const uint32_t parent = table.parentOf(at);
+        if (parent != FieldTable::kNoParent && std::find(lists.begin(), lists.end(), parent) != lists.end()) {
+          element = at;
+          child = under;
+          break;
+        }
+      }
+      // A list key's text is the list's, shorter than any key below one of its elements: a list
+      // found later is never between a key and its element.
+      if (element != FieldTable::kNoParent && element != path) {
+        knownParent = parentOfPath;
+        knownElement = element;
+        knownChild = parentOfPath == element ? FieldTable::kNoParent : child;
       }
     }
     if (element == FieldTable::kNoParent && lists.size() < 8) {

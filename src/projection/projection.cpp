@@ -192,6 +192,21 @@ size_t SharedProofPool::Hash::operator()(const SharedProof& proof) const {
   return h;
 }
 
+namespace {
+
+// Shares `text` through the graph's pool of element texts. The element appended before took its
+// texts from the pool, and steps append families of elements alike but for their ends: a text
+// equal to the one `before` holds is that one, found without hashing the bytes again.
+void shareElementText(VornExecutionProjection& projection, base::SharedText& text, const base::SharedText* before) {
+  if (before != nullptr && text == *before) {
+    text = *before;
+    return;
+  }
+  text = projection.Lookup.ElementTexts.share(text);
+}
+
+}  // namespace
+
 void appendProjectionNode(VornExecutionProjection& projection, Node node) {
   const base::SharedText id = std::move(node.ID);
   const base::SharedText name = std::move(node.Name);
@@ -204,8 +219,9 @@ void appendProjectionNode(VornExecutionProjection& projection, std::string_view 
   // added before share one text among them through the pool.
   node.ID = projection.Lookup.ElementIDs.make(id);
   node.Name = projection.Lookup.ElementIDs.make(name);
-  node.Kind = projection.Lookup.ElementTexts.share(node.Kind);
-  node.Summary = projection.Lookup.ElementTexts.share(node.Summary);
+  const Node* previous = projection.Nodes.empty() ? nullptr : &projection.Nodes.back();
+  shareElementText(projection, node.Kind, previous == nullptr ? nullptr : &previous->Kind);
+  shareElementText(projection, node.Summary, previous == nullptr ? nullptr : &previous->Summary);
   projection.SemanticOrder.push_back(node.ID);
   projection.Nodes.push_back(std::move(node));
 }
@@ -222,10 +238,16 @@ void appendProjectionRelationship(VornExecutionProjection& projection, std::stri
   }
   base::SharedTextPool& texts = projection.Lookup.ElementTexts;
   relationship.ID = projection.Lookup.ElementIDs.make(id);
-  for (base::SharedText* text : {&relationship.Class, &relationship.Kind, &relationship.Summary}) {
-    *text = texts.share(*text);
+  // A step appends a family of relationships one after another, differing in their ends only.
+  const Relationship* previous = projection.Relationships.empty() ? nullptr : &projection.Relationships.back();
+  shareElementText(projection, relationship.Class, previous == nullptr ? nullptr : &previous->Class);
+  shareElementText(projection, relationship.Kind, previous == nullptr ? nullptr : &previous->Kind);
+  shareElementText(projection, relationship.Summary, previous == nullptr ? nullptr : &previous->Summary);
+  if (previous != nullptr && relationship.Proof == previous->Proof) {
+    relationship.Proof = previous->Proof;
+  } else {
+    relationship.Proof = projection.Lookup.RelationshipProofs.share(relationship.Proof);
   }
-  relationship.Proof = projection.Lookup.RelationshipProofs.share(relationship.Proof);
   // An end that names a node takes the node's own text, equal by the lookup, without asking the
   // pool again; an end that names none yet is shared through the pool as the node will be. A
   // step that found the end's node gives its position, which is checked as a reader checks it.

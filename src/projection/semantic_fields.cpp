@@ -160,26 +160,33 @@ struct ProductLayout {
 // An encoder writes the members of every record of one type in the same order, and from its own
 // literals, so the order found for an object is kept and tried first on the next object whose
 // names sit at the same addresses. It is taken only where the names themselves prove it right,
-// so a name that is no literal (a map's key, a repaired name) is never put out of order.
+// so a name that is no literal (a map's key, a repaired name) is never put out of order. A
+// walk that knows each name's member number gives it too: an object whose numbers are those of
+// an object laid out before has that object's names, so it takes its layout without a name
+// being compared.
 class LayoutBuilder {
  public:
+  /// A member given without the number of its name.
+  static constexpr uint32_t kUnnumbered = UINT32_MAX;
+
   ProductLayout done() {
     layout_.rows = produced_;
     return std::move(layout_);
   }
 
-  void member(std::string_view name) { addBlock(validName(name)); }
+  void member(std::string_view name) { addBlock(validName(name), kUnnumbered); }
   /// The name as keys carry it: every invalid UTF-8 byte as U+FFFD; valid while the builder lives.
   std::string_view validName(std::string_view name) {
     if (base::isValidUTF8(name)) return name;
     return repairedNames_.emplace_back(repaired(name));
   }
-  /// A member whose name is valid UTF-8.
-  void validMember(std::string_view name) { addBlock(name); }
+  /// A member whose name is valid UTF-8; `number` is the same for equal names only, and differs
+  /// from that of any other name (kUnnumbered when not known).
+  void validMember(std::string_view name, uint32_t number = kUnnumbered) { addBlock(name, number); }
   /// The member or element whose value the events are in (kNone at the top).
   uint32_t currentBlock() const { return blocks_.empty() ? ProductLayout::kNone : blocks_.back().id; }
   void element() {
-    if (open_.back().kind != Kind::Scalars) addBlock({});
+    if (open_.back().kind != Kind::Scalars) addBlock({}, kUnnumbered);
   }
   // A row is made here.
   void row() { ++produced_; }
@@ -206,11 +213,20 @@ class LayoutBuilder {
     uint32_t holder;    // the member or element it is the value of
     bool keysMayRepeat = false;
   };
-  // One member or element: its name, its number in the layout, and the rows made before it.
+  // One member or element: its name, its number in the layout, the rows made before it, and
+  // the number of its name.
   struct Block {
     std::string_view name;
     uint32_t id;
     uint32_t produced;
+    uint32_t number;
+  };
+  // The layout of an object whose members' numbers were these, in the order written.
+  struct Shape {
+    std::vector<uint32_t> numbers;
+    std::vector<uint32_t> order;
+    bool repeats = false;
+    bool outOfOrder = false;
   };
   static std::string repaired(std::string_view name) {
     std::string out;
@@ -218,8 +234,8 @@ class LayoutBuilder {
     return out;
   }
 
-  void addBlock(std::string_view name) {
-    blocks_.push_back(Block{name, static_cast<uint32_t>(layout_.offsets.size()), produced_});
+  void addBlock(std::string_view name, uint32_t number) {
+    blocks_.push_back(Block{name, static_cast<uint32_t>(layout_.offsets.size()), produced_, number});
     layout_.offsets.push_back(ProductLayout::kDropped);
     layout_.parents.push_back(open_.empty() ? ProductLayout::kNone : open_.back().holder);
   }
@@ -252,8 +268,22 @@ class LayoutBuilder {
     const uint32_t* order = order_.data();
     // Whether some name repeats; of a name written twice the tree keeps the last value.
     bool repeats = false;
+    Shape* shape = nullptr;
+    bool shaped = false;
     if (container.kind == Kind::Members) {
-      order = memberOrder(first, count, repeats);
+      bool written = false;
+      shape = shapeOf(first, count, written);
+      shaped = shape != nullptr && shape->order.size() == count;
+      if (shaped) {
+        order = shape->order.data();
+        repeats = shape->repeats;
+      } else if (written) {
+        order_.clear();
+        for (size_t i = 0; i < count; ++i) order_.push_back(static_cast<uint32_t>(i));
+        order = order_.data();
+      } else {
+        order = memberOrder(first, count, repeats);
+      }
     } else {
       order_.clear();
       if (count > 10) {
@@ -269,7 +299,7 @@ class LayoutBuilder {
     for (size_t i = 0; i < count; ++i) {
       const uint32_t block = order[i];
       if (repeats && i + 1 < count && first[order[i + 1]].name == first[block].name) continue;
-      if (container.kind == Kind::Members) {
+      if (container.kind == Kind::Members && !shaped) {
         if (previous != nullptr) outOfOrder = outOfOrder || mayMeetOutOfOrder(previous->name, first[block].name);
         previous = first + block;
       }
@@ -278,6 +308,13 @@ class LayoutBuilder {
       offset += end - first[block].produced;
     }
     produced_ = container.produced + offset;
+    if (shaped) {
+      outOfOrder = shape->outOfOrder;
+    } else if (shape != nullptr) {
+      shape->order.assign(order, order + count);
+      shape->repeats = repeats;
+      shape->outOfOrder = outOfOrder;
+    }
     layout_.mayMeetOutOfOrder[container.id] = outOfOrder ? 1 : 0;
     if (container.keysMayRepeat) layout_.repeatable.push_back(ProductLayout::Repeatable{container.holder, offset});
     if (outOfOrder) {
@@ -290,6 +327,35 @@ class LayoutBuilder {
       layout_.unordered.push_back(
           ProductLayout::Unordered{container.holder, offset, startsFrom, static_cast<uint32_t>(starts.size())});
     }
+  }
+
+  // The shape kept for an object of these members, when every name's number is known and the
+  // names are not written in order already (a map's keys are; `written` then tells so): its
+  // order is empty when the object is the first of its numbers, and is then to be filled. Null
+  // for an object not kept.
+  Shape* shapeOf(const Block* first, size_t count, bool& written) {
+    written = false;
+    if (count < 2) return nullptr;
+    uint64_t hash = 0x9e3779b97f4a7c15u ^ count;
+    bool ordered = true;
+    for (size_t i = 0; i < count; ++i) {
+      if (first[i].number == kUnnumbered) return nullptr;
+      ordered = ordered && (i == 0 || compareNames(first[i - 1].name, first[i].name) < 0);
+      hash = (hash ^ first[i].number) * 0x100000001b3u;
+    }
+    if (ordered) {
+      written = true;
+      return nullptr;
+    }
+    Shape& shape = shapes_[hash];
+    bool same = shape.numbers.size() == count;
+    for (size_t i = 0; i < count && same; ++i) same = shape.numbers[i] == first[i].number;
+    if (!same) {
+      shape.numbers.resize(count);
+      for (size_t i = 0; i < count; ++i) shape.numbers[i] = first[i].number;
+      shape.order.clear();
+    }
+    return &shape;
   }
 
   // Byte order of two names, without a call where their first bytes differ, as they mostly do.
@@ -341,6 +407,8 @@ class LayoutBuilder {
   std::deque<std::string> repairedNames_;  // stable storage for the names blocks_ views
   // Looked up by the addresses and lengths of an object's names, never walked.
   std::unordered_map<uint64_t, std::vector<uint32_t>> known_;
+  // Looked up by the numbers of an object's names, never walked.
+  std::unordered_map<uint64_t, Shape> shapes_;
 };
 
 // The key starts with a trimmed prefix, so only its end can need trimming, and only when the
@@ -350,6 +418,15 @@ void trimKeyEnd(std::string& key) {
   const auto last = static_cast<unsigned char>(key.back());
   if (last > 0x20 && last < 0x80) return;
   key.resize(base::trimSpace(key).size());
+}
+
+// Whether a name holds a '.' or a '[', with which the members below a name begin. A name is
+// short: a plain scan beats a search for each of the two bytes.
+bool holdsKeyMark(std::string_view name) {
+  for (const char c : name) {
+    if (c == '.' || c == '[') return true;
+  }
+  return false;
 }
 
 // The member of a list's element: "[index]", written into `out`.
@@ -675,15 +752,17 @@ class ProductWalk final : public base::RecordWriter {
     KnownName& known = knownNames_[knownNameSlot(name)];
     if (known.data == name.data() && known.data != nullptr && known.size == name.size() &&
         std::memcmp(name.data(), table_.memberText(known.member).data() + 1, name.size()) == 0) {
-      layout_.validMember(name);
+      layout_.validMember(name, known.member);
       if (!making_) return;
       key_ = table_.addPathOf(frames_.back().key, known.member);
       if (known.makesOtherKeys) layout_.keysMayRepeat();
       return;
     }
     const std::string_view valid = layout_.validName(name);
-    layout_.validMember(valid);
-    if (!making_) return;
+    if (!making_) {
+      layout_.validMember(valid);
+      return;
+    }
     member_.assign(1, '.');
     member_.append(valid);
     trimKeyEnd(member_);
@@ -694,7 +773,9 @@ class ProductWalk final : public base::RecordWriter {
     key_ = table_.addPathOf(frames_.back().key, number);
     // Kept only where the member is the name itself behind the '.': valid, nothing trimmed.
     const bool asWritten = valid.data() == name.data() && member_.size() == name.size() + 1;
-    const bool makesOtherKeys = !asWritten || member_.find_first_of(".[", 1) != std::string::npos;
+    // The member's number stands for the name only where the member is the name itself.
+    layout_.validMember(valid, asWritten ? number : LayoutBuilder::kUnnumbered);
+    const bool makesOtherKeys = !asWritten || holdsKeyMark(std::string_view(member_).substr(1));
     if (asWritten) known = KnownName{name.data(), name.size(), number, makesOtherKeys};
     if (makesOtherKeys) layout_.keysMayRepeat();
   }

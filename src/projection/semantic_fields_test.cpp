@@ -559,6 +559,58 @@ TEST(SemanticFieldsTest, EventsFlattenInKeyOrderWhateverTheirNames) {
                                         {"p.o2.c", "v0", {}}});
 }
 
+TEST(SemanticFieldsTest, ObjectsOfOneShapeFlattenAsTheirTrees) {
+  // Objects written from the same names in the same order take the layout of the first such
+  // object; one that leaves a name out, writes one twice, trims one or makes another's key must
+  // not. Each object is written twice so every shape is both made and taken; each value is an
+  // object, so a trimmed name's keys meet the next name's out of order.
+  const std::vector<std::string> names = {"kind", "name", "a", "a.b", "a\t", "a-b", "zeta"};
+  const std::vector<std::vector<size_t>> shapes = {
+      {6, 1, 0},     // out of order
+      {6, 0},        // one name left out
+      {6, 1, 1, 0},  // a name written twice: the last value is kept
+      {6, 4, 5},     // a trimmed name sorts after the next one
+      {6, 3, 2},     // a name holding a "." makes another's key
+      {0, 1, 6},     // in order already
+  };
+  std::vector<std::string> outer;
+  for (size_t i = 0; i < 2 * shapes.size(); ++i) outer.push_back("o" + std::to_string(i));
+  auto valueOf = [](size_t object, size_t member) { return "v" + std::to_string(object) + "." + std::to_string(member); };
+  auto write = [&](base::RecordWriter& w) {
+    w.beginObject();
+    for (size_t o = 0; o < outer.size(); ++o) {
+      w.member(outer[o]);
+      w.beginObject();
+      const std::vector<size_t>& shape = shapes[o % shapes.size()];
+      for (size_t m = 0; m < shape.size(); ++m) {
+        w.member(names[shape[m]]);
+        w.beginObject();
+        w.member("x");
+        w.write(valueOf(o, m));
+        w.endObject();
+      }
+      w.endObject();
+    }
+    w.endObject();
+  };
+  base::JsonMembers members;
+  for (size_t o = 0; o < outer.size(); ++o) {
+    base::JsonMembers object;
+    const std::vector<size_t>& shape = shapes[o % shapes.size()];
+    for (size_t m = 0; m < shape.size(); ++m) object.emplace_back(names[shape[m]], obj({{"x", Json(valueOf(o, m))}}));
+    members.emplace_back(outer[o], Json(std::move(object)));
+  }
+  const Json tree(std::move(members));
+
+  auto table = std::make_shared<FieldTable>();
+  base::Result<ProductRows> events = flattenProductRows(*table, "p", ProductSource{write, [] { return Json(); }});
+  base::Result<ProductRows> trees = flattenProductRows(*table, "p", tree, surveyAcceptedProduct(tree));
+  ASSERT_TRUE(events.ok()) << events.error().message();
+  ASSERT_TRUE(trees.ok()) << trees.error().message();
+  EXPECT_EQ(events->repeated, trees->repeated);
+  EXPECT_EQ(fieldsOf(table, mergeRepeatedRows(*table, *events)), fieldsOf(table, mergeRepeatedRows(*table, *trees)));
+}
+
 TEST(SemanticFieldsTest, EventsMakingOneKeyTwiceAreMergedAsTheTreesAre) {
   // A name holding a "." makes a key another member makes too: the rows are told repeated, the
   // two rows carry one key number, and merging keeps the first value, as for the tree.

@@ -32,7 +32,7 @@ MetaMap::iterator MetaMap::find(std::string_view key) {
   // A record's few keys are compared in turn, most told apart by their length alone.
   if (entries_.size() <= kScanned) {
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-      if (it->first == key) return it;
+      if (base::sameText(it->first, key)) return it;
     }
     return entries_.end();
   }
