@@ -18,9 +18,9 @@ Node adaptationNode(VornExecutionProjection& projection, std::string id, std::st
                     std::string_view summary, SharedProof proof) {
   Node node;
   node.ID = std::move(id);
-  node.Kind = elementText(projection, kind);
+  node.Kind = nodeText(projection, kind, &Node::Kind);
   node.Name = std::move(name);
-  node.Summary = elementText(projection, summary);
+  node.Summary = nodeText(projection, summary, &Node::Summary);
   node.Proof = std::move(proof);
   return node;
 }

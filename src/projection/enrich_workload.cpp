@@ -23,16 +23,18 @@ SharedProof compiledProof(VornExecutionProjection& projection, std::string_view 
   return Proof{kProofLevelCompiled, kAuthorityReflexProgram, projection.Lookup.ElementIDs.make(sourcePath)};
 }
 
-// Adds the relationship `from` `word` `to` unless the graph has it.
+// Adds the relationship `from` `word` `to` unless the graph has it. `fromAt` and `toAt` are the
+// positions of the ends' nodes where the step found them, else kNoElement.
 void addTopologyRelationship(VornExecutionProjection& projection, std::string_view from, std::string_view word,
                              std::string_view to, std::string_view relationshipClass, std::string_view kind,
-                             std::string_view summary, SharedProof proof) {
+                             std::string_view summary, SharedProof proof, ElementID fromAt = kNoElement,
+                             ElementID toAt = kNoElement) {
   Relationship relationship;
-  relationship.Class = elementText(projection, relationshipClass);
-  relationship.Kind = elementText(projection, kind);
-  setProjectionRelationshipEnd(projection, from, relationship.From, relationship.FromID);
-  setProjectionRelationshipEnd(projection, to, relationship.To, relationship.ToID);
-  relationship.Summary = elementText(projection, summary);
+  relationship.Class = relationshipText(projection, relationshipClass, &Relationship::Class);
+  relationship.Kind = relationshipText(projection, kind, &Relationship::Kind);
+  setProjectionRelationshipEnd(projection, from, relationship.From, relationship.FromID, fromAt);
+  setProjectionRelationshipEnd(projection, to, relationship.To, relationship.ToID, toAt);
+  relationship.Summary = relationshipText(projection, summary, &Relationship::Summary);
   relationship.Proof = std::move(proof);
   appendProjectionRelationshipIfMissing(projection, projectionID("relationship", {from, word, to}),
                                         std::move(relationship));
@@ -77,17 +79,20 @@ base::Status addGPUClaims(VornExecutionProjection& projection, const manifest::M
     std::string workload = trimmed(claim.Workload);
     if (workload.empty()) continue;
     std::string workloadID = projectionID("workload", {workload});
-    if (!projectionHasNode(projection, workloadID)) {
+    const ElementID workloadAt = projectionNodePosition(projection, workloadID);
+    if (workloadAt == kNoElement) {
       return base::errorf("projection workload topology: GPU claim[%d] references missing workload node %q", j,
                           workloadID);
     }
     std::string claimID = projectionID("gpu-claim", {workload});
     // The claim's node and the relationship to it cite the same source: one proof for both.
     const SharedProof claimProof = manifestProof(projection, indexedSourcePath("Manifest.GPU.Claims", j));
-    addNodeOrMerge(projection, claimID, kNodeKindGPUClaim, workload, gpuClaimSummary(claim), claimProof);
+    const ElementID claimAt =
+        addNodeOrMerge(projection, claimID, kNodeKindGPUClaim, workload, gpuClaimSummary(claim), claimProof);
     addTopologyRelationship(projection, workloadID, "claims", claimID, kRelationshipClassStructural,
                             kRelationshipKindClaims,
-                            base::format("workload carries authored GPU execution claim for %s", workload), claimProof);
+                            base::format("workload carries authored GPU execution claim for %s", workload), claimProof,
+                            workloadAt, claimAt);
 
     std::string claimContinuity = entryText(claim.Labels, "continuity");
     if (!claimContinuity.empty() && !continuity.empty() &&
@@ -95,14 +100,14 @@ base::Status addGPUClaims(VornExecutionProjection& projection, const manifest::M
       addTopologyRelationship(
           projection, workloadID, "preserves", continuityID, kRelationshipClassContinuity, kRelationshipKindPreserves,
           "workload execution participates in authored Vorn continuity",
-          manifestProof(projection, indexedSourcePath("Manifest.GPU.Claims", j, ".Labels.continuity")));
+          manifestProof(projection, indexedSourcePath("Manifest.GPU.Claims", j, ".Labels.continuity")), workloadAt);
     }
 
     if (gpu.Sharing) {
       // The GPU execution node arrives with the realization envelopes later in this step.
       addTopologyRelationship(projection, workloadID, "shares-with", gpuExecutionID, kRelationshipClassStructural,
                               kRelationshipKindSharesWith, "workload participates in authored shared GPU realization",
-                              sharingProof);
+                              sharingProof, workloadAt);
     }
   }
   return base::Ok();
@@ -112,7 +117,8 @@ base::Status addProfilePreferences(VornExecutionProjection& projection, const ds
   for (const dsl::WorkloadLifecycleSemantics& entry : set.Workloads) {
     const std::string& name = entry.Name;
     std::string workloadID = projectionID("workload", {name});
-    if (!projectionHasNode(projection, workloadID)) {
+    const ElementID workloadAt = projectionNodePosition(projection, workloadID);
+    if (workloadAt == kNoElement) {
       return base::errorf("projection workload topology: workload node %q is missing", workloadID);
     }
     if (!entry.GPUClaim) continue;
@@ -121,28 +127,32 @@ base::Status addProfilePreferences(VornExecutionProjection& projection, const ds
     std::string preferred = trimmed(claim.PreferredProfile);
     if (!preferred.empty()) {
       std::string profileID = projectionID("gpu-profile", {preferred});
-      if (!projectionHasNode(projection, profileID)) {
+      const ElementID profileAt = projectionNodePosition(projection, profileID);
+      if (profileAt == kNoElement) {
         return base::errorf("projection workload topology: workload %q preferred GPU profile node %q is missing", name,
                             profileID);
       }
       addTopologyRelationship(
           projection, workloadID, "prefers", profileID, kRelationshipClassStructural, kRelationshipKindPrefers,
           base::format("workload prefers GPU execution profile %s", preferred),
-          manifestProof(projection, keyedSourcePath("Manifest.GPU.Claims", name, ".PreferredProfile")));
+          manifestProof(projection, keyedSourcePath("Manifest.GPU.Claims", name, ".PreferredProfile")), workloadAt,
+          profileAt);
     }
 
     for (const std::string& acceptable : claim.AcceptableProfiles) {
       std::string profile = trimmed(acceptable);
       if (profile.empty()) continue;
       std::string profileID = projectionID("gpu-profile", {profile});
-      if (!projectionHasNode(projection, profileID)) {
+      const ElementID profileAt = projectionNodePosition(projection, profileID);
+      if (profileAt == kNoElement) {
         return base::errorf("projection workload topology: workload %q acceptable GPU profile node %q is missing", name,
                             profileID);
       }
       addTopologyRelationship(
           projection, workloadID, "accepts", profileID, kRelationshipClassStructural, kRelationshipKindAccepts,
           base::format("workload accepts GPU execution profile %s", profile),
-          manifestProof(projection, keyedSourcePath("Manifest.GPU.Claims", name, ".AcceptableProfiles")));
+          manifestProof(projection, keyedSourcePath("Manifest.GPU.Claims", name, ".AcceptableProfiles")), workloadAt,
+          profileAt);
     }
   }
   return base::Ok();
@@ -175,11 +185,13 @@ base::Status addPolicies(VornExecutionProjection& projection, const std::vector<
       std::string workload = trimmed(entry);
       if (workload.empty()) continue;
       std::string workloadID = projectionID("workload", {workload});
-      if (!projectionHasNode(projection, workloadID)) {
+      const ElementID workloadAt = projectionNodePosition(projection, workloadID);
+      if (workloadAt == kNoElement) {
         return base::errorf("projection workload topology: policy[%d] references missing workload node %q", i,
                             workloadID);
       }
-      addTopologyRelationship(projection, workloadID, kind, target, kRelationshipClassStructural, kind, summary, proof);
+      addTopologyRelationship(projection, workloadID, kind, target, kRelationshipClassStructural, kind, summary, proof,
+                              workloadAt);
     }
   }
   return base::Ok();
@@ -189,6 +201,8 @@ base::Status addPolicies(VornExecutionProjection& projection, const std::vector<
 void addWorkloadReflexes(VornExecutionProjection& projection, const dsl::WorkloadLifecycleSemantics& entry,
                          std::string& sourcePath) {
   std::string workloadID = projectionID("workload", {entry.Name});
+  // Tried first for each reflex's end; looked up again where it names no node.
+  const ElementID workloadAt = projectionNodePosition(projection, workloadID);
   // Every reflex acting on the workload says so in the same words.
   std::string actsOn;
   const dsl::WorkloadReflexRelationships& reflexes = entry.Reflexes;
@@ -199,11 +213,12 @@ void addWorkloadReflexes(VornExecutionProjection& projection, const dsl::Workloa
       if (actsOn.empty()) actsOn = base::format("compiled reflex acts on workload %s", entry.Name);
       std::string reflexID = projectionID("reflex", {ruleID});
       sourcePath.assign("ReflexProgram.Rules[").append(ruleID).push_back(']');
-      addNodeOrMerge(projection, reflexID, kNodeKindReflex, ruleID, reflexSummary(rule),
-                      compiledProof(projection, sourcePath));
+      const ElementID reflexAt = addNodeOrMerge(projection, reflexID, kNodeKindReflex, ruleID, reflexSummary(rule),
+                                                compiledProof(projection, sourcePath));
       sourcePath.append(".Meta.action_params.workload");
       addTopologyRelationship(projection, reflexID, "acts-on", workloadID, kRelationshipClassAdaptive,
-                              kRelationshipKindActsOn, actsOn, compiledProof(projection, sourcePath));
+                              kRelationshipKindActsOn, actsOn, compiledProof(projection, sourcePath), reflexAt,
+                              workloadAt);
     }
   }
 }
