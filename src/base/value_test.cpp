@@ -216,6 +216,26 @@ TEST(MappingTest, AdoptedEntriesAndCopiesFindEveryKey) {
   }
 }
 
+TEST(MappingTest, KeyDifferingInOneByteIsAbsent) {
+  // Keys are compared a word at a time from both ends: a key of the same length that differs
+  // in any single byte, at either end or in between, is another key.
+  for (size_t length = 1; length <= 20; ++length) {
+    std::string key;
+    for (size_t i = 0; i < length; ++i) key.push_back(static_cast<char>('a' + i));
+    Mapping m;
+    ASSERT_TRUE(m.set(key, Value(1)));
+    ASSERT_TRUE(m.set(key + "x", Value(2)));
+    ASSERT_NE(m.find(key), nullptr) << key;
+    EXPECT_EQ(*m.find(key), Value(1)) << key;
+    EXPECT_EQ(m.find(key.substr(0, length - 1)), nullptr) << key;
+    for (size_t i = 0; i < length; ++i) {
+      std::string other = key;
+      other[i] = 'Z';
+      EXPECT_EQ(m.find(other), nullptr) << other;
+    }
+  }
+}
+
 TEST(MappingTest, SortedWalksKeysInByteOrder) {
   Mapping m = mappingOf({{"b", Value(1)}, {"\xc3\xa9", Value(2)}, {"B", Value(3)}, {"a_", Value(4)}, {"a", Value(5)}});
   std::vector<std::string> keys;

@@ -272,6 +272,8 @@ void sortRelationshipList(Relationships& list) {
     const size_t begin = i == 0 ? 0 : ends[i - 1];
     keys.push_back(std::string_view(buffer).substr(begin, ends[i] - begin));
   }
+  // Lists are mostly built in order already; those are left as they are.
+  if (std::is_sorted(keys.begin(), keys.end())) return;
   std::vector<size_t> order(list.size());
   std::iota(order.begin(), order.end(), size_t{0});
   std::stable_sort(order.begin(), order.end(), [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });

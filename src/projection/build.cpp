@@ -21,8 +21,8 @@ SharedProof manifestProof(std::string sourcePath) {
 void appendSpineNode(VornExecutionProjection& projection, std::string_view id, std::string_view kind,
                      std::string_view name, std::string_view summary, const SharedProof& proof) {
   Node node;
-  node.Kind = elementText(projection, kind);
-  node.Summary = elementText(projection, summary);
+  node.Kind = nodeText(projection, kind, &Node::Kind);
+  node.Summary = nodeText(projection, summary, &Node::Summary);
   node.Proof = proof;
   appendProjectionNode(projection, id, name, std::move(node));
 }
@@ -31,11 +31,11 @@ void appendSpineRelationship(VornExecutionProjection& projection, std::string_vi
                              std::string_view to, std::string_view relationshipClass, std::string_view kind,
                              std::string_view summary, const SharedProof& proof) {
   Relationship relationship;
-  relationship.Class = elementText(projection, relationshipClass);
-  relationship.Kind = elementText(projection, kind);
+  relationship.Class = relationshipText(projection, relationshipClass, &Relationship::Class);
+  relationship.Kind = relationshipText(projection, kind, &Relationship::Kind);
   setProjectionRelationshipEnd(projection, from, relationship.From, relationship.FromID);
   setProjectionRelationshipEnd(projection, to, relationship.To, relationship.ToID);
-  relationship.Summary = elementText(projection, summary);
+  relationship.Summary = relationshipText(projection, summary, &Relationship::Summary);
   relationship.Proof = proof;
   appendProjectionRelationship(projection, projectionID("relationship", {from, word, to}), std::move(relationship));
 }
@@ -70,13 +70,13 @@ std::string keyedSourcePath(std::string_view list, std::string_view key, std::st
   return out;
 }
 
-void addNodeOrMerge(VornExecutionProjection& projection, std::string_view id, std::string_view kind,
-                    std::string_view name, std::string_view summary, SharedProof proof) {
+ElementID addNodeOrMerge(VornExecutionProjection& projection, std::string_view id, std::string_view kind,
+                         std::string_view name, std::string_view summary, SharedProof proof) {
   Node node;
-  node.Kind = elementText(projection, kind);
-  node.Summary = elementText(projection, summary);
+  node.Kind = nodeText(projection, kind, &Node::Kind);
+  node.Summary = nodeText(projection, summary, &Node::Summary);
   node.Proof = std::move(proof);
-  appendProjectionNodeIfMissing(projection, id, name, std::move(node));
+  return appendProjectionNodeIfMissing(projection, id, name, std::move(node));
 }
 
 void appendSummaryPart(std::string& out, std::string_view separator, std::string_view label, std::string_view text) {

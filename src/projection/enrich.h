@@ -41,11 +41,26 @@ void appendSummaryPart(std::string& out, std::string_view separator, std::string
 inline base::SharedText elementText(VornExecutionProjection& projection, std::string_view text) {
   return projection.Lookup.ElementTexts.get(text);
 }
+/// elementText for a node's `field`. Steps append families of nodes alike but for their names:
+/// the node appended last holds the pool's text, taken without hashing the bytes when equal.
+inline base::SharedText nodeText(VornExecutionProjection& projection, std::string_view text,
+                                 base::SharedText Node::*field) {
+  if (!projection.Nodes.empty() && projection.Nodes.back().*field == text) return projection.Nodes.back().*field;
+  return elementText(projection, text);
+}
+/// elementText for a relationship's `field`, as nodeText.
+inline base::SharedText relationshipText(VornExecutionProjection& projection, std::string_view text,
+                                         base::SharedText Relationship::*field) {
+  if (!projection.Relationships.empty() && projection.Relationships.back().*field == text) {
+    return projection.Relationships.back().*field;
+  }
+  return elementText(projection, text);
+}
 
 /// Adds the node `id` with this kind, name, summary and proof unless the graph has it, else
-/// merges them into the node there.
-void addNodeOrMerge(VornExecutionProjection& projection, std::string_view id, std::string_view kind,
-                    std::string_view name, std::string_view summary, SharedProof proof);
+/// merges them into the node there; the node's position (kNoElement for a blank ID).
+ElementID addNodeOrMerge(VornExecutionProjection& projection, std::string_view id, std::string_view kind,
+                         std::string_view name, std::string_view summary, SharedProof proof);
 
 /// Step 2: GPU profiles and claims, policies, realization resources and workload-acting reflexes.
 /// `workloads`, when given, is the workload lifecycle semantics of this manifest and program

@@ -18,9 +18,9 @@ Node adaptationNode(VornExecutionProjection& projection, std::string id, std::st
                     std::string_view summary, SharedProof proof) {
   Node node;
   node.ID = std::move(id);
-  node.Kind = elementText(projection, kind);
+  node.Kind = nodeText(projection, kind, &Node::Kind);
   node.Name = std::move(name);
-  node.Summary = elementText(projection, summary);
+  node.Summary = nodeText(projection, summary, &Node::Summary);
   node.Proof = std::move(proof);
   return node;
 }
@@ -84,6 +84,53 @@ struct AdaptationRelationshipFamily {
   std::string_view sourcePath;
 };
 
+// The word an endpoint's kind is drawn as in the graph.
+base::Result<std::string_view> adaptationEndpointWord(std::string_view k, std::string_view n) {
+  if (k.empty() || n.empty()) return base::errorf("empty endpoint kind=%q name=%q", k, n);
+  if (k == "drift") return std::string_view("drift");
+  if (k == "metric" || k == "signal" || k == "derived") return std::string_view("observable");
+  if (k == "reflex" || k == "baseline" || k == "workload" || k == "lifecycle" || k == "continuity") return k;
+  return base::errorf("unsupported Phase-3 adaptation endpoint %s:%s", k, n);
+}
+
+// Writes into `out` the identifier adaptationLifecycleEndpointID returns, in a buffer the
+// caller keeps for the next relationship.
+base::Status writeAdaptationEndpointID(std::string& out, std::string_view kind, std::string_view name) {
+  const std::string_view n = base::trimSpace(name);
+  VORN_TRY(const std::string_view word, adaptationEndpointWord(base::trimSpace(kind), n));
+  assignProjectionID(out, word, {n});
+  return base::Ok();
+}
+
+// Writes the identifier projectionID("relationship", {source, word, target}) gives, `word`
+// already normalised. An ASCII endpoint identifier is a lowered word, and maybe ":" and a part
+// that is already normalised and starts and ends with neither "-" nor white space: normalising
+// it again only writes its ":" as "-", so it is copied rather than normalised a second time.
+void writeAdaptationRelationshipID(std::string& out, std::string_view source, std::string_view word,
+                                   std::string_view target) {
+  const auto ascii = [](std::string_view text) {
+    unsigned char seen = 0;
+    for (char c : text) seen |= static_cast<unsigned char>(c);
+    return seen < 0x80;
+  };
+  if (!ascii(source) || !ascii(target)) {
+    assignProjectionID(out, "relationship", {source, word, target});
+    return;
+  }
+  const auto appendEnd = [&out](std::string_view end) {
+    const size_t start = out.size();
+    out.append(end);
+    for (size_t i = start; i < out.size(); ++i) {
+      if (out[i] == ':') out[i] = '-';
+    }
+  };
+  out.assign("relationship:");
+  appendEnd(source);
+  if (!word.empty()) out.append(":").append(word);
+  out.push_back(':');
+  appendEnd(target);
+}
+
 base::Status appendRelationshipFamily(VornExecutionProjection& projection, const AdaptationRelationshipFamily& f) {
   // A family's members differ only in their ends: the texts and the proof they share are taken
   // from the pools once.
@@ -92,18 +139,19 @@ base::Status appendRelationshipFamily(VornExecutionProjection& projection, const
   const base::SharedText summary = elementText(projection, f.summary);
   const SharedProof proof = projection.Lookup.RelationshipProofs.share(
       Proof{std::string(f.level), std::string(f.authority), std::string(f.sourcePath)});
-  // The identifiers are only looked up and cut for the graph: one buffer serves them all.
+  // The identifiers are only looked up and cut for the graph: one buffer each serves them all.
+  const std::string word = normalizeProjectionIDPart(f.word);
+  std::string source;
+  std::string target;
   std::string id;
   for (const auto& entry : f.entries) {
-    auto source = adaptationLifecycleEndpointID(entry.FromKind, entry.From);
-    if (!source.ok()) {
-      return base::errorf("projection adaptation topology: %s source: %w", f.family, source.error());
+    if (auto st = writeAdaptationEndpointID(source, entry.FromKind, entry.From); !st.ok()) {
+      return base::errorf("projection adaptation topology: %s source: %w", f.family, st.error());
     }
-    auto target = adaptationLifecycleEndpointID(entry.ToKind, entry.To);
-    if (!target.ok()) {
-      return base::errorf("projection adaptation topology: %s target: %w", f.family, target.error());
+    if (auto st = writeAdaptationEndpointID(target, entry.ToKind, entry.To); !st.ok()) {
+      return base::errorf("projection adaptation topology: %s target: %w", f.family, st.error());
     }
-    VORN_TRY(auto ends, requireAdaptationProjectionEndpoints(projection, *source, *target, f.family));
+    VORN_TRY(auto ends, requireAdaptationProjectionEndpoints(projection, source, target, f.family));
     // The ends are the nodes just found: they give the relationship their own texts and
     // positions, so appending it looks for neither again.
     Relationship relationship;
@@ -115,7 +163,7 @@ base::Status appendRelationshipFamily(VornExecutionProjection& projection, const
     relationship.ToID = static_cast<ElementID>(ends.second - projection.Nodes.data());
     relationship.Summary = summary;
     relationship.Proof = proof;
-    assignProjectionID(id, "relationship", {*source, f.word, *target});
+    writeAdaptationRelationshipID(id, source, word, target);
     appendProjectionRelationshipIfMissing(projection, id, std::move(relationship));
   }
   return base::Ok();
@@ -133,20 +181,9 @@ std::string adaptationReflexSummary(const dsl::VornLifecycleRule& rule) {
 }
 
 base::Result<std::string> adaptationLifecycleEndpointID(std::string_view kind, std::string_view name) {
-  const std::string_view k = base::trimSpace(kind);
-  const std::string_view n = base::trimSpace(name);
-  if (k.empty() || n.empty()) return base::errorf("empty endpoint kind=%q name=%q", k, n);
-  std::string_view word;
-  if (k == "drift") {
-    word = "drift";
-  } else if (k == "metric" || k == "signal" || k == "derived") {
-    word = "observable";
-  } else if (k == "reflex" || k == "baseline" || k == "workload" || k == "lifecycle" || k == "continuity") {
-    word = k;
-  } else {
-    return base::errorf("unsupported Phase-3 adaptation endpoint %s:%s", k, n);
-  }
-  return projectionID(word, {n});
+  std::string out;
+  VORN_CHECK(writeAdaptationEndpointID(out, kind, name));
+  return out;
 }
 
 base::Result<std::pair<const Node*, const Node*>> requireAdaptationProjectionEndpoints(

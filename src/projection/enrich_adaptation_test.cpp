@@ -303,6 +303,37 @@ TEST(AdaptationLifecycleEndpointIDTest, ChoosesTheIdentifierByKind) {
   }
 }
 
+// A relationship's identifier names its ends by their node identifiers, normalised as parts:
+// names with capitals, inner separators, letters beyond ASCII or nothing left once normalised.
+TEST(EnrichAdaptationTopologyTest, NamesARelationshipByItsEndsNormalisedAsParts) {
+  struct Case {
+    std::string fromKind, from, toKind, to, want;
+  };
+  const std::vector<Case> cases = {
+      {"drift", " Gpu  Hot/Now ", "reflex", "Scale:Out", "relationship:drift-gpu-hot-now:triggers:reflex-scale-out"},
+      {"metric", "--", "reflex", "a--b", "relationship:observable:triggers:reflex-a-b"},
+      {"drift", "Ünïcode Drift", "reflex", "\u00c9tape", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from + " -> " + c.to);
+    auto from = adaptationLifecycleEndpointID(c.fromKind, c.from);
+    auto to = adaptationLifecycleEndpointID(c.toKind, c.to);
+    ASSERT_TRUE(from.ok() && to.ok());
+    const std::string want = c.want.empty() ? projectionID("relationship", {*from, "triggers", *to}) : c.want;
+    VornExecutionProjection p;
+    appendProjectionNode(p, node(*from, "drift", c.from, "", {kMP, kM, "VornLifecycle.Awareness.Drifts[0]"}));
+    appendProjectionNode(p, node(*to, "reflex", c.to, "", {kC, kR, "ReflexProgram.Rules[0]"}));
+    dsl::VornLifecycleSemantics s;
+    s.Relationships.DriftReflex = {rel(c.fromKind, c.from, "triggers", c.toKind, c.to)};
+    auto status = EnrichAdaptationTopology(&p, &s);
+    ASSERT_TRUE(status.ok()) << status.error().message();
+    ASSERT_EQ(p.Relationships.size(), 1u);
+    EXPECT_EQ(p.Relationships[0].ID, want);
+    EXPECT_EQ(p.Relationships[0].From, *from);
+    EXPECT_EQ(p.Relationships[0].To, *to);
+  }
+}
+
 TEST(EnrichAdaptationTopologyTest, FailsWithTheFamilyOfTheFirstBadRelationship) {
   using Edit = void (*)(dsl::VornLifecycleSemantics&);
   struct Case {

@@ -23,19 +23,23 @@ SharedProof compiledProof(VornExecutionProjection& projection, std::string_view 
   return Proof{kProofLevelCompiled, kAuthorityReflexProgram, projection.Lookup.ElementIDs.make(sourcePath)};
 }
 
-// Adds the relationship `from` `word` `to` unless the graph has it.
-void addTopologyRelationship(VornExecutionProjection& projection, std::string_view from, std::string_view word,
+// Adds the relationship `from` `word` `to` unless the graph has it; its identifier, only looked up
+// and cut for the graph, is written in `id`, a buffer kept for the next. `fromAt` and `toAt` are
+// the positions of the ends' nodes where the step found them, else kNoElement.
+void addTopologyRelationship(VornExecutionProjection& projection, std::string& id, std::string_view from,
+                             std::string_view word,
                              std::string_view to, std::string_view relationshipClass, std::string_view kind,
-                             std::string_view summary, SharedProof proof) {
+                             std::string_view summary, SharedProof proof, ElementID fromAt = kNoElement,
+                             ElementID toAt = kNoElement) {
   Relationship relationship;
-  relationship.Class = elementText(projection, relationshipClass);
-  relationship.Kind = elementText(projection, kind);
-  setProjectionRelationshipEnd(projection, from, relationship.From, relationship.FromID);
-  setProjectionRelationshipEnd(projection, to, relationship.To, relationship.ToID);
-  relationship.Summary = elementText(projection, summary);
+  relationship.Class = relationshipText(projection, relationshipClass, &Relationship::Class);
+  relationship.Kind = relationshipText(projection, kind, &Relationship::Kind);
+  setProjectionRelationshipEnd(projection, from, relationship.From, relationship.FromID, fromAt);
+  setProjectionRelationshipEnd(projection, to, relationship.To, relationship.ToID, toAt);
+  relationship.Summary = relationshipText(projection, summary, &Relationship::Summary);
   relationship.Proof = std::move(proof);
-  appendProjectionRelationshipIfMissing(projection, projectionID("relationship", {from, word, to}),
-                                        std::move(relationship));
+  assignProjectionID(id, "relationship", {from, word, to});
+  appendProjectionRelationshipIfMissing(projection, id, std::move(relationship));
 }
 
 std::string trimmed(std::string_view s) { return std::string(base::trimSpace(s)); }
@@ -72,47 +76,54 @@ base::Status addGPUClaims(VornExecutionProjection& projection, const manifest::M
   std::string continuityID = projectionID("continuity", {continuity});
   std::string gpuExecutionID = projectionID("resource", {"gpu-execution"});
   const SharedProof sharingProof = manifestProof(projection, "Manifest.GPU.Sharing");
+  std::string relationshipID;
   for (size_t j = 0; j < gpu.Claims.size(); ++j) {
     const manifest::GPUWorkloadClaimSpec& claim = gpu.Claims[j];
     std::string workload = trimmed(claim.Workload);
     if (workload.empty()) continue;
     std::string workloadID = projectionID("workload", {workload});
-    if (!projectionHasNode(projection, workloadID)) {
+    const ElementID workloadAt = projectionNodePosition(projection, workloadID);
+    if (workloadAt == kNoElement) {
       return base::errorf("projection workload topology: GPU claim[%d] references missing workload node %q", j,
                           workloadID);
     }
     std::string claimID = projectionID("gpu-claim", {workload});
     // The claim's node and the relationship to it cite the same source: one proof for both.
     const SharedProof claimProof = manifestProof(projection, indexedSourcePath("Manifest.GPU.Claims", j));
-    addNodeOrMerge(projection, claimID, kNodeKindGPUClaim, workload, gpuClaimSummary(claim), claimProof);
-    addTopologyRelationship(projection, workloadID, "claims", claimID, kRelationshipClassStructural,
+    const ElementID claimAt =
+        addNodeOrMerge(projection, claimID, kNodeKindGPUClaim, workload, gpuClaimSummary(claim), claimProof);
+    addTopologyRelationship(projection, relationshipID, workloadID, "claims", claimID, kRelationshipClassStructural,
                             kRelationshipKindClaims,
-                            base::format("workload carries authored GPU execution claim for %s", workload), claimProof);
+                            base::format("workload carries authored GPU execution claim for %s", workload), claimProof,
+                            workloadAt, claimAt);
 
     std::string claimContinuity = entryText(claim.Labels, "continuity");
     if (!claimContinuity.empty() && !continuity.empty() &&
         equalProjectionSemanticToken(claimContinuity, continuity) && projectionHasNode(projection, continuityID)) {
       addTopologyRelationship(
-          projection, workloadID, "preserves", continuityID, kRelationshipClassContinuity, kRelationshipKindPreserves,
+          projection, relationshipID, workloadID, "preserves", continuityID, kRelationshipClassContinuity,
+          kRelationshipKindPreserves,
           "workload execution participates in authored Vorn continuity",
-          manifestProof(projection, indexedSourcePath("Manifest.GPU.Claims", j, ".Labels.continuity")));
+          manifestProof(projection, indexedSourcePath("Manifest.GPU.Claims", j, ".Labels.continuity")), workloadAt);
     }
 
     if (gpu.Sharing) {
       // The GPU execution node arrives with the realization envelopes later in this step.
-      addTopologyRelationship(projection, workloadID, "shares-with", gpuExecutionID, kRelationshipClassStructural,
-                              kRelationshipKindSharesWith, "workload participates in authored shared GPU realization",
-                              sharingProof);
+      addTopologyRelationship(projection, relationshipID, workloadID, "shares-with", gpuExecutionID,
+                              kRelationshipClassStructural, kRelationshipKindSharesWith,
+                              "workload participates in authored shared GPU realization", sharingProof, workloadAt);
     }
   }
   return base::Ok();
 }
 
 base::Status addProfilePreferences(VornExecutionProjection& projection, const dsl::WorkloadLifecycleSet& set) {
+  std::string relationshipID;
   for (const dsl::WorkloadLifecycleSemantics& entry : set.Workloads) {
     const std::string& name = entry.Name;
     std::string workloadID = projectionID("workload", {name});
-    if (!projectionHasNode(projection, workloadID)) {
+    const ElementID workloadAt = projectionNodePosition(projection, workloadID);
+    if (workloadAt == kNoElement) {
       return base::errorf("projection workload topology: workload node %q is missing", workloadID);
     }
     if (!entry.GPUClaim) continue;
@@ -121,34 +132,41 @@ base::Status addProfilePreferences(VornExecutionProjection& projection, const ds
     std::string preferred = trimmed(claim.PreferredProfile);
     if (!preferred.empty()) {
       std::string profileID = projectionID("gpu-profile", {preferred});
-      if (!projectionHasNode(projection, profileID)) {
+      const ElementID profileAt = projectionNodePosition(projection, profileID);
+      if (profileAt == kNoElement) {
         return base::errorf("projection workload topology: workload %q preferred GPU profile node %q is missing", name,
                             profileID);
       }
       addTopologyRelationship(
-          projection, workloadID, "prefers", profileID, kRelationshipClassStructural, kRelationshipKindPrefers,
+          projection, relationshipID, workloadID, "prefers", profileID, kRelationshipClassStructural,
+          kRelationshipKindPrefers,
           base::format("workload prefers GPU execution profile %s", preferred),
-          manifestProof(projection, keyedSourcePath("Manifest.GPU.Claims", name, ".PreferredProfile")));
+          manifestProof(projection, keyedSourcePath("Manifest.GPU.Claims", name, ".PreferredProfile")), workloadAt,
+          profileAt);
     }
 
     for (const std::string& acceptable : claim.AcceptableProfiles) {
       std::string profile = trimmed(acceptable);
       if (profile.empty()) continue;
       std::string profileID = projectionID("gpu-profile", {profile});
-      if (!projectionHasNode(projection, profileID)) {
+      const ElementID profileAt = projectionNodePosition(projection, profileID);
+      if (profileAt == kNoElement) {
         return base::errorf("projection workload topology: workload %q acceptable GPU profile node %q is missing", name,
                             profileID);
       }
       addTopologyRelationship(
-          projection, workloadID, "accepts", profileID, kRelationshipClassStructural, kRelationshipKindAccepts,
+          projection, relationshipID, workloadID, "accepts", profileID, kRelationshipClassStructural,
+          kRelationshipKindAccepts,
           base::format("workload accepts GPU execution profile %s", profile),
-          manifestProof(projection, keyedSourcePath("Manifest.GPU.Claims", name, ".AcceptableProfiles")));
+          manifestProof(projection, keyedSourcePath("Manifest.GPU.Claims", name, ".AcceptableProfiles")), workloadAt,
+          profileAt);
     }
   }
   return base::Ok();
 }
 
 base::Status addPolicies(VornExecutionProjection& projection, const std::vector<manifest::PolicyRule>& policies) {
+  std::string relationshipID;
   for (size_t i = 0; i < policies.size(); ++i) {
     const manifest::PolicyRule& policy = policies[i];
     std::string index = std::to_string(i);
@@ -175,20 +193,25 @@ base::Status addPolicies(VornExecutionProjection& projection, const std::vector<
       std::string workload = trimmed(entry);
       if (workload.empty()) continue;
       std::string workloadID = projectionID("workload", {workload});
-      if (!projectionHasNode(projection, workloadID)) {
+      const ElementID workloadAt = projectionNodePosition(projection, workloadID);
+      if (workloadAt == kNoElement) {
         return base::errorf("projection workload topology: policy[%d] references missing workload node %q", i,
                             workloadID);
       }
-      addTopologyRelationship(projection, workloadID, kind, target, kRelationshipClassStructural, kind, summary, proof);
+      addTopologyRelationship(projection, relationshipID, workloadID, kind, target, kRelationshipClassStructural, kind,
+                              summary, proof, workloadAt);
     }
   }
   return base::Ok();
 }
 
-// `sourcePath` is scratch for the proofs' paths, which are cut from the element slab.
+// `sourcePath` is scratch for the proofs' paths, which are cut from the element slab, and
+// `relationshipID` for the relationships' identifiers.
 void addWorkloadReflexes(VornExecutionProjection& projection, const dsl::WorkloadLifecycleSemantics& entry,
-                         std::string& sourcePath) {
+                         std::string& sourcePath, std::string& relationshipID) {
   std::string workloadID = projectionID("workload", {entry.Name});
+  // Tried first for each reflex's end; looked up again where it names no node.
+  const ElementID workloadAt = projectionNodePosition(projection, workloadID);
   // Every reflex acting on the workload says so in the same words.
   std::string actsOn;
   const dsl::WorkloadReflexRelationships& reflexes = entry.Reflexes;
@@ -199,11 +222,12 @@ void addWorkloadReflexes(VornExecutionProjection& projection, const dsl::Workloa
       if (actsOn.empty()) actsOn = base::format("compiled reflex acts on workload %s", entry.Name);
       std::string reflexID = projectionID("reflex", {ruleID});
       sourcePath.assign("ReflexProgram.Rules[").append(ruleID).push_back(']');
-      addNodeOrMerge(projection, reflexID, kNodeKindReflex, ruleID, reflexSummary(rule),
-                      compiledProof(projection, sourcePath));
+      const ElementID reflexAt = addNodeOrMerge(projection, reflexID, kNodeKindReflex, ruleID, reflexSummary(rule),
+                                                compiledProof(projection, sourcePath));
       sourcePath.append(".Meta.action_params.workload");
-      addTopologyRelationship(projection, reflexID, "acts-on", workloadID, kRelationshipClassAdaptive,
-                              kRelationshipKindActsOn, actsOn, compiledProof(projection, sourcePath));
+      addTopologyRelationship(projection, relationshipID, reflexID, "acts-on", workloadID, kRelationshipClassAdaptive,
+                              kRelationshipKindActsOn, actsOn, compiledProof(projection, sourcePath), reflexAt,
+                              workloadAt);
     }
   }
 }
@@ -252,8 +276,9 @@ base::Status EnrichWorkloadExecutionTopology(VornExecutionProjection* projection
   if (manifest->Policies) VORN_CHECK(addPolicies(*projection, *manifest->Policies));
   VORN_CHECK(enrichAuthoredRealizationRelationships(projection, manifest));
   std::string sourcePath;
+  std::string relationshipID;
   for (const dsl::WorkloadLifecycleSemantics& entry : workloads.Workloads) {
-    addWorkloadReflexes(*projection, entry, sourcePath);
+    addWorkloadReflexes(*projection, entry, sourcePath, relationshipID);
   }
   return base::Ok();
 }

@@ -268,10 +268,10 @@ void resolveProjectionElementIDs(VornExecutionProjection& projection) {
 }
 
 void setProjectionRelationshipEnd(const VornExecutionProjection& projection, std::string_view id,
-                                  base::SharedText& end, ElementID& position) {
+                                  base::SharedText& end, ElementID& position, ElementID at) {
   // The end shares the node's text from the start, rather than a copy made only to be swapped
   // for it when the relationship is appended.
-  position = nodePosition(projection, id);
+  position = at < projection.Nodes.size() && projection.Nodes[at].ID == id ? at : nodePosition(projection, id);
   end = position == kNoElement ? base::SharedText(id) : projection.Nodes[position].ID;
 }
 
@@ -284,9 +284,13 @@ ElementID projectionNodeIDOf(const VornExecutionProjection& projection, ElementI
 }
 
 bool projectionHasNode(const VornExecutionProjection& projection, std::string_view id) {
+  return projectionNodePosition(projection, id) != kNoElement;
+}
+
+ElementID projectionNodePosition(const VornExecutionProjection& projection, std::string_view id) {
   std::string_view trimmed = base::trimSpace(id);
-  if (trimmed.empty()) return false;
-  return projection.Lookup.Nodes.find(projection.Nodes, trimmed) != ProjectionIDIndex::npos;
+  if (trimmed.empty()) return kNoElement;
+  return nodePosition(projection, trimmed);
 }
 
 bool projectionHasRelationship(const VornExecutionProjection& projection, std::string_view id) {
@@ -339,16 +343,17 @@ void appendProjectionNodeIfMissing(VornExecutionProjection& projection, Node nod
   appendProjectionNode(projection, std::move(node));
 }
 
-void appendProjectionNodeIfMissing(VornExecutionProjection& projection, std::string_view id, std::string_view name,
-                                   Node node) {
-  if (isBlank(id)) return;
+ElementID appendProjectionNodeIfMissing(VornExecutionProjection& projection, std::string_view id,
+                                        std::string_view name, Node node) {
+  if (isBlank(id)) return kNoElement;
   if (Node* existing = projectionNodeByID(projection, id)) {
     // Only a blank name is taken from the node merged in.
     if (isBlank(existing->Name)) node.Name = base::SharedText(name);
     mergeProjectionNode(*existing, node);
-    return;
+    return static_cast<ElementID>(existing - projection.Nodes.data());
   }
   appendProjectionNode(projection, id, name, std::move(node));
+  return static_cast<ElementID>(projection.Nodes.size() - 1);
 }
 
 void mergeProjectionNode(Node& existing, const Node& incoming) {

@@ -424,9 +424,10 @@ void resolveProjectionElementIDs(VornExecutionProjection& projection);
 /// recorded id); kNoElement when no node has that identifier.
 ElementID projectionNodeIDOf(const VornExecutionProjection& projection, ElementID id, const base::SharedText& text);
 /// An end of a relationship about to be appended, named by `id`: the node's own identifier and
-/// position when a node has exactly that identifier, else a copy of `id` and kNoElement.
+/// position when a node has exactly that identifier, else a copy of `id` and kNoElement. `at`,
+/// the position of the first node with identifier `id` when the caller found it, is tried first.
 void setProjectionRelationshipEnd(const VornExecutionProjection& projection, std::string_view id,
-                                  base::SharedText& end, ElementID& position);
+                                  base::SharedText& end, ElementID& position, ElementID at = kNoElement);
 /// The node a relationship starts at, else kNoElement.
 inline ElementID projectionFromID(const VornExecutionProjection& projection, const Relationship& relationship) {
   return projectionNodeIDOf(projection, relationship.FromID, relationship.From);
@@ -438,6 +439,9 @@ inline ElementID projectionToID(const VornExecutionProjection& projection, const
 
 /// Whether some node's ID equals the trimmed identifier; false when blank.
 bool projectionHasNode(const VornExecutionProjection& projection, std::string_view id);
+/// The position of the first node whose ID equals the trimmed identifier; kNoElement when blank
+/// or when there is none.
+ElementID projectionNodePosition(const VornExecutionProjection& projection, std::string_view id);
 /// Whether some relationship's ID equals the trimmed identifier; false when blank.
 bool projectionHasRelationship(const VornExecutionProjection& projection, std::string_view id);
 /// Whether some transition's ID equals the trimmed identifier; false when blank.
@@ -457,9 +461,10 @@ Node* projectionNodeMutable(VornExecutionProjection& projection, std::string_vie
 /// Adds the node, or merges it into the node with exactly its ID; nothing for a blank ID.
 void appendProjectionNodeIfMissing(VornExecutionProjection& projection, Node node);
 /// The same for a node whose identifier and name are `id` and `name`: they are kept for the
-/// graph only when the node is added.
-void appendProjectionNodeIfMissing(VornExecutionProjection& projection, std::string_view id, std::string_view name,
-                                   Node node);
+/// graph only when the node is added. The position of the node added or merged into;
+/// kNoElement for a blank ID.
+ElementID appendProjectionNodeIfMissing(VornExecutionProjection& projection, std::string_view id,
+                                        std::string_view name, Node node);
 /// Merges `incoming` into `existing` in place: the first maker fixes kind, name and proof.
 void mergeProjectionNode(Node& existing, const Node& incoming);
 /// The existing fields with the new ones merged in: an existing key keeps its place and fills

@@ -575,7 +575,9 @@ TEST(SemanticFieldsTest, ObjectsOfOneShapeFlattenAsTheirTrees) {
   };
   std::vector<std::string> outer;
   for (size_t i = 0; i < 2 * shapes.size(); ++i) outer.push_back("o" + std::to_string(i));
-  auto valueOf = [](size_t object, size_t member) { return "v" + std::to_string(object) + "." + std::to_string(member); };
+  auto valueOf = [](size_t object, size_t member) {
+    return "v" + std::to_string(object) + "." + std::to_string(member);
+  };
   auto write = [&](base::RecordWriter& w) {
     w.beginObject();
     for (size_t o = 0; o < outer.size(); ++o) {
