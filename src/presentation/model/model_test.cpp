@@ -223,6 +223,31 @@ TEST(ElementPresentations, OneBadgePerLevelAndAuthority) {
   EXPECT_EQ(first.size(), 3u);
 }
 
+// A structure of a kind alone is one for every element of the kind, whichever kinds come between.
+TEST(ElementPresentations, OneStructurePerKindAlone) {
+  const VornExecutionProjection p = smallProjection();
+  ElementPresentations elements(p);
+  EXPECT_EQ(elements.kindOnlyStructure("node"), nullptr);
+  std::map<std::string, const CanonicalStructure*> first;
+  for (const char* kind : {"workload", "workload", "drift", "workload", "drift", "vorn"}) {
+    CanonicalStructure structure;
+    structure.Kind = kind;
+    const SharedOptional<CanonicalStructure> held = elements.shareStructure(structure);
+    const CanonicalStructure* shared = &*held;
+    const auto [at, added] = first.try_emplace(kind, shared);
+    EXPECT_EQ(at->second, shared) << kind;
+    ASSERT_NE(elements.kindOnlyStructure(kind), nullptr) << kind;
+    EXPECT_EQ(&**elements.kindOnlyStructure(kind), shared) << kind;
+  }
+  EXPECT_EQ(elements.kindOnlyStructure("absent"), nullptr);
+  // One with endpoints is its own.
+  CanonicalStructure relationship;
+  relationship.Kind = "workload";
+  relationship.FromCanonicalID = "a";
+  const SharedOptional<CanonicalStructure> own = elements.shareStructure(relationship);
+  EXPECT_NE(&*own, first["workload"]);
+}
+
 // An element named by stages that read it alike holds one proposition; every reference holds
 // what its own stage kind makes of it, whichever stage named the element first.
 TEST(BuildModel, ElementsReadAlikeHoldOneProposition) {
