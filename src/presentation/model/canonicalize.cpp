@@ -180,6 +180,8 @@ std::optional<bool> PresentationFactsCanonicalCheck::canonical() const {
 }
 
 PresentationFactList canonicalPresentationFactList(const PresentationFactList& facts) {
+  // Most propositions carry no parameters: there is nothing to read.
+  if (facts.empty()) return facts;
   if (presentationFactsCanonical(facts)) return facts;
   return canonicalPresentationFacts(facts);
 }

@@ -1,6 +1,7 @@
 #include "presentation/model/carriage.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/format.h"
 #include "base/text.h"
@@ -70,6 +71,18 @@ CanonicalStructure structureOf(const ResolvedReference& found, base::SharedTextP
     structure.Kind = text(found.Diagnostic()->Severity);
   }
   return structure;
+}
+
+// structureOf made shared: a node's or a diagnostic's has a kind alone, and the one of its kind
+// shared already is taken without making another.
+SharedOptional<CanonicalStructure> sharedStructureOf(const ResolvedReference& found, ElementPresentations& elements) {
+  std::optional<std::string_view> kind;
+  if (found.Node() != nullptr) kind = found.Node()->Kind.view();
+  if (found.Diagnostic() != nullptr) kind = found.Diagnostic()->Severity;
+  if (kind.has_value()) {
+    if (const SharedOptional<CanonicalStructure>* shared = elements.kindOnlyStructure(trimSpace(*kind))) return *shared;
+  }
+  return elements.shareStructure(structureOf(found, elements.texts()));
 }
 
 std::vector<BoundSemantics> boundsOf(const projection::Transition& transition, CanonicalFieldLists& lists) {
@@ -213,9 +226,8 @@ base::Status attachCanonicalSemantics(Stage* stage, const projection::VornExecut
     if (holdsPartsOf(reference, kept)) continue;
     ReferenceElement& parts = reference.editElement();
     parts.Semantics = lists->sorted(fieldsOf(found));
-    parts.Structure = kept.has_value() && kept->Structure.has_value()
-                          ? kept->Structure
-                          : elements->shareStructure(structureOf(found, elements->texts()));
+    parts.Structure = kept.has_value() && kept->Structure.has_value() ? kept->Structure
+                                                                      : sharedStructureOf(found, *elements);
     if (reference.Kind() == kReferenceKindTransition) {
       base::Result<std::vector<BoundSemantics>> bounds = canonicalBoundsForReference(*projection, reference, lists);
       if (!bounds.ok()) {

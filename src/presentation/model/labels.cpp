@@ -140,16 +140,21 @@ base::Status attachResolvedLabels(Stage* stage, const StageResolutions& resoluti
 void appendResolvedReferences(Stage& stage, std::string_view kind, const std::vector<base::SharedText>& ids,
                               const ReferenceResolver& resolver, StageResolutions& resolutions,
                               ElementPresentations& elements) {
+  // Every reference appended here is of one kind, told once.
+  Reference ofKind;
+  ofKind.setKind(kind);
+  std::vector<Reference>& references = stage.References.edit();
+  references.reserve(references.size() + ids.size());
+  resolutions.reserve(resolutions.size() + ids.size());
   for (const base::SharedText& id : ids) {
     ResolvedReference found = resolver.resolve(kind, id);
-    Reference reference;
-    reference.setKind(kind);
+    Reference reference = ofKind;
     if (const SharedOptional<ReferenceElement>* finished = finishedParts(found, id, elements)) {
       reference.setSharedElement(*finished);
     } else {
       reference.setCanonicalID(id);
     }
-    stage.References.push_back(std::move(reference));
+    references.push_back(std::move(reference));
     resolutions.push_back(std::move(found));
   }
 }

@@ -12,6 +12,7 @@
 #include "base/format.h"
 #include "base/text.h"
 #include "presentation/model/carriage.h"
+#include "presentation/model/fact_index.h"
 #include "presentation/model/labels.h"
 #include "presentation/model/proposition.h"
 #include "presentation/model/proposition_facts.h"
@@ -413,22 +414,37 @@ DriftDomainTable buildDriftDomainTable(const SemanticFieldList& vornFields) {
       }
     }
   }
-  for (size_t i = from; i < vornFields.size(); ++i) {
-    const projection::SemanticFieldRef field = vornFields[i];
-    std::string_view key = field.Key;
-    if (!key.starts_with(kPrefix)) {
-      if (ascending) break;
-      continue;
-    }
+  // Reads one field; false once the drifts' keys are passed.
+  auto read = [&](std::string_view key, const base::SharedText& value) {
+    if (!key.starts_with(kPrefix)) return !ascending;
     key.remove_prefix(kPrefix.size());
     uint64_t position = 0;
     const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), position);
-    if (error != std::errc() || end == key.data()) continue;
+    if (error != std::errc() || end == key.data()) return true;
     const std::string_view leaf = key.substr(static_cast<size_t>(end - key.data()));
     if (leaf == "].name") {
-      drifts[position].Name = base::trimSpace(field.Value);
+      drifts[position].Name = base::trimSpace(value);
     } else if (leaf == "].domain") {
-      drifts[position].Domain = base::trimSpace(field.Value);
+      drifts[position].Domain = base::trimSpace(value);
+    }
+    return true;
+  };
+  if (!vornFields.empty()) {
+    // The keys are written one after another from their members, each from the key before when
+    // they share a parent, rather than each made whole and kept by the table.
+    const projection::FieldTable& fieldTable = *vornFields.table();
+    const projection::FieldTable::Rows& rows = fieldTable.rows();
+    FieldKeyWriter keys(fieldTable);
+    size_t position = 0;
+    bool more = true;
+    for (const projection::SemanticFieldList::Run& run : vornFields.runs()) {
+      const size_t count = run.End - run.Begin;
+      for (size_t at = from > position ? std::min(count, from - position) : 0; more && at < count; ++at) {
+        const projection::FieldTable::Row field = rows[run.Begin + at];
+        more = read(keys.write(field.path), fieldTable.value(field.value));
+      }
+      position += count;
+      if (!more) break;
     }
   }
   DriftDomainTable table;

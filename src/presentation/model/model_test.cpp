@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -220,6 +221,31 @@ TEST(ElementPresentations, OneBadgePerLevelAndAuthority) {
     EXPECT_EQ(at->second, marks) << level << " " << authority;
   }
   EXPECT_EQ(first.size(), 3u);
+}
+
+// A structure of a kind alone is one for every element of the kind, whichever kinds come between.
+TEST(ElementPresentations, OneStructurePerKindAlone) {
+  const VornExecutionProjection p = smallProjection();
+  ElementPresentations elements(p);
+  EXPECT_EQ(elements.kindOnlyStructure("node"), nullptr);
+  std::map<std::string, const CanonicalStructure*> first;
+  for (const char* kind : {"workload", "workload", "drift", "workload", "drift", "vorn"}) {
+    CanonicalStructure structure;
+    structure.Kind = kind;
+    const SharedOptional<CanonicalStructure> held = elements.shareStructure(structure);
+    const CanonicalStructure* shared = &*held;
+    const auto [at, added] = first.try_emplace(kind, shared);
+    EXPECT_EQ(at->second, shared) << kind;
+    ASSERT_NE(elements.kindOnlyStructure(kind), nullptr) << kind;
+    EXPECT_EQ(&**elements.kindOnlyStructure(kind), shared) << kind;
+  }
+  EXPECT_EQ(elements.kindOnlyStructure("absent"), nullptr);
+  // One with endpoints is its own.
+  CanonicalStructure relationship;
+  relationship.Kind = "workload";
+  relationship.FromCanonicalID = "a";
+  const SharedOptional<CanonicalStructure> own = elements.shareStructure(relationship);
+  EXPECT_NE(&*own, first["workload"]);
 }
 
 // An element named by stages that read it alike holds one proposition; every reference holds
@@ -447,6 +473,19 @@ TEST(BuildDriftDomainTable, ReadsTheReflexProgramsDrifts) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(buildDriftDomainTable(c.fields).Entries, c.want) << c.name;
+  }
+  // A list of several runs of a table, the drifts starting inside a later run.
+  auto fields = std::make_shared<projection::FieldTable>();
+  const std::pair<const char*, const char*> rows[] = {
+      {"a", "x"}, {"b", "y"}, {"c", "z"}, {"reflex_program.drifts[0].domain", "d"}, {"reflex_program.drifts[0].name", "n"},
+      {"reflex_program.drifts[1].domain", "e"}, {"reflex_program.drifts[1].name", "m"}, {"reflex_program.z", "w"}};
+  for (const auto& [key, value] : rows) {
+    fields->appendRow(projection::FieldTable::Row{fields->addPath(key), fields->internValue(value), 0});
+  }
+  for (uint32_t split : {1u, 2u, 3u, 4u, 6u}) {
+    const SemanticFieldList list(fields, {SemanticFieldList::Run{0, split, {}, true}, SemanticFieldList::Run{split, 8, {}, true}});
+    EXPECT_EQ(buildDriftDomainTable(list).Entries, (std::vector<std::pair<std::string, std::string>>{{"m", "e"}, {"n", "d"}}))
+        << split;
   }
   DriftDomainTable table = buildDriftDomainTable(cases[0].fields);
   EXPECT_EQ(table.domainOf("fabric_degraded"), "network");

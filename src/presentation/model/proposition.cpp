@@ -553,6 +553,12 @@ bool operator==(const Proposition& a, const Proposition& b) {
 }
 
 bool propositionEmpty(const Proposition& p) {
+  // Nearly every proposition names its subject with a visible byte first: that answers at once.
+  const std::string_view subject = p.Subject.view();
+  if (!subject.empty() && static_cast<unsigned char>(subject.front()) > 0x20 &&
+      static_cast<unsigned char>(subject.front()) < 0x80) {
+    return false;
+  }
   auto blank = [](std::string_view text) { return base::trimSpace(text).empty(); };
   return blank(p.Subject) && blank(p.Condition()) && blank(p.Duration()) && blank(p.Action()) && blank(p.Target()) &&
          blank(p.Continuity()) && blank(p.Reason()) && p.Qualifiers().empty() && p.Parameters.empty() &&

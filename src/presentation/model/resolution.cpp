@@ -78,6 +78,14 @@ SharedOptional<CanonicalStructure> ElementPresentations::shareStructure(Canonica
   return at->second;
 }
 
+const SharedOptional<CanonicalStructure>* ElementPresentations::kindOnlyStructure(std::string_view kind) {
+  if (lastKindOnly_ != nullptr && std::string_view(lastKindOnly_->first) == kind) return &lastKindOnly_->second;
+  auto at = kindOnlyStructures_.find(kind);
+  if (at == kindOnlyStructures_.end()) return nullptr;
+  lastKindOnly_ = &*at;
+  return &at->second;
+}
+
 ResolvedReference ReferenceResolver::resolve(const Reference& reference) const {
   return resolve(reference.Kind(), reference.CanonicalID());
 }

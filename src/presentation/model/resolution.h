@@ -108,6 +108,8 @@ class ElementPresentations {
   /// The structure made shared: one for all structures of the same kind that have nothing but a
   /// kind (those of nodes and diagnostics).
   SharedOptional<CanonicalStructure> shareStructure(CanonicalStructure structure);
+  /// The structure shared by shareStructure for those of a kind alone, when one was shared already.
+  const SharedOptional<CanonicalStructure>* kindOnlyStructure(std::string_view kind);
   /// One text per distinct kind and endpoint for the structures: most relationships share an
   /// endpoint with others.
   base::SharedTextPool* texts() { return &texts_; }
