@@ -516,6 +516,23 @@ std::string firstValueExactWith(size_t count, const Candidates& candidates, KeyA
       });
 }
 
+// A fact list's values as every-value lookups give them: trimmed, blanks left out, each value
+// once, in the order first met.
+class DistinctValues {
+ public:
+  void add(std::string_view text) {
+    text = trimSpace(text);
+    if (text.empty()) return;
+    std::string item(text);
+    if (seen_.insert(item).second) list_.push_back(std::move(item));
+  }
+  std::vector<std::string> list() && { return std::move(list_); }
+
+ private:
+  std::vector<std::string> list_;
+  std::unordered_set<std::string> seen_;
+};
+
 // allPresentationValuesExact over facts read as for firstValueExactWith; `eachValueAt(i, take)`
 // calls `take` with a fact's value and then each of its values.
 template <typename KeyAt, typename EachValueAt, typename LeafIs>
@@ -523,21 +540,15 @@ std::vector<std::string> allValuesExactWith(size_t count, const ExactCandidates&
                                             EachValueAt eachValueAt, LeafIs leafIs) {
   const std::vector<std::string>& paths = candidates.NamingPaths;
   const std::vector<std::string>& leaves = candidates.NamingLeaves;
-  std::vector<std::string> out;
-  std::unordered_set<std::string> seen;
-  auto take = [&](std::string_view text) {
-    text = trimSpace(text);
-    if (text.empty()) return;
-    std::string item(text);
-    if (seen.insert(item).second) out.push_back(std::move(item));
-  };
+  DistinctValues values;
+  auto take = [&values](std::string_view text) { values.add(text); };
   for (size_t i = 0; i < count; ++i) {
     const bool named =
         std::any_of(paths.begin(), paths.end(), [&](const std::string& path) { return keyPathIs(keyAt(i), path); }) ||
         std::any_of(leaves.begin(), leaves.end(), [&](const std::string& leaf) { return leafIs(i, leaf); });
     if (named) eachValueAt(i, take);
   }
-  return out;
+  return std::move(values).list();
 }
 
 // The reading of a list of facts for the two above.
@@ -791,19 +802,13 @@ base::SharedText PresentationFactLeaves::firstSharedValueExact(const ExactLookup
 }
 
 std::vector<std::string> PresentationFactLeaves::allValuesExact(const ExactAnswers& answers, size_t lookup) const {
-  std::vector<std::string> out;
-  std::unordered_set<std::string> seen;
-  auto take = [&](std::string_view text) {
-    text = trimSpace(text);
-    if (text.empty()) return;
-    std::string item(text);
-    if (seen.insert(item).second) out.push_back(std::move(item));
-  };
+  DistinctValues values;
+  auto take = [&values](std::string_view text) { values.add(text); };
   const uint32_t bit = uint32_t{1} << lookup;
   for (const auto& [position, named] : answers.Named) {
     if ((named & bit) != 0) eachValueAt(position, take);
   }
-  return out;
+  return std::move(values).list();
 }
 
 }  // namespace vorn::presentation
