@@ -55,11 +55,29 @@ char32_t toLowerRune(char32_t r);
 char32_t toUpperRune(char32_t r);
 char32_t foldRune(char32_t r);
 
-/// Byte equality for short keys searched among their siblings: the length and the first byte
-/// settle most unequal pairs without a call into the library.
-inline bool sameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         (a.empty() || (a.front() == b.front() && std::memcmp(a.data(), b.data(), a.size()) == 0));
+/// Byte equality for short keys searched among their siblings. Nearly every key is a word of a
+/// few letters and most searches miss: the length and the first byte settle most unequal pairs,
+/// and keys up to sixteen bytes are compared with two loads from each end (which may overlap)
+/// instead of a call into the library.
+[[gnu::always_inline]] inline bool sameText(std::string_view a, std::string_view b) {
+  const size_t n = a.size();
+  if (b.size() != n) return false;
+  if (n == 0) return true;
+  const char* x = a.data();
+  const char* y = b.data();
+  if (x[0] != y[0]) return false;
+  const auto same = [x, y](size_t at, auto word) {
+    decltype(word) p;
+    decltype(word) q;
+    std::memcpy(&p, x + at, sizeof p);
+    std::memcpy(&q, y + at, sizeof q);
+    return p == q;
+  };
+  if (n > 16) return std::memcmp(x, y, n) == 0;
+  if (n >= 8) return same(0, uint64_t{}) && same(n - 8, uint64_t{});
+  if (n >= 4) return same(0, uint32_t{}) && same(n - 4, uint32_t{});
+  // Up to three bytes: the first, the middle and the last are all of them.
+  return x[n / 2] == y[n / 2] && x[n - 1] == y[n - 1];
 }
 
 /// trimSpace for text that may have something to trim; use trimSpace.

@@ -18,36 +18,6 @@ constexpr size_t kLinearLimit = 8;
 
 size_t hashKey(std::string_view key) { return hashText(key); }
 
-template <typename Word>
-Word loadWord(const char* at) {
-  Word word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
-
-// Whether an entry's key is `key`. Nearly every key is a word of a few letters and most
-// searches miss, so keys up to sixteen bytes are compared with two loads from each end, which
-// may overlap, instead of a call to memcmp.
-[[gnu::always_inline]] inline bool sameKey(std::string_view entry, std::string_view key) {
-  const size_t n = key.size();
-  if (entry.size() != n) return false;
-  const char* a = entry.data();
-  const char* b = key.data();
-  if (n == 0) return true;
-  if (a[0] != b[0]) return false;
-  if (n >= 8) {
-    if (n > 16) return std::memcmp(a, b, n) == 0;
-    return loadWord<uint64_t>(a) == loadWord<uint64_t>(b) &&
-           loadWord<uint64_t>(a + n - 8) == loadWord<uint64_t>(b + n - 8);
-  }
-  if (n >= 4) {
-    return loadWord<uint32_t>(a) == loadWord<uint32_t>(b) &&
-           loadWord<uint32_t>(a + n - 4) == loadWord<uint32_t>(b + n - 4);
-  }
-  // Up to three bytes: the first, the middle and the last are all of them.
-  return a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1];
-}
-
 void appendPadded(std::string& out, uint32_t v, int width) {
   char buf[16];
   int n = 0;
@@ -270,7 +240,7 @@ void Mapping::copyIndex(const Mapping& other) {
 size_t Mapping::position(std::string_view key) const {
   if (!index_) {
     for (size_t i = 0; i < entries_.size(); ++i) {
-      if (sameKey(entries_[i].first, key)) return i;
+      if (sameText(entries_[i].first, key)) return i;
     }
     return kNpos;
   }
@@ -279,7 +249,7 @@ size_t Mapping::position(std::string_view key) const {
   for (size_t slot = hashKey(key) & mask;; slot = (slot + 1) & mask) {
     const uint32_t p = slots[slot];
     if (p == 0) return kNpos;
-    if (sameKey(entries_[p - 1].first, key)) return p - 1;
+    if (sameText(entries_[p - 1].first, key)) return p - 1;
   }
 }
 
