@@ -549,6 +549,189 @@ class TableRoots {
   std::string text_;
 };
 
+// What the prepared pass reads of one key (see PreparedLookups): the prepared paths that end with
+// its last normalised segment, its leaf's number among the prepared leaves, and a bit per
+// prepared contained word its leaf holds, per list of root words it has a root in and per
+// prepared segment its normalised path holds.
+struct PreparedKey {
+  const std::vector<uint32_t>* paths = nullptr;
+  uint32_t leaf = kNoText;
+  uint64_t contained = 0;
+  uint64_t roots = 0;
+  uint64_t segments = 0;
+};
+
+// Reads the keys of a table through their members for the prepared lookups, as TableKeyShapes
+// and TableRoots read them: what a key joined to a plain parent has in its segments and roots is
+// its parent's and its member's; its leaf and last segment are its member's when the member holds
+// them. Any other key is written out and read whole.
+class PreparedKeyReader {
+ public:
+  PreparedKeyReader(const projection::FieldTable& table, const PreparedLookups& lookups)
+      : table_(table), lookups_(lookups), members_(table.memberCount()) {}
+
+  PreparedKey of(uint32_t path) {
+    PreparedKey key;
+    const MemberMarks& member = memberMarks(path);
+    const uint32_t parent = table_.parentOf(path);
+    bool joined = false;
+    if (parent != projection::FieldTable::kNoParent && member.joins) {
+      // Keys in order come in runs below one parent.
+      if (parent != lastParent_.path) lastParent_ = parentMarks(parent);
+      if (lastParent_.plain) {
+        key.roots = lastParent_.roots | member.roots;
+        key.segments = lastParent_.segments | member.segments;
+        joined = true;
+      }
+    }
+    if (!joined) {
+      const Marks marks = readWhole(path);
+      key.roots = marks.roots;
+      key.segments = marks.segments;
+    }
+    if (member.holdsLeaf) {
+      key.leaf = member.leaf;
+      key.contained = member.contained;
+    } else {
+      const std::string leaf = presentationFactLeaf(whole(path));
+      key.leaf = leafNumber(leaf);
+      key.contained = containedIn(leaf);
+    }
+    if (member.lastKnown) {
+      key.paths = member.paths;
+    } else {
+      semanticNormalizedPathInto(whole(path), normalized_);
+      if (!normalized_.empty()) key.paths = lookups_.pathsEndingWith(lastPathSegment(normalized_));
+    }
+    return key;
+  }
+
+ private:
+  struct MemberMarks {
+    bool read = false;
+    bool joins = false;
+    // Whether the member holds the leaf of every key it ends (plain, with a "." something follows).
+    bool holdsLeaf = false;
+    // Whether the member joins and holds the key's last normalised segment.
+    bool lastKnown = false;
+    uint32_t leaf = kNoText;
+    uint64_t contained = 0;
+    uint64_t roots = 0;
+    uint64_t segments = 0;
+    const std::vector<uint32_t>* paths = nullptr;
+  };
+  struct Marks {
+    uint32_t path = projection::FieldTable::kNoParent;
+    // Whether the whole key is plain ASCII, so that keys below it may be read through it.
+    bool plain = false;
+    uint64_t roots = 0;
+    uint64_t segments = 0;
+  };
+
+  const MemberMarks& memberMarks(uint32_t path) {
+    MemberMarks& entry = members_[table_.memberNumberOf(path)];
+    if (entry.read) return entry;
+    entry.read = true;
+    const std::string_view member = table_.memberOf(path);
+    entry.joins = joinsPlainly(member);
+    if (entry.joins) {
+      entry.roots = rootsOf(member);
+      semanticNormalizedPathInto(member, normalized_);
+      entry.segments = segmentsOf(normalized_);
+      entry.lastKnown = !normalized_.empty();
+      if (entry.lastKnown) entry.paths = lookups_.pathsEndingWith(lastPathSegment(normalized_));
+    }
+    entry.holdsLeaf = !anyNeedsGeneralForm(member) && memberHoldsLeaf(member);
+    if (entry.holdsLeaf) {
+      const std::string leaf = presentationFactLeaf(member);
+      entry.leaf = leafNumber(leaf);
+      entry.contained = containedIn(leaf);
+    }
+    return entry;
+  }
+
+  Marks read(uint32_t path) {
+    const uint32_t parent = table_.parentOf(path);
+    if (parent != projection::FieldTable::kNoParent) {
+      const MemberMarks& member = memberMarks(path);
+      if (member.joins) {
+        const Marks up = parentMarks(parent);
+        if (up.plain) return Marks{path, true, up.roots | member.roots, up.segments | member.segments};
+      }
+    }
+    return readWhole(path);
+  }
+
+  Marks readWhole(uint32_t path) {
+    const std::string& text = whole(path);
+    Marks marks{path, !anyNeedsGeneralForm(text), rootsOf(text), 0};
+    semanticNormalizedPathInto(text, normalized_);
+    marks.segments = segmentsOf(normalized_);
+    return marks;
+  }
+
+  Marks parentMarks(uint32_t path) {
+    if (const Marks* cached = cache_.find(path)) return *cached;
+    const Marks marks = read(path);
+    cache_.put(marks);
+    return marks;
+  }
+
+  // The whole key, untrimmed, written out once per key read.
+  const std::string& whole(uint32_t path) {
+    if (wholePath_ != path) {
+      wholePath_ = path;
+      wholeText_.clear();
+      table_.appendPath(wholeText_, path);
+    }
+    return wholeText_;
+  }
+
+  uint32_t leafNumber(std::string_view leaf) const {
+    const size_t number = lookups_.leafNumber(leaf);
+    return number == PreparedLookups::kNone ? kNoText : static_cast<uint32_t>(number);
+  }
+  uint64_t containedIn(std::string_view leaf) const {
+    uint64_t bits = 0;
+    const std::vector<std::string>& words = lookups_.contained();
+    for (size_t i = 0; i < words.size(); ++i) {
+      if (base::contains(leaf, words[i])) bits |= uint64_t{1} << i;
+    }
+    return bits;
+  }
+  // A list of root words holds a key's root when it holds the compact form of one of its
+  // segments (presentationFactRootEnd): each segment is compacted once for every list.
+  uint64_t rootsOf(std::string_view text) const {
+    uint64_t bits = 0;
+    anyFactRoot(text, [this, &bits](std::string_view compact) {
+      bits |= lookups_.rootBits(compact);
+      return false;
+    });
+    return bits;
+  }
+  uint64_t segmentsOf(std::string_view normalized) const {
+    uint64_t bits = 0;
+    size_t start = 0;
+    while (start <= normalized.size()) {
+      size_t end = normalized.find('.', start);
+      if (end == std::string_view::npos) end = normalized.size();
+      const size_t number = lookups_.segmentNumber(normalized.substr(start, end - start));
+      if (number != PreparedLookups::kNone) bits |= uint64_t{1} << number;
+      start = end + 1;
+    }
+    return bits;
+  }
+
+  const projection::FieldTable& table_;
+  const PreparedLookups& lookups_;
+  std::vector<MemberMarks> members_;
+  ParentCache<Marks> cache_;
+  Marks lastParent_;
+  uint32_t wholePath_ = projection::FieldTable::kNoParent;
+  std::string wholeText_;
+  std::string normalized_;
+};
+
 }  // namespace
 
 size_t PresentationFactIndex::TextHash::operator()(std::string_view text) const { return segmentHash(text); }
@@ -858,6 +1041,7 @@ std::vector<uint32_t> PresentationFactIndex::positionsByPath(std::initializer_li
   if (empty() || words.size() == 0) return {};
   const std::vector<std::string> set = compactSet(words);
   if (set.empty()) return {};
+  if (const std::vector<uint32_t>* prepared = preparedRoots(set)) return *prepared;
   // The bit each wanted word sets in either filter word. Every fact is looked at, and most hold
   // none of the words: one test against the first bits of them all settles those.
   struct Probe {
@@ -935,9 +1119,13 @@ std::vector<uint32_t> PresentationFactIndex::positionsByExactLeaf(std::initializ
   if (empty() || names.size() == 0) return {};
   const std::vector<std::string> set = compactSet(names);
   if (set.empty()) return {};
-  build();
   std::vector<uint32_t> positions;
   for (const std::string& name : set) {
+    if (const std::vector<uint32_t>* prepared = preparedLeaf(name)) {
+      positions.insert(positions.end(), prepared->begin(), prepared->end());
+      continue;
+    }
+    build();
     anyWithLeaf(name, [&positions](uint32_t position) {
       positions.push_back(position);
       return false;
@@ -962,12 +1150,16 @@ std::vector<PresentationFact> PresentationFactIndex::selectByPathAndExactLeaf(
 
 std::vector<PresentationFact> PresentationFactIndex::withoutIdentity() const {
   if (scans()) return presentationFactsWithoutIdentity(*list_);
-  build();
   std::vector<uint32_t> identities;
-  anyWithLeaf("name", [&identities](uint32_t position) {
-    identities.push_back(position);
-    return false;
-  });
+  if (const std::vector<uint32_t>* prepared = preparedLeaf("name")) {
+    identities = *prepared;
+  } else {
+    build();
+    anyWithLeaf("name", [&identities](uint32_t position) {
+      identities.push_back(position);
+      return false;
+    });
+  }
   const uint32_t* skip = identities.data();
   const uint32_t* const skipEnd = skip + identities.size();
   std::vector<PresentationFact> out;
@@ -988,6 +1180,7 @@ size_t PresentationFactIndex::identityCount() const {
       return presentationFactKeyIsIdentity(fact.Key);
     }));
   }
+  if (const std::vector<uint32_t>* prepared = preparedLeaf("name")) return prepared->size();
   build();
   size_t count = 0;
   anyWithLeaf("name", [&count](uint32_t) {
@@ -1002,11 +1195,18 @@ std::string PresentationFactIndex::firstValue(std::initializer_list<std::string_
     if (leaves_ != nullptr) return PresentationFactLeaves(*list_, *leaves_).firstValue(candidates);
     return firstPresentationValue(*list_, candidates);
   }
-  build();
   std::string answer;
   std::string storage;
   for (std::string_view candidate : candidates) {
     const std::string_view compact = candidateCompact(candidate, storage);
+    if (const std::optional<uint32_t> prepared = preparedContained(compact)) {
+      if (*prepared != kNoPosition &&
+          withFact(*prepared, [&answer](const PresentationFact& fact) { return factAnswer(fact, answer); })) {
+        return answer;
+      }
+      continue;
+    }
+    build();
     // The first answering fact of every leaf that holds the candidate; the earliest of them wins.
     size_t best = size();
     for (const auto& [text, id] : built_->textIds) {
@@ -1040,10 +1240,17 @@ std::string PresentationFactIndex::firstValueExact(const ExactCandidates& candid
 
 template <typename Candidates>
 std::string PresentationFactIndex::indexedFirstValueExact(const Candidates& candidates) const {
-  build();
+  auto answers = [this](uint32_t position, std::string& answer) {
+    return withFact(position, [&answer](const PresentationFact& fact) { return factAnswer(fact, answer); });
+  };
   return firstExactAnswer(
       candidates,
-      [this](std::string_view path, std::string& answer) {
+      [this, &answers](std::string_view path, std::string& answer) {
+        if (const std::vector<uint32_t>* prepared = preparedPath(path)) {
+          return std::any_of(prepared->begin(), prepared->end(),
+                             [&](uint32_t position) { return answers(position, answer); });
+        }
+        build();
         // A key matching the path ends with the path's last segment.
         for (PostingReader positions = positionsOf(built_->lastSegments, lastPathSegment(path)); !positions.done();) {
           const uint32_t position = positions.next();
@@ -1054,7 +1261,12 @@ std::string PresentationFactIndex::indexedFirstValueExact(const Candidates& cand
         }
         return false;
       },
-      [this](std::string_view leaf, std::string& answer) {
+      [this, &answers](std::string_view leaf, std::string& answer) {
+        if (const std::vector<uint32_t>* prepared = preparedLeaf(leaf)) {
+          return std::any_of(prepared->begin(), prepared->end(),
+                             [&](uint32_t position) { return answers(position, answer); });
+        }
+        build();
         return anyWithLeaf(leaf, [&](uint32_t position) {
           return withFact(position, [&answer](const PresentationFact& fact) { return factAnswer(fact, answer); });
         });
@@ -1066,6 +1278,12 @@ std::vector<std::string> PresentationFactIndex::valuesExact(std::string_view pat
   std::vector<std::string> out;
   const std::string wanted = semanticNormalizedPath(path);
   if (wanted.empty()) return out;
+  if (const std::vector<uint32_t>* prepared = preparedPath(wanted)) {
+    if (!prepared->empty()) {
+      withFact(prepared->front(), [&out](const PresentationFact& fact) { appendNonBlankValues(out, fact); });
+    }
+    return out;
+  }
   build();
   for (PostingReader positions = positionsOf(built_->lastSegments, lastPathSegment(wanted)); !positions.done();) {
     const uint32_t position = positions.next();
@@ -1083,6 +1301,10 @@ std::vector<size_t> PresentationFactIndex::positionsMaybeWithSegment(std::string
     for (size_t i = 0; i < positions.size(); ++i) positions[i] = i;
     return positions;
   }
+  if (const std::vector<uint32_t>* prepared = preparedSegment(segment)) {
+    positions.assign(prepared->begin(), prepared->end());
+    return positions;
+  }
   build();
   const uint64_t hash = segmentHash(segment);
   for (size_t start = 0; start < size(); start += kFilterBlock) {
@@ -1091,6 +1313,151 @@ std::vector<size_t> PresentationFactIndex::positionsMaybeWithSegment(std::string
     for (size_t i = start; i < end; ++i) positions.push_back(i);
   }
   return positions;
+}
+
+}  // namespace vorn::presentation
+
+namespace vorn::presentation {
+
+// At most this many of each kind held as bits of a word are prepared; any further are left to
+// the whole index.
+constexpr size_t kPreparedBits = 64;
+
+PreparedLookups::PreparedLookups(const std::vector<std::string_view>& paths,
+                                 const std::vector<std::string_view>& leaves,
+                                 const std::vector<std::string_view>& contained,
+                                 const std::vector<std::vector<std::string_view>>& rootWords,
+                                 const std::vector<std::string_view>& segments) {
+  std::string storage;
+  for (std::string_view path : paths) {
+    const std::string_view wanted = candidatePath(path, storage);
+    if (wanted.empty() || find(paths_, wanted) != kNone) continue;
+    paths_.emplace_back(wanted);
+    const std::string_view last = lastPathSegment(wanted);
+    auto group = std::find_if(byLastSegment_.begin(), byLastSegment_.end(),
+                              [last](const auto& held) { return held.first == last; });
+    if (group == byLastSegment_.end()) group = byLastSegment_.insert(byLastSegment_.end(), {std::string(last), {}});
+    group->second.push_back(static_cast<uint32_t>(paths_.size() - 1));
+  }
+  for (std::string_view leaf : leaves) {
+    const std::string_view wanted = candidateLeaf(leaf, storage);
+    if (!wanted.empty() && find(leaves_, wanted) == kNone) leaves_.emplace_back(wanted);
+  }
+  for (std::string_view word : contained) {
+    const std::string_view wanted = candidateCompact(word, storage);
+    if (!wanted.empty() && find(contained_, wanted) == kNone && contained_.size() < kPreparedBits) {
+      contained_.emplace_back(wanted);
+    }
+  }
+  for (const std::vector<std::string_view>& words : rootWords) {
+    // As compactSet makes the set a lookup names.
+    std::vector<std::string> set;
+    for (std::string_view word : words) {
+      std::string compact = semanticCompactToken(word);
+      if (!compact.empty() && std::find(set.begin(), set.end(), compact) == set.end()) set.push_back(std::move(compact));
+    }
+    if (set.empty() || rootsNumber(set) != kNone || roots_.size() >= kPreparedBits) continue;
+    const uint64_t bit = uint64_t{1} << roots_.size();
+    for (const std::string& word : set) {
+      auto held = std::find_if(rootWords_.begin(), rootWords_.end(), [&word](const auto& w) { return w.first == word; });
+      if (held == rootWords_.end()) held = rootWords_.insert(rootWords_.end(), {word, 0});
+      held->second |= bit;
+    }
+    roots_.push_back(std::move(set));
+  }
+  for (std::string_view segment : segments) {
+    if (!segment.empty() && find(segments_, segment) == kNone && segments_.size() < kPreparedBits) {
+      segments_.emplace_back(segment);
+    }
+  }
+}
+
+size_t PreparedLookups::find(const std::vector<std::string>& names, std::string_view name) {
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (names[i].size() == name.size() && std::string_view(names[i]) == name) return i;
+  }
+  return kNone;
+}
+
+size_t PreparedLookups::rootsNumber(const std::vector<std::string>& compactWords) const {
+  const auto at = std::find(roots_.begin(), roots_.end(), compactWords);
+  return at != roots_.end() ? static_cast<size_t>(at - roots_.begin()) : kNone;
+}
+
+const std::vector<uint32_t>* PreparedLookups::pathsEndingWith(std::string_view segment) const {
+  for (const auto& [last, numbers] : byLastSegment_) {
+    if (last.size() == segment.size() && std::string_view(last) == segment) return &numbers;
+  }
+  return nullptr;
+}
+
+const PresentationFactIndex::Prepared& PresentationFactIndex::answerPrepared() const {
+  if (answers_ != nullptr) return *answers_;
+  answers_ = std::make_unique<Prepared>();
+  Prepared& out = *answers_;
+  const PreparedLookups& lookups = *prepared_;
+  out.paths.resize(lookups.paths().size());
+  out.leaves.resize(lookups.leaves().size());
+  out.contained.assign(lookups.contained().size(), kNoPosition);
+  out.roots.resize(lookups.roots().size());
+  out.segments.resize(lookups.segments().size());
+  uint64_t unanswered = lookups.contained().size() >= kPreparedBits
+                            ? ~uint64_t{0}
+                            : (uint64_t{1} << lookups.contained().size()) - 1;
+  PreparedKeyReader reader(*table_, lookups);
+  const projection::FieldTable::Rows& tableRows = table_->rows();
+  const size_t count = size();
+  for (size_t i = 0; i < count; ++i) {
+    const PreparedKey key = reader.of(tableRows[rows_[i]].path);
+    const auto position = static_cast<uint32_t>(i);
+    if (key.paths != nullptr) {
+      for (uint32_t path : *key.paths) {
+        if (keyAtMatchesPath(i, lookups.paths()[path])) out.paths[path].push_back(position);
+      }
+    }
+    if (key.leaf != kNoText) out.leaves[key.leaf].push_back(position);
+    // Whether a fact answers does not depend on the word: the first that does answers them all.
+    if (const uint64_t wanted = key.contained & unanswered; wanted != 0 && withFact(i, factAnswers)) {
+      for (uint64_t bits = wanted; bits != 0; bits &= bits - 1) out.contained[std::countr_zero(bits)] = position;
+      unanswered &= ~wanted;
+    }
+    for (uint64_t bits = key.roots; bits != 0; bits &= bits - 1) out.roots[std::countr_zero(bits)].push_back(position);
+    for (uint64_t bits = key.segments; bits != 0; bits &= bits - 1) {
+      out.segments[std::countr_zero(bits)].push_back(position);
+    }
+  }
+  return out;
+}
+
+const std::vector<uint32_t>* PresentationFactIndex::preparedPath(std::string_view normalisedPath) const {
+  if (prepared_ == nullptr || list_ != nullptr) return nullptr;
+  const size_t number = prepared_->pathNumber(normalisedPath);
+  return number == PreparedLookups::kNone ? nullptr : &answerPrepared().paths[number];
+}
+
+const std::vector<uint32_t>* PresentationFactIndex::preparedLeaf(std::string_view compactLeaf) const {
+  if (prepared_ == nullptr || list_ != nullptr) return nullptr;
+  const size_t number = prepared_->leafNumber(compactLeaf);
+  return number == PreparedLookups::kNone ? nullptr : &answerPrepared().leaves[number];
+}
+
+const std::vector<uint32_t>* PresentationFactIndex::preparedRoots(const std::vector<std::string>& compactWords) const {
+  if (prepared_ == nullptr || list_ != nullptr) return nullptr;
+  const size_t number = prepared_->rootsNumber(compactWords);
+  return number == PreparedLookups::kNone ? nullptr : &answerPrepared().roots[number];
+}
+
+const std::vector<uint32_t>* PresentationFactIndex::preparedSegment(std::string_view segment) const {
+  if (prepared_ == nullptr || list_ != nullptr) return nullptr;
+  const size_t number = prepared_->segmentNumber(segment);
+  return number == PreparedLookups::kNone ? nullptr : &answerPrepared().segments[number];
+}
+
+std::optional<uint32_t> PresentationFactIndex::preparedContained(std::string_view compact) const {
+  if (prepared_ == nullptr || list_ != nullptr) return std::nullopt;
+  const size_t number = prepared_->containedNumber(compact);
+  if (number == PreparedLookups::kNone) return std::nullopt;
+  return answerPrepared().contained[number];
 }
 
 }  // namespace vorn::presentation

@@ -46,6 +46,66 @@ class FieldKeyWriter {
   size_t parentLength_ = 0;
 };
 
+/// Lookups of a long list named before any is asked, so that one pass over the list answers every
+/// one of them and the list need not be indexed whole: a model build asks the Vorn's own list a
+/// known few dozen questions, each once. Each name is held in the form its lookup compares.
+class PreparedLookups {
+ public:
+  /// Dotted paths looked up exactly (firstValueExact, valuesExact); compact leaves looked up
+  /// exactly (firstValueExact, selectByExactLeaf, identityCount); compact words a leaf holds
+  /// (firstValue); lists of root words (selectByPath); normalised segments
+  /// (positionsMaybeWithSegment).
+  PreparedLookups(const std::vector<std::string_view>& paths, const std::vector<std::string_view>& leaves,
+                  const std::vector<std::string_view>& contained,
+                  const std::vector<std::vector<std::string_view>>& rootWords,
+                  const std::vector<std::string_view>& segments);
+  /// The same, named in place.
+  PreparedLookups(std::initializer_list<std::string_view> paths, std::initializer_list<std::string_view> leaves,
+                  std::initializer_list<std::string_view> contained,
+                  std::initializer_list<std::initializer_list<std::string_view>> rootWords,
+                  std::initializer_list<std::string_view> segments)
+      : PreparedLookups(std::vector<std::string_view>(paths), std::vector<std::string_view>(leaves),
+                        std::vector<std::string_view>(contained),
+                        std::vector<std::vector<std::string_view>>(rootWords.begin(), rootWords.end()),
+                        std::vector<std::string_view>(segments)) {}
+
+  /// The number of a prepared name among its kind, kNone when it is not one.
+  static constexpr size_t kNone = SIZE_MAX;
+  size_t pathNumber(std::string_view normalisedPath) const { return find(paths_, normalisedPath); }
+  size_t leafNumber(std::string_view compactLeaf) const { return find(leaves_, compactLeaf); }
+  size_t containedNumber(std::string_view compact) const { return find(contained_, compact); }
+  size_t rootsNumber(const std::vector<std::string>& compactWords) const;
+  size_t segmentNumber(std::string_view segment) const { return find(segments_, segment); }
+
+  const std::vector<std::string>& paths() const { return paths_; }
+  const std::vector<std::string>& leaves() const { return leaves_; }
+  const std::vector<std::string>& contained() const { return contained_; }
+  const std::vector<std::vector<std::string>>& roots() const { return roots_; }
+  const std::vector<std::string>& segments() const { return segments_; }
+  /// A bit per list of root words holding the compact word `compact`.
+  uint64_t rootBits(std::string_view compact) const {
+    for (const auto& [word, bits] : rootWords_) {
+      if (word.size() == compact.size() && std::string_view(word) == compact) return bits;
+    }
+    return 0;
+  }
+  /// The numbers of the paths whose last segment is `segment`; null when none.
+  const std::vector<uint32_t>* pathsEndingWith(std::string_view segment) const;
+
+ private:
+  static size_t find(const std::vector<std::string>& names, std::string_view name);
+
+  std::vector<std::string> paths_;
+  std::vector<std::string> leaves_;
+  std::vector<std::string> contained_;
+  std::vector<std::vector<std::string>> roots_;
+  // Each word of roots_ once, with a bit per list holding it.
+  std::vector<std::pair<std::string, uint64_t>> rootWords_;
+  std::vector<std::string> segments_;
+  // The paths grouped by last segment.
+  std::vector<std::pair<std::string, std::vector<uint32_t>>> byLastSegment_;
+};
+
 /// One list of facts with the lookups of facts.h answered through indexes built on first use.
 ///
 /// The Vorn's own node holds every flattened manifest value (hundreds of thousands of facts at a
@@ -75,6 +135,14 @@ class PresentationFactIndex {
   /// presentationFactsCanonical tells of those facts, when known already.
   PresentationFactIndex(SemanticFieldList fields, std::vector<uint32_t> rows,
                         std::optional<bool> canonical = std::nullopt);
+  /// The same, with the lookups it will be asked named: the first answers all of them in one
+  /// pass over the rows, and the whole index is built only for a lookup not named there.
+  /// `prepared` must outlive this.
+  PresentationFactIndex(SemanticFieldList fields, std::vector<uint32_t> rows, std::optional<bool> canonical,
+                        const PreparedLookups* prepared)
+      : PresentationFactIndex(std::move(fields), std::move(rows), canonical) {
+    prepared_ = prepared;
+  }
   PresentationFactIndex(const PresentationFactIndex&) = delete;
   PresentationFactIndex& operator=(const PresentationFactIndex&) = delete;
 
@@ -123,6 +191,8 @@ class PresentationFactIndex {
   /// Whether the facts are canonical as presentationFactsCanonical tells, so every list selected
   /// from them is too.
   bool selectionsCanonical() const { return canonical(); }
+  /// Whether the whole index was built (a lookup no prepared name answers asks for it).
+  bool builtWhole() const { return built_ != nullptr; }
 
  private:
   // Text -> its number among the distinct leaves and last segments, looked up by string_view, or
@@ -273,6 +343,30 @@ class PresentationFactIndex {
     std::vector<uint64_t> segmentFilters;
   };
   mutable std::unique_ptr<Built> built_;
+
+  // What one pass tells of the prepared lookups: ascending positions of the facts each path
+  // matches, each leaf is, each list of root words is in and each segment is in; and the first
+  // fact that answers whose leaf holds each contained word (kNoPosition for none).
+  static constexpr uint32_t kNoPosition = UINT32_MAX;
+  struct Prepared {
+    std::vector<std::vector<uint32_t>> paths;
+    std::vector<std::vector<uint32_t>> leaves;
+    std::vector<uint32_t> contained;
+    std::vector<std::vector<uint32_t>> roots;
+    std::vector<std::vector<uint32_t>> segments;
+  };
+  // The prepared positions of a lookup, answered on first use; null when the lookup is not
+  // prepared (nor is any, or the list is not a table's rows).
+  const std::vector<uint32_t>* preparedPath(std::string_view normalisedPath) const;
+  const std::vector<uint32_t>* preparedLeaf(std::string_view compactLeaf) const;
+  const std::vector<uint32_t>* preparedRoots(const std::vector<std::string>& compactWords) const;
+  const std::vector<uint32_t>* preparedSegment(std::string_view segment) const;
+  // The first answering position of a contained word: kNoPosition for none, and nullopt when
+  // the word is not prepared.
+  std::optional<uint32_t> preparedContained(std::string_view compact) const;
+  const Prepared& answerPrepared() const;
+  const PreparedLookups* prepared_ = nullptr;
+  mutable std::unique_ptr<Prepared> answers_;
 };
 
 }  // namespace vorn::presentation

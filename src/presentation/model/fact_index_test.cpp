@@ -62,15 +62,51 @@ void expectReadsAsFacts(const PresentationFactIndex& index, const std::vector<Pr
   }
 }
 
+const std::vector<std::vector<std::string_view>> kWordLists = {
+    {"metadata"}, {"objectives", "objective"}, {"network", "policy", "nic", "fabric", "gpu"},
+    {"reflex"},   {"ölfeld"},                  {"c"},
+    {"tab"},      {""},                        {"profiles"},
+    {"resources", "resource"}, {"b", "d"},     {"cö"},
+    {"name"}};
+const std::vector<std::string_view> kCandidates = {
+    "manifest.intent", "intent", "intent.type", "intenttype", "name", "cpu", "Cpu", "memory", "gpu",
+    "manifest.resources.storage", "manifest.nic_profile.name", "mode", "objectives.mode", "manifest.objectives.mode",
+    "y", "x.y", "app", "labels.app", "value", "effect", "semantic_effect", "state", "absent", "absent.path",
+    "spaced.key", "3", "tail", "memorygb", "manifest.network.cidr_policy.ingress_allow",
+    "b.c", "c", "cd", "d", "0x", "c.0", "b", "c.d", "a.b", "x.c"};
+const std::vector<std::string_view> kSegments = {"profiles", "claims", "workloads", "y", "b", "c", "d", "0x"};
+// Words the keys read through their members are looked up by.
+const std::vector<std::string_view> kMemberWords = {
+    "name", "a", "b", "c", "d", "x", "y", "k", "v", "ab", "bc", "abc", "2", "3", "0", "workloads", "items", "alone",
+    "ölfeld", "über", "manifest", "top", "tab", "profiles", "workloads[3]", "items[0]", "manifesta", "c1a", "a[2]", "c3"};
+
+// Every lookup expectAnswersAsScans makes, prepared, with those the member shapes below make.
+const PreparedLookups& preparedForTests() {
+  static const PreparedLookups kPrepared = [] {
+    std::vector<std::string_view> names = kCandidates;
+    for (const auto& words : kWordLists) names.insert(names.end(), words.begin(), words.end());
+    names.insert(names.end(), kMemberWords.begin(), kMemberWords.end());
+    std::vector<std::string_view> paths = names;
+    for (std::string_view path : {"workloads.3.name", "a.b", "x.y", "a.2", "items.0", "k.v", "gpu.profiles.1.name",
+                                  "über.a.b", "tab.x.y", "y.2.alone.1", "a.bc", "ölfeld.name", "c1.a", "c3.a",
+                                  "top.c1.a", "c1.k", "c3.items.0", "c1.x.y", "c1.p", "c1.q", "c3.r", "c1.s",
+                                  "alone.0", "3.name", "profiles.1.name", "x.y.2.alone.3", "a.b.c", "y.a"}) {
+      paths.push_back(path);
+    }
+    // Lists of root words, segments and contained words past the bits of a word are left to
+    // the whole index.
+    std::vector<std::vector<std::string_view>> roots = kWordLists;
+    for (std::string_view name : kMemberWords) roots.push_back({name});
+    std::vector<std::string_view> segments = kSegments;
+    segments.insert(segments.end(), kMemberWords.begin(), kMemberWords.end());
+    return PreparedLookups(paths, names, names, roots, segments);
+  }();
+  return kPrepared;
+}
+
 void expectAnswersAsScans(const PresentationFactIndex& index, const std::vector<PresentationFact>& facts) {
   using Words = std::initializer_list<std::string_view>;
-
-  const std::vector<std::vector<std::string_view>> wordLists = {
-      {"metadata"}, {"objectives", "objective"}, {"network", "policy", "nic", "fabric", "gpu"},
-      {"reflex"},   {"ölfeld"},                  {"c"},
-      {"tab"},      {""},                        {"profiles"},
-      {"resources", "resource"}, {"b", "d"},     {"cö"},
-      {"name"}};
+  const std::vector<std::vector<std::string_view>>& wordLists = kWordLists;
   auto call = [](const auto& f, const std::vector<std::string_view>& words) {
     // The lookups take a braced list of words.
     switch (words.size()) {
@@ -98,13 +134,7 @@ void expectAnswersAsScans(const PresentationFactIndex& index, const std::vector<
     EXPECT_EQ(call([&](Words w) { return index.firstValueExact(w); }, words),
               call([&](Words w) { return firstPresentationValueExact(facts, w); }, words));
   }
-  const std::vector<std::string_view> candidates = {
-      "manifest.intent", "intent", "intent.type", "intenttype", "name", "cpu", "Cpu", "memory", "gpu",
-      "manifest.resources.storage", "manifest.nic_profile.name", "mode", "objectives.mode", "manifest.objectives.mode",
-      "y", "x.y", "app", "labels.app", "value", "effect", "semantic_effect", "state", "absent", "absent.path",
-      "spaced.key", "3", "tail", "memorygb", "manifest.network.cidr_policy.ingress_allow",
-      "b.c", "c", "cd", "d", "0x", "c.0", "b", "c.d", "a.b", "x.c"};
-  for (std::string_view candidate : candidates) {
+  for (std::string_view candidate : kCandidates) {
     SCOPED_TRACE(std::string(candidate));
     EXPECT_EQ(index.firstValueExact({candidate}), firstPresentationValueExact(facts, {candidate}));
     EXPECT_EQ(index.firstValueExact(ExactCandidates{candidate}), firstPresentationValueExact(facts, {candidate}));
@@ -116,7 +146,7 @@ void expectAnswersAsScans(const PresentationFactIndex& index, const std::vector<
   EXPECT_EQ(index.identityCount(), facts.size() - presentationFactsWithoutIdentity(facts).size());
 
   // Every fact whose normalised path holds a segment is among the candidates for it.
-  for (std::string_view segment : {"profiles", "claims", "workloads", "y", "b", "c", "d", "0x"}) {
+  for (std::string_view segment : kSegments) {
     const std::vector<size_t> maybe = index.positionsMaybeWithSegment(segment);
     for (size_t i = 0; i < facts.size(); ++i) {
       const std::string path = "." + semanticNormalizedPath(facts[i].Key) + ".";
@@ -152,6 +182,8 @@ void expectIndexAnswersAsScans(const std::vector<PresentationFact>& facts) {
     const std::vector<PresentationFact> made = presentationSemanticFacts(list);
     expectReadsAsFacts(index, made);
     expectAnswersAsScans(index, made);
+    SCOPED_TRACE("with the lookups prepared");
+    expectAnswersAsScans(PresentationFactIndex(list, rows, std::nullopt, &preparedForTests()), made);
   }
 }
 
@@ -272,15 +304,30 @@ TEST(PresentationFactIndex, KeysReadThroughTheirMembersAnswerAsWholeKeys) {
   const PresentationFactIndex throughMembers(list, rows);
   const PresentationFactIndex whole(made);
   expectAnswersAsScans(throughMembers, made);
-  for (std::string_view word : {"name", "a", "b", "c", "d", "x", "y", "k", "v", "ab", "bc", "abc", "2", "3", "0",
-                                "workloads", "items", "alone", "ölfeld", "über", "manifest", "top", "tab", "profiles",
-                                "workloads[3]", "items[0]", "manifesta", "c1a", "a[2]", "c3"}) {
+  const PresentationFactIndex prepared(list, rows, std::nullopt, &preparedForTests());
+  {
+    SCOPED_TRACE("with the lookups prepared");
+    expectAnswersAsScans(prepared, made);
+  }
+  for (std::string_view word : kMemberWords) {
     SCOPED_TRACE(std::string(word));
     EXPECT_EQ(throughMembers.positionsMaybeWithSegment(word), whole.positionsMaybeWithSegment(word));
     EXPECT_EQ(throughMembers.selectByPath({word}), selectPresentationFactsByPath(made, {word}));
     EXPECT_EQ(throughMembers.selectListByPath({word}).items(), selectPresentationFactsByPath(made, {word}));
     EXPECT_EQ(throughMembers.selectByExactLeaf({word}), selectPresentationFactsByExactLeaf(made, {word}));
     EXPECT_EQ(throughMembers.firstValueExact({word}), firstPresentationValueExact(made, {word}));
+    // Only the facts whose normalised path holds the segment, where the lookup is prepared.
+    std::vector<size_t> holding;
+    for (size_t i = 0; i < made.size(); ++i) {
+      const std::string path = "." + semanticNormalizedPath(made[i].Key) + ".";
+      if (path.find("." + std::string(word) + ".") != std::string::npos) holding.push_back(i);
+    }
+    EXPECT_EQ(prepared.positionsMaybeWithSegment(word), holding);
+    EXPECT_EQ(prepared.selectByPath({word}), selectPresentationFactsByPath(made, {word}));
+    EXPECT_EQ(prepared.selectListByPath({word}).items(), selectPresentationFactsByPath(made, {word}));
+    EXPECT_EQ(prepared.selectByExactLeaf({word}), selectPresentationFactsByExactLeaf(made, {word}));
+    EXPECT_EQ(prepared.firstValueExact({word}), firstPresentationValueExact(made, {word}));
+    EXPECT_EQ(prepared.firstValue({word}), firstPresentationValue(made, {word}));
   }
   for (std::string_view path : {"workloads.3.name", "a.b", "ab", "x.y", "a.2", "items.0", "k.v", "gpu.profiles.1.name",
                                 "über.a.b", "tab.x.y", "y.2.alone.1", "a.bc", "ölfeld.name", "c1.a", "c3.a",
@@ -290,6 +337,8 @@ TEST(PresentationFactIndex, KeysReadThroughTheirMembersAnswerAsWholeKeys) {
     SCOPED_TRACE(std::string(path));
     EXPECT_EQ(throughMembers.valuesExact(path), presentationValuesExact(made, path));
     EXPECT_EQ(throughMembers.firstValueExact({path}), firstPresentationValueExact(made, {path}));
+    EXPECT_EQ(prepared.valuesExact(path), presentationValuesExact(made, path));
+    EXPECT_EQ(prepared.firstValueExact({path}), firstPresentationValueExact(made, {path}));
   }
 }
 
@@ -330,6 +379,31 @@ TEST(PresentationFactIndex, ShortListsAreScannedWithTheSameAnswers) {
   EXPECT_EQ(index.firstValueExact({"a.b"}), "1");
   EXPECT_EQ(index.firstValueExact(ExactCandidates{"b", "a.b"}), "1");
   EXPECT_EQ(index.positionsMaybeWithSegment("zzz").size(), facts.size());
+}
+
+// Lookups prepared before any is asked are answered by one pass over the rows, and the index
+// is built whole only for a lookup that is not among them.
+TEST(PresentationFactIndex, PreparedLookupsAreAnsweredWithoutTheWholeIndex) {
+  std::vector<SemanticField> fields;
+  for (const PresentationFact& f : indexedFacts(true)) fields.push_back(SemanticField{f.Key, f.Value, f.Values, {}});
+  const SemanticFieldList list(fields);
+  std::vector<uint32_t> rows(list.size());
+  for (uint32_t row = 0; row < rows.size(); ++row) rows[row] = row;
+  const PreparedLookups prepared({"manifest.intent", "manifest.resources.storage"}, {"cpu", "name"}, {"effect"},
+                                 {{"objectives", "objective"}}, {"claims"});
+  const PresentationFactIndex index(list, rows, std::nullopt, &prepared);
+  const std::vector<PresentationFact> made = presentationSemanticFacts(list);
+  EXPECT_EQ(index.firstValueExact({"manifest.intent"}), firstPresentationValueExact(made, {"manifest.intent"}));
+  EXPECT_EQ(index.valuesExact("manifest.resources.storage"), presentationValuesExact(made, "manifest.resources.storage"));
+  EXPECT_EQ(index.firstValueExact({"cpu"}), firstPresentationValueExact(made, {"cpu"}));
+  EXPECT_EQ(index.identityCount(), made.size() - presentationFactsWithoutIdentity(made).size());
+  EXPECT_EQ(index.firstValue({"effect"}), firstPresentationValue(made, {"effect"}));
+  EXPECT_EQ(index.selectListByPath({"objectives", "objective"}).items(),
+            selectPresentationFactsByPath(made, {"objectives", "objective"}));
+  EXPECT_EQ(index.positionsMaybeWithSegment("claims").size(), 41u);
+  EXPECT_FALSE(index.builtWhole());
+  EXPECT_EQ(index.firstValueExact({"manifest.zone"}), firstPresentationValueExact(made, {"manifest.zone"}));
+  EXPECT_TRUE(index.builtWhole());
 }
 
 }  // namespace

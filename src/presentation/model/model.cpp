@@ -360,7 +360,7 @@ base::Status attachStagePropositions(Stage* stage, PropositionFactCache* facts, 
                                      const std::vector<ResolvedReference>* resolutions,
                                      ElementPresentations* elements) {
   if (stage == nullptr) return base::Error("presentation proposition: stage is nil");
-  PropositionFactCache own;
+  PropositionFactCache own(&vornPropositionLookups());
   if (facts == nullptr) facts = &own;
   std::vector<Reference>& references = stage->References.edit();
   const bool resolved = resolutions != nullptr && elements != nullptr && resolutions->size() == references.size();
@@ -497,7 +497,7 @@ base::Result<Model> BuildModel(const projection::VornExecutionProjection* projec
 
   // Shared by every stage: the same elements, above all the Vorn's own node, recur across stages.
   CanonicalFieldLists fieldLists;
-  PropositionFactCache facts;
+  PropositionFactCache facts(&vornPropositionLookups());
   ElementPresentations elements(*projection);
   const ReferenceResolver resolver(*projection);
   StageResolutions resolutions;

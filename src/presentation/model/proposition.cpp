@@ -76,7 +76,7 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
                                                    PropositionFactCache* cache, const DriftDomainTable* driftDomains) {
   // Made only for a caller without a cache: a build asks once per reference, with its own.
   std::optional<PropositionFactCache> own;
-  if (cache == nullptr) cache = &own.emplace();
+  if (cache == nullptr) cache = &own.emplace(&vornPropositionLookups());
   Proposition proposition;
   proposition.Subject = trimmedPresentationText(reference.Label());
   // The facts are made on first use, as many stages carry no facts. The Vorn's own node carries
@@ -227,6 +227,54 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
 
   if (propositionEmpty(proposition)) return std::nullopt;
   return proposition;
+}
+
+const PreparedLookups& vornPropositionLookups() {
+  // Every lookup the stages above and the facets they fill make of the Vorn's own list, by the
+  // names they are made with. A lookup left out here is still answered, by the whole index.
+  static const PreparedLookups kLookups(
+      {"manifest.intent", "manifest.zone", "manifest.role", "manifest.lineage", "manifest.continuity",
+       "manifest.objectives.availability.minimum", "manifest.objectives.latency.inference_p99",
+       "manifest.objectives.latency.embedding_p99", "manifest.objectives.utilization.minimum_gpu_utilization",
+       "manifest.objectives.economics.minimum_gpu_roi", "manifest.objectives.economics.maximum_cost_per_request",
+       "manifest.objectives.recovery.checkpoint_restore", "manifest.objectives.continuity.mode",
+       "manifest.identity.service", "manifest.identity.namespace", "manifest.identity.trust_domain",
+       "manifest.identity.labels.execution_scope", "manifest.metadata.service", "manifest.metadata.namespace",
+       "manifest.metadata.locality", "manifest.metadata.trust_domain", "manifest.metadata.environment",
+       "manifest.metadata.service_tier", "manifest.metadata.owner", "manifest.metadata.execution_model",
+       "manifest.metadata.workload_class", "manifest.metadata.deployment_scope", "manifest.metadata.cloud_profile",
+       "manifest.metadata.datacenter_profile", "manifest.metadata.release_profile",
+       "manifest.operations.control.adaptation_enabled", "manifest.operations.control.economics_enabled",
+       "manifest.operations.control.profile_rebinding_enabled", "manifest.operations.control.freeze_reflex",
+       "manifest.operations.control.freeze_profile_rebind", "manifest.operations.control.freeze_preemption",
+       "manifest.operations.control.freeze_overcommit", "manifest.operations.control.freeze_on_unresolved_drift",
+       "manifest.network.topology.locality", "manifest.network.topology.vcn",
+       "manifest.network.topology.subnets.primary", "manifest.network.topology.subnets.standby",
+       "manifest.network.topology.subnets.storage", "manifest.network.topology.subnets.observability",
+       "manifest.network.cidr_policy.ingress_allow", "manifest.network.cidr_policy.egress_allow",
+       "manifest.network.cidr_policy.default_egress", "manifest.network.l7.sni_allow", "manifest.network.l7.dns_allow",
+       "manifest.network.route_intent.destination", "manifest.network.route_intent.mode",
+       "manifest.network.route_intent.preferred_path_set", "manifest.network.route_intent.backup_path_set",
+       "manifest.resources.storage", "manifest.gpu.sharing.model", "manifest.gpu.sharing.burst_ceiling_pct",
+       "manifest.gpu.overcommit.maximum_ratio", "manifest.gpu.reclaim.mode", "manifest.gpu.reclaim.drain_before_reclaim",
+       "manifest.gpu.reclaim.checkpoint_before_reclaim", "manifest.gpu.reclaim.preserve_lineage",
+       "manifest.gpu.reclaim.prefer_rebind_over_stop", "manifest.gpu.reclaim.fallback_profile",
+       "manifest.nic_profile.name", "manifest.nic_profile.class", "manifest.nic_profile.locality",
+       "manifest.nic_profile.min_bw_gbps"},
+      {"cpu", "memory", "gpu", "intent", "zone", "role", "lineage", "continuity", "name", "require_fresh_evidence",
+       "max_evaluation_lag", "stop_on_oscillation", "freeze_on_unresolved_drift"},
+      {"value", "enabled", "state", "mode", "require_fresh_evidence", "max_evaluation_lag", "stop_on_oscillation",
+       "freeze_on_unresolved_drift", "semantic_effect", "effect"},
+      {{"objectives", "objective"},
+       {"operations", "operation"},
+       {"metadata"},
+       {"identity"},
+       {"resources", "resource"},
+       {"network", "policy", "nic", "fabric", "gpu"},
+       {"roce"},
+       {"reflex"}},
+      {"profiles", "claims"});
+  return kLookups;
 }
 
 uint8_t propositionRecipe(TraversalStageKind stageKind, const Reference& reference) {

@@ -11,6 +11,8 @@
 
 namespace vorn::presentation {
 
+class PreparedLookups;
+
 // propositionForReference is declared in model.h, with attachStagePropositions, which applies it.
 
 /// Which way propositionForReference makes a reference's proposition from its stage kind: two
@@ -20,6 +22,8 @@ namespace vorn::presentation {
 uint8_t propositionRecipe(projection::TraversalStageKind stageKind, const Reference& reference);
 /// The way of no proposition known.
 inline constexpr uint8_t kNoPropositionRecipe = 0;
+/// The lookups the stages make of the Vorn's own list, prepared to be answered in one pass.
+const PreparedLookups& vornPropositionLookups();
 /// Whether a reference stands for the Vorn's own node: kind "node" with a structure of kind "vorn".
 bool referenceIsWholeVornCarrier(const Reference& reference);
 /// Fills a proposition's reflex fields (class, condition, action, target, continuity, ...) from facts.

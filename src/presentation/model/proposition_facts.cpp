@@ -325,7 +325,7 @@ const PresentationFactIndex& PropositionFactCache::FieldFacts::index() {
   // The index tells the identity facts from the leaves it reads of every key, if ever asked.
   const FieldsSummary summary = Cache->summarize(Fields, &rows, false);
   WithoutIdentityCount = summary.WithoutIdentity;
-  Index = std::make_unique<PresentationFactIndex>(Fields, std::move(rows), summary.Canonical);
+  Index = std::make_unique<PresentationFactIndex>(Fields, std::move(rows), summary.Canonical, Cache->prepared_);
   return *Index;
 }
 

@@ -34,6 +34,12 @@ namespace vorn::presentation {
 /// vector, is made only if a stage asks for it.
 class PropositionFactCache {
  public:
+  /// A cache whose long lists are asked `prepared` lookups (see PreparedLookups), when given;
+  /// `prepared` must outlive it.
+  explicit PropositionFactCache(const PreparedLookups* prepared = nullptr) : prepared_(prepared) {}
+  PropositionFactCache(const PropositionFactCache&) = delete;
+  PropositionFactCache& operator=(const PropositionFactCache&) = delete;
+
   /// The facts of the fields, as presentationSemanticFacts makes them, indexed. For a short
   /// list, valid until another list is looked up.
   const PresentationFactIndex& indexOf(const SemanticFieldList& fields);
@@ -197,6 +203,7 @@ class PropositionFactCache {
   // whole build.
   static constexpr size_t kRecentSelections = 8;
 
+  const PreparedLookups* prepared_ = nullptr;
   // The long lists, each whole.
   std::unordered_map<const void*, std::unique_ptr<FieldFacts>> longLists_;
   // The short lists looked up before the last, each once it has a list without identity facts.

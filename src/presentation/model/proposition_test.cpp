@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "presentation/model/fact_index.h"
+#include "presentation/model/proposition_facts.h"
 #include "presentation/model/proposition_test_support.h"
 
 namespace vorn::presentation {
@@ -109,6 +111,37 @@ TEST(PropositionForReferenceTest, CarrierFacetsExistEvenWhenNothingMatches) {
   EXPECT_TRUE(propositionForReference(TraversalStageKind::Operations, carrier)->Operations().has_value());
   EXPECT_TRUE(propositionForReference(TraversalStageKind::Metadata, carrier)->Metadata().has_value());
   EXPECT_TRUE(propositionForReference(TraversalStageKind::IdentityContinuity, carrier)->Identity().has_value());
+}
+
+// The stages read the Vorn's own list, long in any real contract, through lookups prepared for
+// it: one pass answers them all, and each proposition is the one the whole index gives.
+TEST(PropositionForReferenceTest, CarrierStagesAskOnlyThePreparedLookups) {
+  std::vector<SemanticField> fields = {
+      field("manifest.intent", "serve"), field("manifest.gpu.claims[0].workload", "llm"),
+      field("manifest.gpu.profiles[0].name", "a100"), field("manifest.gpu.reclaim.mode", "drain"),
+      field("manifest.identity.service", "svc"), field("manifest.metadata.owner", "team"),
+      field("manifest.network.topology.vcn", "vcn-1"), listField("manifest.network.l7.sni_allow", {"a", "b"}),
+      field("manifest.objectives.continuity.mode", "warm"), field("manifest.operations.control.freeze_reflex", "no"),
+      field("manifest.resources.cpu", "4"), field("manifest.roce.mode", "lossless"),
+      field("manifest.reflex.safety.stop_on_oscillation", "true"), field("manifest.safety.semantic_effect", "hold")};
+  for (int w = 0; w < 300; ++w) {
+    const std::string at = "manifest.workloads[" + std::to_string(w) + "]";
+    fields.push_back(field(at + ".name", "w" + std::to_string(w)));
+    fields.push_back(field(at + ".resources.gpu", "1"));
+  }
+  const Reference carrier = carrierReference(fields);
+  PropositionFactCache prepared(&vornPropositionLookups());
+  PropositionFactCache whole;
+  for (TraversalStageKind kind :
+       {TraversalStageKind::AuthoredIntent, TraversalStageKind::Objectives, TraversalStageKind::IdentityContinuity,
+        TraversalStageKind::ReflexSafety, TraversalStageKind::RealizationTopology,
+        TraversalStageKind::PolicyRelationships, TraversalStageKind::Metadata, TraversalStageKind::Operations,
+        TraversalStageKind::OperationalBounds, TraversalStageKind::BoundedAdaptation}) {
+    SCOPED_TRACE(std::string(projection::traversalStageKindName(kind)));
+    EXPECT_EQ(propositionForReference(kind, carrier, &prepared), propositionForReference(kind, carrier, &whole));
+  }
+  EXPECT_FALSE(prepared.indexOf(carrier.Semantics()).builtWhole());
+  EXPECT_TRUE(whole.indexOf(carrier.Semantics()).builtWhole());
 }
 
 TEST(PropositionForReferenceTest, DriftAndHealthyEnvelopeBuildTheirObservation) {
