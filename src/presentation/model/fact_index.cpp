@@ -1334,9 +1334,10 @@ PreparedLookups::PreparedLookups(const std::vector<std::string_view>& paths,
     if (wanted.empty() || find(paths_, wanted) != kNone) continue;
     paths_.emplace_back(wanted);
     const std::string_view last = lastPathSegment(wanted);
-    auto group = std::find_if(byLastSegment_.begin(), byLastSegment_.end(),
-                              [last](const auto& held) { return held.first == last; });
-    if (group == byLastSegment_.end()) group = byLastSegment_.insert(byLastSegment_.end(), {std::string(last), {}});
+    // Held in byte order of the segment, as it is looked up once per member read.
+    auto group = std::lower_bound(byLastSegment_.begin(), byLastSegment_.end(), last,
+                                  [](const auto& held, std::string_view segment) { return held.first < segment; });
+    if (group == byLastSegment_.end() || group->first != last) group = byLastSegment_.insert(group, {std::string(last), {}});
     group->second.push_back(static_cast<uint32_t>(paths_.size() - 1));
   }
   for (std::string_view leaf : leaves) {
@@ -1385,10 +1386,9 @@ size_t PreparedLookups::rootsNumber(const std::vector<std::string>& compactWords
 }
 
 const std::vector<uint32_t>* PreparedLookups::pathsEndingWith(std::string_view segment) const {
-  for (const auto& [last, numbers] : byLastSegment_) {
-    if (last.size() == segment.size() && std::string_view(last) == segment) return &numbers;
-  }
-  return nullptr;
+  const auto group = std::lower_bound(byLastSegment_.begin(), byLastSegment_.end(), segment,
+                                     [](const auto& held, std::string_view wanted) { return held.first < wanted; });
+  return group != byLastSegment_.end() && group->first == segment ? &group->second : nullptr;
 }
 
 const PresentationFactIndex::Prepared& PresentationFactIndex::answerPrepared() const {

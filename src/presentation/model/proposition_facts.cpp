@@ -311,7 +311,7 @@ PropositionFactCache::FieldsSummary PropositionFactCache::summarize(const Semant
 
 bool PropositionFactCache::FieldFacts::isLong() const { return Fields.size() >= PresentationFactIndex::kIndexedFrom; }
 
-const PresentationFactIndex& PropositionFactCache::FieldFacts::index() {
+const PresentationFactIndex& PropositionFactCache::FieldFacts::index(bool countIdentities) {
   if (Index != nullptr) return *Index;
   if (!isLong()) {
     const std::vector<PresentationFact>& facts = all().items();
@@ -322,8 +322,8 @@ const PresentationFactIndex& PropositionFactCache::FieldFacts::index() {
   // what a lookup hands out.
   std::vector<uint32_t> rows;
   rows.reserve(Fields.size());
-  // The index tells the identity facts from the leaves it reads of every key, if ever asked.
-  const FieldsSummary summary = Cache->summarize(Fields, &rows, false);
+  // Unless asked for them, the index tells the identity facts from the keys it reads, if ever asked.
+  const FieldsSummary summary = Cache->summarize(Fields, &rows, countIdentities);
   WithoutIdentityCount = summary.WithoutIdentity;
   Index = std::make_unique<PresentationFactIndex>(Fields, std::move(rows), summary.Canonical, Cache->prepared_);
   return *Index;
@@ -583,7 +583,8 @@ PresentationFactList PropositionFactCache::withoutIdentityOf(const SemanticField
       return *entry.WithoutIdentity;
     }
   }
-  const PresentationFactIndex& index = entry.index();
+  // A long list asked first for this list: its walk counts the identity facts as it goes.
+  const PresentationFactIndex& index = entry.index(/*countIdentities=*/true);
   if (!entry.All.has_value()) {
     // A long list: the facts are made only if an output reads them.
     if (entry.WithoutIdentityCount == kUncounted) entry.WithoutIdentityCount = index.size() - index.identityCount();

@@ -92,7 +92,9 @@ class PropositionFactCache {
 
     // Whether the list is read through an index over its rows rather than its facts.
     bool isLong() const;
-    const PresentationFactIndex& index();
+    // `countIdentities`: a long list's walk counts its identity facts too, for a first request
+    // that needs only their count.
+    const PresentationFactIndex& index(bool countIdentities = false);
     const PresentationFactList& all();
 
     SemanticFieldList Fields;
