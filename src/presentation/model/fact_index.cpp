@@ -635,9 +635,9 @@ class PreparedKeyReader {
     const std::string_view member = table_.memberOf(path);
     entry.joins = joinsPlainly(member);
     if (entry.joins) {
-      entry.roots = rootsOf(member);
       semanticNormalizedPathInto(member, normalized_);
-      entry.segments = segmentsOf(normalized_);
+      entry.segments = segmentsOf(normalized_, rootsAreSegments(member) ? &entry.roots : nullptr);
+      if (!rootsAreSegments(member)) entry.roots = rootsOf(member);
       entry.lastKnown = !normalized_.empty();
       if (entry.lastKnown) entry.paths = lookups_.pathsEndingWith(lastPathSegment(normalized_));
     }
@@ -709,17 +709,31 @@ class PreparedKeyReader {
     });
     return bits;
   }
-  uint64_t segmentsOf(std::string_view normalized) const {
+  // The bits of the prepared segments a normalised path holds; and, when `roots` is given, the
+  // bits of the lists of root words holding one of them (for a text whose roots are its segments).
+  uint64_t segmentsOf(std::string_view normalized, uint64_t* roots = nullptr) const {
     uint64_t bits = 0;
     size_t start = 0;
     while (start <= normalized.size()) {
       size_t end = normalized.find('.', start);
       if (end == std::string_view::npos) end = normalized.size();
-      const size_t number = lookups_.segmentNumber(normalized.substr(start, end - start));
+      const std::string_view segment = normalized.substr(start, end - start);
+      const size_t number = lookups_.segmentNumber(segment);
       if (number != PreparedLookups::kNone) bits |= uint64_t{1} << number;
+      if (roots != nullptr && !segment.empty()) *roots |= lookups_.rootBits(segment);
       start = end + 1;
     }
     return bits;
+  }
+  // Whether a plain text's roots (split at "[]/:." and compacted) are its normalised segments
+  // (split at "." and "["): it holds no "/" or ":", and nothing but a separator follows a "]".
+  static bool rootsAreSegments(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      const char c = text[i];
+      if (c == '/' || c == ':') return false;
+      if (c == ']' && i + 1 < text.size() && !isRootSeparator(text[i + 1])) return false;
+    }
+    return true;
   }
 
   const projection::FieldTable& table_;

@@ -77,6 +77,7 @@ class PreparedLookups {
   size_t rootsNumber(const std::vector<std::string>& compactWords) const;
   size_t segmentNumber(std::string_view segment) const { return find(segments_, segment); }
 
+  /// The prepared names of each kind, in the forms their lookups compare.
   const std::vector<std::string>& paths() const { return paths_; }
   const std::vector<std::string>& leaves() const { return leaves_; }
   const std::vector<std::string>& contained() const { return contained_; }

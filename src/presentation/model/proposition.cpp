@@ -85,7 +85,8 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
   auto facts = [&]() -> const std::vector<PresentationFact>& { return cache->factsOf(reference.Semantics()); };
   // The facts with their keys' leaves, for the stages that look several names up by leaf.
   auto leaves = [&] { return cache->leavesOf(reference.Semantics()); };
-  const bool carrier = referenceIsWholeVornCarrier(reference);
+  // Told only by the stages that treat the Vorn's own node apart.
+  auto carrier = [&reference] { return referenceIsWholeVornCarrier(reference); };
   auto withoutIdentity = [&] { return cache->withoutIdentityOf(reference.Semantics()); };
   // Lists selected from the facts, which canonicalisation then need not redo.
   auto selected = [&](std::vector<PresentationFact> chosen) { return cache->selected(std::move(chosen), index()); };
@@ -121,27 +122,27 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
       proposition.Observation() = observationFacet(leaves(), true, true, reference);
       break;
     case TraversalStageKind::AuthoredIntent:
-      if (!carrier) return std::nullopt;
+      if (!carrier()) return std::nullopt;
       proposition.AuthoredWill() = authoredWillFacet(index());
       proposition.Parameters = selected(index().selectByExactLeaf({"intent", "zone", "role", "lineage", "continuity"}));
       break;
     case TraversalStageKind::Objectives:
-      if (!carrier) return std::nullopt;
+      if (!carrier()) return std::nullopt;
       proposition.Objective() = objectiveFacet(index());
       proposition.Parameters = selectedByPath({"objectives", "objective"});
       break;
     case TraversalStageKind::Operations:
-      if (!carrier) return std::nullopt;
+      if (!carrier()) return std::nullopt;
       proposition.Operations() = operationsFacet(index());
       proposition.Parameters = selectedByPath({"operations", "operation"});
       break;
     case TraversalStageKind::Metadata:
-      if (!carrier) return std::nullopt;
+      if (!carrier()) return std::nullopt;
       proposition.Metadata() = metadataFacet(index());
       proposition.Parameters = selectedByPath({"metadata"});
       break;
     case TraversalStageKind::IdentityContinuity:
-      if (carrier) {
+      if (carrier()) {
         proposition.Identity() = identityFacet(index());
         proposition.Parameters = selectedByPath({"identity"});
       } else {
@@ -163,7 +164,7 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
       }
       break;
     case TraversalStageKind::RealizationTopology:
-      if (carrier) {
+      if (carrier()) {
         ResourceFacet resource =
             resourceFacet(proposition.Subject, selectedByPath({"resources", "resource"}), reference);
         resource.Realization() = realizationFacet(index());
@@ -173,7 +174,7 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
       }
       break;
     case TraversalStageKind::PolicyRelationships:
-      if (carrier) {
+      if (carrier()) {
         ResourceFacet resource =
             resourceFacet(proposition.Subject,
                           selectedByPath({"network", "policy", "nic", "fabric", "gpu"}), reference);
@@ -202,7 +203,7 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
       proposition.Parameters = index().selectByPathAndExactLeaf(
           {"reflex"},
           {"require_fresh_evidence", "max_evaluation_lag", "stop_on_oscillation", "freeze_on_unresolved_drift"});
-      if (!carrier && proposition.Control().has_value() && isSafetyControlName(proposition.Control()->Name)) {
+      if (!carrier() && proposition.Control().has_value() && isSafetyControlName(proposition.Control()->Name)) {
         std::string value = trimmed(proposition.Control()->Value);
         if (!value.empty()) {
           PresentationFact control;
