@@ -340,16 +340,20 @@ class LayoutBuilder {
   Shape* shapeOf(const Block* first, size_t count, bool& written) {
     written = false;
     if (count < 2) return nullptr;
+    // Only numbers whose names are out of order are kept: numbers kept are such, and their names
+    // need not be compared again. Objects of one record type follow one another, so the shape
+    // last met for the same first two numbers and count is tried before any hashing.
+    Shape*& recent = recent_[(first[0].number * 0x9e3779b1u ^ first[1].number * 0x85ebca6bu ^ count) & (kRecent - 1)];
+    if (recent != nullptr && recent->order.size() == count && sameNumbers(*recent, first, count)) return recent;
     uint64_t hash = 0x9e3779b97f4a7c15u ^ count;
     for (size_t i = 0; i < count; ++i) {
       if (first[i].number == kUnnumbered) return nullptr;
       hash = (hash ^ first[i].number) * 0x100000001b3u;
     }
-    // Only numbers whose names are out of order are kept: numbers kept are such, and their names
-    // need not be compared again.
     if (const auto known = shapes_.find(hash); known != shapes_.end() && known->second.order.size() == count &&
                                                sameNumbers(known->second, first, count)) {
-      return &known->second;
+      recent = &known->second;
+      return recent;
     }
     bool ordered = true;
     for (size_t i = 1; i < count && ordered; ++i) ordered = compareNames(first[i - 1].name, first[i].name) < 0;
@@ -365,7 +369,8 @@ class LayoutBuilder {
       for (size_t i = 0; i < count; ++i) shape.numbers[i] = first[i].number;
       shape.order.clear();
     }
-    return &shape;
+    recent = &shape;
+    return recent;
   }
 
   static bool sameNumbers(const Shape& shape, const Block* first, size_t count) {
@@ -424,8 +429,10 @@ class LayoutBuilder {
   std::deque<std::string> repairedNames_;  // stable storage for the names blocks_ views
   // Looked up by the addresses and lengths of an object's names, never walked.
   std::unordered_map<uint64_t, std::vector<uint32_t>> known_;
-  // Looked up by the numbers of an object's names, never walked.
+  // Looked up by the numbers of an object's names, never walked; the shapes stay put.
   std::unordered_map<uint64_t, Shape> shapes_;
+  static constexpr size_t kRecent = 256;
+  std::vector<Shape*> recent_ = std::vector<Shape*>(kRecent, nullptr);
 };
 
 // The key starts with a trimmed prefix, so only its end can need trimming, and only when the
