@@ -14,6 +14,7 @@
 #include "base/format.h"
 #include "base/record_writer.h"
 #include "base/text.h"
+#include "base/text_hash.h"
 #include "projection/paged_vector.h"
 
 namespace vorn::projection {
@@ -783,6 +784,17 @@ class ProductWalk final : public base::RecordWriter {
       if (known.makesOtherKeys) layout_.keysMayRepeat();
       return;
     }
+    // A name met before at another address (a map's key) is found by its bytes.
+    KnownName& byText = namesByText_[static_cast<size_t>(base::hashText(name) >> (64 - kKnownNameBits))];
+    if (byText.data != nullptr && byText.size == name.size() &&
+        std::memcmp(name.data(), table_.memberText(byText.member).data() + 1, name.size()) == 0) {
+      layout_.validMember(name, byText.member);
+      if (!making_) return;
+      key_ = table_.addPathOf(frames_.back().key, byText.member);
+      if (byText.makesOtherKeys) layout_.keysMayRepeat();
+      known = KnownName{name.data(), name.size(), byText.member, byText.makesOtherKeys};
+      return;
+    }
     const std::string_view valid = layout_.validName(name);
     if (!making_) {
       layout_.validMember(valid);
@@ -801,7 +813,10 @@ class ProductWalk final : public base::RecordWriter {
     // The member's number stands for the name only where the member is the name itself.
     layout_.validMember(valid, asWritten ? number : LayoutBuilder::kUnnumbered);
     const bool makesOtherKeys = !asWritten || holdsKeyMark(std::string_view(member_).substr(1));
-    if (asWritten) known = KnownName{name.data(), name.size(), number, makesOtherKeys};
+    if (asWritten) {
+      known = KnownName{name.data(), name.size(), number, makesOtherKeys};
+      byText = known;
+    }
     if (makesOtherKeys) layout_.keysMayRepeat();
   }
   void element(size_t index) override {
@@ -1043,6 +1058,8 @@ class ProductWalk final : public base::RecordWriter {
   // The names met, by address and length (one slot each, a later name taking it over), and
   // the member of each element position.
   std::vector<KnownName> knownNames_ = std::vector<KnownName>(size_t{1} << kKnownNameBits);
+  // The names met as written, by their bytes (one slot each, a later name taking it over).
+  std::vector<KnownName> namesByText_ = std::vector<KnownName>(size_t{1} << kKnownNameBits);
   std::vector<uint32_t> elementMembers_;
 };
 
