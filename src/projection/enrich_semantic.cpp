@@ -2,6 +2,8 @@
 // field table and merged onto the element that stands for it. An element whose record the Vorn's
 // products hold reads the Vorn's rows for it instead of flattening the record again.
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <deque>
 #include <initializer_list>
 #include <memory>
@@ -168,12 +170,12 @@ struct RecordProof {
   std::string_view sourcePath;
 };
 
-// `list` followed by "[index]", written over `out`.
-std::string_view writeIndexed(std::string& out, std::string_view list, size_t index) {
-  out.assign(list).push_back('[');
-  base::appendUint(out, index);
-  out.push_back(']');
-  return out;
+// "[index]", written in `out` (room for any index).
+std::string_view bracketedIndex(std::span<char, 24> out, size_t index) {
+  out[0] = '[';
+  char* end = std::to_chars(out.data() + 1, out.data() + out.size() - 1, index).ptr;
+  *end++ = ']';
+  return std::string_view(out.data(), static_cast<size_t>(end - out.data()));
 }
 
 // How the records of one list are merged: the key each goes under, the source its fields cite
@@ -260,17 +262,22 @@ class SemanticPreservation {
   /// Carries out the merges settled, in the order settled; the first failure ends them.
   base::Status mergeSettled() {
     std::string prefix;
-    std::string heldPrefix;
+    std::string heldAt;
     std::string sourcePath;
+    std::array<char, 24> digits;
     for (const SettledRecord& settled : settled_) {
       const RecordList& list = recordLists_[settled.list];
       const std::string_view name = std::string_view(names_).substr(settled.nameFrom, settled.nameEnd - settled.nameFrom);
+      // Held under its own key, but for a reflex.
+      std::string_view heldPrefix;
       switch (list.naming) {
-        case RecordList::Naming::kIndexed:
-          writeIndexed(prefix, list.prefix, settled.index);
+        case RecordList::Naming::kIndexed: {
+          const std::string_view index = bracketedIndex(digits, settled.index);
+          prefix.assign(list.prefix).append(index);
           heldPrefix = prefix;
-          writeIndexed(sourcePath, list.source, settled.index);
+          sourcePath.assign(list.source).append(index);
           break;
+        }
         case RecordList::Naming::kWhole:
           prefix.assign(list.prefix);
           heldPrefix = prefix;
@@ -279,7 +286,7 @@ class SemanticPreservation {
         case RecordList::Naming::kReflex:
           // The key carries the identifier as authored (trimmed); the node has its normalised form.
           prefix.assign(list.prefix).append(name);
-          writeIndexed(heldPrefix, list.heldAt, settled.index);
+          heldPrefix = heldAt.assign(list.heldAt).append(bracketedIndex(digits, settled.index));
           sourcePath.assign(list.source).append(name).push_back(']');
           break;
       }

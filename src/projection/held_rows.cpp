@@ -21,6 +21,15 @@ ProductRows HeldRowRenamer::rename(FieldTable& table, ProductRows held, std::str
                                : FieldTable::kNoParent;
   for (uint32_t row = held.begin; row < held.end; ++row) {
     const FieldTable::Row source = table.rows()[row];
+    // Most keys are members of the held prefix's key itself: the walk up ends at once.
+    if (heldTop != FieldTable::kNoParent && source.path != heldTop && table.parentOf(source.path) == heldTop &&
+        std::find(heldBelow_.begin(), heldBelow_.end(), source.path) == heldBelow_.end()) {
+      const uint32_t renamed = table.addPathOf(top, table.memberNumberOf(source.path));
+      heldBelow_.assign(1, source.path);
+      renamedBelow_.assign(1, renamed);
+      table.appendRow(FieldTable::Row{renamed, source.value, source.values});
+      continue;
+    }
     chain_.clear();
     size_t shared = 0;
     bool found = false;

@@ -14,6 +14,7 @@
 #include "base/format.h"
 #include "base/record_writer.h"
 #include "base/text.h"
+#include "base/text_hash.h"
 #include "projection/paged_vector.h"
 
 namespace vorn::projection {
@@ -121,8 +122,15 @@ struct ProductLayout {
   static constexpr uint32_t kDropped = UINT32_MAX;
   // For each member and element, in the order the events name them (the elements of a list of
   // scalars are not named apart): the place of its first row among the rows of its object or
-  // list, or kDropped for a member whose name the object writes again (the tree keeps the last).
-  PagedVector<uint32_t> offsets;
+  // list, or kDropped for a member whose name the object writes again (the tree keeps the last);
+  // and, for a walk that makes the rows in the order the events give them and places them
+  // after, the member or element whose value holds it (kNone at the top). One entry holds both:
+  // a member costs one append.
+  struct Place {
+    uint32_t offset;
+    uint32_t parent;
+  };
+  PagedVector<Place> places;
   // For each object and list, in the order the events open them: whether its members' runs may
   // meet out of order, so that their keys must be compared ("a" holding "a.z" beside "a-b", a
   // name the key trims). Elements' runs never do: "[i]" ends before anything below it.
@@ -130,10 +138,7 @@ struct ProductLayout {
   // The rows the product flattens to.
   uint32_t rows = 0;
 
-  // For a walk that makes the rows in the order the events give them and places them after:
-  // for each member and element, the one whose value holds it (kNone at the top).
   static constexpr uint32_t kNone = UINT32_MAX - 1;
-  PagedVector<uint32_t> parents;
   // Each object whose members' runs may meet out of order, in the order they end: the member
   // or element holding it, its rows, and where each of its members' runs begins among them
   // (unorderedStarts[startsFrom, startsEnd)).
@@ -235,9 +240,9 @@ class LayoutBuilder {
   }
 
   void addBlock(std::string_view name, uint32_t number) {
-    blocks_.push_back(Block{name, static_cast<uint32_t>(layout_.offsets.size()), produced_, number});
-    layout_.offsets.push_back(ProductLayout::kDropped);
-    layout_.parents.push_back(open_.empty() ? ProductLayout::kNone : open_.back().holder);
+    blocks_.push_back(Block{name, static_cast<uint32_t>(layout_.places.size()), produced_, number});
+    layout_.places.push_back(
+        ProductLayout::Place{ProductLayout::kDropped, open_.empty() ? ProductLayout::kNone : open_.back().holder});
   }
 
   void open(Kind kind) {
@@ -304,7 +309,7 @@ class LayoutBuilder {
         previous = first + block;
       }
       const uint32_t end = block + 1 < count ? first[block + 1].produced : produced_;
-      layout_.offsets[first[block].id] = offset;
+      layout_.places[first[block].id].offset = offset;
       offset += end - first[block].produced;
     }
     produced_ = container.produced + offset;
@@ -321,7 +326,7 @@ class LayoutBuilder {
       std::vector<uint32_t>& starts = layout_.unorderedStarts;
       const auto startsFrom = static_cast<uint32_t>(starts.size());
       for (size_t i = 0; i < count; ++i) {
-        const uint32_t placed = layout_.offsets[first[order[i]].id];
+        const uint32_t placed = layout_.places[first[order[i]].id].offset;
         if (placed != ProductLayout::kDropped) starts.push_back(placed);
       }
       layout_.unordered.push_back(
@@ -336,13 +341,23 @@ class LayoutBuilder {
   Shape* shapeOf(const Block* first, size_t count, bool& written) {
     written = false;
     if (count < 2) return nullptr;
+    // Only numbers whose names are out of order are kept: numbers kept are such, and their names
+    // need not be compared again. Objects of one record type follow one another, so the shape
+    // last met for the same first two numbers and count is tried before any hashing.
+    Shape*& recent = recent_[(first[0].number * 0x9e3779b1u ^ first[1].number * 0x85ebca6bu ^ count) & (kRecent - 1)];
+    if (recent != nullptr && recent->order.size() == count && sameNumbers(*recent, first, count)) return recent;
     uint64_t hash = 0x9e3779b97f4a7c15u ^ count;
-    bool ordered = true;
     for (size_t i = 0; i < count; ++i) {
       if (first[i].number == kUnnumbered) return nullptr;
-      ordered = ordered && (i == 0 || compareNames(first[i - 1].name, first[i].name) < 0);
       hash = (hash ^ first[i].number) * 0x100000001b3u;
     }
+    if (const auto known = shapes_.find(hash); known != shapes_.end() && known->second.order.size() == count &&
+                                               sameNumbers(known->second, first, count)) {
+      recent = &known->second;
+      return recent;
+    }
+    bool ordered = true;
+    for (size_t i = 1; i < count && ordered; ++i) ordered = compareNames(first[i - 1].name, first[i].name) < 0;
     if (ordered) {
       written = true;
       return nullptr;
@@ -355,7 +370,15 @@ class LayoutBuilder {
       for (size_t i = 0; i < count; ++i) shape.numbers[i] = first[i].number;
       shape.order.clear();
     }
-    return &shape;
+    recent = &shape;
+    return recent;
+  }
+
+  static bool sameNumbers(const Shape& shape, const Block* first, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      if (shape.numbers[i] != first[i].number) return false;
+    }
+    return true;
   }
 
   // Byte order of two names, without a call where their first bytes differ, as they mostly do.
@@ -407,8 +430,10 @@ class LayoutBuilder {
   std::deque<std::string> repairedNames_;  // stable storage for the names blocks_ views
   // Looked up by the addresses and lengths of an object's names, never walked.
   std::unordered_map<uint64_t, std::vector<uint32_t>> known_;
-  // Looked up by the numbers of an object's names, never walked.
+  // Looked up by the numbers of an object's names, never walked; the shapes stay put.
   std::unordered_map<uint64_t, Shape> shapes_;
+  static constexpr size_t kRecent = 256;
+  std::vector<Shape*> recent_ = std::vector<Shape*>(kRecent, nullptr);
 };
 
 // The key starts with a trimmed prefix, so only its end can need trimming, and only when the
@@ -609,7 +634,7 @@ class RowWriter final : public base::RecordWriter {
   // Takes the place of the member or element the events name next; false while it, or the
   // member it is in, is one the tree drops for a later one of the same name.
   bool place() {
-    const uint32_t offset = layout_.offsets[next_++];
+    const uint32_t offset = layout_.places[next_++].offset;
     if (dropFrom_ != 0) {
       if (frames_.size() != dropFrom_) return false;
       dropFrom_ = 0;
@@ -716,13 +741,14 @@ class ProductWalk final : public base::RecordWriter {
   ProductRows place(ProductLayout layout) {
     // Each member's and element's first row among the product's rows, over its offset: a
     // member or element comes after the one holding it.
-    PagedVector<uint32_t>& at = layout.offsets;
+    PagedVector<ProductLayout::Place>& at = layout.places;
     for (size_t b = 0; b < at.size(); ++b) {
-      const uint32_t parent = layout.parents[b];
-      if (at[b] == ProductLayout::kDropped || parent == ProductLayout::kNone) continue;
-      at[b] = at[parent] == ProductLayout::kDropped ? ProductLayout::kDropped : at[parent] + at[b];
+      ProductLayout::Place& place = at[b];
+      if (place.offset == ProductLayout::kDropped || place.parent == ProductLayout::kNone) continue;
+      const uint32_t parent = at[place.parent].offset;
+      place.offset = parent == ProductLayout::kDropped ? ProductLayout::kDropped : parent + place.offset;
     }
-    auto firstOf = [&at](uint32_t block) { return block == ProductLayout::kNone ? 0 : at[block]; };
+    auto firstOf = [&at](uint32_t block) { return block == ProductLayout::kNone ? 0 : at[block].offset; };
     // Each row made goes to its block's place; the rows of a member dropped for a later one of
     // the same name go past the product's rows, and are cut off there.
     uint32_t past = layout.rows;
@@ -758,6 +784,17 @@ class ProductWalk final : public base::RecordWriter {
       if (known.makesOtherKeys) layout_.keysMayRepeat();
       return;
     }
+    // A name met before at another address (a map's key) is found by its bytes.
+    KnownName& byText = namesByText_[static_cast<size_t>(base::hashText(name) >> (64 - kKnownNameBits))];
+    if (byText.data != nullptr && byText.size == name.size() &&
+        std::memcmp(name.data(), table_.memberText(byText.member).data() + 1, name.size()) == 0) {
+      layout_.validMember(name, byText.member);
+      if (!making_) return;
+      key_ = table_.addPathOf(frames_.back().key, byText.member);
+      if (byText.makesOtherKeys) layout_.keysMayRepeat();
+      known = KnownName{name.data(), name.size(), byText.member, byText.makesOtherKeys};
+      return;
+    }
     const std::string_view valid = layout_.validName(name);
     if (!making_) {
       layout_.validMember(valid);
@@ -776,7 +813,10 @@ class ProductWalk final : public base::RecordWriter {
     // The member's number stands for the name only where the member is the name itself.
     layout_.validMember(valid, asWritten ? number : LayoutBuilder::kUnnumbered);
     const bool makesOtherKeys = !asWritten || holdsKeyMark(std::string_view(member_).substr(1));
-    if (asWritten) known = KnownName{name.data(), name.size(), number, makesOtherKeys};
+    if (asWritten) {
+      known = KnownName{name.data(), name.size(), number, makesOtherKeys};
+      byText = known;
+    }
     if (makesOtherKeys) layout_.keysMayRepeat();
   }
   void element(size_t index) override {
@@ -1018,6 +1058,8 @@ class ProductWalk final : public base::RecordWriter {
   // The names met, by address and length (one slot each, a later name taking it over), and
   // the member of each element position.
   std::vector<KnownName> knownNames_ = std::vector<KnownName>(size_t{1} << kKnownNameBits);
+  // The names met as written, by their bytes (one slot each, a later name taking it over).
+  std::vector<KnownName> namesByText_ = std::vector<KnownName>(size_t{1} << kKnownNameBits);
   std::vector<uint32_t> elementMembers_;
 };
 

@@ -562,8 +562,9 @@ TEST(SemanticFieldsTest, EventsFlattenInKeyOrderWhateverTheirNames) {
 TEST(SemanticFieldsTest, ObjectsOfOneShapeFlattenAsTheirTrees) {
   // Objects written from the same names in the same order take the layout of the first such
   // object; one that leaves a name out, writes one twice, trims one or makes another's key must
-  // not. Each object is written twice so every shape is both made and taken; each value is an
-  // object, so a trimmed name's keys meet the next name's out of order.
+  // not. Each object is written twice so every shape is both made and taken, the second time
+  // from copies of the names, as a map's keys are, met again by their bytes at other addresses;
+  // each value is an object, so a trimmed name's keys meet the next name's out of order.
   const std::vector<std::string> names = {"kind", "name", "a", "a.b", "a\t", "a-b", "zeta"};
   const std::vector<std::vector<size_t>> shapes = {
       {6, 1, 0},     // out of order
@@ -578,14 +579,16 @@ TEST(SemanticFieldsTest, ObjectsOfOneShapeFlattenAsTheirTrees) {
   auto valueOf = [](size_t object, size_t member) {
     return "v" + std::to_string(object) + "." + std::to_string(member);
   };
+  std::vector<std::vector<std::string>> copies(outer.size(), names);
   auto write = [&](base::RecordWriter& w) {
     w.beginObject();
     for (size_t o = 0; o < outer.size(); ++o) {
       w.member(outer[o]);
       w.beginObject();
       const std::vector<size_t>& shape = shapes[o % shapes.size()];
+      const std::vector<std::string>& written = o < shapes.size() ? names : copies[o];
       for (size_t m = 0; m < shape.size(); ++m) {
-        w.member(names[shape[m]]);
+        w.member(written[shape[m]]);
         w.beginObject();
         w.member("x");
         w.write(valueOf(o, m));
