@@ -98,7 +98,10 @@ base::Result<std::string_view> adaptationEndpointWord(std::string_view k, std::s
 base::Status writeAdaptationEndpointID(std::string& out, std::string_view kind, std::string_view name) {
   const std::string_view n = base::trimSpace(name);
   VORN_TRY(const std::string_view word, adaptationEndpointWord(base::trimSpace(kind), n));
-  assignProjectionID(out, word, {n});
+  // The word is one of a few lower-case words, normalised as it is: only the name is normalised.
+  out.assign(word);
+  const std::string part = normalizeProjectionIDPart(n);
+  if (!part.empty()) out.append(":").append(part);
   return base::Ok();
 }
 
