@@ -42,10 +42,10 @@ base::Result<VornExecutionProjection> buildProjection(CompileResult compiled, Li
   return projected;
 }
 
-// The planner re-runs the acceptance audit, which rewrites the projection's audit diagnostics.
-base::Result<TraversalPlan> planTraversal(VornExecutionProjection& projected, std::string_view lens) {
+// The projection comes straight from its build, which ended with the acceptance audit.
+base::Result<TraversalPlan> planTraversal(const VornExecutionProjection& projected, std::string_view lens) {
   VORN_TRY(const projection::TraversalRequest request, projection::ParseTraversalRequest(lens));
-  return projection::BuildTraversalPlan(&projected, request).wrapError("build Vorn life traversal");
+  return projection::buildTraversalPlanOfAccepted(projected, request).wrapError("build Vorn life traversal");
 }
 
 base::Result<Model> buildModel(const VornExecutionProjection& projected, const TraversalPlan& plan) {

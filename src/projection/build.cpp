@@ -37,7 +37,9 @@ void appendSpineRelationship(VornExecutionProjection& projection, std::string_vi
   setProjectionRelationshipEnd(projection, to, relationship.To, relationship.ToID);
   relationship.Summary = relationshipText(projection, summary, &Relationship::Summary);
   relationship.Proof = proof;
-  appendProjectionRelationship(projection, projectionID("relationship", {from, word, to}), std::move(relationship));
+  std::string id;
+  assignProjectionRelationshipID(id, from, word, to);
+  appendProjectionRelationship(projection, id, std::move(relationship));
 }
 
 }  // namespace
@@ -70,6 +72,58 @@ std::string keyedSourcePath(std::string_view list, std::string_view key, std::st
   return out;
 }
 
+namespace {
+
+// Appends an end that projectionID made with each ":" as "-"; false when a byte of it is beyond
+// ASCII (what it appended is then to be dropped).
+bool appendMadeEnd(std::string& out, std::string_view end) {
+  const size_t start = out.size();
+  out.append(end);
+  unsigned char seen = 0;
+  char* const last = out.data() + out.size();
+  for (char* at = out.data() + start; at != last; ++at) {
+    seen |= static_cast<unsigned char>(*at);
+    if (*at == ':') *at = '-';
+  }
+  return seen < 0x80;
+}
+
+// Whether normalising the word as a part leaves it as it is: lower-case ASCII letters, digits,
+// "_" and ".", and single "-" between them (the words the steps name relationships with).
+bool isNormalWord(std::string_view word) {
+  if (word.empty() || word.front() == '-' || word.back() == '-') return false;
+  char before = 0;
+  for (char c : word) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
+    if (!plain && !(c == '-' && before != '-')) return false;
+    before = c;
+  }
+  return true;
+}
+
+}  // namespace
+
+void assignProjectionRelationshipID(std::string& out, std::string_view from, std::string_view word,
+                                    std::string_view to) {
+  // An ASCII identifier projectionID made is a normalised kind and normalised parts joined by
+  // ":", none of them starting or ending with "-" or white space: normalising it again as one
+  // part only writes each ":" as "-". An end beyond ASCII, or a blank one, takes the whole path.
+  out.clear();
+  out.reserve(15 + from.size() + word.size() + to.size());
+  out.append("relationship:");
+  bool made = !from.empty() && !to.empty() && appendMadeEnd(out, from);
+  if (made) {
+    if (isNormalWord(word)) {
+      out.append(":").append(word);
+    } else if (const std::string normalized = normalizeProjectionIDPart(word); !normalized.empty()) {
+      out.append(":").append(normalized);
+    }
+    out.push_back(':');
+    made = appendMadeEnd(out, to);
+  }
+  if (!made) assignProjectionID(out, "relationship", {from, word, to});
+}
+
 ElementID addNodeOrMerge(VornExecutionProjection& projection, std::string_view id, std::string_view kind,
                          std::string_view name, std::string_view summary, SharedProof proof) {
   Node node;
@@ -87,10 +141,9 @@ void appendSummaryPart(std::string& out, std::string_view separator, std::string
 }
 
 void settleProjectionElements(VornExecutionProjection& projection) {
-  // The pools only serve appends: the elements keep their texts and proofs, and the pools'
-  // tables are not held through the semantic fields' build, the run's highest point.
+  // The pools only serve appends: the elements keep their texts, and the pools' tables are not
+  // held through the semantic fields' build, the run's highest point.
   projection.Lookup.ElementTexts = base::SharedTextPool();
-  projection.Lookup.RelationshipProofs = SharedProofPool();
   projection.Lookup.ElementIDs.release();
   // Relationships are looked up by identifier only to append them once; a later reader that
   // asks indexes them afresh.

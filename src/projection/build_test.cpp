@@ -211,6 +211,25 @@ TEST(BuildProjectionTest, RejectsMissingInputsInOrder) {
   }
 }
 
+TEST(RelationshipIDTest, BetweenMadeIdentifiersItMatchesTheWholePath) {
+  const std::vector<std::vector<std::string>> ends = {
+      {"workload", "Inference Engine"}, {"policy", "0", "gpu.profile", "  ", "bind"},
+      {"workload", "a-\v-b", "//", "x::/y"}, {"workload", "a\rb"}, {"reflex", "\u00dcn\u00efcode Rule"},
+      {"workload", " ", "\t"}, {" ", "x"}, {"observable", "---"},
+  };
+  std::string id;
+  for (const auto& from : ends) {
+    for (const auto& to : ends) {
+      const std::string fromID = projectionIDFromParts(from[0], {from.begin() + 1, from.end()});
+      const std::string toID = projectionIDFromParts(to[0], {to.begin() + 1, to.end()});
+      for (std::string_view word : {"claims", "Shares With", "", " - "}) {
+        assignProjectionRelationshipID(id, fromID, word, toID);
+        EXPECT_EQ(id, projectionID("relationship", {fromID, word, toID})) << fromID << " " << word << " " << toID;
+      }
+    }
+  }
+}
+
 TEST(SourcePathTest, WritesTheIndexOrKeyAndTailExactly) {
   struct Case {
     std::string made;

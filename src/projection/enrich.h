@@ -32,6 +32,12 @@ std::string indexedSourcePath(std::string_view list, size_t index, std::string_v
 /// `list` followed by "[key]" and `tail`, made at its exact size.
 std::string keyedSourcePath(std::string_view list, std::string_view key, std::string_view tail = {});
 
+/// projectionID("relationship", {from, word, to}) written over `out`, for ends that are
+/// identifiers projectionID made, as every end a build step names is: such an end is normalised
+/// already, and only its ":" is written again, as "-".
+void assignProjectionRelationshipID(std::string& out, std::string_view from, std::string_view word,
+                                    std::string_view to);
+
 /// Appends `label` and the trimmed `text` to a summary of parts, after `separator` when it
 /// holds one already; nothing for a blank text.
 void appendSummaryPart(std::string& out, std::string_view separator, std::string_view label, std::string_view text);

@@ -98,49 +98,21 @@ base::Result<std::string_view> adaptationEndpointWord(std::string_view k, std::s
 base::Status writeAdaptationEndpointID(std::string& out, std::string_view kind, std::string_view name) {
   const std::string_view n = base::trimSpace(name);
   VORN_TRY(const std::string_view word, adaptationEndpointWord(base::trimSpace(kind), n));
-  assignProjectionID(out, word, {n});
+  // The word is one of a few lower-case words, normalised as it is: only the name is normalised.
+  out.assign(word);
+  const std::string part = normalizeProjectionIDPart(n);
+  if (!part.empty()) out.append(":").append(part);
   return base::Ok();
 }
 
-// Writes the identifier projectionID("relationship", {source, word, target}) gives, `word`
-// already normalised. An ASCII endpoint identifier is a lowered word, and maybe ":" and a part
-// that is already normalised and starts and ends with neither "-" nor white space: normalising
-// it again only writes its ":" as "-", so it is copied rather than normalised a second time.
-void writeAdaptationRelationshipID(std::string& out, std::string_view source, std::string_view word,
-                                   std::string_view target) {
-  const auto ascii = [](std::string_view text) {
-    unsigned char seen = 0;
-    for (char c : text) seen |= static_cast<unsigned char>(c);
-    return seen < 0x80;
-  };
-  if (!ascii(source) || !ascii(target)) {
-    assignProjectionID(out, "relationship", {source, word, target});
-    return;
-  }
-  const auto appendEnd = [&out](std::string_view end) {
-    const size_t start = out.size();
-    out.append(end);
-    for (size_t i = start; i < out.size(); ++i) {
-      if (out[i] == ':') out[i] = '-';
-    }
-  };
-  out.assign("relationship:");
-  appendEnd(source);
-  if (!word.empty()) out.append(":").append(word);
-  out.push_back(':');
-  appendEnd(target);
-}
-
 base::Status appendRelationshipFamily(VornExecutionProjection& projection, const AdaptationRelationshipFamily& f) {
-  // A family's members differ only in their ends: the texts and the proof they share are taken
-  // from the pools once.
+  // A family's members differ only in their ends: they share the texts, taken from the pool
+  // once, and one proof.
   const base::SharedText relationshipClass = elementText(projection, f.relationshipClass);
   const base::SharedText kind = elementText(projection, f.kind);
   const base::SharedText summary = elementText(projection, f.summary);
-  const SharedProof proof = projection.Lookup.RelationshipProofs.share(
-      Proof{std::string(f.level), std::string(f.authority), std::string(f.sourcePath)});
+  const SharedProof proof = Proof{std::string(f.level), std::string(f.authority), std::string(f.sourcePath)};
   // The identifiers are only looked up and cut for the graph: one buffer each serves them all.
-  const std::string word = normalizeProjectionIDPart(f.word);
   std::string source;
   std::string target;
   std::string id;
@@ -163,7 +135,7 @@ base::Status appendRelationshipFamily(VornExecutionProjection& projection, const
     relationship.ToID = static_cast<ElementID>(ends.second - projection.Nodes.data());
     relationship.Summary = summary;
     relationship.Proof = proof;
-    writeAdaptationRelationshipID(id, source, word, target);
+    assignProjectionRelationshipID(id, source, f.word, target);
     appendProjectionRelationshipIfMissing(projection, id, std::move(relationship));
   }
   return base::Ok();

@@ -38,7 +38,7 @@ void addTopologyRelationship(VornExecutionProjection& projection, std::string& i
   setProjectionRelationshipEnd(projection, to, relationship.To, relationship.ToID, toAt);
   relationship.Summary = relationshipText(projection, summary, &Relationship::Summary);
   relationship.Proof = std::move(proof);
-  assignProjectionID(id, "relationship", {from, word, to});
+  assignProjectionRelationshipID(id, from, word, to);
   appendProjectionRelationshipIfMissing(projection, id, std::move(relationship));
 }
 

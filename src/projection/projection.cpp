@@ -184,14 +184,6 @@ bool equalProjectionSemanticToken(std::string_view a, std::string_view b) {
   return !left.empty() && left == semanticToken(b);
 }
 
-size_t SharedProofPool::Hash::operator()(const SharedProof& proof) const {
-  size_t h = base::hashText(proof->Level);
-  for (std::string_view part : {std::string_view(proof->Authority), std::string_view(proof->SourcePath)}) {
-    h ^= base::hashText(part) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-  }
-  return h;
-}
-
 namespace {
 
 // Shares `text` through the graph's pool of element texts. The element appended before took its
@@ -243,11 +235,9 @@ void appendProjectionRelationship(VornExecutionProjection& projection, std::stri
   shareElementText(projection, relationship.Class, previous == nullptr ? nullptr : &previous->Class);
   shareElementText(projection, relationship.Kind, previous == nullptr ? nullptr : &previous->Kind);
   shareElementText(projection, relationship.Summary, previous == nullptr ? nullptr : &previous->Summary);
-  if (previous != nullptr && relationship.Proof == previous->Proof) {
-    relationship.Proof = previous->Proof;
-  } else {
-    relationship.Proof = projection.Lookup.RelationshipProofs.share(relationship.Proof);
-  }
+  // A step hands the members of a family one proof, made once; equal proofs made apart cite
+  // each element's own entry and are rarely equal but for a neighbour.
+  if (previous != nullptr && relationship.Proof == previous->Proof) relationship.Proof = previous->Proof;
   // An end that names a node takes the node's own text, equal by the lookup, without asking the
   // pool again; an end that names none yet is shared through the pool as the node will be. A
   // step that found the end's node gives its position, which is checked as a reader checks it.

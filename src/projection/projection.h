@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -125,19 +124,6 @@ inline constexpr char kDiagnosticSeverityWarning[] = "warning";
 /// Observable roles.
 inline constexpr char kObservableAuthoredKindMetric[] = "metric";
 inline constexpr char kObservableAuthoredKindSignal[] = "signal";
-
-/// Hands out one shared proof per distinct proof.
-class SharedProofPool {
- public:
-  /// The pool's proof equal to `proof`, else `proof` itself, kept for the proofs that follow.
-  SharedProof share(const SharedProof& proof) { return *proofs_.insert(proof).first; }
-
- private:
-  struct Hash {
-    size_t operator()(const SharedProof& proof) const;
-  };
-  std::unordered_set<SharedProof, Hash> proofs_;
-};
 
 /// One authored role of an observable node, with the proof of the entry that gave it (mostly
 /// the node's own proof, shared).
@@ -359,9 +345,6 @@ struct ProjectionLookup {
   base::SharedTextPool ElementTexts;
   /// Where the identifiers and names of the elements appended are cut from.
   ElementTextSlab ElementIDs;
-  /// One proof per distinct proof of the relationships added: a relationship family's members
-  /// mostly cite one source between several of them.
-  SharedProofPool RelationshipProofs;
 };
 
 /// The accepted execution projection: nodes, relationships, transitions, loops and diagnostics,

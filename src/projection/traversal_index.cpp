@@ -45,9 +45,13 @@ TraversalIndex::TraversalIndex(const VornExecutionProjection& projection) : proj
 const Node* TraversalIndex::nodeByID(std::string_view id) const { return projectionNodeByID(projection_, id); }
 
 void TraversalIndex::add(Buckets& buckets, std::string_view word, size_t position) {
-  // Elements of one kind tend to be added together, so the last bucket is tried first.
-  if (buckets.empty() || buckets.back().first != word) {
-    auto it = std::find_if(buckets.begin(), buckets.end(), [&](const auto& bucket) { return bucket.first == word; });
+  // Elements of one kind tend to be added together, so the last bucket is tried first. The
+  // words are mostly the one text a build step shared among its elements: the same bytes.
+  const auto holds = [word](std::string_view bucket) {
+    return (bucket.data() == word.data() && bucket.size() == word.size()) || bucket == word;
+  };
+  if (buckets.empty() || !holds(buckets.back().first)) {
+    auto it = std::find_if(buckets.begin(), buckets.end(), [&](const auto& bucket) { return holds(bucket.first); });
     if (it == buckets.end()) {
       buckets.emplace_back(word, Positions{});
     } else {

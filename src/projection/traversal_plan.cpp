@@ -81,7 +81,11 @@ base::Result<TraversalPlan> BuildTraversalPlan(VornExecutionProjection* projecti
   auto audit = AuditPhase3Acceptance(projection);
   if (!audit.ok()) return std::move(audit).error().wrap("projection traversal plan: phase-3 acceptance");
 
-  const VornExecutionProjection& accepted = *projection;
+  return buildTraversalPlanOfAccepted(*projection, request);
+}
+
+base::Result<TraversalPlan> buildTraversalPlanOfAccepted(const VornExecutionProjection& accepted,
+                                                         const TraversalRequest& request) {
   switch (request.Kind) {
     case TraversalKind::Life:
       return buildLifeTraversalPlan(accepted, request);

@@ -95,6 +95,11 @@ struct TraversalPlan {
 base::Result<TraversalPlan> BuildTraversalPlan(VornExecutionProjection* projection,
                                                const TraversalRequest& request);
 
+/// The same plan over a projection exactly as BuildVornExecutionProjection accepted it: the build
+/// ended with the acceptance audit, and auditing again would change nothing, so it is not re-run.
+base::Result<TraversalPlan> buildTraversalPlanOfAccepted(const VornExecutionProjection& projection,
+                                                         const TraversalRequest& request);
+
 /// A compact listing of a plan for comparing against expected files: the request on the first
 /// line, then one line per stage with its kind and each non-empty list.
 std::string traversalPlanListing(const TraversalPlan& plan);

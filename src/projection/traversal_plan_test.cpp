@@ -441,8 +441,13 @@ TEST(BuildTraversalPlanTest, ExampleContractPlansMatchTheirListings) {
     for (const auto& lens : c.lenses) {
       auto request = ParseTraversalRequest(lens == "life" ? "" : lens);
       ASSERT_TRUE(request.ok());
+      // The build's own audit stands for the plan's: planning its projection as accepted gives
+      // the plan that auditing it again first gives.
+      auto accepted = buildTraversalPlanOfAccepted(*built, *request);
       auto plan = BuildTraversalPlan(&*built, *request);
       ASSERT_TRUE(plan.ok()) << plan.error().message();
+      ASSERT_TRUE(accepted.ok()) << accepted.error().message();
+      EXPECT_EQ(*accepted, *plan) << c.contract << " " << lens;
       std::string file = lens;
       std::replace(file.begin(), file.end(), ':', '-');
       std::string path = "tests/fixtures/plans/" + c.contract + "/" + file + ".txt";
