@@ -347,8 +347,14 @@ bool hasNested(const Value& value) { return value.isMap() || value.isList(); }
 
 // Keeps the first of each run of entries that share one key; the rest are dropped.
 void dropLaterDuplicates(std::vector<Mapping::Entry>& entries) {
-  std::vector<char> keep(entries.size(), 1);
-  if (entries.size() <= 16) {
+  // A small mapping, nearly every one renamed, is searched pair by pair with its marks on the
+  // stack; a large one through a set.
+  constexpr size_t kSmall = 16;
+  char small[kSmall];
+  std::vector<char> large;
+  char* keep = small;
+  if (entries.size() <= kSmall) {
+    std::fill(small, small + entries.size(), 1);
     for (size_t i = 1; i < entries.size(); ++i) {
       for (size_t j = 0; j < i; ++j) {
         if (keep[j] && entries[j].first == entries[i].first) {
@@ -358,6 +364,8 @@ void dropLaterDuplicates(std::vector<Mapping::Entry>& entries) {
       }
     }
   } else {
+    large.assign(entries.size(), 1);
+    keep = large.data();
     std::unordered_set<std::string_view> seen;
     seen.reserve(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) keep[i] = seen.insert(entries[i].first).second;
