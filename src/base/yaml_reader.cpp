@@ -3,6 +3,7 @@
 #include <yaml.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -37,10 +38,33 @@ constexpr uint32_t kNoFrame = std::numeric_limits<uint32_t>::max();
 // a mapping of any size is checked in linear time.
 class KeyIndex {
  public:
-  void clear() { slots_.clear(); }
+  void clear() {
+    slots_.clear();
+    present_ = 0;
+  }
 
-  // The position of `key` among `entries`, or -1.
-  int64_t find(const std::vector<Mapping::Entry>& entries, std::string_view key) const {
+  // The position of `key` among `entries`, or -1. Kept inline for the common answer: a new
+  // key of a small mapping nearly always differs from every earlier one in length or end bytes.
+  [[gnu::always_inline]] int64_t find(const std::vector<Mapping::Entry>& entries, std::string_view key) const {
+    if (slots_.empty() && (present_ & bitOf(key)) == 0) return -1;
+    return search(entries, key);
+  }
+
+  // Records the last entry, which was just appended.
+  [[gnu::always_inline]] void added(const std::vector<Mapping::Entry>& entries) {
+    const size_t n = entries.size();
+    if (n <= kLinearLimit) {
+      present_ |= bitOf(entries.back().first);
+      return;
+    }
+    index(entries, n);
+  }
+
+ private:
+  static constexpr size_t kLinearLimit = 8;
+
+  // `find` past the filter: each earlier key in turn, or the table.
+  [[gnu::noinline]] int64_t search(const std::vector<Mapping::Entry>& entries, std::string_view key) const {
     if (slots_.empty()) {
       for (size_t i = 0; i < entries.size(); ++i) {
         if (sameText(entries[i].first, key)) return static_cast<int64_t>(i);
@@ -55,12 +79,9 @@ class KeyIndex {
     }
   }
 
-  // Records the last entry, which was just appended.
-  void added(const std::vector<Mapping::Entry>& entries) {
-    const size_t n = entries.size();
-    if (n <= kLinearLimit) return;
+  // `added` past the linear limit: builds the table, or grows it to stay at most half full.
+  [[gnu::noinline]] void index(const std::vector<Mapping::Entry>& entries, size_t n) {
     if (slots_.size() < n * 2) {
-      // Keep the table at most half full.
       size_t size = 64;
       while (size < n * 4) size *= 2;
       slots_.assign(size, 0);
@@ -70,9 +91,14 @@ class KeyIndex {
     }
   }
 
- private:
-  static constexpr size_t kLinearLimit = 8;
   static size_t hash(std::string_view key) { return hashText(key); }
+  // One of 64 bits, from the length and the bytes at both ends; empty text has its own.
+  static uint64_t bitOf(std::string_view key) {
+    if (key.empty()) return 1;
+    const auto first = static_cast<unsigned char>(key.front());
+    const auto last = static_cast<unsigned char>(key.back());
+    return uint64_t{1} << ((key.size() * 7 + first * 3 + last) & 63);
+  }
   void place(const std::vector<Mapping::Entry>& entries, uint32_t pos) {
     const size_t mask = slots_.size() - 1;
     size_t slot = hash(entries[pos].first) & mask;
@@ -80,6 +106,7 @@ class KeyIndex {
     slots_[slot] = pos + 1;
   }
   std::vector<uint32_t> slots_;
+  uint64_t present_ = 0;  // bitOf each key, while the search is linear
 };
 
 // One open collection. Frames are kept per nesting level and reused by every collection that
@@ -104,12 +131,15 @@ struct Frame {
   std::string pendingText;  // the key awaiting its value, while every key is text
   Value pendingKey;         // the key awaiting its value, once `anyKeys`
   uint32_t pendingKeyLine = 0;
-  uint64_t nodes = 1;      // nodes in this subtree, aliases expanded
-  uint64_t textBytes = 0;  // scalar bytes in this subtree, aliases expanded
-  uint32_t height = 1;     // collection levels in this subtree, aliases expanded
+  // The document's running counts of nodes and scalar bytes (aliases expanded) before this
+  // collection opened: what its subtree holds is their growth until it closes, so a scalar
+  // need not be counted into the collection that holds it.
+  uint64_t nodesBefore = 0;
+  uint64_t textBefore = 0;
+  uint32_t height = 1;  // collection levels in this subtree, aliases expanded
 
   void open(bool map, uint32_t frameId, uint32_t atLine, std::string_view anchorName, uint32_t slot,
-            uint32_t expected) {
+            uint32_t expected, uint64_t nodesSoFar, uint64_t textSoFar) {
     isMap = map;
     anyKeys = false;
     hasPendingKey = false;
@@ -133,12 +163,21 @@ struct Frame {
     }
     keyIndex.clear();
     keyLines.clear();
-    nodes = 1;
-    textBytes = 0;
+    nodesBefore = nodesSoFar;
+    textBefore = textSoFar;
     height = 1;
   }
 
   size_t mapSize() const { return anyKeys ? anyEntries.size() : entries.size(); }
+  // Gives the pending text key its value, made in place from `source`.
+  template <typename Source>
+  void settleTextEntry(Source&& source) {
+    entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(pendingText)),
+                         std::forward_as_tuple(std::forward<Source>(source)));
+    keyIndex.added(entries);
+    keyLines.push_back(pendingKeyLine);
+    hasPendingKey = false;
+  }
   const Value& valueAt(size_t i) const {
     if (!isMap) return items[i];
     return anyKeys ? anyEntries[i].second : entries[i].second;
@@ -224,9 +263,35 @@ class Event {
  public:
   Event() { std::memset(&event_, 0, sizeof event_); }
   ~Event() { yaml_event_delete(&event_); }
-  // Frees what the last event held and leaves the slot empty (a deleted event is zeroed), so
-  // one slot serves every event of a read.
-  void reset() { yaml_event_delete(&event_); }
+  // Frees what the last event held and leaves the slot empty, so one slot serves every event
+  // of a read. Nearly every event owns nothing, or only a scalar's text: those are released
+  // here with the allocator libyaml takes them from, sparing the general delete, which walks
+  // every kind of event and clears the whole slot for the parser to clear again.
+  void reset() {
+    switch (event_.type) {
+      case YAML_SCALAR_EVENT:
+        if (event_.data.scalar.anchor != nullptr || event_.data.scalar.tag != nullptr) break;
+        std::free(event_.data.scalar.value);
+        event_.type = YAML_NO_EVENT;
+        return;
+      case YAML_MAPPING_START_EVENT:
+        if (event_.data.mapping_start.anchor != nullptr || event_.data.mapping_start.tag != nullptr) break;
+        event_.type = YAML_NO_EVENT;
+        return;
+      case YAML_SEQUENCE_START_EVENT:
+        if (event_.data.sequence_start.anchor != nullptr || event_.data.sequence_start.tag != nullptr) break;
+        event_.type = YAML_NO_EVENT;
+        return;
+      case YAML_MAPPING_END_EVENT:
+      case YAML_SEQUENCE_END_EVENT:
+      case YAML_NO_EVENT:
+        event_.type = YAML_NO_EVENT;
+        return;
+      default:
+        break;
+    }
+    yaml_event_delete(&event_);
+  }
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
   yaml_event_t* get() { return &event_; }
@@ -259,6 +324,7 @@ struct YamlDecoder::Impl {
   Status beginCollection(const yaml_event_t& e, bool isMap);
   Status endCollection();
   Status scalar(const yaml_event_t& e);
+  bool placeText(const yaml_event_t& e);
   Status alias(const yaml_event_t& e);
   template <typename Node>
   Status deliver(Node&& node, uint64_t nodes, uint64_t textBytes, uint32_t height, uint32_t line,
@@ -291,6 +357,7 @@ struct YamlDecoder::Impl {
   uint64_t events = 0;
   uint64_t expanded = 0;
   uint64_t expandedTextBytes = 0;
+  uint64_t textSeen = 0;  // scalar bytes so far, aliases expanded
 };
 
 Error YamlDecoder::Impl::lineError(uint32_t line, std::string_view problem) const {
@@ -310,6 +377,32 @@ Error YamlDecoder::Impl::parserError() const {
     line = parser.problem_mark.line + 1;
   }
   return errorf("yaml: line %d: %s", line, problem);
+}
+
+// Places an untagged, unanchored scalar that reads as text in a list or a text-keyed mapping,
+// nearly every scalar of a contract, straight into its place; false, having changed nothing,
+// for any other scalar, and for a duplicate key, which `scalar` then reports.
+[[gnu::always_inline]] inline bool YamlDecoder::Impl::placeText(const yaml_event_t& e) {
+  const auto& s = e.data.scalar;
+  if (s.tag != nullptr || s.anchor != nullptr || depth == 0) return false;
+  const std::string_view raw(reinterpret_cast<const char*>(s.value), s.length);
+  if (s.style == YAML_PLAIN_SCALAR_STYLE && !plainScalarIsPlainlyText(raw)) return false;
+  Frame& top = frames[depth - 1];
+  if (!top.isMap) {
+    top.items.emplace_back(raw);
+  } else if (top.anyKeys) {
+    return false;
+  } else if (top.hasPendingKey) {
+    top.settleTextEntry(raw);
+  } else {
+    if (top.keyIndex.find(top.entries, raw) >= 0) return false;
+    top.pendingText.assign(raw);
+    top.hasPendingKey = true;
+    top.pendingKeyLine = static_cast<uint32_t>(e.start_mark.line + 1);
+  }
+  ++expanded;
+  textSeen += raw.size();
+  return true;
 }
 
 Result<std::optional<Value>> YamlDecoder::Impl::readDocument() {
@@ -341,6 +434,7 @@ Result<std::optional<Value>> YamlDecoder::Impl::readDocument() {
         events = 1;
         expanded = 0;
         expandedTextBytes = 0;
+        textSeen = 0;
         break;
       case YAML_DOCUMENT_END_EVENT: {
         inDocument = false;
@@ -353,7 +447,7 @@ Result<std::optional<Value>> YamlDecoder::Impl::readDocument() {
         return std::optional<Value>(std::move(out));
       }
       case YAML_SCALAR_EVENT:
-        VORN_CHECK(scalar(e));
+        if (!placeText(e)) VORN_CHECK(scalar(e));
         break;
       case YAML_ALIAS_EVENT:
         VORN_CHECK(alias(e));
@@ -382,7 +476,7 @@ Status YamlDecoder::Impl::beginCollection(const yaml_event_t& e, bool isMap) {
     if (t == YamlTag::Other) return lineError(line, "unsupported tag " + shortYamlTag(tag));
     return lineError(line, format("cannot decode %s as a %s", isMap ? "!!map" : "!!seq", shortYamlTag(tag)));
   }
-  ++expanded;
+  const uint64_t nodesSoFar = expanded++;
   const uint32_t id = static_cast<uint32_t>(closedPlace.size());
   closedPlace.emplace_back();
   closedMemo.push_back(nullptr);
@@ -394,7 +488,7 @@ Status YamlDecoder::Impl::beginCollection(const yaml_event_t& e, bool isMap) {
   }
   const uint32_t slot = SizeHints::slotOf(depth, position);
   if (depth == frames.size()) frames.emplace_back();
-  frames[depth].open(isMap, id, line, anchor, slot, sizeHints.expected(slot));
+  frames[depth].open(isMap, id, line, anchor, slot, sizeHints.expected(slot), nodesSoFar, textSeen);
   ++depth;
   if (!anchor.empty()) anchors[std::string(anchor)] = Anchor{};  // in progress: an alias to it is a cycle
   return Ok();
@@ -455,17 +549,18 @@ Status YamlDecoder::Impl::endCollection() {
   openPos[f.id] = -1;
   // `f` stays valid: delivering appends to the parent frame, which is already allocated.
   sizeHints.closed(f.hintSlot, f.isMap ? f.mapSize() : f.items.size());
-  if (!f.isMap) return deliver(takeBuilt(f.items), f.nodes, f.textBytes, f.height, f.line, f.anchor, f.id);
+  const uint64_t nodes = expanded - f.nodesBefore;
+  const uint64_t textBytes = textSeen - f.textBefore;
+  if (!f.isMap) return deliver(takeBuilt(f.items), nodes, textBytes, f.height, f.line, f.anchor, f.id);
   if (!f.anyKeys) {
-    return deliver(Mapping::fromDistinct(takeBuilt(f.entries)), f.nodes, f.textBytes, f.height, f.line, f.anchor,
-                   f.id);
+    return deliver(Mapping::fromDistinct(takeBuilt(f.entries)), nodes, textBytes, f.height, f.line, f.anchor, f.id);
   }
   Value v(std::move(f.anyEntries));
   f.anyEntries = AnyMap();
   // Dropped rather than cleared: a huge table left here would make every later collection at
   // this level pay for clearing it.
   std::unordered_map<std::string, uint32_t>().swap(f.keyPositions);
-  return deliver(std::move(v), f.nodes, f.textBytes, f.height, f.line, f.anchor, f.id);
+  return deliver(std::move(v), nodes, textBytes, f.height, f.line, f.anchor, f.id);
 }
 
 Status YamlDecoder::Impl::scalar(const yaml_event_t& e) {
@@ -475,8 +570,8 @@ Status YamlDecoder::Impl::scalar(const yaml_event_t& e) {
   const YamlTag t = classifyYamlTag(tag);
   const std::string_view anchor = text(e.data.scalar.anchor);
   ++expanded;
-  // The untagged scalars, nearly all of a contract, go to their place without passing
-  // through an intermediate value.
+  textSeen += raw.size();
+  // The untagged scalars go to their place without passing through an intermediate value.
   if (t == YamlTag::None || t == YamlTag::NonSpecific || t == YamlTag::Str) {
     const bool plain = t == YamlTag::None && e.data.scalar.style == YAML_PLAIN_SCALAR_STYLE;
     if (!plain || plainScalarIsPlainlyText(raw)) {
@@ -569,6 +664,7 @@ Status YamlDecoder::Impl::alias(const yaml_event_t& e) {
   // Text is budgeted apart from nodes: a few aliases of one huge anchored scalar are few
   // nodes but could still copy the input many times over.
   expandedTextBytes += a.textBytes;
+  textSeen += a.textBytes;
   if (expanded > kAliasBudgetPerEvent * events + kAliasBudgetBase ||
       expandedTextBytes > kAliasTextBudgetPerInputByte * bytes.size() + kAliasTextBudgetBase) {
     return Error("yaml: document is too large after expanding aliases");
@@ -596,9 +692,8 @@ Status YamlDecoder::Impl::deliver(Node&& node, uint64_t nodes, uint64_t textByte
   } else {
     Frame& top = frames[depth - 1];
     place.frame = top.id;
-    top.nodes += nodes;
-    top.textBytes += textBytes;
-    top.height = std::max(top.height, height + 1);
+    // A scalar adds no level: every collection counts itself as one.
+    if constexpr (!isText) top.height = std::max(top.height, height + 1);
     if (!top.isMap) {
       place.index = static_cast<uint32_t>(top.items.size());
       top.items.emplace_back(source());
@@ -627,13 +722,11 @@ Status YamlDecoder::Impl::deliver(Node&& node, uint64_t nodes, uint64_t textByte
         top.anyEntries.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(top.pendingKey)),
                                     std::forward_as_tuple(source()));
         top.pendingKey = Value();
+        top.keyLines.push_back(top.pendingKeyLine);
+        top.hasPendingKey = false;
       } else {
-        top.entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(top.pendingText)),
-                                 std::forward_as_tuple(source()));
-        top.keyIndex.added(top.entries);
+        top.settleTextEntry(source());
       }
-      top.keyLines.push_back(top.pendingKeyLine);
-      top.hasPendingKey = false;
     }
   }
   if (closedFrame != kNoFrame) closedPlace[closedFrame] = place;

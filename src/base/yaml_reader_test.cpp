@@ -166,6 +166,11 @@ TEST(YamlMappingTest, DuplicateKeysNameBothLines) {
       {"a: 1\nb: 2\n3: x\nb: 4\n", "yaml: line 4: mapping key \"b\" already defined at line 2"},
       {"~: a\nnull: b\n", "yaml: line 2: mapping key \"<nil>\" already defined at line 1"},
       {"\"say \\\"hi\\\"\": 1\n'say \"hi\"': 2\n", "yaml: line 2: mapping key \"say \\\"hi\\\"\" already defined at line 1"},
+      // Keys alike in length and end bytes, then a key repeated among more keys than a linear
+      // search serves.
+      {"aXb: 1\naYb: 2\naXb: 3\n", "yaml: line 3: mapping key \"aXb\" already defined at line 1"},
+      {"k0: 0\nk1: 1\nk2: 2\nk3: 3\nk4: 4\nk5: 5\nk6: 6\nk7: 7\nk8: 8\nk9: 9\nk3: x\n",
+       "yaml: line 11: mapping key \"k3\" already defined at line 4"},
   };
   for (const auto& c : cases) EXPECT_EQ(decodeError(c.doc), c.want) << c.doc;
 

@@ -1,5 +1,6 @@
 #include "base/yaml_scalar.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -272,7 +273,7 @@ std::string_view yamlTagOfKind(const Value& v) {
   return "!!str";
 }
 
-bool plainScalarIsPlainlyText(std::string_view s) {
+bool plainScalarIsPlainlyTextSlow(std::string_view s) {
   if (s.empty()) return false;
   switch (s[0]) {
     // The words `resolvePlainScalar` reads as null or a boolean.
@@ -327,6 +328,13 @@ Value resolvePlainScalar(std::string_view s) {
     case '8':
     case '9': {
       if (isDigit(s[0])) {
+        // Digits alone, as nearly every number of a contract is written: below 10^18 they fit a
+        // signed 64-bit integer, and no other reading takes them.
+        if (s.size() <= 18 && std::all_of(s.begin(), s.end(), isDigit)) {
+          int64_t v = 0;
+          for (char c : s) v = v * 10 + (c - '0');
+          return Value(v);
+        }
         if (auto t = parseTimestamp(s)) return Value(*t);
       }
       if (s[0] != '.') {

@@ -46,6 +46,8 @@ TEST(YamlScalarResolutionTest, PlainScalarResolution) {
       {"0o17", Value(15)},
       {"0x1F", Value(31)},
       {"0xff", Value(255)},
+      {"999999999999999999", Value(int64_t{999999999999999999})},
+      {"1000000000000000000", Value(int64_t{1000000000000000000})},
       {"9223372036854775807", Value(std::numeric_limits<int64_t>::max())},
       {"-9223372036854775808", Value(std::numeric_limits<int64_t>::min())},
       {"9223372036854775808", Value(Uint{9223372036854775808u})},

@@ -280,6 +280,17 @@ class CanonicalKeys {
     return k.same || !isTelemetryContext(context) ? std::string_view(k.text) : std::string_view(k.telemetryText);
   }
 
+  // `of(key, context) == key`. A key already trimmed and lower-cased that names no alias is its
+  // own canonical form anywhere, which is told without keeping it: the keys of a long mapping
+  // (drift signals by name) are mostly met once.
+  bool isCanonical(std::string_view key, KeyContext context) {
+    if (!key.empty() && base::isAsciiLowerCaseText(key) && base::trimSpace(key).size() == key.size() &&
+        !keyAliases().find(key)) {
+      return true;
+    }
+    return of(key, context) == key;
+  }
+
  private:
   struct Known {
     std::string text;           // anywhere outside telemetry
@@ -336,8 +347,14 @@ bool hasNested(const Value& value) { return value.isMap() || value.isList(); }
 
 // Keeps the first of each run of entries that share one key; the rest are dropped.
 void dropLaterDuplicates(std::vector<Mapping::Entry>& entries) {
-  std::vector<char> keep(entries.size(), 1);
-  if (entries.size() <= 16) {
+  // A small mapping, nearly every one renamed, is searched pair by pair with its marks on the
+  // stack; a large one through a set.
+  constexpr size_t kSmall = 16;
+  char small[kSmall];
+  std::vector<char> large;
+  char* keep = small;
+  if (entries.size() <= kSmall) {
+    std::fill(small, small + entries.size(), 1);
     for (size_t i = 1; i < entries.size(); ++i) {
       for (size_t j = 0; j < i; ++j) {
         if (keep[j] && entries[j].first == entries[i].first) {
@@ -347,6 +364,8 @@ void dropLaterDuplicates(std::vector<Mapping::Entry>& entries) {
       }
     }
   } else {
+    large.assign(entries.size(), 1);
+    keep = large.data();
     std::unordered_set<std::string_view> seen;
     seen.reserve(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) keep[i] = seen.insert(entries[i].first).second;
@@ -370,13 +389,17 @@ void normalizeMapping(Mapping& mapping, KeyContext context, Normalizing& n, size
   // Below the top, the first keys' canonical forms are found through the place's memory.
   size_t remembered = 0;
   if (!top) {
-    std::vector<PlaceKeys::Seen>& seen = n.places.at(place);
-    remembered = std::min(mapping.size(), PlaceKeys::kKeys);
-    if (seen.size() < remembered) seen.resize(remembered);
+    // The entries stay where they are while the values below them are walked.
+    const Mapping::Entry* entries = mapping.entries().data();
+    const size_t size = mapping.size();
+    std::vector<PlaceKeys::Seen>& seenList = n.places.at(place);
+    remembered = std::min(size, PlaceKeys::kKeys);
+    if (seenList.size() < remembered) seenList.resize(remembered);
+    PlaceKeys::Seen* seen = seenList.data();
     for (size_t i = 0; i < remembered; ++i) {
-      const std::string& key = mapping.entries()[i].first;
+      const std::string& key = entries[i].first;
       PlaceKeys::Seen& s = seen[i];
-      if (s.context != context || s.key != key) {
+      if (s.context != context || !base::sameText(s.key, key)) {
         s.key.assign(key);
         s.context = context;
         s.canonical = n.keys.of(key, context);
@@ -384,19 +407,18 @@ void normalizeMapping(Mapping& mapping, KeyContext context, Normalizing& n, size
       }
       allCanonical = allCanonical && s.canonicalIsKey;
     }
-    for (size_t i = remembered; allCanonical && i < mapping.size(); ++i) {
-      const std::string& key = mapping.entries()[i].first;
-      allCanonical = n.keys.of(key, context) == key;
+    for (size_t i = remembered; allCanonical && i < size; ++i) {
+      allCanonical = n.keys.isCanonical(entries[i].first, context);
     }
-  }
-  if (allCanonical) {
-    for (size_t i = 0; i < mapping.size(); ++i) {
-      Value& value = mapping.valueAt(i);
-      if (!hasNested(value)) continue;
-      normalizeValue(value, entryContext(context, mapping.entries()[i].first), n, depth + 1,
-                     PlaceKeys::placeOf(depth + 1, i + 1));
+    if (allCanonical) {
+      // Below the top, the context of an entry does not depend on its key.
+      const KeyContext inner = entryContext(context, std::string_view());
+      for (size_t i = 0; i < size; ++i) {
+        Value& value = mapping.valueAt(i);
+        if (hasNested(value)) normalizeValue(value, inner, n, depth + 1, PlaceKeys::placeOf(depth + 1, i + 1));
+      }
+      return;
     }
-    return;
   }
 
   std::vector<Mapping::Entry> entries = mapping.takeEntries();
@@ -491,13 +513,18 @@ void canonicalizeMetricNames(Mapping& canon) {
   for (Value& element : metricsValue->asList()) {
     Mapping* metric = element.mapIf();
     if (metric == nullptr) continue;
-    const std::string* name = textAt(*metric, "name");
+    // A metric without a name in text has no canonical name to take.
+    Value* nameValue = metric->find("name");
+    std::string* name = nameValue == nullptr ? nullptr : nameValue->stringIf();
+    if (name == nullptr) continue;
     const std::string* kind = textAt(*metric, "kind");
     const bool kindBlank = kind == nullptr || base::trimSpace(*kind).empty();
-    std::string canonical = canonicalObservableName(name == nullptr ? std::string_view() : *name);
+    std::string scratch;
+    const std::string_view canonical = canonicalObservableNameView(*name, scratch);
     if (base::trimSpace(canonical).empty()) continue;
     const bool derived = isBuiltinDerivedName(canonical);
-    metric->set("name", Value(std::move(canonical)));
+    // A name already canonical, nearly every one, is left where it is.
+    if (canonical != *name) name->assign(canonical);
     if (derived && kindBlank) metric->set("kind", Value("derived"));
   }
 }

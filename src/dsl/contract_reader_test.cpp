@@ -258,6 +258,20 @@ TEST(Normalize, KeysSharingACanonicalFormKeepTheFirst) {
   EXPECT_EQ(workload, mapOf({{"ports", List{Value(80)}}, {"cgroup_path", "/a"}}));
 }
 
+TEST(Normalize, KeepsTheFirstOfRenamedKeysInALargeMapping) {
+  // More entries than are compared pair by pair: the later key renamed onto an earlier one goes.
+  Mapping workload;
+  workload.set("cg", "/a");
+  for (int i = 0; i < 20; ++i) workload.set("k" + std::to_string(i), i);
+  workload.set("cgroup", "/b");
+  const Mapping document = mapOf({{"workloads", List{Value(workload)}}});
+  NormalizeResult got = Normalize(document);
+  const Mapping& canon = got.Canon.find("workloads")->asList()[0].asMap();
+  EXPECT_EQ(canon.size(), 21u);
+  EXPECT_EQ(keysOf(canon).front(), "cgroup_path");
+  EXPECT_EQ(canon.find("cgroup_path")->asString(), "/a");
+}
+
 TEST(Normalize, AliasesAtDepthAndDomainUnderTelemetry) {
   const Mapping document = mapOf({
       {"telemetry", mapOf({
