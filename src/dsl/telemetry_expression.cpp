@@ -314,6 +314,12 @@ const std::string& TelemetryExpressionCache::canonical(std::string_view expressi
 base::Result<reflexspec::CompiledWhen> TelemetryExpressionCache::ruleCondition(std::string_view when,
                                                                                std::string_view andText,
                                                                                std::string_view forText) {
+  return ruleConditionInPlace(when, andText, forText);
+}
+
+const base::Result<reflexspec::CompiledWhen>& TelemetryExpressionCache::ruleConditionInPlace(std::string_view when,
+                                                                                            std::string_view andText,
+                                                                                            std::string_view forText) {
   // Each text goes behind its length, so no two triples share a key.
   conditionKey_.clear();
   for (std::string_view part : {when, andText}) {

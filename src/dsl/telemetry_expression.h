@@ -48,6 +48,9 @@ class TelemetryExpressionCache {
   /// program's rules and the manifest's cross-check compile the same conditions.
   base::Result<reflexspec::CompiledWhen> ruleCondition(std::string_view when, std::string_view andText,
                                                        std::string_view forText);
+  /// The same, read in place: the reference holds until the next condition is added.
+  const base::Result<reflexspec::CompiledWhen>& ruleConditionInPlace(std::string_view when, std::string_view andText,
+                                                                     std::string_view forText);
 
  private:
   // Values by text key. The keys' bytes share one buffer and an open-addressed table holds
