@@ -345,33 +345,56 @@ LifecycleIdentitySets lifecycleIdentitySets(const VornLifecycleSemantics& semant
   return sets;
 }
 
-bool lifecycleEndpointResolves(const LifecycleIdentitySets& sets, std::string_view kind, std::string_view value) {
-  if (kind.empty() || value.empty()) return false;
-  struct KindSet {
-    std::string_view kind;
-    base::NameViewSet LifecycleIdentitySets::*set;
-    bool canonical;
-  };
-  static constexpr KindSet kTable[] = {
-      {"bound", &LifecycleIdentitySets::bound, false},
-      {"transition", &LifecycleIdentitySets::transition, false},
-      {"metric", &LifecycleIdentitySets::metric, true},
-      {"signal", &LifecycleIdentitySets::signal, true},
-      {"drift", &LifecycleIdentitySets::drift, true},
-      {"baseline", &LifecycleIdentitySets::baseline, true},
-      {"derived", &LifecycleIdentitySets::derived, true},
-      {"reflex", &LifecycleIdentitySets::reflex, false},
-      {"workload", &LifecycleIdentitySets::workload, false},
-      {"lifecycle", &LifecycleIdentitySets::lifecycle, false},
-      {"continuity", &LifecycleIdentitySets::continuity, false},
-  };
-  for (const KindSet& entry : kTable) {
-    if (entry.kind != kind) continue;
-    const base::NameViewSet& set = sets.*entry.set;
-    std::string scratch;
-    return entry.canonical ? set.contains(canonicalObservableNameView(value, scratch)) : set.contains(value);
+// The names an endpoint kind resolves against, and whether its values compare canonical.
+struct EndpointKind {
+  std::string_view kind;
+  base::NameViewSet LifecycleIdentitySets::*set;
+  bool canonical;
+};
+
+constexpr EndpointKind kEndpointKinds[] = {
+    {"bound", &LifecycleIdentitySets::bound, false},
+    {"transition", &LifecycleIdentitySets::transition, false},
+    {"metric", &LifecycleIdentitySets::metric, true},
+    {"signal", &LifecycleIdentitySets::signal, true},
+    {"drift", &LifecycleIdentitySets::drift, true},
+    {"baseline", &LifecycleIdentitySets::baseline, true},
+    {"derived", &LifecycleIdentitySets::derived, true},
+    {"reflex", &LifecycleIdentitySets::reflex, false},
+    {"workload", &LifecycleIdentitySets::workload, false},
+    {"lifecycle", &LifecycleIdentitySets::lifecycle, false},
+    {"continuity", &LifecycleIdentitySets::continuity, false},
+};
+
+// The kind of each endpoint, looked up once for a run of endpoints of one kind: a family's
+// relationships nearly all join the same two kinds.
+class EndpointKinds {
+ public:
+  const EndpointKind* find(std::string_view kind) {
+    if (kind != last_) {
+      last_ = kind;
+      found_ = nullptr;
+      for (const EndpointKind& entry : kEndpointKinds) {
+        if (entry.kind == kind) found_ = &entry;
+      }
+    }
+    return found_;
   }
-  return false;
+
+ private:
+  std::string_view last_;
+  const EndpointKind* found_ = nullptr;
+};
+
+bool lifecycleEndpointResolves(const LifecycleIdentitySets& sets, EndpointKinds& kinds, std::string_view kind,
+                               std::string_view value) {
+  if (kind.empty() || value.empty()) return false;
+  const EndpointKind* entry = kinds.find(kind);
+  if (entry == nullptr) return false;
+  const base::NameViewSet& set = sets.*entry->set;
+  if (!entry->canonical) return set.contains(value);
+  std::string scratch;
+  return set.contains(canonicalObservableNameView(value, scratch));
 }
 
 }  // namespace
@@ -436,17 +459,19 @@ base::Status validateVornLifecycleSemanticClosure(const VornLifecycleSemantics* 
       {"reflex_workload", &r.ReflexWorkload},       {"reflex_continuity", &r.ReflexContinuity},
       {"decay_closure", &r.DecayClosure},           {"transition_bounds", &r.TransitionBounds},
   };
+  EndpointKinds fromKinds;
+  EndpointKinds toKinds;
   for (const auto& [family, list] : families) {
     for (const VornLifecycleRelationship& relationship : *list) {
       const std::string_view fromKind = base::trimSpace(relationship.FromKind);
       const std::string_view from = base::trimSpace(relationship.From);
       const std::string_view toKind = base::trimSpace(relationship.ToKind);
       const std::string_view to = base::trimSpace(relationship.To);
-      if (!lifecycleEndpointResolves(sets, fromKind, from)) {
+      if (!lifecycleEndpointResolves(sets, fromKinds, fromKind, from)) {
         return base::errorf("vorn lifecycle: semantic closure validation: %s relationship has unresolved source %s:%s",
                             family, fromKind, from);
       }
-      if (!lifecycleEndpointResolves(sets, toKind, to)) {
+      if (!lifecycleEndpointResolves(sets, toKinds, toKind, to)) {
         return base::errorf("vorn lifecycle: semantic closure validation: %s relationship has unresolved target %s:%s",
                             family, toKind, to);
       }

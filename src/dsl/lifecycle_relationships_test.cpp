@@ -209,6 +209,17 @@ TEST(SortLifecycleRelationships, JoinsFieldsWithAZeroByte) {
   EXPECT_EQ(r.ObjectiveEvidence[0].FromKind, "a");
 }
 
+TEST(SortLifecycleRelationships, AZeroByteInAFieldSortsAsInTheJoinedKey) {
+  // Joined, "x\0a" and relation "b" give "x\0a\0b", before "x\0b" of "x" and relation "b";
+  // field by field, "x" would come first.
+  const std::string zero("x\0a", 3);
+  VornLifecycleRelationships r;
+  r.DriftReflex = {rel("metric", "x", "b", "reflex", "r"), rel("metric", zero, "b", "reflex", "r")};
+  sortLifecycleRelationships(r);
+  EXPECT_EQ(r.DriftReflex[0].From, zero);
+  EXPECT_EQ(r.DriftReflex[1].From, "x");
+}
+
 // The closure check against the edge cell's products, with one relationship planted.
 struct ClosureCase {
   const char* name;

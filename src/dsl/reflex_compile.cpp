@@ -155,6 +155,46 @@ base::Status compileDemo(const Mapping& demo, Program& program) {
   return base::Ok();
 }
 
+// The fields a rule element is read for, found in one pass over its entries rather than a
+// search of them per field; of two entries with one key the first counts, as a search finds it.
+struct RuleElementFields {
+  const Value* id = nullptr;
+  const Value* when = nullptr;
+  const Value* action = nullptr;  // "do"
+  const Value* andText = nullptr;
+  const Value* forText = nullptr;
+  const Value* then = nullptr;
+  const Value* meta = nullptr;
+  const Value* metadata = nullptr;
+
+  explicit RuleElementFields(const Mapping& element) {
+    for (const auto& [key, value] : element.entries()) {
+      const Value** field = key == "id"         ? &id
+                            : key == "when"     ? &when
+                            : key == "do"       ? &action
+                            : key == "and"      ? &andText
+                            : key == "for"      ? &forText
+                            : key == "then"     ? &then
+                            : key == "meta"     ? &meta
+                            : key == "metadata" ? &metadata
+                                                : nullptr;
+      if (field != nullptr && *field == nullptr) *field = &value;
+    }
+  }
+
+  // What getTrimmedStringAny reads for one key: the trimmed text of a value that is not null.
+  static std::string text(const Value* value) {
+    return value == nullptr || value->isNull() ? std::string() : base::trimmedDefaultText(*value);
+  }
+  // What authoredRuleMeta reads: the first of meta and metadata that is present.
+  MetaMap authoredMeta(size_t room) const {
+    const Value* value = meta != nullptr ? meta : metadata;
+    if (value == nullptr) return programMetaFromMapping(nullptr, room);
+    std::optional<Mapping> storage;
+    return programMetaFromMapping(viewStringAnyMap(value, storage), room);
+  }
+};
+
 base::Status compileRules(const base::List& rules, Program& program, TelemetryExpressionCache* cache) {
   program.Rules = {};
   program.Rules.reserve(rules.size());
@@ -163,16 +203,17 @@ base::Status compileRules(const base::List& rules, Program& program, TelemetryEx
     std::optional<Mapping> elementStorage;
     const Mapping* element = viewStringAnyMap(&rules[i], elementStorage);
     if (element == nullptr) continue;
-    const std::string id = getTrimmedStringAny(element, {"id"});
+    const RuleElementFields fields(*element);
+    const std::string id = RuleElementFields::text(fields.id);
     if (id.empty()) return base::errorf("dsl reflex.rules[%d]: missing id", i);
-    const std::string when = getTrimmedStringAny(element, {"when"});
+    const std::string when = RuleElementFields::text(fields.when);
     if (when.empty()) return base::errorf("dsl reflex.rules[%d] id=%q: missing when", i, id);
 
-    std::string authored = getTrimmedStringAny(element, {"do"});
+    std::string authored = RuleElementFields::text(fields.action);
     std::optional<Mapping> thenStorage;
     std::optional<Mapping> paramsStorage;
     const Mapping* params = nullptr;
-    if (const Mapping* then = viewStringAnyMap(element->find("then"), thenStorage)) {
+    if (const Mapping* then = viewStringAnyMap(fields.then, thenStorage)) {
       if (authored.empty()) authored = getTrimmedStringAny(then, {"action", "do"});
       params = viewStringAnyMap(then->find("params"), paramsStorage);
     }
@@ -181,8 +222,8 @@ base::Status compileRules(const base::List& rules, Program& program, TelemetryEx
     }
     reflexspec::NormalizedVerb verb = reflexspec::NormalizeVerb(authored);
 
-    const std::string andText = getTrimmedStringAny(element, {"and"});
-    const std::string forText = getTrimmedStringAny(element, {"for"});
+    const std::string andText = RuleElementFields::text(fields.andText);
+    const std::string forText = RuleElementFields::text(fields.forText);
     auto condition = compileRuleCondition(when, andText, forText, cache);
     if (!condition.ok()) {
       return base::errorf("dsl reflex.rules[%d] id=%q: %w", i, id, condition.error());
@@ -194,7 +235,7 @@ base::Status compileRules(const base::List& rules, Program& program, TelemetryEx
     rule.Do = verb.Verb;
     const bool withParams = params != nullptr && !params->empty();
     // Room for the parameters and their union, so the metadata is built in one allocation.
-    rule.Meta = authoredRuleMeta(*element, withParams ? params->size() + 1 : 0);
+    rule.Meta = fields.authoredMeta(withParams ? params->size() + 1 : 0);
     if (withParams) {
       // The manifest carries the union of then.params and metadata.action_params (then.params
       // winning); the program keeps the same union so the two never disagree on a valid rule.

@@ -83,6 +83,57 @@ std::string normalizeWhenText(std::string_view text) {
   return out;
 }
 
+// Whether `text` lower-cases to `lowerWord`, a word of ASCII letters. Text of ASCII alone
+// lower-cases letter by letter, so it is compared so, without building its lower case.
+bool lowersTo(std::string_view text, std::string_view lowerWord) {
+  if (!base::isAsciiText(text)) return base::toLower(text) == lowerWord;
+  if (text.size() != lowerWord.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lowerWord[i]) return false;
+  }
+  return true;
+}
+
+// The boolean form of a condition whose window is split off already.
+std::optional<BooleanWhen> booleanForm(const FormCondition& form) {
+  for (std::string_view op : {std::string_view("=="), std::string_view("!=")}) {
+    const auto pieces = splitOnce(form.Condition, op);
+    if (!pieces) continue;
+    const std::string_view metric = base::trimSpace(pieces->first);
+    const std::string_view value = base::trimSpace(pieces->second);
+    if (metric.empty()) continue;
+    const bool isTrue = lowersTo(value, "true");
+    if (!isTrue && !lowersTo(value, "false")) continue;
+    return BooleanWhen{std::string(metric), std::string(op), isTrue, form.WindowSec};
+  }
+  return std::nullopt;
+}
+
+// The threshold form of a condition whose window is split off already; `mayJoin` is false
+// for a condition already known to hold no and/or word.
+std::optional<ThresholdWhen> thresholdForm(const FormCondition& form, bool mayJoin) {
+  if (mayJoin) {
+    const std::string lower = base::toLower(form.Condition);
+    if (base::contains(lower, " and ") || base::contains(lower, " or ")) return std::nullopt;
+  }
+  // Each operator with the single spaces around it that a threshold is written with.
+  static constexpr std::array<std::string_view, 6> kSpacedOps = {" >= ", " <= ", " == ", " != ", " > ", " < "};
+  for (std::string_view spaced : kSpacedOps) {
+    const std::string_view op = spaced.substr(1, spaced.size() - 2);
+    const auto pieces = splitOnce(form.Condition, spaced);
+    if (!pieces) continue;
+    std::string_view metric = base::trimSpace(pieces->first);
+    std::string_view value = base::trimSpace(pieces->second);
+    if (metric.empty() || value.empty()) continue;
+    // A boolean literal is never a threshold, whatever operator would match next.
+    if (lowersTo(value, "true") || lowersTo(value, "false")) return std::nullopt;
+    return ThresholdWhen{std::string(metric), std::string(op), std::string(value), form.WindowSec};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool telemetryExpressionHasLogicalOperator(std::string_view text) {
@@ -90,8 +141,7 @@ bool telemetryExpressionHasLogicalOperator(std::string_view text) {
   for (std::string_view token; tokens.next(token);) {
     // No letter beyond ASCII lower-cases to a letter of these words: a longer token is neither.
     if (token.size() > 3) continue;
-    const std::string lower = base::toLower(token);
-    if (lower == "and" || lower == "or") return true;
+    if (lowersTo(token, "and") || lowersTo(token, "or")) return true;
   }
   return false;
 }
@@ -99,44 +149,24 @@ bool telemetryExpressionHasLogicalOperator(std::string_view text) {
 std::optional<BooleanWhen> parseBooleanWhen(std::string_view text) {
   std::optional<FormCondition> form = splitFormWindow(text);
   if (!form) return std::nullopt;
-  for (std::string_view op : {std::string_view("=="), std::string_view("!=")}) {
-    const auto pieces = splitOnce(form->Condition, op);
-    if (!pieces) continue;
-    std::string metric(base::trimSpace(pieces->first));
-    std::string value = base::lowerTrim(pieces->second);
-    if (metric.empty() || (value != "true" && value != "false")) continue;
-    return BooleanWhen{std::move(metric), std::string(op), value == "true", form->WindowSec};
-  }
-  return std::nullopt;
+  return booleanForm(*form);
 }
 
 std::optional<ThresholdWhen> parseThresholdWhen(std::string_view text) {
   std::optional<FormCondition> form = splitFormWindow(text);
   if (!form) return std::nullopt;
-  const std::string lower = base::toLower(form->Condition);
-  if (base::contains(lower, " and ") || base::contains(lower, " or ")) return std::nullopt;
-  // Each operator with the single spaces around it that a threshold is written with.
-  static constexpr std::array<std::string_view, 6> kSpacedOps = {" >= ", " <= ", " == ", " != ", " > ", " < "};
-  for (std::string_view spaced : kSpacedOps) {
-    const std::string_view op = spaced.substr(1, spaced.size() - 2);
-    const auto pieces = splitOnce(form->Condition, spaced);
-    if (!pieces) continue;
-    std::string_view metric = base::trimSpace(pieces->first);
-    std::string_view value = base::trimSpace(pieces->second);
-    if (metric.empty() || value.empty()) continue;
-    const std::string lowerValue = base::toLower(value);
-    // A boolean literal is never a threshold, whatever operator would match next.
-    if (lowerValue == "true" || lowerValue == "false") return std::nullopt;
-    return ThresholdWhen{std::string(metric), std::string(op), std::string(value), form->WindowSec};
-  }
-  return std::nullopt;
+  return thresholdForm(*form, true);
 }
 
 CompiledWhen compileWhen(std::string_view text) {
   std::string normalized = normalizeWhenText(text);
   CompiledWhen out;
-  if (!telemetryExpressionHasLogicalOperator(normalized)) {
-    if (std::optional<BooleanWhen> form = parseBooleanWhen(normalized)) {
+  // Without an and/or word, the condition is read for its two simple forms, its window split
+  // off once for both.
+  std::optional<FormCondition> simple;
+  if (!telemetryExpressionHasLogicalOperator(normalized)) simple = splitFormWindow(normalized);
+  if (simple) {
+    if (std::optional<BooleanWhen> form = booleanForm(*simple)) {
       out.Kind = "boolean";
       out.Metric = std::move(form->Metric);
       out.Op = std::move(form->Op);
@@ -144,7 +174,8 @@ CompiledWhen compileWhen(std::string_view text) {
       out.WindowSec = form->WindowSec;
       return out;
     }
-    if (std::optional<ThresholdWhen> form = parseThresholdWhen(normalized)) {
+    // The tokens hold no and/or word, and neither does the part before the window.
+    if (std::optional<ThresholdWhen> form = thresholdForm(*simple, false)) {
       out.Kind = "threshold";
       out.Metric = std::move(form->Metric);
       out.Op = std::move(form->Op);

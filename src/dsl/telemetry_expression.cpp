@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <tuple>
 #include <unordered_set>
@@ -32,18 +33,24 @@ bool equalsAsciiFold(std::string_view s, std::string_view lowerWord) {
   return true;
 }
 
+// Whether `t` is the word `w`: the length first, then the bytes, compared in line. Every token
+// of every condition is held against a dozen words before it is read as a name.
+inline bool isWord(std::string_view t, std::string_view w) {
+  return t.size() == w.size() && std::memcmp(t.data(), w.data(), w.size()) == 0;
+}
+
 // The exact tokens of a condition and their canonical text; nullopt when the lower-cased
 // token is not one of them.
 std::optional<std::string_view> exactTelemetryToken(std::string_view lower, std::string_view trimmed) {
-  if (lower == "or") return std::string_view("OR");
-  if (lower == "and") return std::string_view("AND");
-  if (lower == "not") return std::string_view("NOT");
-  if (lower == "for" || lower == "per" || lower == "true" || lower == "false" || lower == "cycle" ||
-      lower == "cycles") {
+  if (isWord(lower, "or")) return std::string_view("OR");
+  if (isWord(lower, "and")) return std::string_view("AND");
+  if (isWord(lower, "not")) return std::string_view("NOT");
+  if (isWord(lower, "for") || isWord(lower, "per") || isWord(lower, "true") || isWord(lower, "false") ||
+      isWord(lower, "cycle") || isWord(lower, "cycles")) {
     return lower;
   }
-  if (lower == "(" || lower == ")" || lower == "<" || lower == ">" || lower == "==" || lower == "!=" ||
-      lower == "<=" || lower == ">=") {
+  if (isWord(lower, "(") || isWord(lower, ")") || isWord(lower, "<") || isWord(lower, ">") ||
+      isWord(lower, "==") || isWord(lower, "!=") || isWord(lower, "<=") || isWord(lower, ">=")) {
     return trimmed;
   }
   return std::nullopt;
@@ -186,14 +193,14 @@ namespace {
 // The checks below on text already trimmed and lower-cased, so a token is lowered only once.
 bool loweredLooksLikeLiteral(std::string_view t) {
   if (t.empty()) return false;
-  if (t == "nil" || t == "null" || t == "true" || t == "false") return true;
+  if (isWord(t, "nil") || isWord(t, "null") || isWord(t, "true") || isWord(t, "false")) return true;
   if (telemetryHasLeadingNumber(t)) return true;
   return loweredThresholdMaybe(t);
 }
 
 bool loweredIsKeyword(std::string_view t) {
-  return t == "or" || t == "and" || t == "not" || t == "for" || t == "per" || t == "true" ||
-         t == "false" || t == "cycle" || t == "cycles";
+  return isWord(t, "or") || isWord(t, "and") || isWord(t, "not") || isWord(t, "for") || isWord(t, "per") ||
+         isWord(t, "true") || isWord(t, "false") || isWord(t, "cycle") || isWord(t, "cycles");
 }
 
 }  // namespace
@@ -314,11 +321,18 @@ const std::string& TelemetryExpressionCache::canonical(std::string_view expressi
 base::Result<reflexspec::CompiledWhen> TelemetryExpressionCache::ruleCondition(std::string_view when,
                                                                                std::string_view andText,
                                                                                std::string_view forText) {
-  // Each text goes behind its length, so no two triples share a key.
+  return ruleConditionInPlace(when, andText, forText);
+}
+
+const base::Result<reflexspec::CompiledWhen>& TelemetryExpressionCache::ruleConditionInPlace(std::string_view when,
+                                                                                            std::string_view andText,
+                                                                                            std::string_view forText) {
+  // Each text goes behind its length, written as its eight raw bytes, so no two triples share
+  // a key.
   conditionKey_.clear();
   for (std::string_view part : {when, andText}) {
-    base::appendInt(conditionKey_, static_cast<int64_t>(part.size()));
-    conditionKey_.push_back(':');
+    const uint64_t size = part.size();
+    conditionKey_.append(reinterpret_cast<const char*>(&size), sizeof size);
     conditionKey_.append(part);
   }
   conditionKey_.append(forText);

@@ -48,6 +48,9 @@ class TelemetryExpressionCache {
   /// program's rules and the manifest's cross-check compile the same conditions.
   base::Result<reflexspec::CompiledWhen> ruleCondition(std::string_view when, std::string_view andText,
                                                        std::string_view forText);
+  /// The same, read in place; the reference stays valid as long as the cache.
+  const base::Result<reflexspec::CompiledWhen>& ruleConditionInPlace(std::string_view when, std::string_view andText,
+                                                                     std::string_view forText);
 
  private:
   // Values by text key. The keys' bytes share one buffer and an open-addressed table holds
@@ -92,9 +95,9 @@ class TelemetryExpressionCache {
   };
   TextTable<std::string, std::deque<std::string>> canonical_;
   TextTable<std::vector<std::string>, std::deque<std::vector<std::string>>> names_;
-  // Conditions are handed out as copies, so they sit in one array.
+  // Conditions are read in place, so they sit where growing never moves them.
   using Condition = base::Result<reflexspec::CompiledWhen>;
-  TextTable<Condition, std::vector<Condition>> conditions_;
+  TextTable<Condition, std::deque<Condition>> conditions_;
   std::string conditionKey_;  // scratch for the key of `conditions_`
 };
 

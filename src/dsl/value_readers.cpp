@@ -198,6 +198,11 @@ uint32_t parseUint32(std::string_view text) {
 }
 
 std::string normalizeTelemetryKind(std::string_view text) {
+  // A kind is read twice over in a compile, and is nearly always written lower case already:
+  // such text has no capital to lower and, without white space at either end, nothing to trim.
+  const bool edges = !text.empty() && static_cast<unsigned char>(text.front()) > ' ' &&
+                     static_cast<unsigned char>(text.back()) > ' ';
+  if ((text.empty() || edges) && base::isAsciiLowerCaseText(text)) return std::string(text);
   return std::string(base::trimSpace(base::toLower(text)));
 }
 

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "base/format.h"
+#include "base/name_set.h"
 #include "base/text.h"
 #include "base/value.h"
 #include "dsl/contract_reader.h"
@@ -55,6 +57,21 @@ base::Result<RuleIDs> sortRuleIDs(const std::vector<Rule>& rules, std::string_vi
   return sorted;
 }
 
+// Fails as sortRuleIDs does, on the first blank identifier or the first repeat in rule order,
+// without putting the identifiers in order.
+template <typename Rule>
+base::Status checkRuleIDs(const std::vector<Rule>& rules, std::string_view side, std::string Rule::*id) {
+  base::NameViewSet seen;
+  seen.reserve(rules.size());
+  for (size_t i = 0; i < rules.size(); ++i) {
+    const std::string_view key = base::trimSpace(rules[i].*id);
+    // A repeat before any blank identifier is reported first, as sortRuleIDs reports it.
+    if (key.empty()) return base::errorf("%s: %s rule[%d] has empty id", kPrefix, side, i);
+    if (!seen.insert(key)) return base::errorf("%s: duplicate %s rule id %q", kPrefix, side, key);
+  }
+  return base::Ok();
+}
+
 // Whether the two lists hold the same trimmed identifiers position by position.
 bool sameRuleIDs(const std::vector<manifest::ReflexRuleSpec>& manifestRules,
                  const std::vector<reflexspec::CompiledRule>& programRules) {
@@ -88,6 +105,53 @@ bool sameCompiledWhenView(const reflexspec::CompiledWhen& a, const reflexspec::C
          base::trimSpace(a.Value) == base::trimSpace(b.Value) &&
          CanonicalizeToken(a.Metric, &telemetryNameAliases()) == CanonicalizeToken(b.Metric, &telemetryNameAliases()) &&
          canonicalTelemetryExpression(a.ExprRaw, cache) == canonicalTelemetryExpression(b.ExprRaw, cache);
+}
+
+// One side's condition as the comparison reads it, without a copy of the condition: the
+// metric and expression made canonical as CanonicalizeCompiledRuleTelemetry makes them (by the
+// exact kind), then again as the condition view reads them. The texts are views of the
+// condition, of the cache, or of the scratch strings here.
+class CanonicalWhenFields {
+ public:
+  CanonicalWhenFields(const reflexspec::CompiledWhen& when, TelemetryExpressionCache* cache) {
+    metric_ = when.Metric;
+    if (when.Kind == "threshold" || when.Kind == "boolean") {
+      metric_ = canonicalObservableNameView(metric_, metricOnce_);
+    }
+    metric_ = canonicalObservableNameView(metric_, metricTwice_);
+    expression_ = when.ExprRaw;
+    if (when.Kind == "expression") expression_ = canonical(expression_, cache, expressionOnce_);
+    expression_ = canonical(expression_, cache, expressionTwice_);
+  }
+  CanonicalWhenFields(const CanonicalWhenFields&) = delete;
+  CanonicalWhenFields& operator=(const CanonicalWhenFields&) = delete;
+  std::string_view metric() const { return metric_; }
+  std::string_view expression() const { return expression_; }
+
+ private:
+  static std::string_view canonical(std::string_view expression, TelemetryExpressionCache* cache,
+                                    std::string& scratch) {
+    if (cache != nullptr) return cache->canonical(expression);
+    scratch = CanonicalizeTelemetryExpression(expression);
+    return scratch;
+  }
+  std::string metricOnce_, metricTwice_, expressionOnce_, expressionTwice_;
+  std::string_view metric_, expression_;
+};
+
+// Whether the manifest's compiled condition and the program's give equal views once each is
+// made canonical, read in place; a false here means the views themselves must be compared.
+bool sameCanonicalWhen(const reflexspec::CompiledWhen& manifest, const reflexspec::CompiledWhen& program,
+                       TelemetryExpressionCache* cache) {
+  if (manifest.WindowSec != program.WindowSec || manifest.BoolValue != program.BoolValue ||
+      base::trimSpace(manifest.Kind) != base::trimSpace(program.Kind) ||
+      base::trimSpace(manifest.Op) != base::trimSpace(program.Op) ||
+      base::trimSpace(manifest.Value) != base::trimSpace(program.Value)) {
+    return false;
+  }
+  const CanonicalWhenFields a(manifest, cache);
+  const CanonicalWhenFields b(program, cache);
+  return a.metric() == b.metric() && a.expression() == b.expression();
 }
 
 // A canonical parameter map as views of its keys and values: trimmed, blank ones left out,
@@ -245,10 +309,24 @@ Status verifyManifestRuleScalarMeta(const manifest::TextMap& manifestMeta,
   return base::Ok();
 }
 
+namespace {
+Status verifyManifestRuleAction(const manifest::ReflexRuleSpec& manifestRule,
+                                const reflexspec::CompiledRule& programRule);
+}  // namespace
+
 Status verifyManifestProgramRule(const manifest::ReflexRuleSpec& manifestRule,
                                  const reflexspec::CompiledRule& programRule, TelemetryExpressionCache* cache) {
-  auto compiled = compileRuleCondition(base::trimSpace(manifestRule.When), base::trimSpace(manifestRule.And),
-                                       base::trimSpace(manifestRule.For), cache);
+  const std::string_view when = base::trimSpace(manifestRule.When);
+  const std::string_view andText = base::trimSpace(manifestRule.And);
+  const std::string_view forText = base::trimSpace(manifestRule.For);
+  // The program compiled the same texts, so the cache holds the manifest's condition: it is
+  // read there in place, and copied only when the conditions disagree.
+  const base::Result<reflexspec::CompiledWhen>* cached =
+      cache != nullptr ? &cache->ruleConditionInPlace(when, andText, forText) : nullptr;
+  if (cached != nullptr && cached->ok() && sameCanonicalWhen(cached->value(), programRule.When, cache)) {
+    return verifyManifestRuleAction(manifestRule, programRule);
+  }
+  auto compiled = compileRuleCondition(when, andText, forText, cache);
   if (!compiled.ok()) return std::move(compiled).error().wrap("compile manifest condition");
 
   // Both sides are put into canonical form on copies; the program is never changed.
@@ -266,7 +344,14 @@ Status verifyManifestProgramRule(const manifest::ReflexRuleSpec& manifestRule,
       return base::errorf("condition mismatch: manifest=%s program=%s", manifestView, programView);
     }
   }
+  return verifyManifestRuleAction(manifestRule, programRule);
+}
 
+namespace {
+
+// The rest of a rule's check, after its condition: action, parameters and scalar metadata.
+Status verifyManifestRuleAction(const manifest::ReflexRuleSpec& manifestRule,
+                                const reflexspec::CompiledRule& programRule) {
   const std::string manifestVerb = reflexspec::NormalizeVerb(base::trimSpace(manifestRule.Then.Action)).Verb;
   if (manifestVerb.empty()) return Error("manifest action is empty or invalid");
   const std::string_view programVerb = base::trimSpace(programRule.Do);
@@ -290,6 +375,8 @@ Status verifyManifestProgramRule(const manifest::ReflexRuleSpec& manifestRule,
   return verifyManifestRuleScalarMeta(manifestRule.Meta, programRule.Meta);
 }
 
+}  // namespace
+
 Status VerifyManifestProgramReflex(const manifest::ReflexSection* section, const reflexspec::Program* program,
                                    TelemetryExpressionCache* cache) {
   if (program == nullptr) return base::errorf("%s: reflex program is nil", kPrefix);
@@ -299,17 +386,23 @@ Status VerifyManifestProgramReflex(const manifest::ReflexSection* section, const
     return base::errorf("%s: rule count mismatch: manifest=%d program=%d", kPrefix, manifestRules.size(),
                         program->Rules.size());
   }
-  VORN_TRY(const RuleIDs manifestIDs, sortRuleIDs(manifestRules, "manifest", &manifest::ReflexRuleSpec::ID));
   // Both sides are normally compiled from the same rules in the same order: then the program's
-  // identifiers sort exactly as the manifest's did, pass the same checks, and each rule pairs
-  // with the one at its own position.
+  // identifiers pass the same checks as the manifest's, and each rule pairs with the one at its
+  // own position. The rules are checked in their own order, and of those that fail, the one
+  // whose identifier sorts first is reported, as a walk in identifier order would report it.
   if (sameRuleIDs(manifestRules, program->Rules)) {
-    for (const auto& [id, index] : manifestIDs) {
-      Status st = verifyManifestProgramRule(manifestRules[index], program->Rules[index], cache);
-      if (!st.ok()) return base::errorf("%s: rule %q: %w", kPrefix, id, st.error());
+    VORN_CHECK(checkRuleIDs(manifestRules, "manifest", &manifest::ReflexRuleSpec::ID));
+    std::optional<std::pair<std::string_view, base::Error>> first;
+    for (size_t i = 0; i < manifestRules.size(); ++i) {
+      const std::string_view id = base::trimSpace(manifestRules[i].ID);
+      if (first && first->first < id) continue;
+      Status st = verifyManifestProgramRule(manifestRules[i], program->Rules[i], cache);
+      if (!st.ok()) first.emplace(id, std::move(st).error());
     }
+    if (first) return base::errorf("%s: rule %q: %w", kPrefix, first->first, first->second);
     return base::Ok();
   }
+  VORN_TRY(const RuleIDs manifestIDs, sortRuleIDs(manifestRules, "manifest", &manifest::ReflexRuleSpec::ID));
   VORN_TRY(const RuleIDs programIDs, sortRuleIDs(program->Rules, "program", &reflexspec::CompiledRule::ID));
 
   // Identifiers in byte order, so the same contract always reports the same rule first; both

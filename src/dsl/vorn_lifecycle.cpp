@@ -51,9 +51,17 @@ void fillVornLifecycleRule(VornLifecycleRule& out, const reflexspec::CompiledRul
   out.Reason = lifecycleRuleMetaString(rule.Meta, "reason");
 }
 
+// The trimmed text under `key` of a rule's meta map, read in place; blank when it is not text.
+std::string_view metaText(const reflexspec::MetaMap& meta, std::string_view key) {
+  const auto found = meta.find(key);
+  if (found == meta.end()) return {};
+  const std::string* text = found->second.stringIf();
+  return text == nullptr ? std::string_view() : base::trimSpace(*text);
+}
+
 // The meta text under `key`, lower-cased, else the rule's action verb trimmed and lower-cased.
 std::string metaVerbOrDo(const reflexspec::CompiledRule& rule, std::string_view key) {
-  std::string verb = lifecycleRuleMetaString(rule.Meta, key);
+  const std::string_view verb = metaText(rule.Meta, key);
   if (!verb.empty()) return base::toLower(verb);
   return base::lowerTrim(rule.Do);
 }
@@ -171,8 +179,8 @@ void projectLifecycleRules(VornLifecycleReflexes& reflexes, VornLifecycleContinu
   classes.reserve(program.Rules.size());
   size_t counts[4] = {0, 0, 0, 0};
   for (const reflexspec::CompiledRule& compiled : program.Rules) {
-    const std::string cls = lifecycleResponseClass(lifecycleRuleMetaString(compiled.Meta, "intent.type"),
-                                                   lifecycleCompiledEffectiveVerb(compiled));
+    const std::string cls =
+        lifecycleResponseClass(metaText(compiled.Meta, "intent.type"), lifecycleCompiledEffectiveVerb(compiled));
     const Class c = cls == LifecycleResponseClassScoped     ? kScoped
                     : cls == LifecycleResponseClassMovement ? kMovement
                     : cls == LifecycleResponseClassDecay    ? kDecay
@@ -203,7 +211,7 @@ std::string lifecycleCompiledEffectiveVerb(const reflexspec::CompiledRule& rule)
 }
 
 std::string lifecycleCompiledContinuity(const reflexspec::CompiledRule& rule) {
-  std::string mode = base::lowerTrim(lifecycleRuleMetaString(rule.Meta, "continuity"));
+  std::string mode = base::lowerTrim(metaText(rule.Meta, "continuity"));
   if (mode == "mbb") return "make_before_break";
   return mode;
 }
@@ -214,9 +222,11 @@ std::string lifecycleRuleDuration(const reflexspec::CompiledRule& rule) {
 
 std::string lifecycleWindowText(int64_t seconds) {
   if (seconds <= 0) return {};
-  if (seconds % 3600 == 0) return base::format("%dh", seconds / 3600);
-  if (seconds % 60 == 0) return base::format("%dm", seconds / 60);
-  return base::format("%ds", seconds);
+  std::string out;
+  const char unit = seconds % 3600 == 0 ? 'h' : seconds % 60 == 0 ? 'm' : 's';
+  base::appendInt(out, unit == 'h' ? seconds / 3600 : unit == 'm' ? seconds / 60 : seconds);
+  out.push_back(unit);
+  return out;
 }
 
 std::optional<base::Mapping> lifecycleRuleMetaMap(const reflexspec::MetaMap& meta, std::string_view key) {

@@ -348,7 +348,10 @@ std::string normalizeEffectiveVerb(std::string_view verb) {
 }
 
 std::string continuityHintForRule(const reflexspec::CompiledRule& rule) {
-  std::string mode = base::lowerTrim(lifecycleRuleMetaString(rule.Meta, "continuity"));
+  const auto found = rule.Meta.find("continuity");
+  const std::string* authored = found == rule.Meta.end() ? nullptr : found->second.stringIf();
+  if (authored == nullptr) return {};
+  std::string mode = base::lowerTrim(*authored);
   if (mode == "mbb" || mode == "make_before_break") return "make_before_break";
   if (mode == "disruptive") return "disruptive";
   if (mode == "snapshot_and_restore") {

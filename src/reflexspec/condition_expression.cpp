@@ -13,6 +13,23 @@ namespace {
 
 using Tokens = std::span<const std::string_view>;
 
+// Whether the token is `word` in any letter case, as base::equalFold tells. A token of ASCII
+// alone folds only letter by letter, so it is compared so; one beyond ASCII (which can fold
+// to an ASCII letter, as the long s does) is left to equalFold. A condition's every token is
+// compared with the logical words.
+bool isWordFold(std::string_view token, std::string_view word) {
+  if (!base::isAsciiText(token)) return base::equalFold(token, word);
+  if (token.size() != word.size()) return false;
+  for (size_t i = 0; i < token.size(); ++i) {
+    char a = token[i];
+    char b = word[i];
+    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+    if (a != b) return false;
+  }
+  return true;
+}
+
 bool isOperatorToken(std::string_view token) {
   return token == "<" || token == ">" || token == "==" || token == "!=" || token == ">=" ||
          token == "<=";
@@ -62,7 +79,7 @@ struct TokenRange {
 base::Status checkConditionSplit(Tokens tokens, TokenRange range, std::string_view op) {
   size_t start = range.From;
   for (size_t i = range.From; i <= range.To; ++i) {
-    if (i < range.To && !base::equalFold(tokens[i], op)) continue;
+    if (i < range.To && !isWordFold(tokens[i], op)) continue;
     if (i == start) {
       return base::errorf("logical operator %s has a missing operand in %q", op,
                           joinTokens(tokens, range.From, range.To));
@@ -80,7 +97,7 @@ class ConditionOperands {
   bool next(TokenRange& operand) {
     if (start_ > range_.To) return false;
     size_t i = start_;
-    while (i < range_.To && !base::equalFold(tokens_[i], op_)) ++i;
+    while (i < range_.To && !isWordFold(tokens_[i], op_)) ++i;
     operand = {start_, i};
     start_ = i + 1;
     return true;
@@ -126,8 +143,8 @@ base::Status validateConditionAtom(Tokens tokens, TokenRange range) {
           "condition atom %q contains an additional or unspaced comparison operator", atom());
     }
     // A value of several tokens holds a space, so only a single token can read as a boolean.
-    const bool boolean = at + 2 == range.To && (base::equalFold(tokens[at + 1], "true") ||
-                                                base::equalFold(tokens[at + 1], "false"));
+    const bool boolean = at + 2 == range.To && (isWordFold(tokens[at + 1], "true") ||
+                                                isWordFold(tokens[at + 1], "false"));
     if (boolean && op != "==" && op != "!=") {
       return base::errorf("boolean condition %q supports only == or !=", atom());
     }
@@ -171,7 +188,7 @@ base::Status ValidateConditionExpression(std::string_view expression) {
     }
   }
   for (std::string_view token : tokens) {
-    if (base::equalFold(token, "not")) return base::Error("NOT conditions are not supported");
+    if (isWordFold(token, "not")) return base::Error("NOT conditions are not supported");
   }
   const TokenRange whole{0, tokens.size()};
   VORN_CHECK(checkConditionSplit(tokens, whole, "OR"));

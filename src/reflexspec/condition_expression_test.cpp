@@ -67,6 +67,9 @@ TEST(ValidateConditionExpression, GrammarTable) {
       {"co$t", R"(condition atom "co$t" has an invalid observable name)"},
       {"größe", R"(condition atom "größe" has an invalid observable name)"},
       {"ready AND a!", R"(condition atom "a!" has an invalid observable name)"},
+      // A letter beyond ASCII that folds to an ASCII one: the long s reads as "s".
+      {"ready < fal\u017fe", "boolean condition \"ready < fal\u017fe\" supports only == or !="},
+      {"ready == fal\u017fe", ""},
   };
   for (const ConditionCase& c : cases) {
     base::Status got = ValidateConditionExpression(c.expression);

@@ -489,8 +489,23 @@ void fillRecord(base::RecordWriter& writer, const T& record) {
 
 }  // namespace
 
+namespace {
+
+// Whether trimming, lower-casing and joining words would leave `verb` as it is: visible ASCII
+// without capitals holds no space to trim or join and nothing to lower. Verbs are nearly
+// always authored so, and every verb of a compile is normalised more than once.
+bool isNormalizedVerb(std::string_view verb) {
+  for (const char c : verb) {
+    if (c <= ' ' || c > '~' || (c >= 'A' && c <= 'Z')) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 NormalizedVerb NormalizeVerb(std::string_view verb) {
-  std::string normalized = base::replaceAll(base::toLower(base::trimSpace(verb)), " ", "_");
+  std::string normalized =
+      isNormalizedVerb(verb) ? std::string(verb) : base::replaceAll(base::toLower(base::trimSpace(verb)), " ", "_");
   if (normalized == "throttle") return {std::move(normalized), "reroute:profile=low"};
   if (normalized == "snap_restore" || normalized == "snapshot_restore" ||
       normalized == "snapshot_and_restore") {

@@ -43,6 +43,11 @@ TEST(NormalizeVerb, Table) {
       {"snap  restore", "snap__restore", ""},
       {" \t ", "", ""},
       {"", "", ""},
+      {"migrate", "migrate", ""},
+      {"throttle", "throttle", "reroute:profile=low"},
+      {"snap_restore", "snapshot_and_restore", "clone_then_switch_then_decay"},
+      {"MIGR\u00c9R", "migr\u00e9r", ""},
+      {"re\u00a0route", "re\u00a0route", ""},
   };
   for (const Case& c : cases) {
     NormalizedVerb got = NormalizeVerb(c.in);
