@@ -9,7 +9,7 @@
 namespace vorn::base {
 
 /// SHA-256 of `data`, as 64 lower-case hexadecimal digits; an error when libcrypto cannot
-/// compute it.
+/// compute it (it allocates, so it can fail when memory runs out).
 Result<std::string> sha256Hex(std::string_view data);
 
 }  // namespace vorn::base

@@ -31,13 +31,13 @@ TEST(Sha256Hex, StandardVectors) {
 
 // The sanitizers' allocator does not fail an allocation under a limit; it stops the process.
 #if !defined(__SANITIZE_ADDRESS__)
-TEST(Sha256Hex, TheDigestNeedsNoMemoryBeyondItsText) {
-  // In a child whose heap holds only a few blocks, each just large enough for the digest's
-  // text: the digest itself must take nothing more.
+TEST(Sha256Hex, NoMemoryIsAnErrorNotAnEmptyDigest) {
+  // In a child whose heap holds only a few small blocks: enough for the error's text, not for
+  // libcrypto's digest context. Readied first, so only the digest itself needs memory.
   auto child = [] {
-    if (!sha256Hex("").ok() || !exhaustMemoryBut(2 * 32 + 1, 4)) std::_Exit(2);
+    if (!sha256Hex("").ok() || !exhaustMemoryBut(16, 8)) std::_Exit(2);
     auto got = sha256Hex("abc");
-    std::_Exit(got.ok() && *got == "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad" ? 0 : 1);
+    std::_Exit(!got.ok() && got.error().message() == "sha-256 digest failed" ? 0 : 1);
   };
   EXPECT_EXIT(child(), testing::ExitedWithCode(0), "");
 }
