@@ -48,9 +48,13 @@ const SemanticFieldList& fieldsOf(const ResolvedReference& found) {
 // are (a node's or relationship's words and ends are shared texts already), and come through
 // `texts`, when given, so structures naming the same kind or endpoint share one text.
 CanonicalStructure structureOf(const ResolvedReference& found, base::SharedTextPool* texts = nullptr) {
+  // A text trimming leaves as it stands is the projection's own, held by its element already:
+  // only a text trimming made anew is pooled, one for all equal ones.
   auto text = [texts](const base::SharedText& raw) {
-    base::SharedText trimmed = trimmedPresentationText(raw);
-    return texts != nullptr ? texts->share(trimmed) : trimmed;
+    const std::string_view trimmed = trimSpace(raw.view());
+    if (trimmed.size() == raw.size()) return raw;
+    const base::SharedText made(trimmed);
+    return texts != nullptr ? texts->share(made) : made;
   };
   CanonicalStructure structure;
   if (found.Node() != nullptr) {

@@ -409,10 +409,9 @@ TEST(BuildModel, StructuresShareTheirTrimmedKindsAndEndpoints) {
   const CanonicalStructure& second = *model->Stages[2].References[3].Structure();
   EXPECT_EQ(first, (CanonicalStructure{"preserves", "vorn:edge", "workload:api", {}, {}}));
   EXPECT_EQ(second, (CanonicalStructure{"preserves", "vorn:edge", "drift:hot", {}, {}}));
-  // The padded endpoint of the first names the same node as the second's: one text serves both.
-  EXPECT_EQ(first.FromCanonicalID.data(), second.FromCanonicalID.data());
-  EXPECT_EQ(first.Kind.data(), second.Kind.data());
-  // An endpoint trimming leaves as it is is the projection's own text.
+  // A kind or endpoint trimming leaves as it is is the projection's own text, not a copy.
+  EXPECT_EQ(second.Kind.data(), p.Relationships[1].Kind.data());
+  EXPECT_EQ(second.FromCanonicalID.data(), p.Relationships[1].From.data());
   EXPECT_EQ(second.ToCanonicalID.data(), p.Relationships[1].To.data());
 }
 
