@@ -57,8 +57,17 @@ void appendReflexNodes(VornExecutionProjection& projection, const std::vector<ds
   for (const auto& rule : rules) {
     std::string_view id = base::trimSpace(rule.ID);
     if (id.empty()) continue;
-    sourcePath.assign("ReflexProgram.Rules[").append(id).push_back(']');
     assignProjectionID(nodeID, "reflex", {id});
+    // The workload step has added most reflex nodes already, with a kind, a name and a proof:
+    // merging into such a node takes only the summary, so no proof is built for it.
+    Node* existing = base::trimSpace(nodeID).empty() ? nullptr : projectionNodeByID(projection, nodeID);
+    if (existing != nullptr && !existing->Kind.empty() && !base::trimSpace(existing->Name).empty() &&
+        !existing->Proof->Level.empty()) {
+      const std::string summary = adaptationReflexSummary(rule);
+      if (!base::trimSpace(summary).empty()) existing->Summary = nodeText(projection, summary, &Node::Summary);
+      continue;
+    }
+    sourcePath.assign("ReflexProgram.Rules[").append(id).push_back(']');
     addNodeOrMerge(projection, nodeID, kNodeKindReflex, id, adaptationReflexSummary(rule),
                       Proof{kProofLevelCompiled, kAuthorityReflexProgram, base::SharedText(sourcePath)});
   }

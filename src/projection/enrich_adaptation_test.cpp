@@ -207,6 +207,42 @@ TEST(EnrichAdaptationTopologyTest, WithoutAuthoredDecayNoDecayNodeIsMade) {
   EXPECT_TRUE(p.Relationships.empty());
 }
 
+TEST(EnrichAdaptationTopologyTest, AReflexNodeMadeEarlierIsFilledWhereBlank) {
+  struct Case {
+    const char* what;
+    Node earlier;
+    WantNode want;
+  };
+  const Proof workload{kC, kR, "ReflexProgram.Rules[migrate-b].Meta"};
+  const Case cases[] = {
+      {"whole", node("reflex:migrate-b", "reflex", "migrate-b", "earlier", workload),
+       {"reflex:migrate-b", "reflex", "migrate-b", "migrate", kC, kR, "ReflexProgram.Rules[migrate-b].Meta"}},
+      {"no kind", node("reflex:migrate-b", "", "migrate-b", "earlier", workload),
+       {"reflex:migrate-b", "reflex", "migrate-b", "migrate", kC, kR, "ReflexProgram.Rules[migrate-b].Meta"}},
+      {"blank name", node("reflex:migrate-b", "reflex", " ", "earlier", workload),
+       {"reflex:migrate-b", "reflex", "migrate-b", "migrate", kC, kR, "ReflexProgram.Rules[migrate-b].Meta"}},
+      {"no proof", node("reflex:migrate-b", "reflex", "migrate-b", "earlier", Proof{}),
+       {"reflex:migrate-b", "reflex", "migrate-b", "migrate", kC, kR, "ReflexProgram.Rules[migrate-b]"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VornExecutionProjection p;
+    appendProjectionNode(p, c.earlier);
+    dsl::VornLifecycleSemantics s;
+    s.Reflexes.Movement = {rule("migrate-b", "", "migrate")};
+    ASSERT_TRUE(EnrichAdaptationTopology(&p, &s).ok());
+    ASSERT_EQ(p.Nodes.size(), 1u);
+    expectNode(p.Nodes[0], c.want);
+  }
+  // A blank summary leaves the earlier one.
+  VornExecutionProjection p;
+  appendProjectionNode(p, node("reflex:decay-c", "reflex", "decay-c", "earlier", workload));
+  dsl::VornLifecycleSemantics s;
+  s.Reflexes.Decay = {rule("decay-c")};
+  ASSERT_TRUE(EnrichAdaptationTopology(&p, &s).ok());
+  expectNode(p.Nodes[0], {"reflex:decay-c", "reflex", "decay-c", "earlier", kC, kR, "ReflexProgram.Rules[migrate-b].Meta"});
+}
+
 TEST(EnrichAdaptationTopologyTest, NamesNormalisingAlikeGiveOneObservableNamedByTheFirst) {
   VornExecutionProjection p;
   dsl::VornLifecycleSemantics s;

@@ -48,6 +48,30 @@ constexpr std::array<char, 256> kIDPartBytes = [] {
 // Whether an ASCII byte, as written into a part, is trimmed from the part's ends: white space or "-".
 constexpr bool trimmedAtPartEnd(char c) { return c == '-' || c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// Whether a byte is written into a part as it is and is never trimmed from a part's end: ASCII
+// other than upper case, white space and the bytes written as "-".
+constexpr std::array<bool, 256> kIDPartKeptBytes = [] {
+  std::array<bool, 256> kept{};
+  for (int c = 0; c < 0x80; ++c) {
+    kept[c] = kIDPartBytes[c] == static_cast<char>(c) && !trimmedAtPartEnd(static_cast<char>(c));
+  }
+  return kept;
+}();
+
+// Whether `text` is its own normalised part: kept bytes, with single hyphens between them.
+// Most parts an identifier is built from are names already written this way.
+bool isNormalizedIDPart(std::string_view text) {
+  const auto kept = [&text](size_t i) { return kIDPartKeptBytes[static_cast<unsigned char>(text[i])]; };
+  const size_t size = text.size();
+  if (size == 0 || !kept(0) || !kept(size - 1)) return false;
+  for (size_t i = 1; i < size; ++i) {
+    if (kept(i)) continue;
+    // A hyphen follows a kept byte and, the last byte being kept, comes before one.
+    if (text[i] != '-' || text[i - 1] == '-') return false;
+  }
+  return true;
+}
+
 // Appends the normalised part of text beyond ASCII: lowered through a copy, white space trimmed
 // by its Unicode class.
 void appendNormalizedNonAsciiIDPart(std::string& out, std::string_view text) {
@@ -90,6 +114,10 @@ void appendNormalizedIDPart(std::string& out, std::string_view text) {
   // is left is dropping the bytes that are written as either from both ends; the bytes between
   // are written as they come, a run of hyphens as one. A byte beyond ASCII is never dropped at
   // an end here, and the copy notices it and leaves the part to the Unicode-aware path.
+  if (isNormalizedIDPart(text)) {
+    out.append(text);
+    return;
+  }
   const auto written = [&text](size_t i) { return kIDPartBytes[static_cast<unsigned char>(text[i])]; };
   size_t begin = 0;
   size_t end = text.size();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -73,6 +74,61 @@ TEST(ProjectionIDTest, NormalisesEveryPart) {
   EXPECT_EQ(projectionID("transition-bound", {"reflex.safety.require_fresh_evidence", "adaptation",
                                               "transition:prepare-candidate"}),
             "transition-bound:reflex.safety.require_fresh_evidence:adaptation:transition-prepare-candidate");
+}
+
+// The normalisation of an ASCII part written out step by step: lower-cased, blanks, "/" and
+// ":" as "-", runs of "-" as one, then what is written as "-" or white space trimmed from both ends.
+std::string normalizeASCIIPartByHand(std::string_view text) {
+  std::string written;
+  for (const char c : text) {
+    const char as = c == ' ' || c == '\t' || c == '\n' || c == '/' || c == ':' ? '-'
+                    : c >= 'A' && c <= 'Z'                                      ? static_cast<char>(c - 'A' + 'a')
+                                                                                : c;
+    if (as == '-' && !written.empty() && written.back() == '-') continue;
+    written.push_back(as);
+  }
+  const auto trimmed = [](char c) { return c == '-' || c == ' ' || (c >= '\t' && c <= '\r'); };
+  size_t begin = 0;
+  size_t end = written.size();
+  while (begin < end && trimmed(written[begin])) ++begin;
+  while (end > begin && trimmed(written[end - 1])) --end;
+  return written.substr(begin, end - begin);
+}
+
+TEST(ProjectionIDTest, PartsAlreadyNormalAndPartsNotAgreeWithTheRule) {
+  // Every part of up to five bytes over bytes that each treat differently: parts already
+  // normal are passed on whole, and any byte that needs writing must send a part the long way.
+  const std::string_view alphabet = "a9-A :/\r\v.";
+  std::string part;
+  size_t checked = 0;
+  const auto check = [&](const auto& self, size_t left) -> void {
+    ASSERT_EQ(normalizeProjectionIDPart(part), normalizeASCIIPartByHand(part)) << "part \"" << part << "\"";
+    ++checked;
+    if (left == 0) return;
+    for (const char c : alphabet) {
+      part.push_back(c);
+      self(self, left - 1);
+      part.pop_back();
+    }
+  };
+  check(check, 5);
+  EXPECT_GT(checked, size_t{100000});
+  struct Case {
+    std::string part;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"inference-p99", "inference-p99"},
+      {"gpu.profile_2", "gpu.profile_2"},
+      {"a--b", "a-b"},
+      {"-a", "a"},
+      {"a-", "a"},
+      {"aB", "ab"},
+      {"a\rb", "a\rb"},
+      {"a\r", "a"},
+      {"x\xc3\x9c", "x\xc3\xbc"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(normalizeProjectionIDPart(c.part), c.want) << c.part;
 }
 
 TEST(ProjectionIDTest, SemanticTokensIgnoreCaseAndSeparators) {
