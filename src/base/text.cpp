@@ -58,6 +58,7 @@ uint32_t gcMask(char32_t r) { return U_GET_GC_MASK(static_cast<UChar32>(r)); }
 bool isAsciiSpace(char32_t r) { return r == ' ' || (r >= '\t' && r <= '\r'); }
 bool isAsciiUpper(char32_t r) { return r >= 'A' && r <= 'Z'; }
 bool isAsciiLower(char32_t r) { return r >= 'a' && r <= 'z'; }
+char lowerAsciiLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -256,6 +257,19 @@ std::string toLower(std::string_view s) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return out;
+}
+
+bool equalAsciiIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (lowerAsciiLetter(a[i]) != lowerAsciiLetter(b[i])) return false;
+  }
+  return true;
+}
+
+bool lowersTo(std::string_view text, std::string_view lowerWord) {
+  if (!isAsciiText(text)) return toLower(text) == lowerWord;
+  return equalAsciiIgnoringCase(text, lowerWord);
 }
 
 std::string toUpper(std::string_view s) {

@@ -99,6 +99,11 @@ std::string toUpper(std::string_view s);
 std::string lowerTrim(std::string_view s);
 /// Case-insensitive equality by simple case folding.
 bool equalFold(std::string_view a, std::string_view b);
+/// Whether ASCII texts `a` and `b` are equal but for the case of their letters.
+bool equalAsciiIgnoringCase(std::string_view a, std::string_view b);
+/// Whether toLower(text) == lowerWord, for `lowerWord` lower-case ASCII; text of ASCII alone is
+/// compared letter by letter without building its lower case.
+bool lowersTo(std::string_view text, std::string_view lowerWord);
 /// A key equal for two texts exactly when equalFold holds between them, for sets and maps of
 /// texts unique ignoring case.
 std::string foldKey(std::string_view s);

@@ -171,6 +171,23 @@ TEST(EqualFold, SimpleFolding) {
   }
 }
 
+// lowersTo answers as a comparison with toLower does, the ASCII shortcut included.
+TEST(LowersTo, AgreesWithToLower) {
+  const std::string_view texts[] = {"throttle", "THROTTLE", "ThRoTtLe", "throttl", "throttles",
+                                    "\xe2\x84\xaa", "\xc4\xb0", "I", "tru\xc3\xa9", "",
+                                    "TRUE", "t rue", "\xff"};
+  const std::string_view words[] = {"throttle", "k", "i", "true", ""};
+  for (std::string_view text : texts) {
+    for (std::string_view word : words) {
+      EXPECT_EQ(lowersTo(text, word), toLower(text) == word) << text << " / " << word;
+    }
+  }
+  EXPECT_TRUE(equalAsciiIgnoringCase("AnD", "and"));
+  EXPECT_TRUE(equalAsciiIgnoringCase("or", "OR"));
+  EXPECT_FALSE(equalAsciiIgnoringCase("[", "{"));  // 0x5b and 0x7b differ by the case bit alone
+  EXPECT_FALSE(equalAsciiIgnoringCase("and", "an"));
+}
+
 TEST(TrimSpace, UnicodeWhiteSpace) {
   struct Case {
     std::string_view input, want;

@@ -46,19 +46,9 @@ VerbSemantic verbSemantic(std::string_view authored, std::string_view verb,
 }
 
 // Whether `verbSemantic` could apply: the verb has an expansion, or is authored as throttle.
-// Only the Kelvin sign and the dotted capital I lower-case to ASCII letters, and "throttle"
-// holds neither "k" nor "i", so an authored throttle is those eight ASCII letters in any case.
 bool mayHaveVerbSemantic(std::string_view authored, std::string_view expansion) {
   if (!base::trimSpace(expansion).empty()) return true;
-  const std::string_view word = base::trimSpace(authored);
-  constexpr std::string_view kThrottle = "throttle";
-  if (word.size() != kThrottle.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i) {
-    char c = word[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kThrottle[i]) return false;
-  }
-  return true;
+  return base::lowersTo(base::trimSpace(authored), "throttle");
 }
 
 // Writes the semantic keys the same way into a rule's metadata and a program entry.

@@ -83,19 +83,6 @@ std::string normalizeWhenText(std::string_view text) {
   return out;
 }
 
-// Whether `text` lower-cases to `lowerWord`, a word of ASCII letters. Text of ASCII alone
-// lower-cases letter by letter, so it is compared so, without building its lower case.
-bool lowersTo(std::string_view text, std::string_view lowerWord) {
-  if (!base::isAsciiText(text)) return base::toLower(text) == lowerWord;
-  if (text.size() != lowerWord.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != lowerWord[i]) return false;
-  }
-  return true;
-}
-
 // The boolean form of a condition whose window is split off already.
 std::optional<BooleanWhen> booleanForm(const FormCondition& form) {
   for (std::string_view op : {std::string_view("=="), std::string_view("!=")}) {
@@ -104,8 +91,8 @@ std::optional<BooleanWhen> booleanForm(const FormCondition& form) {
     const std::string_view metric = base::trimSpace(pieces->first);
     const std::string_view value = base::trimSpace(pieces->second);
     if (metric.empty()) continue;
-    const bool isTrue = lowersTo(value, "true");
-    if (!isTrue && !lowersTo(value, "false")) continue;
+    const bool isTrue = base::lowersTo(value, "true");
+    if (!isTrue && !base::lowersTo(value, "false")) continue;
     return BooleanWhen{std::string(metric), std::string(op), isTrue, form.WindowSec};
   }
   return std::nullopt;
@@ -128,7 +115,7 @@ std::optional<ThresholdWhen> thresholdForm(const FormCondition& form, bool mayJo
     std::string_view value = base::trimSpace(pieces->second);
     if (metric.empty() || value.empty()) continue;
     // A boolean literal is never a threshold, whatever operator would match next.
-    if (lowersTo(value, "true") || lowersTo(value, "false")) return std::nullopt;
+    if (base::lowersTo(value, "true") || base::lowersTo(value, "false")) return std::nullopt;
     return ThresholdWhen{std::string(metric), std::string(op), std::string(value), form.WindowSec};
   }
   return std::nullopt;
@@ -141,7 +128,7 @@ bool telemetryExpressionHasLogicalOperator(std::string_view text) {
   for (std::string_view token; tokens.next(token);) {
     // No letter beyond ASCII lower-cases to a letter of these words: a longer token is neither.
     if (token.size() > 3) continue;
-    if (lowersTo(token, "and") || lowersTo(token, "or")) return true;
+    if (base::lowersTo(token, "and") || base::lowersTo(token, "or")) return true;
   }
   return false;
 }

@@ -7,27 +7,12 @@
 namespace vorn::dsl {
 namespace {
 
-// The word of `words` that `text`, trimmed, lower-cases to; blank for none. Text of ASCII alone
-// lower-cases letter by letter and is compared so, without building its lower case: every rule
-// is classed in the compile and again in each presentation of it.
+// The word of `words` that `text`, trimmed, lower-cases to; blank for none. Every rule is classed
+// in the compile and again in each presentation of it, so no lower-cased copy is made.
 std::string_view lowersToOneOf(std::string_view text, std::initializer_list<std::string_view> words) {
   const std::string_view t = base::trimSpace(text);
-  if (!base::isAsciiText(t)) {
-    const std::string lower = base::toLower(t);
-    for (std::string_view word : words) {
-      if (lower == word) return word;
-    }
-    return {};
-  }
   for (std::string_view word : words) {
-    if (t.size() != word.size()) continue;
-    size_t i = 0;
-    for (; i < t.size(); ++i) {
-      char c = t[i];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      if (c != word[i]) break;
-    }
-    if (i == t.size()) return word;
+    if (base::lowersTo(t, word)) return word;
   }
   return {};
 }

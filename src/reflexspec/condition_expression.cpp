@@ -19,15 +19,7 @@ using Tokens = std::span<const std::string_view>;
 // compared with the logical words.
 bool isWordFold(std::string_view token, std::string_view word) {
   if (!base::isAsciiText(token)) return base::equalFold(token, word);
-  if (token.size() != word.size()) return false;
-  for (size_t i = 0; i < token.size(); ++i) {
-    char a = token[i];
-    char b = word[i];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-    if (a != b) return false;
-  }
-  return true;
+  return base::equalAsciiIgnoringCase(token, word);
 }
 
 bool isOperatorToken(std::string_view token) {
