@@ -217,6 +217,16 @@ void PropositionFactCache::growTraits(size_t paths, size_t members) {
   traitsSize_ = paths;
 }
 
+bool PropositionFactCache::everyMemberPlain(const projection::FieldTable& table) {
+  // A table only grows: the members added since the last call are read.
+  for (; !memberNotPlain_ && plainMembersRead_ < table.memberCount(); ++plainMembersRead_) {
+    const std::string_view member = table.memberText(static_cast<uint32_t>(plainMembersRead_));
+    memberNotPlain_ = member.empty() || !plainEdge(member.front()) || !plainEdge(member.back()) ||
+                      presentationTextHasZeroByte(member);
+  }
+  return !memberNotPlain_;
+}
+
 bool PropositionFactCache::stringsCanonical(const base::SharedList<std::string>& texts) {
   if (texts.size() < 2) return presentationStringsCanonical(texts);
   for (const ToldStrings& told : toldStrings_) {
@@ -249,10 +259,15 @@ PropositionFactCache::FieldsSummary PropositionFactCache::summarize(const Semant
     memberTraitsSize_ = 0;
     traits_ = nullptr;
     traitsSize_ = 0;
+    plainMembersRead_ = 0;
+    memberNotPlain_ = false;
   }
   if (traitsSize_ < table.pathCount() || memberTraitsSize_ < table.memberCount()) {
     growTraits(table.pathCount(), table.memberCount());
   }
+  // A key is its members one after another: when each is plain, so is every key, and no key's
+  // own traits are made to tell it (the Vorn's list has a key of its own per field).
+  const bool plainKeys = everyMemberPlain(table);
   bool allCanonical = true;
   std::vector<std::string_view> items;
   // Keys in order come in runs below one parent: its traits are read once per run, and a key's
@@ -262,7 +277,7 @@ PropositionFactCache::FieldsSummary PropositionFactCache::summarize(const Semant
   for (const SemanticFieldList::Run& run : fields.runs()) {
     for (uint32_t row = run.Begin; row < run.End; ++row) {
       const projection::FieldTable::Row& field = tableRows[row];
-      uint8_t key = traits_[field.path];
+      uint8_t key = plainKeys ? kKnown | kPlainStart | kPlainEnd : traits_[field.path];
       if ((key & kKnown) == 0) {
         const uint32_t parent = table.parentOf(field.path);
         if (parent != lastParent) {
@@ -297,6 +312,7 @@ PropositionFactCache::FieldsSummary PropositionFactCache::summarize(const Semant
         if (allCanonical) allCanonical = (key & kZero) == 0 && !presentationTextHasZeroByte(value) && itemsCanonical(items);
       }
       if (countIdentities) {
+        if (plainKeys) key = traits_[field.path];
         if ((key & kIdentityKnown) == 0) key = identityTraits(table, field.path);
         if ((key & kIdentity) == 0) ++summary.WithoutIdentity;
       }

@@ -174,6 +174,10 @@ class PropositionFactCache {
   uint8_t identityTraits(const projection::FieldTable& table, uint32_t path);
   // Makes room for the traits of `paths` keys and `members` members, those not yet known zero.
   void growTraits(size_t paths, size_t members);
+  // Whether every member of the table is plain at both ends, not empty and without a zero byte,
+  // so that every key of it is too: the table's keys then need no traits of their own to be
+  // told left as they stand and canonical. Told once per member for the whole build.
+  bool everyMemberPlain(const projection::FieldTable& table);
   // What a key's traits take from its last member, told once per member number: the keys of a
   // long list are tens of thousands, their members a few thousand.
   static constexpr uint16_t kMemberKnown = 1;
@@ -238,6 +242,9 @@ class PropositionFactCache {
   size_t memberTraitsSize_ = 0;
   uint8_t* traits_ = nullptr;
   size_t traitsSize_ = 0;
+  // How many members of traitsTable_ everyMemberPlain read, and whether one of them was not plain.
+  size_t plainMembersRead_ = 0;
+  bool memberNotPlain_ = false;
   // The compact leaf each member of leavesTable_ read so far holds, as a position in
   // memberLeafTexts_ (kNoMemberLeaf for a member that holds none): the short lists' keys end with
   // a few dozen members, each read once for the whole build. Found by member number in a small

@@ -315,6 +315,29 @@ TEST(PropositionFactCacheTest, KeysHeldAsMembersTellTheFactsOfTheKeysWrittenOut)
   }
 }
 
+// A table's keys are told left as they stand by trimming, without traits of their own, only while
+// every member read is: a list read after its table gained a member ending with a space is told
+// by its keys, whose trimmed texts here repeat one another.
+TEST(PropositionFactCacheTest, AMemberAddedToTheTableIsReadBeforeTheListsHoldingIt) {
+  auto table = std::make_shared<projection::FieldTable>();
+  const uint32_t top = table->addPath(projection::FieldTable::kNoParent, "a");
+  const uint32_t value = table->internValue("v");
+  table->appendRow({table->addPath(top, ".b"), value, 0});
+  const SemanticFieldList before(table, {SemanticFieldList::Run{0, 1, {}, false}});
+  PropositionFactCache cache;
+  EXPECT_EQ(cache.withoutIdentityOf(before), presentationSemanticFacts(before));
+
+  table->appendRow({table->addPath(top, ".z"), value, 0});
+  table->appendRow({table->addPath(top, ".z "), value, 0});
+  const SemanticFieldList after(table, {SemanticFieldList::Run{1, 3, {}, false}});
+  ASSERT_TRUE(after.keysAscending());
+  const std::vector<PresentationFact> expected = presentationSemanticFacts(after);
+  ASSERT_FALSE(presentationFactsCanonical(expected));
+  const PresentationFactList withoutIdentity = cache.withoutIdentityOf(after);
+  EXPECT_EQ(withoutIdentity, expected);
+  EXPECT_EQ(cache.canonical(withoutIdentity), canonicalPresentationFacts(expected));
+}
+
 // A list is told to hold no fact of a leaf only when none of its fields makes one: a member
 // holding no plain leaf leaves it to the facts, which then tell.
 TEST(PropositionFactCacheTest, ListsWithoutAFactOfALeafAreToldSo) {
