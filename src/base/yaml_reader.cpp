@@ -109,6 +109,11 @@ class KeyIndex {
   uint64_t present_ = 0;  // bitOf each key, while the search is linear
 };
 
+// Releases a scalar's text taken over from the parser, with the allocator libyaml took it from.
+struct ParserTextFree {
+  void operator()(yaml_char_t* text) const { std::free(text); }
+};
+
 // One open collection. Frames are kept per nesting level and reused by every collection that
 // opens at that level. A collection is built in place, in storage reserved for the size its
 // predecessor in the same place had (`SizeHints`), and moves whole into its value when it is
@@ -128,7 +133,12 @@ struct Frame {
   AnyMap anyEntries;
   std::unordered_map<std::string, uint32_t> keyPositions;  // by key code, once `anyKeys`
   std::vector<uint32_t> keyLines;
-  std::string pendingText;  // the key awaiting its value, while every key is text
+  // The key awaiting its value, while every key is text: nearly always the parser's own text
+  // (viewed by `pendingView`), taken over from its event so that it is copied once, straight
+  // into the entry; otherwise `pendingText`, which a view would not follow when frames move.
+  std::unique_ptr<yaml_char_t, ParserTextFree> pendingParserText;
+  std::string_view pendingView;
+  std::string pendingText;
   Value pendingKey;         // the key awaiting its value, once `anyKeys`
   uint32_t pendingKeyLine = 0;
   // The document's running counts of nodes and scalar bytes (aliases expanded) before this
@@ -172,8 +182,14 @@ struct Frame {
   // Gives the pending text key its value, made in place from `source`.
   template <typename Source>
   void settleTextEntry(Source&& source) {
-    entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(pendingText)),
-                         std::forward_as_tuple(std::forward<Source>(source)));
+    if (pendingParserText) {
+      entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(pendingView),
+                           std::forward_as_tuple(std::forward<Source>(source)));
+      pendingParserText.reset();
+    } else {
+      entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(pendingText)),
+                           std::forward_as_tuple(std::forward<Source>(source)));
+    }
     keyIndex.added(entries);
     keyLines.push_back(pendingKeyLine);
     hasPendingKey = false;
@@ -183,7 +199,10 @@ struct Frame {
     return anyKeys ? anyEntries[i].second : entries[i].second;
   }
   Value keyAt(size_t i) const {
-    if (i == mapSize()) return anyKeys ? pendingKey : Value(pendingText);
+    if (i == mapSize()) {
+      if (anyKeys) return pendingKey;
+      return pendingParserText ? Value(pendingView) : Value(pendingText);
+    }
     return anyKeys ? anyEntries[i].first : Value(entries[i].first);
   }
 };
@@ -271,7 +290,8 @@ class Event {
     switch (event_.type) {
       case YAML_SCALAR_EVENT:
         if (event_.data.scalar.anchor != nullptr || event_.data.scalar.tag != nullptr) break;
-        std::free(event_.data.scalar.value);
+        // Null when a pending key has taken the text over.
+        if (event_.data.scalar.value != nullptr) std::free(event_.data.scalar.value);
         event_.type = YAML_NO_EVENT;
         return;
       case YAML_MAPPING_START_EVENT:
@@ -324,7 +344,7 @@ struct YamlDecoder::Impl {
   Status beginCollection(const yaml_event_t& e, bool isMap);
   Status endCollection();
   Status scalar(const yaml_event_t& e);
-  bool placeText(const yaml_event_t& e);
+  bool placeText(yaml_event_t& e);
   Status alias(const yaml_event_t& e);
   template <typename Node>
   Status deliver(Node&& node, uint64_t nodes, uint64_t textBytes, uint32_t height, uint32_t line,
@@ -382,8 +402,8 @@ Error YamlDecoder::Impl::parserError() const {
 // Places an untagged, unanchored scalar that reads as text in a list or a text-keyed mapping,
 // nearly every scalar of a contract, straight into its place; false, having changed nothing,
 // for any other scalar, and for a duplicate key, which `scalar` then reports.
-[[gnu::always_inline]] inline bool YamlDecoder::Impl::placeText(const yaml_event_t& e) {
-  const auto& s = e.data.scalar;
+[[gnu::always_inline]] inline bool YamlDecoder::Impl::placeText(yaml_event_t& e) {
+  auto& s = e.data.scalar;
   if (s.tag != nullptr || s.anchor != nullptr || depth == 0) return false;
   const std::string_view raw(reinterpret_cast<const char*>(s.value), s.length);
   if (s.style == YAML_PLAIN_SCALAR_STYLE && !plainScalarIsPlainlyText(raw)) return false;
@@ -396,7 +416,11 @@ Error YamlDecoder::Impl::parserError() const {
     top.settleTextEntry(raw);
   } else {
     if (top.keyIndex.find(top.entries, raw) >= 0) return false;
-    top.pendingText.assign(raw);
+    // The key's text is kept where the parser made it until its entry is made; the event
+    // then no longer owns it.
+    top.pendingParserText.reset(s.value);
+    s.value = nullptr;
+    top.pendingView = raw;
     top.hasPendingKey = true;
     top.pendingKeyLine = static_cast<uint32_t>(e.start_mark.line + 1);
   }
@@ -447,7 +471,7 @@ Result<std::optional<Value>> YamlDecoder::Impl::readDocument() {
         return std::optional<Value>(std::move(out));
       }
       case YAML_SCALAR_EVENT:
-        if (!placeText(e)) VORN_CHECK(scalar(e));
+        if (!placeText(*ev.get())) VORN_CHECK(scalar(e));
         break;
       case YAML_ALIAS_EVENT:
         VORN_CHECK(alias(e));

@@ -121,8 +121,8 @@ void projectEvidenceDriftRelationships(Relationships& out, const TelemetryContra
     if (drift.empty() || !has(derived, drift)) continue;
     const std::string& condition = telemetry.Drifts[firstDrift.at(drift)].When;
     std::vector<std::string> storage;
-    for (const std::string& reference : telemetryExpressionObservableNames(condition, cache, storage)) {
-      std::string name = canonicalObservableName(reference);
+    // The names a condition reads are canonical already.
+    for (const std::string& name : telemetryExpressionObservableNames(condition, cache, storage)) {
       if (name.empty() || name == drift) continue;
       std::string_view kind;
       if (has(direct, name)) {
@@ -146,8 +146,8 @@ void projectObservableReflexRelationships(Relationships& out, const reflexspec::
   for (const reflexspec::CompiledRule& rule : program.Rules) {
     std::string id = trimmed(rule.ID);
     if (id.empty()) continue;
-    for (const std::string& reference : RuleReferencedObservableNames(rule, cache, references)) {
-      std::string name = canonicalObservableName(reference);
+    // The names a rule reads are canonical already.
+    for (const std::string& name : RuleReferencedObservableNames(rule, cache, references)) {
       if (name.empty()) continue;
       // Opposite precedence to the drift evidence: a trigger that is also derived reads as
       // the drift (or derived truth) it stands for.

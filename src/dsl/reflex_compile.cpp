@@ -287,8 +287,7 @@ void mergeProgramVerbSemantic(MetaMap& programMeta, std::string_view authored, s
   });
 }
 
-Result<Program> finalizeReflexProgram(Program program, TelemetryExpressionCache* cache) {
-  CanonicalizeProgramTelemetryReferences(program, cache);
+Result<Program> finalizeReflexProgram(Program program) {
   base::Status valid = program.Validate();
   if (!valid.ok()) return base::errorf("dsl reflex compile: validate program: %w", valid.error());
   base::Status hashed = program.ComputeHash();
@@ -334,7 +333,9 @@ Result<Program> BuildReflexProgram(const Mapping& canon, const std::map<std::str
       VORN_CHECK(compileRules(*rules, program, cache));
     }
   }
-  return finalizeReflexProgram(std::move(program), cache);
+  // The telemetry references are canonical as built: the contract's observables, baselines and
+  // drifts are made so as they are applied, and each rule as it is compiled.
+  return finalizeReflexProgram(std::move(program));
 }
 
 }  // namespace vorn::dsl

@@ -27,9 +27,8 @@ base::Result<reflexspec::Program> BuildReflexProgram(const base::Mapping& canon,
                                                      TelemetryExpressionCache* cache = nullptr,
                                                      reflexspec::Program* projected = nullptr);
 
-/// Canonicalises the program's telemetry references, validates it and computes its hash.
-base::Result<reflexspec::Program> finalizeReflexProgram(reflexspec::Program program,
-                                                        TelemetryExpressionCache* cache = nullptr);
+/// Validates a program whose telemetry references are canonical already, and computes its hash.
+base::Result<reflexspec::Program> finalizeReflexProgram(reflexspec::Program program);
 
 /// Compiles one rule's when, and and for texts into a condition with its window.
 base::Result<reflexspec::CompiledWhen> compileRuleWhen(std::string_view when, std::string_view andText,

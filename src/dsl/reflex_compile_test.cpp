@@ -4,6 +4,7 @@
 
 #include "dsl/contract_reader.h"
 #include "dsl/telemetry_contract.h"
+#include "dsl/telemetry_expression.h"
 
 namespace vorn::dsl {
 namespace {
@@ -578,6 +579,12 @@ TEST(ReflexCompileTest, ContractCompilesToOneStableProgram) {
   EXPECT_EQ(program->Rules[0].Meta.at("max"), Value(3));
   EXPECT_EQ(program->Rules[1].When.ExprRaw, "hot AND packet_loss > 0.5");
   EXPECT_EQ(program->Rules[1].Do, "snapshot_and_restore");
+
+  // Every telemetry reference is canonical as built: making them canonical again changes nothing
+  // the hash is taken over.
+  Program canonicalAgain = *program;
+  CanonicalizeProgramTelemetryReferences(canonicalAgain);
+  EXPECT_EQ(*canonicalAgain.StableBytes(), *program->StableBytes());
 
   const std::string hash = program->Hash;
   EXPECT_EQ(hash.size(), 64u);

@@ -316,9 +316,10 @@ bool isKnownTelemetryClass(std::string_view c) {
   return c == TelemetryClassMetric || c == TelemetryClassSignal || c == TelemetryClassDerived;
 }
 
-base::Status validateTelemetryObservableList(const std::vector<TelemetryObservable>& list,
-                                             std::string_view path) {
-  base::NameSet seen;
+// Checks one list of observables, leaving their canonical names in `seen`.
+base::Status validateTelemetryObservableList(const std::vector<TelemetryObservable>& list, std::string_view path,
+                                             base::NameSet& seen) {
+  seen.reserve(list.size());
   for (size_t i = 0; i < list.size(); ++i) {
     std::string name = canonicalObservableName(list[i].Name);
     if (name.empty()) return errorf("dsl %s[%d]: missing name", path, i);
@@ -447,9 +448,63 @@ base::Result<TelemetryContract> ExtractTelemetryContract(const Mapping& canon,
   return contract;
 }
 
+namespace {
+
+// The canonical names of the observables a contract declares, one set per list: the metrics
+// and the signals are each checked for repeats on their own.
+struct DeclaredNames {
+  base::NameSet metrics, signals, drifts;
+  bool contains(std::string_view name) const {
+    return metrics.contains(name) || signals.contains(name) || drifts.contains(name);
+  }
+};
+
+void insertCanonicalName(base::NameSet& set, std::string_view name) {
+  std::string canonical = canonicalObservableName(name);
+  if (!canonical.empty()) set.insert(std::move(canonical));
+}
+
+// Whether baselines and drift conditions name only declared observables, and no drift its own.
+base::Status validateReferences(const TelemetryContract& contract, const DeclaredNames& declared,
+                                TelemetryExpressionCache* cache) {
+  const std::vector<TelemetryBaselineContract>& baselines = contract.Baselines;
+  const std::vector<TelemetryDriftContract>& drifts = contract.Drifts;
+  std::string scratch;
+  for (size_t i = 0; i < baselines.size(); ++i) {
+    const std::string_view signal = canonicalObservableNameView(baselines[i].Signal, scratch);
+    if (!signal.empty() && !declared.contains(signal)) {
+      return errorf(
+          "dsl telemetry.baselines[%d] signal=%q: observable is not declared as a metric, signal, or drift output",
+          i, signal);
+    }
+  }
+  for (size_t i = 0; i < drifts.size(); ++i) {
+    std::string driftScratch;
+    const std::string_view driftName = canonicalObservableNameView(drifts[i].Name, driftScratch);
+    std::vector<std::string> storage;
+    for (const std::string& referenced : telemetryExpressionObservableNames(drifts[i].When, cache, storage)) {
+      const std::string_view name = canonicalObservableNameView(referenced, scratch);
+      if (name.empty()) continue;
+      if (name == driftName) {
+        return errorf("dsl telemetry.drift[%d] name=%q: condition references itself", i, driftName);
+      }
+      if (!declared.contains(name)) {
+        return errorf("dsl telemetry.drift[%d] name=%q: condition references undeclared observable %q", i,
+                      driftName, name);
+      }
+    }
+  }
+  return base::Ok();
+}
+
+}  // namespace
+
 base::Status TelemetryContract::Validate(TelemetryExpressionCache* cache) const {
-  VORN_CHECK(validateTelemetryObservableList(Metrics, "telemetry.metrics"));
-  VORN_CHECK(validateTelemetryObservableList(Signals, "telemetry.signals"));
+  // The names each list declares, checked for repeats list by list, then read again as the
+  // observables a baseline or drift may name, so no second set of them is built.
+  DeclaredNames declared;
+  VORN_CHECK(validateTelemetryObservableList(Metrics, "telemetry.metrics", declared.metrics));
+  VORN_CHECK(validateTelemetryObservableList(Signals, "telemetry.signals", declared.signals));
 
   base::NameSet seenBaselines;
   for (size_t i = 0; i < Baselines.size(); ++i) {
@@ -467,7 +522,8 @@ base::Status TelemetryContract::Validate(TelemetryExpressionCache* cache) const 
     }
   }
 
-  base::NameSet seenDrifts;
+  base::NameSet& seenDrifts = declared.drifts;
+  seenDrifts.reserve(Drifts.size());
   for (size_t i = 0; i < Drifts.size(); ++i) {
     const TelemetryDriftContract& d = Drifts[i];
     std::string name = canonicalObservableName(d.Name);
@@ -476,37 +532,16 @@ base::Status TelemetryContract::Validate(TelemetryExpressionCache* cache) const 
     if (base::trimSpace(d.When).empty()) return errorf("dsl telemetry.drift[%d] name=%q: missing when", i, name);
     if (d.ForSec < 0) return errorf("dsl telemetry.drift[%d] name=%q: for_sec must be >= 0", i, name);
   }
-  return validateSemanticReferences(cache);
+  return validateReferences(*this, declared, cache);
 }
 
 base::Status TelemetryContract::validateSemanticReferences(TelemetryExpressionCache* cache) const {
-  const base::NameSet declared = DeclaredObservableNameSet(Metrics, Signals, Drifts);
-  std::string scratch;
-  for (size_t i = 0; i < Baselines.size(); ++i) {
-    const std::string_view signal = canonicalObservableNameView(Baselines[i].Signal, scratch);
-    if (!signal.empty() && declared.count(signal) == 0) {
-      return errorf(
-          "dsl telemetry.baselines[%d] signal=%q: observable is not declared as a metric, signal, or drift output",
-          i, signal);
-    }
+  DeclaredNames declared;
+  for (const auto& [list, set] : {std::pair{&Metrics, &declared.metrics}, std::pair{&Signals, &declared.signals}}) {
+    for (const TelemetryObservable& obs : *list) insertCanonicalName(*set, obs.Name);
   }
-  for (size_t i = 0; i < Drifts.size(); ++i) {
-    std::string driftScratch;
-    const std::string_view driftName = canonicalObservableNameView(Drifts[i].Name, driftScratch);
-    std::vector<std::string> storage;
-    for (const std::string& referenced : telemetryExpressionObservableNames(Drifts[i].When, cache, storage)) {
-      const std::string_view name = canonicalObservableNameView(referenced, scratch);
-      if (name.empty()) continue;
-      if (name == driftName) {
-        return errorf("dsl telemetry.drift[%d] name=%q: condition references itself", i, driftName);
-      }
-      if (declared.count(name) == 0) {
-        return errorf("dsl telemetry.drift[%d] name=%q: condition references undeclared observable %q", i,
-                      driftName, name);
-      }
-    }
-  }
-  return base::Ok();
+  for (const TelemetryDriftContract& d : Drifts) insertCanonicalName(declared.drifts, d.Name);
+  return validateReferences(*this, declared, cache);
 }
 
 TelemetryNameSet TelemetryContract::DirectObservableNames() const {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <tuple>
 #include <unordered_set>
@@ -375,17 +376,12 @@ std::vector<std::string> readObservableNames(std::string_view expression, Teleme
     }
     if (loweredIsKeyword(coreLower) || loweredLooksLikeLiteral(coreLower) || !isTelemetryIdentifier(core)) continue;
     // An identifier is ASCII and `core` is trimmed, so its canonical name is the alias of its
-    // lower case, or that lower case itself.
+    // lower case, or that lower case itself. Either is canonical as it stands: no alias names
+    // another, so making it canonical again, as a name set's members are, changes nothing.
     const auto alias = telemetryNameAliases().find(coreLower);
     names.emplace_back(alias ? *alias : coreLower);
   }
-  // Made canonical once more, as a name set's members are, then each kept once in byte order.
-  size_t kept = 0;
-  for (std::string& name : names) {
-    std::string canonicalName = canonicalObservableName(name);
-    if (!canonicalName.empty()) names[kept++] = std::move(canonicalName);
-  }
-  names.resize(kept);
+  // Each kept once, in byte order.
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
@@ -434,9 +430,8 @@ std::vector<std::string> sortedTelemetryNameSet(const TelemetryNameSet& names) {
 
 std::vector<std::string> RuleReferencedObservableNames(const reflexspec::CompiledRule& rule,
                                                        TelemetryExpressionCache* cache) {
-  std::vector<std::string> out;
-  RuleReferencedObservableNames(rule, cache, out);
-  return out;
+  std::vector<std::string> storage;
+  return RuleReferencedObservableNames(rule, cache, storage);
 }
 
 const std::vector<std::string>& RuleReferencedObservableNames(const reflexspec::CompiledRule& rule,
@@ -454,15 +449,9 @@ const std::vector<std::string>& RuleReferencedObservableNames(const reflexspec::
     if (!name.empty()) storage.emplace_back(name);
     return storage;
   }
-  if (kind == "expression") {
-    std::vector<std::string> read;
-    for (const std::string& name : telemetryExpressionObservableNames(rule.When.ExprRaw, cache, read)) {
-      std::string canonical = canonicalObservableName(name);
-      if (!canonical.empty()) storage.push_back(std::move(canonical));
-    }
-    std::sort(storage.begin(), storage.end());
-    storage.erase(std::unique(storage.begin(), storage.end()), storage.end());
-  }
+  // An expression's names are canonical, distinct and in byte order already: the cache's list
+  // is the answer as it stands.
+  if (kind == "expression") return telemetryExpressionObservableNames(rule.When.ExprRaw, cache, storage);
   return storage;
 }
 
@@ -502,21 +491,35 @@ std::vector<TelemetryContractIssue> VerifyRuleObservableContract(const reflexspe
   return VerifyRuleObservableContract(program, contract.Metrics, contract.Signals, contract.Drifts, cache);
 }
 
-base::NameSet DeclaredObservableNameSet(const std::vector<TelemetryObservable>& metrics,
-                                  const std::vector<TelemetryObservable>& signals,
-                                  const std::vector<TelemetryDriftContract>& drifts) {
-  base::NameSet declared;
-  declared.reserve(metrics.size() + signals.size() + drifts.size());
-  auto declare = [&declared](std::string_view name) {
-    std::string canonical = canonicalObservableName(name);
-    if (!canonical.empty()) declared.insert(std::move(canonical));
+namespace {
+
+// The canonical names of the declared metrics, signals and drifts, as
+// `TelemetryContract::AllObservableNames` gives them, hashed: the check only asks whether a name
+// is declared. A contract's names are canonical already, so the set nearly always views them in
+// place; a name made canonical here is kept in `made`, whose texts never move.
+struct DeclaredObservableNames {
+  base::NameViewSet names;
+  std::deque<std::string> made;
+};
+
+void declareObservableNames(DeclaredObservableNames& declared, const std::vector<TelemetryObservable>& metrics,
+                            const std::vector<TelemetryObservable>& signals,
+                            const std::vector<TelemetryDriftContract>& drifts) {
+  declared.names.reserve(metrics.size() + signals.size() + drifts.size());
+  std::string scratch;
+  auto declare = [&declared, &scratch](std::string_view name) {
+    std::string_view canonical = canonicalObservableNameView(name, scratch);
+    if (canonical.empty()) return;
+    if (canonical.data() == scratch.data()) canonical = declared.made.emplace_back(std::move(scratch));
+    declared.names.insert(canonical);
   };
   for (const auto* list : {&metrics, &signals}) {
     for (const TelemetryObservable& obs : *list) declare(obs.Name);
   }
   for (const TelemetryDriftContract& d : drifts) declare(d.Name);
-  return declared;
 }
+
+}  // namespace
 
 std::vector<TelemetryContractIssue> VerifyRuleObservableContract(const reflexspec::Program* program,
                                                                  const std::vector<TelemetryObservable>& metrics,
@@ -529,15 +532,15 @@ std::vector<TelemetryContractIssue> VerifyRuleObservableContract(const reflexspe
                                             "reflex program is nil"});
     return issues;
   }
-  const base::NameSet declared = DeclaredObservableNameSet(metrics, signals, drifts);
+  DeclaredObservableNames declared;
+  declareObservableNames(declared, metrics, signals, drifts);
   std::vector<std::string> names;  // one rule's at a time, its room kept for the next
   for (const reflexspec::CompiledRule& rule : program->Rules) {
-    RuleReferencedObservableNames(rule, cache, names);
-    for (std::string& name : names) {
-      if (declared.count(name) != 0) continue;
+    for (const std::string& name : RuleReferencedObservableNames(rule, cache, names)) {
+      if (declared.names.contains(name)) continue;
       std::string message = base::format(
           "rule references %q but telemetry does not declare it as a metric, signal, or drift output", name);
-      issues.push_back(TelemetryContractIssue{rule.ID, std::move(name),
+      issues.push_back(TelemetryContractIssue{rule.ID, name,
                                               std::string(TelemetryIssueUndeclaredRuleReference),
                                               std::move(message)});
     }

@@ -136,7 +136,8 @@ std::vector<std::string> sortedTelemetryNameSet(const TelemetryNameSet& names);
 /// The distinct canonical observable names a compiled rule's condition reads, in byte order.
 std::vector<std::string> RuleReferencedObservableNames(const reflexspec::CompiledRule& rule,
                                                        TelemetryExpressionCache* cache = nullptr);
-/// The same into `storage`, whose room serves rule after rule; returns `storage`.
+/// The same into `storage`, whose room serves rule after rule; returns `storage`, or for an
+/// expression read through `cache` the cache's own list, which lives as long as the cache.
 const std::vector<std::string>& RuleReferencedObservableNames(const reflexspec::CompiledRule& rule,
                                                               TelemetryExpressionCache* cache,
                                                               std::vector<std::string>& storage);
@@ -144,12 +145,6 @@ const std::vector<std::string>& RuleReferencedObservableNames(const reflexspec::
 void CanonicalizeCompiledRuleTelemetry(reflexspec::CompiledRule& rule, TelemetryExpressionCache* cache = nullptr);
 /// Rewrites a program's signals, baselines, drifts and rule conditions into canonical form.
 void CanonicalizeProgramTelemetryReferences(reflexspec::Program& program, TelemetryExpressionCache* cache = nullptr);
-/// The canonical names of the declared metrics, signals and drifts, as
-/// `TelemetryContract::AllObservableNames` gives them, hashed: for checks that only ask whether a
-/// name is declared.
-base::NameSet DeclaredObservableNameSet(const std::vector<TelemetryObservable>& metrics,
-                                  const std::vector<TelemetryObservable>& signals,
-                                  const std::vector<TelemetryDriftContract>& drifts);
 /// Every rule reference to an observable the contract does not declare, sorted; a null
 /// program gives the single issue "reflex program is nil".
 std::vector<TelemetryContractIssue> VerifyRuleObservableContract(const reflexspec::Program* program,

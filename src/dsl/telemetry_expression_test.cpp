@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dsl/contract_reader.h"
 #include "dsl/reflex_compile.h"
 
 namespace vorn::dsl {
@@ -63,6 +64,7 @@ TEST(CanonicalizeTelemetryExpression, CanonicalTextAndNames) {
   for (const auto& c : cases) {
     EXPECT_EQ(CanonicalizeTelemetryExpression(c.authored), c.canonical) << c.authored;
     EXPECT_EQ(telemetryExpressionObservableNames(c.authored), c.names) << c.authored;
+    for (const std::string& name : c.names) EXPECT_EQ(canonicalObservableName(name), name) << c.authored;
     // The canonical text is a fixed point.
     EXPECT_EQ(CanonicalizeTelemetryExpression(c.canonical), c.canonical) << c.authored;
     for (int pass = 0; pass < 2; ++pass) {
@@ -236,6 +238,22 @@ TEST(RuleReferencedObservableNames, ByConditionKind) {
             (Names{"bandwidth", "packet_loss"}));
   EXPECT_EQ(RuleReferencedObservableNames(rule("r", "Threshold", "gpu", "gpu > 1")), Names{});
   EXPECT_EQ(RuleReferencedObservableNames(rule("r", "timer", "gpu", "gpu > 1")), Names{});
+}
+
+// Through a compile's cache an expression's names are the cache's own list, and each name
+// read is canonical as it stands, so no reader makes it canonical again.
+TEST(RuleReferencedObservableNames, ThroughCacheGivesTheCachesList) {
+  TelemetryExpressionCache cache;
+  std::vector<std::string> storage;
+  const reflexspec::CompiledRule expression = rule("r", "expression", "", "Loss > 1 or GPU < 2 or bw > 3 or Node:X");
+  const std::vector<std::string>& got = RuleReferencedObservableNames(expression, &cache, storage);
+  EXPECT_EQ(got, (Names{"bandwidth", "gpu_utilization", "node:x", "packet_loss"}));
+  EXPECT_EQ(&got, &cache.observableNames(expression.When.ExprRaw));
+  EXPECT_EQ(RuleReferencedObservableNames(expression), got);
+  for (const std::string& name : got) EXPECT_EQ(canonicalObservableName(name), name);
+  const reflexspec::CompiledRule threshold = rule("r", "threshold", " GPU ", "");
+  EXPECT_EQ(&RuleReferencedObservableNames(threshold, &cache, storage), &storage);
+  EXPECT_EQ(storage, Names{"gpu_utilization"});
 }
 
 TEST(SortedTelemetryNameSet, CanonicalisesAgainAndMerges) {

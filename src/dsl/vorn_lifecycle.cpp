@@ -34,10 +34,11 @@ void writeActionParams(base::RecordWriter& o, const std::optional<base::Mapping>
   o.endObject();
 }
 
-void fillVornLifecycleRule(VornLifecycleRule& out, const reflexspec::CompiledRule& rule) {
+// `effectiveVerb` is the rule's `lifecycleCompiledEffectiveVerb`, read once for its class.
+void fillVornLifecycleRule(VornLifecycleRule& out, const reflexspec::CompiledRule& rule, std::string effectiveVerb) {
   out.ID = trimmed(rule.ID);
   out.AuthoredVerb = lifecycleCompiledSemanticVerb(rule);
-  out.EffectiveVerb = lifecycleCompiledEffectiveVerb(rule);
+  out.EffectiveVerb = std::move(effectiveVerb);
   out.ExecutionProfile = lifecycleRuleMetaString(rule.Meta, "execution_profile");
   out.ActionParams = lifecycleRuleMetaMap(rule.Meta, "action_params");
   out.Condition = lifecycleRuleCondition(rule);
@@ -177,10 +178,12 @@ void projectLifecycleRules(VornLifecycleReflexes& reflexes, VornLifecycleContinu
   enum Class : uint8_t { kScoped, kMovement, kDecay, kUnclassified };
   std::vector<Class> classes;
   classes.reserve(program.Rules.size());
+  std::vector<std::string> effectiveVerbs;
+  effectiveVerbs.reserve(program.Rules.size());
   size_t counts[4] = {0, 0, 0, 0};
   for (const reflexspec::CompiledRule& compiled : program.Rules) {
-    const std::string cls =
-        lifecycleResponseClass(metaText(compiled.Meta, "intent.type"), lifecycleCompiledEffectiveVerb(compiled));
+    effectiveVerbs.push_back(lifecycleCompiledEffectiveVerb(compiled));
+    const std::string cls = lifecycleResponseClass(metaText(compiled.Meta, "intent.type"), effectiveVerbs.back());
     const Class c = cls == LifecycleResponseClassScoped     ? kScoped
                     : cls == LifecycleResponseClassMovement ? kMovement
                     : cls == LifecycleResponseClassDecay    ? kDecay
@@ -195,7 +198,7 @@ void projectLifecycleRules(VornLifecycleReflexes& reflexes, VornLifecycleContinu
   std::vector<std::string> continuities;
   for (size_t i = 0; i < program.Rules.size(); ++i) {
     VornLifecycleRule& rule = lists[classes[i]]->emplace_back();
-    fillVornLifecycleRule(rule, program.Rules[i]);
+    fillVornLifecycleRule(rule, program.Rules[i], std::move(effectiveVerbs[i]));
     if (!rule.EffectiveContinuity.empty()) continuities.push_back(rule.EffectiveContinuity);
     if (classes[i] == kDecay) continuity.Decay.RuleIDs.push_back(rule.ID);
   }

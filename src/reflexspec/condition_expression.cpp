@@ -13,13 +13,16 @@ namespace {
 
 using Tokens = std::span<const std::string_view>;
 
-// Whether the token is `word` in any letter case, as base::equalFold tells. A token of ASCII
-// alone folds only letter by letter, so it is compared so; one beyond ASCII (which can fold
-// to an ASCII letter, as the long s does) is left to equalFold. A condition's every token is
-// compared with the logical words.
+// Whether the token is `word` (ASCII) in any letter case, as base::equalFold tells. Folding
+// goes character by character, and a character beyond ASCII takes two bytes or more even when
+// it folds to an ASCII letter (as the long s does): a token shorter than the word never
+// matches, one of the same length matches only letter by letter, and only a longer one that
+// holds such characters is left to equalFold. A condition's every token is compared with the
+// logical words, and nearly all differ from them in length.
 bool isWordFold(std::string_view token, std::string_view word) {
-  if (!base::isAsciiText(token)) return base::equalFold(token, word);
-  return base::equalAsciiIgnoringCase(token, word);
+  if (token.size() < word.size()) return false;
+  if (token.size() == word.size()) return base::equalAsciiIgnoringCase(token, word);
+  return !base::isAsciiText(token) && base::equalFold(token, word);
 }
 
 bool isOperatorToken(std::string_view token) {

@@ -70,6 +70,8 @@ TEST(ValidateConditionExpression, GrammarTable) {
       // A letter beyond ASCII that folds to an ASCII one: the long s reads as "s".
       {"ready < fal\u017fe", "boolean condition \"ready < fal\u017fe\" supports only == or !="},
       {"ready == fal\u017fe", ""},
+      // A token as long as a logical word, but not all ASCII, is never that word.
+      {"n\u00f6 > 5", "condition atom \"n\u00f6 > 5\" has invalid observable \"n\u00f6\""},
   };
   for (const ConditionCase& c : cases) {
     base::Status got = ValidateConditionExpression(c.expression);
