@@ -62,21 +62,25 @@ class Suffix {
 
 base::Result<TelemetryObservable> telemetryObservableFromMap(const Mapping& m,
                                                              std::string_view defaultClass) {
-  TelemetryObservable obs;
-  if (const Value* id = m.find("id"); id != nullptr) {
-    auto parsed = parseTelemetryUint32(*id);
+  uint32_t id = 0;
+  if (const Value* authored = m.find("id"); authored != nullptr) {
+    auto parsed = parseTelemetryUint32(*authored);
     if (!parsed.ok()) return errorf("invalid telemetry id: %w", parsed.error());
-    obs.ID = *parsed;
+    id = *parsed;
   }
-  obs.Name = getTrimmedStringAny(&m, {"name", "metric", "signal"});
-  obs.Kind = normalizeTelemetryKind(getStringAny(&m, {"kind"}));
-  obs.Source = getTrimmedStringAny(&m, {"source"});
-  obs.Scope = getTrimmedStringAny(&m, {"scope"});
-  obs.Domain = getTrimmedStringAny(&m, {"domain"});
-  obs.Class = obs.Kind == TelemetryClassDerived ? std::string(TelemetryClassDerived)
-                                                : std::string(defaultClass);
-  obs.Meta = readTelemetryMeta(m);
-  return obs;
+  std::string kind = normalizeTelemetryKind(getStringAny(&m, {"kind"}));
+  const bool derived = kind == TelemetryClassDerived;
+  // Each field is made in its place, with no empty text made first and then replaced.
+  return TelemetryObservable{
+      .Name = getTrimmedStringAny(&m, {"name", "metric", "signal"}),
+      .ID = id,
+      .Kind = std::move(kind),
+      .Source = getTrimmedStringAny(&m, {"source"}),
+      .Scope = getTrimmedStringAny(&m, {"scope"}),
+      .Domain = getTrimmedStringAny(&m, {"domain"}),
+      .Class = std::string(derived ? TelemetryClassDerived : defaultClass),
+      .Meta = readTelemetryMeta(m),
+  };
 }
 
 // Collects the observables of one list ("metrics" or "signals"); duplicates are looked for
@@ -123,19 +127,19 @@ base::Result<std::vector<TelemetryObservable>> extractTelemetryObservables(const
     for (size_t i = 0; i < list->size(); ++i) {
       const Value& item = (*list)[i];
       const Suffix suffix = Suffix::index(i);
-      TelemetryObservable obs;
       if (const std::string* name = item.stringIf()) {
+        TelemetryObservable obs;
         obs.Name = *name;
         obs.Class = std::string(defaultClass);
-      } else {
-        std::optional<Mapping> storage;
-        const Mapping* m = viewMapping(&item, storage);
-        if (m == nullptr) return errorf("dsl %s[%d]: must be a name or object", path, i);
-        auto parsed = telemetryObservableFromMap(*m, defaultClass);
-        if (!parsed.ok()) return errorf("dsl %s%s: %w", path, suffix.text(), parsed.error());
-        obs = std::move(parsed).value();
+        VORN_CHECK(collector.add(std::move(obs), suffix));
+        continue;
       }
-      VORN_CHECK(collector.add(std::move(obs), suffix));
+      std::optional<Mapping> storage;
+      const Mapping* m = viewMapping(&item, storage);
+      if (m == nullptr) return errorf("dsl %s[%d]: must be a name or object", path, i);
+      auto parsed = telemetryObservableFromMap(*m, defaultClass);
+      if (!parsed.ok()) return errorf("dsl %s%s: %w", path, suffix.text(), parsed.error());
+      VORN_CHECK(collector.add(std::move(parsed).value(), suffix));
     }
     return collector.take();
   }

@@ -42,20 +42,21 @@ WorkloadPolicyRelationship workloadPolicyRelationship(const manifest::PolicyRule
 
 WorkloadLifecycleRule workloadLifecycleRule(const reflexspec::CompiledRule& rule,
                                             std::optional<manifest::TextMap> params) {
-  WorkloadLifecycleRule out;
-  out.ID = std::string(base::trimSpace(rule.ID));
-  out.AuthoredVerb = base::lowerTrim(rule.Do);
-  out.EffectiveVerb = normalizeEffectiveVerb(rule.Do);
-  out.Condition = lifecycleRuleCondition(rule);
-  out.AuthoredContinuity = lifecycleRuleMetaString(rule.Meta, "continuity");
-  out.EffectiveContinuity = continuityHintForRule(rule);
-  out.IntentType = lifecycleRuleMetaString(rule.Meta, "intent.type");
-  out.IntentScope = lifecycleRuleMetaString(rule.Meta, "intent.scope");
-  out.IntentTarget = lifecycleRuleMetaString(rule.Meta, "intent.target");
-  out.IntentAction = lifecycleRuleMetaString(rule.Meta, "intent.action");
-  out.Reason = lifecycleRuleMetaString(rule.Meta, "reason");
-  out.ActionParams = std::move(params);
-  return out;
+  // Each field is made in its place, with no empty text made first and then replaced.
+  return WorkloadLifecycleRule{
+      .ID = std::string(base::trimSpace(rule.ID)),
+      .AuthoredVerb = base::lowerTrim(rule.Do),
+      .EffectiveVerb = normalizeEffectiveVerb(rule.Do),
+      .Condition = lifecycleRuleCondition(rule),
+      .AuthoredContinuity = lifecycleRuleMetaString(rule.Meta, "continuity"),
+      .EffectiveContinuity = continuityHintForRule(rule),
+      .IntentType = lifecycleRuleMetaString(rule.Meta, "intent.type"),
+      .IntentScope = lifecycleRuleMetaString(rule.Meta, "intent.scope"),
+      .IntentTarget = lifecycleRuleMetaString(rule.Meta, "intent.target"),
+      .IntentAction = lifecycleRuleMetaString(rule.Meta, "intent.action"),
+      .Reason = lifecycleRuleMetaString(rule.Meta, "reason"),
+      .ActionParams = std::move(params),
+  };
 }
 
 // The response-class list of `reflexes` that `rule` belongs in.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/text.h"
+
 namespace vorn::projection {
 
 FieldTable::FieldTable() {
@@ -43,6 +45,7 @@ uint32_t FieldTable::intern(IDSlots<Slot>& slots, Texts& texts, std::string_view
   if (added) {
     texts.push_back(make());
     valuesIndexed_ = texts.size();
+    if (!base::isValidUTF8(text)) ++invalidValues_;
   }
   return slot->position;
 }
@@ -195,6 +198,26 @@ int FieldTable::comparePath(uint32_t path, std::string_view text) const {
 uint32_t FieldTable::internValue(std::string_view text) {
   if (text.empty()) return 0;
   return intern(valueSlots_, values_, text, [&] { return valueTexts_.make(text); });
+}
+
+uint32_t FieldTable::internValidValue(std::string_view text) {
+  if (text.empty()) return 0;
+  if (valuesIndexed_ < values_.size()) {
+    reindex(valueSlots_, values_, valuesIndexed_);
+    valuesIndexed_ = values_.size();
+  }
+  const auto hash = static_cast<uint32_t>(idHash(text));
+  const auto holds = [&](const Slot& s) { return values_[s.position].view() == text; };
+  if (const Slot* held = valueSlots_.find(hash, holds); held != nullptr) {
+    // Equal bytes: valid when every text held is.
+    if (invalidValues_ == 0 || base::isValidUTF8(text)) return held->position;
+    return kInvalidValue;
+  }
+  if (!base::isValidUTF8(text)) return kInvalidValue;
+  valueSlots_.insert(Slot{hash, static_cast<uint32_t>(values_.size())}, holds);
+  values_.push_back(valueTexts_.make(text));
+  valuesIndexed_ = values_.size();
+  return static_cast<uint32_t>(values_.size() - 1);
 }
 
 uint32_t FieldTable::shareValue(const base::SharedText& text) {

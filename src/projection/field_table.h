@@ -168,6 +168,11 @@ class FieldTable {
   uint32_t internValue(std::string_view text);
   /// The same, sharing `text`'s bytes when the value is new.
   uint32_t shareValue(const base::SharedText& text);
+  /// Returned for a text that is not valid UTF-8 and so is no value as an encoder carries it.
+  static constexpr uint32_t kInvalidValue = UINT32_MAX;
+  /// internValue for a text an encoder carries as it is only when it is valid UTF-8:
+  /// kInvalidValue when it is not. A text held already is not read again to tell.
+  uint32_t internValidValue(std::string_view text);
   /// The number of a new list of values (0 for an empty list).
   uint32_t addValues(base::SharedList<base::SharedText> values);
 
@@ -272,6 +277,9 @@ class FieldTable {
   IDSlots<Slot> valueSlots_;
   size_t pathsIndexed_ = 0;
   size_t valuesIndexed_ = 0;
+  // Values held that are not valid UTF-8 (from fields made elsewhere); while there are none, a
+  // text found held is valid.
+  size_t invalidValues_ = 0;
 };
 
 /// The semantic fields of one element: runs of rows of a field table, each run with one proof.

@@ -42,6 +42,45 @@ TEST(FieldTableTest, InternsKeysAndValues) {
   EXPECT_EQ(table.path(a), "manifest.a");
 }
 
+// A text is a value as an encoder carries it only when it is valid UTF-8; one held already is
+// taken as valid unless the table holds some invalid text, which a field made elsewhere may bring.
+TEST(FieldTableTest, InternsValidValuesOnly) {
+  const std::string invalid = "bad\xff";
+  struct Case {
+    const char* name;
+    bool holdInvalid;  // the table holds `invalid`, shared from a field made elsewhere
+    std::string text;
+    bool valid;
+  };
+  const std::vector<Case> cases = {
+      {"new valid text", false, "x", true},
+      {"held valid text", false, "held", true},
+      {"new invalid text", false, invalid, false},
+      {"held invalid text", true, invalid, false},
+      {"held valid text beside an invalid one", true, "held", true},
+      {"empty text", false, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FieldTable table;
+    const uint32_t held = table.internValue("held");
+    if (c.holdInvalid) table.shareValue(base::SharedText(invalid));
+    const uint32_t got = table.internValidValue(c.text);
+    if (!c.valid) {
+      EXPECT_EQ(got, FieldTable::kInvalidValue);
+      continue;
+    }
+    EXPECT_EQ(table.value(got), c.text);
+    EXPECT_EQ(table.internValue(c.text), got);
+    if (c.text == "held") {
+      EXPECT_EQ(got, held);
+    }
+    // Found again after the lookups are dropped.
+    table.dropIndexes();
+    EXPECT_EQ(table.internValidValue(c.text), got);
+  }
+}
+
 // Keys held as members under their parents order and read as their whole texts do, however
 // the members split them: a member may hold a "." of its own, and a key may be whole at the top.
 TEST(FieldTableTest, KeysHeldAsMembersCompareAsTheirWholeTexts) {

@@ -656,7 +656,10 @@ class RowWriter final : public base::RecordWriter {
   bool inScalars() const { return !frames_.empty() && frames_.back().kind == Frame::Kind::Scalars; }
 
   uint32_t valueID(const Scalar& value) {
-    if (value.kind == Json::Kind::String && base::isValidUTF8(value.text)) return table_.internValue(value.text);
+    if (value.kind == Json::Kind::String) {
+      const uint32_t held = table_.internValidValue(value.text);
+      if (held != FieldTable::kInvalidValue) return held;
+    }
     scalar_.clear();
     appendScalarText(scalar_, value);
     return table_.internValue(scalar_);
@@ -770,20 +773,27 @@ class ProductWalk final : public base::RecordWriter {
   /// Drops the rows made, for a product that is flattened another way or not at all.
   void discard() { table_.truncateRows(start_); }
 
+  void literalMember(std::string_view name) override {
+    // A literal's bytes never change: met before at the same address and length, it is the
+    // member interned then, without its bytes being read.
+    const KnownName& known = knownNames_[knownNameSlot(name)];
+    if (known.data == name.data() && known.size == name.size()) {
+      knownMember(name, known);
+      return;
+    }
+    member(name);
+  }
   void member(std::string_view name) override {
-    survey_.treeBytes += name.size();
-    keyLength_ = keyLengths_.back() + 1 + name.size();
     // An encoder writes its names from its own literals, the same few again and again: a name
     // met before at the same address, with the same bytes, is the member interned then.
     KnownName& known = knownNames_[knownNameSlot(name)];
     if (known.data == name.data() && known.data != nullptr && known.size == name.size() &&
         std::memcmp(name.data(), table_.memberText(known.member).data() + 1, name.size()) == 0) {
-      layout_.validMember(name, known.member);
-      if (!making_) return;
-      key_ = table_.addPathOf(frames_.back().key, known.member);
-      if (known.makesOtherKeys) layout_.keysMayRepeat();
+      knownMember(name, known);
       return;
     }
+    survey_.treeBytes += name.size();
+    keyLength_ = keyLengths_.back() + 1 + name.size();
     // A name met before at another address (a map's key) is found by its bytes.
     KnownName& byText = namesByText_[static_cast<size_t>(base::hashText(name) >> (64 - kKnownNameBits))];
     if (byText.data != nullptr && byText.size == name.size() &&
@@ -901,6 +911,18 @@ class ProductWalk final : public base::RecordWriter {
     uint32_t key;       // the container's own key
     size_t valuesFrom;  // its first value in values_
   };
+  struct KnownName;
+
+  // A member whose name is `known`'s.
+  void knownMember(std::string_view name, const KnownName& known) {
+    survey_.treeBytes += name.size();
+    keyLength_ = keyLengths_.back() + 1 + name.size();
+    layout_.validMember(name, known.member);
+    if (!making_) return;
+    key_ = table_.addPathOf(frames_.back().key, known.member);
+    if (known.makesOtherKeys) layout_.keysMayRepeat();
+  }
+
   // A name met before: where its bytes were, the member it made, and whether that member may
   // make the text of other keys of its object (see member()).
   struct KnownName {
@@ -977,7 +999,10 @@ class ProductWalk final : public base::RecordWriter {
   }
 
   uint32_t valueID(const Scalar& value) {
-    if (value.kind == Json::Kind::String && base::isValidUTF8(value.text)) return table_.internValue(value.text);
+    if (value.kind == Json::Kind::String) {
+      const uint32_t held = table_.internValidValue(value.text);
+      if (held != FieldTable::kInvalidValue) return held;
+    }
     scalar_.clear();
     appendScalarText(scalar_, value);
     return table_.internValue(scalar_);
@@ -992,7 +1017,8 @@ class ProductWalk final : public base::RecordWriter {
   void close() {
     const Frame frame = frames_.back();
     frames_.pop_back();
-    values_.resize(frame.valuesFrom);
+    // Only a list of scalars holds values.
+    if (values_.size() != frame.valuesFrom) values_.resize(frame.valuesFrom);
     key_ = frame.key;
   }
 

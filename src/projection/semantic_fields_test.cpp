@@ -559,6 +559,60 @@ TEST(SemanticFieldsTest, EventsFlattenInKeyOrderWhateverTheirNames) {
                                         {"p.o2.c", "v0", {}}});
 }
 
+TEST(SemanticFieldsTest, LiteralNamesFlattenAsNamesOfTheirBytes) {
+  // Names given as literals are known again by their addresses; the same names given as texts
+  // of other addresses, a literal that is a name met before by its bytes, a trimmed literal and
+  // one holding a '.', all make the rows the same names as texts make.
+  auto write = [](bool literals) {
+    return [literals](base::RecordWriter& w) {
+      w.beginObject();
+      for (int o = 0; o < 3; ++o) {
+        w.member(o == 0 ? "o0" : o == 1 ? "o1" : "o2");
+        w.beginObject();
+        if (literals) {
+          using std::string_view_literals::operator""sv;
+          w.field("kind", o).field("a\t", "trimmed"sv).field("name", "n"sv).field("a.b", "dotted"sv).field("a", "plain"sv);
+        } else {
+          // Copies of the names, alive until the object ends, as a map's keys are.
+          const std::vector<std::string> copies = {"kind", "a\t", "name", "a.b", "a"};
+          for (const std::string& copy : copies) {
+            const std::string_view name = copy;
+            w.member(copy);
+            if (name == "kind") {
+              w.write(o);
+            } else {
+              w.write(std::string_view(name == "a\t" ? "trimmed" : name == "name" ? "n" : name == "a.b" ? "dotted" : "plain"));
+            }
+          }
+        }
+        w.endObject();
+      }
+      const std::vector<std::string> outer = {"kind", "kind"};
+      w.member(outer[0]);
+      w.write(std::string_view("outer"));
+      if (literals) {
+        w.field("kind", std::string_view("again"));
+      } else {
+        w.member(outer[1]);
+        w.write(std::string_view("again"));
+      }
+      w.endObject();
+    };
+  };
+  auto table = std::make_shared<FieldTable>();
+  base::Result<ProductRows> viaLiterals = flattenProductRows(*table, "p", ProductSource{write(true), [] { return Json(); }});
+  base::Result<ProductRows> viaTexts = flattenProductRows(*table, "p", ProductSource{write(false), [] { return Json(); }});
+  ASSERT_TRUE(viaLiterals.ok() && viaTexts.ok());
+  EXPECT_EQ(viaLiterals->repeated, viaTexts->repeated);
+  const std::vector<SemanticField> fields = fieldsOf(table, mergeRepeatedRows(*table, *viaLiterals));
+  EXPECT_EQ(fields, fieldsOf(table, mergeRepeatedRows(*table, *viaTexts)));
+  // Each object's "a\t" and "a" make one key; the outer "kind" keeps its last value.
+  ASSERT_EQ(fields.size(), 13u);
+  EXPECT_EQ(fields.back().Key, "p.o2.name");
+  EXPECT_EQ(fields.front().Key, "p.kind");
+  EXPECT_EQ(fields.front().Value, "again");
+}
+
 TEST(SemanticFieldsTest, ObjectsOfOneShapeFlattenAsTheirTrees) {
   // Objects written from the same names in the same order take the layout of the first such
   // object; one that leaves a name out, writes one twice, trims one or makes another's key must
