@@ -355,6 +355,22 @@ struct YamlDecoder::Impl {
   const Value* closedValue(uint32_t frame);
   Value copyAt(const Place& p);
   bool isOpen(uint32_t frame) const { return frame < openPos.size() && openPos[frame] >= 0; }
+  // A new id for the collection open at `level`, whose place is then kept track of.
+  uint32_t placeId(size_t level) {
+    const auto id = static_cast<uint32_t>(closedPlace.size());
+    closedPlace.emplace_back();
+    closedMemo.push_back(nullptr);
+    openPos.push_back(static_cast<int32_t>(level));
+    return id;
+  }
+  // Places matter only to an alias, which can only name an anchor: until the first anchor of a
+  // document no collection is given an id. The collections open then hold whatever is anchored
+  // from here on, and take their ids now.
+  void trackPlaces() {
+    if (tracking) return;
+    tracking = true;
+    for (size_t level = 0; level < depth; ++level) frames[level].id = placeId(level);
+  }
   Frame& frameOf(uint32_t frame) { return frames[static_cast<size_t>(openPos[frame])]; }
 
  public:
@@ -369,6 +385,7 @@ struct YamlDecoder::Impl {
   size_t depth = 0;
   std::optional<Value> root;
   std::unordered_map<std::string, Anchor> anchors;
+  bool tracking = false;                 // whether collections are given ids yet
   std::vector<Place> closedPlace;        // by frame id: where the finished collection went
   std::vector<int32_t> openPos;          // by frame id: position on the stack, or -1
   std::vector<const Value*> closedMemo;  // by frame id: the finished value, once its parent is finished
@@ -452,6 +469,7 @@ Result<std::optional<Value>> YamlDecoder::Impl::readDocument() {
         depth = 0;
         root.reset();
         anchors.clear();
+        tracking = false;
         closedPlace.clear();
         openPos.clear();
         closedMemo.clear();
@@ -501,10 +519,8 @@ Status YamlDecoder::Impl::beginCollection(const yaml_event_t& e, bool isMap) {
     return lineError(line, format("cannot decode %s as a %s", isMap ? "!!map" : "!!seq", shortYamlTag(tag)));
   }
   const uint64_t nodesSoFar = expanded++;
-  const uint32_t id = static_cast<uint32_t>(closedPlace.size());
-  closedPlace.emplace_back();
-  closedMemo.push_back(nullptr);
-  openPos.push_back(static_cast<int32_t>(depth));
+  if (!anchor.empty()) trackPlaces();
+  const uint32_t id = tracking ? placeId(depth) : kNoFrame;
   size_t position = 0;
   if (depth > 0) {
     const Frame& parent = frames[depth - 1];
@@ -570,7 +586,7 @@ Status YamlDecoder::Impl::takeTextKey(Frame& f, std::string_view key, uint32_t l
 
 Status YamlDecoder::Impl::endCollection() {
   Frame& f = frames[--depth];
-  openPos[f.id] = -1;
+  if (f.id != kNoFrame) openPos[f.id] = -1;
   // `f` stays valid: delivering appends to the parent frame, which is already allocated.
   sizeHints.closed(f.hintSlot, f.isMap ? f.mapSize() : f.items.size());
   const uint64_t nodes = expanded - f.nodesBefore;
@@ -710,6 +726,7 @@ Status YamlDecoder::Impl::deliver(Node&& node, uint64_t nodes, uint64_t textByte
       return std::move(node);
     }
   };
+  if (!anchor.empty()) trackPlaces();
   Place place;
   if (depth == 0) {
     root.emplace(source());

@@ -297,6 +297,41 @@ TEST(YamlAliasTest, AnchorsAndAliases) {
   EXPECT_EQ(second.error().message(), "yaml: line 3: unknown anchor 'x' referenced");
 }
 
+TEST(YamlAliasTest, FirstAnchorDeepInsideCollectionsAlreadyOpen) {
+  // The collections open when a document's first anchor comes, and those closed before it, hold
+  // the anchored values as any other: aliases find them after their holders have closed.
+  struct Case {
+    std::string_view yaml;
+    std::string_view key;
+    Value want;
+  };
+  const Value deepList(List{Value("deep"), Value(List{Value(Mapping::fromDistinct({{"z", Value(1)}}))})});
+  const Case cases[] = {
+      {"before: {a: [1, 2]}\n"
+       "outer:\n"
+       "  mid:\n"
+       "    - x\n"
+       "    - {k: &v deep}\n"
+       "    - [&w {z: 1}]\n"
+       "after: [*v, [*w]]\n",
+       "after", deepList},
+      {"a: {b: 1}\n---\nc: [[&x 1]]\nd: *x\n", "d", Value(1)},
+  };
+  for (const Case& c : cases) {
+    YamlDecoder d(c.yaml);
+    Value doc;
+    while (true) {
+      auto r = d.next();
+      ASSERT_TRUE(r.ok()) << c.yaml << " -> " << r.error().message();
+      if (!r->has_value()) break;
+      doc = std::move(**r);
+    }
+    ASSERT_TRUE(doc.isMap()) << c.yaml;
+    ASSERT_NE(doc.asMap().find(c.key), nullptr) << c.yaml;
+    EXPECT_EQ(*doc.asMap().find(c.key), c.want) << c.yaml;
+  }
+}
+
 TEST(YamlHostileTest, AliasBombFailsFast) {
   std::string bomb = "a: &a [\"lol\",\"lol\",\"lol\",\"lol\",\"lol\",\"lol\",\"lol\",\"lol\",\"lol\"]\n";
   for (char c = 'b'; c <= 'j'; ++c) {
