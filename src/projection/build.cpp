@@ -1,5 +1,6 @@
 #include "projection/build.h"
 
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -18,26 +19,32 @@ SharedProof manifestProof(std::string sourcePath) {
   return Proof{kProofLevelManifestProjected, kAuthorityManifest, std::move(sourcePath)};
 }
 
-void appendSpineNode(VornExecutionProjection& projection, std::string_view id, std::string_view kind,
-                     std::string_view name, std::string_view summary, const SharedProof& proof) {
+// Appends the node; its position, else kNoElement.
+ElementID appendSpineNode(VornExecutionProjection& projection, std::string_view id, std::string_view kind,
+                          std::string_view name, std::string_view summary, const SharedProof& proof) {
   Node node;
   node.Kind = nodeText(projection, kind, &Node::Kind);
   node.Summary = nodeText(projection, summary, &Node::Summary);
   node.Proof = proof;
+  const size_t before = projection.Nodes.size();
   appendProjectionNode(projection, id, name, std::move(node));
+  return projection.Nodes.size() == before ? kNoElement : static_cast<ElementID>(before);
 }
 
-void appendSpineRelationship(VornExecutionProjection& projection, std::string_view from, std::string_view word,
-                             std::string_view to, std::string_view relationshipClass, std::string_view kind,
-                             std::string_view summary, const SharedProof& proof) {
+// The spine appends each end just before or keeps it from the start: `fromAt` and `toAt`, the
+// ends' positions, spare looking them up (appending checks them). `id` is a buffer for the
+// relationship's identifier, kept for the next.
+void appendSpineRelationship(VornExecutionProjection& projection, std::string& id, std::string_view from,
+                             ElementID fromAt, std::string_view word, std::string_view to, ElementID toAt,
+                             std::string_view relationshipClass, std::string_view kind, std::string_view summary,
+                             const SharedProof& proof) {
   Relationship relationship;
   relationship.Class = relationshipText(projection, relationshipClass, &Relationship::Class);
   relationship.Kind = relationshipText(projection, kind, &Relationship::Kind);
-  setProjectionRelationshipEnd(projection, from, relationship.From, relationship.FromID);
-  setProjectionRelationshipEnd(projection, to, relationship.To, relationship.ToID);
+  setProjectionRelationshipEnd(projection, from, relationship.From, relationship.FromID, fromAt);
+  setProjectionRelationshipEnd(projection, to, relationship.To, relationship.ToID, toAt);
   relationship.Summary = relationshipText(projection, summary, &Relationship::Summary);
   relationship.Proof = proof;
-  std::string id;
   assignProjectionRelationshipID(id, from, word, to);
   appendProjectionRelationship(projection, id, std::move(relationship));
 }
@@ -74,16 +81,14 @@ std::string keyedSourcePath(std::string_view list, std::string_view key, std::st
 
 namespace {
 
-// Appends an end that projectionID made with each ":" as "-"; false when a byte of it is beyond
-// ASCII (what it appended is then to be dropped).
-bool appendMadeEnd(std::string& out, std::string_view end) {
-  const size_t start = out.size();
-  out.append(end);
+// Copies an end that projectionID made to `at`, each ":" as "-"; false when a byte of it is
+// beyond ASCII (what it wrote is then to be dropped). Written without a branch per byte: ends
+// are short, and ten thousand relationships a run each write two.
+bool copyMadeEnd(char* at, std::string_view end) {
   unsigned char seen = 0;
-  char* const last = out.data() + out.size();
-  for (char* at = out.data() + start; at != last; ++at) {
-    seen |= static_cast<unsigned char>(*at);
-    if (*at == ':') *at = '-';
+  for (char c : end) {
+    seen |= static_cast<unsigned char>(c);
+    *at++ = c == ':' ? '-' : c;
   }
   return seen < 0x80;
 }
@@ -108,20 +113,31 @@ void assignProjectionRelationshipID(std::string& out, std::string_view from, std
   // An ASCII identifier projectionID made is a normalised kind and normalised parts joined by
   // ":", none of them starting or ending with "-" or white space: normalising it again as one
   // part only writes each ":" as "-". An end beyond ASCII, or a blank one, takes the whole path.
-  out.clear();
-  out.reserve(15 + from.size() + word.size() + to.size());
-  out.append("relationship:");
-  bool made = !from.empty() && !to.empty() && appendMadeEnd(out, from);
-  if (made) {
-    if (isNormalWord(word)) {
-      out.append(":").append(word);
-    } else if (const std::string normalized = normalizeProjectionIDPart(word); !normalized.empty()) {
-      out.append(":").append(normalized);
+  if (!from.empty() && !to.empty()) {
+    std::string normalized;
+    std::string_view part = word;
+    if (!isNormalWord(word)) {
+      normalized = normalizeProjectionIDPart(word);
+      part = normalized;
     }
-    out.push_back(':');
-    made = appendMadeEnd(out, to);
+    constexpr std::string_view kHead = "relationship:";
+    // The whole identifier is sized once and written through a pointer.
+    out.resize(kHead.size() + from.size() + (part.empty() ? 0 : 1 + part.size()) + 1 + to.size());
+    char* at = out.data();
+    std::memcpy(at, kHead.data(), kHead.size());
+    at += kHead.size();
+    bool ascii = copyMadeEnd(at, from);
+    at += from.size();
+    if (!part.empty()) {
+      *at++ = ':';
+      std::memcpy(at, part.data(), part.size());
+      at += part.size();
+    }
+    *at++ = ':';
+    ascii = copyMadeEnd(at, to) && ascii;
+    if (ascii) return;
   }
-  if (!made) assignProjectionID(out, "relationship", {from, word, to});
+  assignProjectionID(out, "relationship", {from, word, to});
 }
 
 ElementID addNodeOrMerge(VornExecutionProjection& projection, std::string_view id, std::string_view kind,
@@ -218,14 +234,18 @@ base::Result<VornExecutionProjection> BuildVornSemanticSpine(const manifest::Man
   projection.Relationships.reserve(manifest->Workloads.size() + 16);
 
   std::string vornID = projectionID("vorn", {vorn.Name});
-  appendSpineNode(projection, vornID, kNodeKindVorn, vorn.Name, vorn.Role, manifestProof("Manifest.Name"));
+  const ElementID vornAt =
+      appendSpineNode(projection, vornID, kNodeKindVorn, vorn.Name, vorn.Role, manifestProof("Manifest.Name"));
+  std::string relationshipID;
 
   if (!vorn.Intent.empty()) {
     std::string intentID = projectionID("intent", {vorn.Intent});
     const SharedProof proof = manifestProof("Manifest.Intent");
-    appendSpineNode(projection, intentID, kNodeKindIntent, vorn.Intent, "authored Vorn execution intent", proof);
-    appendSpineRelationship(projection, vornID, "preserves", intentID, kRelationshipClassStructural,
-                            kRelationshipKindPreserves, "Vorn execution preserves its authored intent", proof);
+    const ElementID intentAt =
+        appendSpineNode(projection, intentID, kNodeKindIntent, vorn.Intent, "authored Vorn execution intent", proof);
+    appendSpineRelationship(projection, relationshipID, vornID, vornAt, "preserves", intentID, intentAt,
+                            kRelationshipClassStructural, kRelationshipKindPreserves,
+                            "Vorn execution preserves its authored intent", proof);
   }
 
   if (manifest->Objectives) appendManifestObjectiveNodes(projection, vornID, *manifest->Objectives);
@@ -233,31 +253,35 @@ base::Result<VornExecutionProjection> BuildVornSemanticSpine(const manifest::Man
   if (!vorn.Lineage.empty()) {
     std::string lineageID = projectionID("lineage", {vorn.Lineage});
     const SharedProof proof = manifestProof("Manifest.Lineage");
-    appendSpineNode(projection, lineageID, kNodeKindLineage, vorn.Lineage, "Vorn continuity lineage", proof);
-    appendSpineRelationship(projection, vornID, "preserves-lineage", lineageID, kRelationshipClassContinuity,
-                            kRelationshipKindPreservesLineage, "Vorn execution remains attached to authored lineage",
-                            proof);
+    const ElementID lineageAt =
+        appendSpineNode(projection, lineageID, kNodeKindLineage, vorn.Lineage, "Vorn continuity lineage", proof);
+    appendSpineRelationship(projection, relationshipID, vornID, vornAt, "preserves-lineage", lineageID, lineageAt,
+                            kRelationshipClassContinuity, kRelationshipKindPreservesLineage,
+                            "Vorn execution remains attached to authored lineage", proof);
   }
 
   if (!vorn.Continuity.empty()) {
     std::string continuityID = projectionID("continuity", {vorn.Continuity});
     const SharedProof proof = manifestProof("Manifest.Continuity");
-    appendSpineNode(projection, continuityID, kNodeKindContinuityState, vorn.Continuity,
-                    "authored Vorn continuity mode", proof);
-    appendSpineRelationship(projection, vornID, "constrained-by", continuityID, kRelationshipClassContinuity,
-                            kRelationshipKindConstrainedBy, "Vorn adaptation is bounded by authored continuity", proof);
+    const ElementID continuityAt = appendSpineNode(projection, continuityID, kNodeKindContinuityState,
+                                                   vorn.Continuity, "authored Vorn continuity mode", proof);
+    appendSpineRelationship(projection, relationshipID, vornID, vornAt, "constrained-by", continuityID, continuityAt,
+                            kRelationshipClassContinuity, kRelationshipKindConstrainedBy,
+                            "Vorn adaptation is bounded by authored continuity", proof);
   }
 
+  std::string workloadID;
   for (size_t i = 0; i < manifest->Workloads.size(); ++i) {
     const auto& workload = manifest->Workloads[i];
     std::string_view workloadName = base::trimSpace(workload.Name);
     if (workloadName.empty()) continue;
     const SharedProof proof = manifestProof(indexedSourcePath("Manifest.Workloads", i));
-    std::string workloadID = projectionID("workload", {workloadName});
-    appendSpineNode(projection, workloadID, kNodeKindWorkload, workloadName,
-                    base::trimSpace(manifest::workloadKindText(workload.Kind)), proof);
-    appendSpineRelationship(projection, workloadID, "participates-in", vornID, kRelationshipClassStructural,
-                            kRelationshipKindParticipatesIn, "workload participates in the authored Vorn", proof);
+    assignProjectionID(workloadID, "workload", {workloadName});
+    const ElementID workloadAt = appendSpineNode(projection, workloadID, kNodeKindWorkload, workloadName,
+                                                 base::trimSpace(manifest::workloadKindText(workload.Kind)), proof);
+    appendSpineRelationship(projection, relationshipID, workloadID, workloadAt, "participates-in", vornID, vornAt,
+                            kRelationshipClassStructural, kRelationshipKindParticipatesIn,
+                            "workload participates in the authored Vorn", proof);
   }
   return projection;
 }
@@ -287,14 +311,17 @@ void appendManifestObjectiveNodes(VornExecutionProjection& projection, std::stri
       {"recovery.checkpoint-restore", "checkpoint restore", objectives.Recovery.CheckpointRestore,
        "Manifest.Objectives.Recovery.CheckpointRestore"},
   };
+  std::string relationshipID;
   for (const auto& objective : authored) {
     std::string_view value = base::trimSpace(objective.value);
     if (value.empty()) continue;
     std::string objectiveID = projectionID("objective", {objective.key});
     const SharedProof proof = manifestProof(std::string(objective.sourcePath));
-    appendSpineNode(projection, objectiveID, kNodeKindObjective, objective.label, value, proof);
-    appendSpineRelationship(projection, vornID, "preserves", objectiveID, kRelationshipClassStructural,
-                            kRelationshipKindPreserves, "Vorn execution preserves authored objective", proof);
+    const ElementID objectiveAt =
+        appendSpineNode(projection, objectiveID, kNodeKindObjective, objective.label, value, proof);
+    appendSpineRelationship(projection, relationshipID, vornID, kNoElement, "preserves", objectiveID, objectiveAt,
+                            kRelationshipClassStructural, kRelationshipKindPreserves,
+                            "Vorn execution preserves authored objective", proof);
   }
 }
 

@@ -14,17 +14,6 @@ namespace {
 
 std::string trimmed(std::string_view s) { return std::string(base::trimSpace(s)); }
 
-Node adaptationNode(VornExecutionProjection& projection, std::string id, std::string_view kind, std::string name,
-                    std::string_view summary, SharedProof proof) {
-  Node node;
-  node.ID = std::move(id);
-  node.Kind = nodeText(projection, kind, &Node::Kind);
-  node.Name = std::move(name);
-  node.Summary = nodeText(projection, summary, &Node::Summary);
-  node.Proof = std::move(proof);
-  return node;
-}
-
 SharedProof manifestProof(std::string_view sourcePath) {
   return Proof{kProofLevelManifestProjected, kAuthorityManifest, base::SharedText(sourcePath)};
 }
@@ -37,17 +26,41 @@ std::string_view writeIndexed(std::string& out, std::string_view list, size_t in
   return out;
 }
 
+// Adds the membership to the observable node `id`, or adds `node` (an observable whose own
+// identifier and name are `id` and `name`) holding it; nothing for a node of another kind there.
+void addObservableMembership(VornExecutionProjection& projection, std::string_view id, std::string_view name,
+                             ObservableAuthoredMembership membership, Node node) {
+  if (Node* existing = projectionNodeByID(projection, id)) {
+    if (existing->Kind != kNodeKindObservable) return;
+    for (const auto& have : existing->ObservableAuthoredMemberships) {
+      if (have.Kind == membership.Kind) return;
+    }
+    existing->ObservableAuthoredMemberships.push_back(std::move(membership));
+    return;
+  }
+  node.ObservableAuthoredMemberships.push_back(std::move(membership));
+  appendProjectionNode(projection, id, name, std::move(node));
+}
+
 void appendObservables(VornExecutionProjection& projection, const std::vector<std::string>& names,
                        std::string_view membershipKind, std::string_view listPath) {
+  // A node's identifier and name are cut for the graph only when it is added: the identifier is
+  // written in a buffer kept for the next, the name read where it stands.
+  const base::SharedText kind = elementText(projection, membershipKind);
   std::string sourcePath;
+  std::string id;
   for (size_t i = 0; i < names.size(); ++i) {
-    std::string name = trimmed(names[i]);
+    const std::string_view name = base::trimSpace(names[i]);
     if (name.empty()) continue;
     writeIndexed(sourcePath, listPath, i);
-    Node node = adaptationNode(projection, projectionID("observable", {name}), kNodeKindObservable, name,
-                               "authored telemetry observable", manifestProof(sourcePath));
-    appendProjectionObservableMembership(projection, membershipKind, kProofLevelManifestProjected, kAuthorityManifest,
-                                         sourcePath, std::move(node));
+    assignProjectionID(id, "observable", {name});
+    Node node;
+    node.Kind = nodeText(projection, kNodeKindObservable, &Node::Kind);
+    node.Summary = nodeText(projection, "authored telemetry observable", &Node::Summary);
+    node.Proof = manifestProof(sourcePath);
+    // The entry that gives the membership gave the node: its proof is the node's.
+    ObservableAuthoredMembership membership{kind, node.Proof};
+    addObservableMembership(projection, id, name, std::move(membership), std::move(node));
   }
 }
 
@@ -109,8 +122,10 @@ base::Status writeAdaptationEndpointID(std::string& out, std::string_view kind, 
   VORN_TRY(const std::string_view word, adaptationEndpointWord(base::trimSpace(kind), n));
   // The word is one of a few lower-case words, normalised as it is: only the name is normalised.
   out.assign(word);
-  const std::string part = normalizeProjectionIDPart(n);
-  if (!part.empty()) out.append(":").append(part);
+  out.push_back(':');
+  appendProjectionIDPart(out, n);
+  // A name that normalises to nothing leaves the word alone.
+  if (out.size() == word.size() + 1) out.pop_back();
   return base::Ok();
 }
 
@@ -195,16 +210,9 @@ void appendProjectionObservableMembership(VornExecutionProjection& projection, s
   ObservableAuthoredMembership membership{
       elementText(projection, kind),
       nodeCites ? node.Proof : SharedProof(Proof{std::string(level), std::string(authority), std::string(sourcePath)})};
-  if (Node* existing = projectionNodeByID(projection, node.ID)) {
-    if (existing->Kind != kNodeKindObservable) return;
-    for (const auto& have : existing->ObservableAuthoredMemberships) {
-      if (have.Kind == membership.Kind) return;
-    }
-    existing->ObservableAuthoredMemberships.push_back(std::move(membership));
-    return;
-  }
-  node.ObservableAuthoredMemberships.push_back(std::move(membership));
-  appendProjectionNode(projection, std::move(node));
+  const base::SharedText id = std::move(node.ID);
+  const base::SharedText name = std::move(node.Name);
+  addObservableMembership(projection, id, name, std::move(membership), std::move(node));
 }
 
 base::Status EnrichAdaptationTopology(VornExecutionProjection* projection,

@@ -315,6 +315,8 @@ TEST(AdaptationLifecycleEndpointIDTest, ChoosesTheIdentifierByKind) {
       {"workload", "api", "workload:api"},
       {"lifecycle", "decay", "lifecycle:decay"},
       {"continuity", "make_before_break", "continuity:make_before_break"},
+      // A name that normalises to nothing leaves the word alone.
+      {"metric", "---", "observable"},
   };
   for (const auto& c : cases) {
     auto got = adaptationLifecycleEndpointID(c.kind, c.name);

@@ -75,6 +75,8 @@ base::Status attachAdaptiveReflexTriggers(VornExecutionProjection& projection,
       {"scoped", semantics.Reflexes.Scoped, "scoped-adaptation"},
       {"decay", semantics.Reflexes.Decay, "current-decay"},
   };
+  // The reflex identifiers are only looked up and copied as triggers: one buffer serves them all.
+  std::string reflexID;
   for (const auto& entry : classes) {
     if (entry.rules.empty()) continue;
     std::string transitionID = projectionID("transition", {entry.transitionPart});
@@ -84,7 +86,7 @@ base::Status attachAdaptiveReflexTriggers(VornExecutionProjection& projection,
     for (const auto& rule : entry.rules) {
       std::string_view id = base::trimSpace(rule.ID);
       if (id.empty()) continue;
-      std::string reflexID = projectionID("reflex", {id});
+      assignProjectionID(reflexID, "reflex", {id});
       if (!projectionHasNode(projection, reflexID)) {
         return base::errorf(
             "projection adaptive execution: %s reflex node %q is missing; run EnrichAdaptationTopology first",

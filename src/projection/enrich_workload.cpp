@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "dsl/workload_lifecycle.h"
 #include "projection/enrich.h"
+#include "projection/id_table.h"
 
 namespace vorn::projection {
 
@@ -23,24 +24,68 @@ SharedProof compiledProof(VornExecutionProjection& projection, std::string_view 
   return Proof{kProofLevelCompiled, kAuthorityReflexProgram, projection.Lookup.ElementIDs.make(sourcePath)};
 }
 
-// Adds the relationship `from` `word` `to` unless the graph has it; its identifier, only looked up
-// and cut for the graph, is written in `id`, a buffer kept for the next. `fromAt` and `toAt` are
-// the positions of the ends' nodes where the step found them, else kNoElement.
-void addTopologyRelationship(VornExecutionProjection& projection, std::string& id, std::string_view from,
-                             std::string_view word,
-                             std::string_view to, std::string_view relationshipClass, std::string_view kind,
-                             std::string_view summary, SharedProof proof, ElementID fromAt = kNoElement,
-                             ElementID toAt = kNoElement) {
+// Adds the relationship `from` `word` `to` unless the graph has it, its summary already the
+// graph's text; its identifier, only looked up and cut for the graph, is written in `id`, a
+// buffer kept for the next. `fromAt` and `toAt` are the positions of the ends' nodes where the
+// step found them, else kNoElement.
+void addSummarizedRelationship(VornExecutionProjection& projection, std::string& id, std::string_view from,
+                               std::string_view word, std::string_view to, std::string_view relationshipClass,
+                               std::string_view kind, base::SharedText summary, SharedProof proof,
+                               ElementID fromAt = kNoElement, ElementID toAt = kNoElement) {
   Relationship relationship;
   relationship.Class = relationshipText(projection, relationshipClass, &Relationship::Class);
   relationship.Kind = relationshipText(projection, kind, &Relationship::Kind);
   setProjectionRelationshipEnd(projection, from, relationship.From, relationship.FromID, fromAt);
   setProjectionRelationshipEnd(projection, to, relationship.To, relationship.ToID, toAt);
-  relationship.Summary = relationshipText(projection, summary, &Relationship::Summary);
+  relationship.Summary = std::move(summary);
   relationship.Proof = std::move(proof);
   assignProjectionRelationshipID(id, from, word, to);
   appendProjectionRelationshipIfMissing(projection, id, std::move(relationship));
 }
+
+// The same with the summary as plain text.
+void addTopologyRelationship(VornExecutionProjection& projection, std::string& id, std::string_view from,
+                             std::string_view word, std::string_view to, std::string_view relationshipClass,
+                             std::string_view kind, std::string_view summary, SharedProof proof,
+                             ElementID fromAt = kNoElement, ElementID toAt = kNoElement) {
+  addSummarizedRelationship(projection, id, from, word, to, relationshipClass, kind,
+                            relationshipText(projection, summary, &Relationship::Summary), std::move(proof), fromAt,
+                            toAt);
+}
+
+// A GPU profile as the workloads' preferences name it: its node and the summaries of the
+// relationships to it, made once per profile rather than once per workload naming it.
+struct NamedProfile {
+  std::string id;
+  ElementID at = kNoElement;
+  base::SharedText prefers;
+  base::SharedText accepts;
+};
+
+// The profiles named so far, by trimmed name (views into the workload semantics).
+class NamedProfiles {
+ public:
+  explicit NamedProfiles(VornExecutionProjection& projection) : projection_(projection) {}
+
+  NamedProfile& of(std::string_view name) {
+    auto [position, added] = names_.insert(name, static_cast<uint32_t>(profiles_.size()));
+    if (!added) return profiles_[position];
+    NamedProfile& profile = profiles_.emplace_back();
+    profile.id = projectionID("gpu-profile", {name});
+    profile.at = projectionNodePosition(projection_, profile.id);
+    return profile;
+  }
+  /// The summary of a relationship `verb` the profile `name`, kept in `held` for the next.
+  base::SharedText summary(std::string_view verb, std::string_view name, base::SharedText& held) {
+    if (held.empty()) held = elementText(projection_, base::format("workload %s GPU execution profile %s", verb, name));
+    return held;
+  }
+
+ private:
+  VornExecutionProjection& projection_;
+  IDTable names_;
+  std::vector<NamedProfile> profiles_;
+};
 
 std::string trimmed(std::string_view s) { return std::string(base::trimSpace(s)); }
 
@@ -76,18 +121,21 @@ base::Status addGPUClaims(VornExecutionProjection& projection, const manifest::M
   std::string continuityID = projectionID("continuity", {continuity});
   std::string gpuExecutionID = projectionID("resource", {"gpu-execution"});
   const SharedProof sharingProof = manifestProof(projection, "Manifest.GPU.Sharing");
+  // The identifiers are only looked up and cut for the graph: one buffer each serves every claim.
   std::string relationshipID;
+  std::string workloadID;
+  std::string claimID;
   for (size_t j = 0; j < gpu.Claims.size(); ++j) {
     const manifest::GPUWorkloadClaimSpec& claim = gpu.Claims[j];
-    std::string workload = trimmed(claim.Workload);
+    const std::string_view workload = base::trimSpace(claim.Workload);
     if (workload.empty()) continue;
-    std::string workloadID = projectionID("workload", {workload});
+    assignProjectionID(workloadID, "workload", {workload});
     const ElementID workloadAt = projectionNodePosition(projection, workloadID);
     if (workloadAt == kNoElement) {
       return base::errorf("projection workload topology: GPU claim[%d] references missing workload node %q", j,
                           workloadID);
     }
-    std::string claimID = projectionID("gpu-claim", {workload});
+    assignProjectionID(claimID, "gpu-claim", {workload});
     // The claim's node and the relationship to it cite the same source: one proof for both.
     const SharedProof claimProof = manifestProof(projection, indexedSourcePath("Manifest.GPU.Claims", j));
     const ElementID claimAt =
@@ -119,9 +167,11 @@ base::Status addGPUClaims(VornExecutionProjection& projection, const manifest::M
 
 base::Status addProfilePreferences(VornExecutionProjection& projection, const dsl::WorkloadLifecycleSet& set) {
   std::string relationshipID;
+  std::string workloadID;
+  NamedProfiles profiles(projection);
   for (const dsl::WorkloadLifecycleSemantics& entry : set.Workloads) {
     const std::string& name = entry.Name;
-    std::string workloadID = projectionID("workload", {name});
+    assignProjectionID(workloadID, "workload", {name});
     const ElementID workloadAt = projectionNodePosition(projection, workloadID);
     if (workloadAt == kNoElement) {
       return base::errorf("projection workload topology: workload node %q is missing", workloadID);
@@ -129,37 +179,33 @@ base::Status addProfilePreferences(VornExecutionProjection& projection, const ds
     if (!entry.GPUClaim) continue;
     const dsl::WorkloadGPUClaim& claim = *entry.GPUClaim;
 
-    std::string preferred = trimmed(claim.PreferredProfile);
+    const std::string_view preferred = base::trimSpace(claim.PreferredProfile);
     if (!preferred.empty()) {
-      std::string profileID = projectionID("gpu-profile", {preferred});
-      const ElementID profileAt = projectionNodePosition(projection, profileID);
-      if (profileAt == kNoElement) {
+      NamedProfile& profile = profiles.of(preferred);
+      if (profile.at == kNoElement) {
         return base::errorf("projection workload topology: workload %q preferred GPU profile node %q is missing", name,
-                            profileID);
+                            profile.id);
       }
-      addTopologyRelationship(
-          projection, relationshipID, workloadID, "prefers", profileID, kRelationshipClassStructural,
-          kRelationshipKindPrefers,
-          base::format("workload prefers GPU execution profile %s", preferred),
+      addSummarizedRelationship(
+          projection, relationshipID, workloadID, "prefers", profile.id, kRelationshipClassStructural,
+          kRelationshipKindPrefers, profiles.summary("prefers", preferred, profile.prefers),
           manifestProof(projection, keyedSourcePath("Manifest.GPU.Claims", name, ".PreferredProfile")), workloadAt,
-          profileAt);
+          profile.at);
     }
 
     for (const std::string& acceptable : claim.AcceptableProfiles) {
-      std::string profile = trimmed(acceptable);
-      if (profile.empty()) continue;
-      std::string profileID = projectionID("gpu-profile", {profile});
-      const ElementID profileAt = projectionNodePosition(projection, profileID);
-      if (profileAt == kNoElement) {
+      const std::string_view accepted = base::trimSpace(acceptable);
+      if (accepted.empty()) continue;
+      NamedProfile& profile = profiles.of(accepted);
+      if (profile.at == kNoElement) {
         return base::errorf("projection workload topology: workload %q acceptable GPU profile node %q is missing", name,
-                            profileID);
+                            profile.id);
       }
-      addTopologyRelationship(
-          projection, relationshipID, workloadID, "accepts", profileID, kRelationshipClassStructural,
-          kRelationshipKindAccepts,
-          base::format("workload accepts GPU execution profile %s", profile),
+      addSummarizedRelationship(
+          projection, relationshipID, workloadID, "accepts", profile.id, kRelationshipClassStructural,
+          kRelationshipKindAccepts, profiles.summary("accepts", accepted, profile.accepts),
           manifestProof(projection, keyedSourcePath("Manifest.GPU.Claims", name, ".AcceptableProfiles")), workloadAt,
-          profileAt);
+          profile.at);
     }
   }
   return base::Ok();
@@ -214,13 +260,14 @@ void addWorkloadReflexes(VornExecutionProjection& projection, const dsl::Workloa
   const ElementID workloadAt = projectionNodePosition(projection, workloadID);
   // Every reflex acting on the workload says so in the same words.
   std::string actsOn;
+  std::string reflexID;
   const dsl::WorkloadReflexRelationships& reflexes = entry.Reflexes;
   for (const auto* rules : {&reflexes.Scoped, &reflexes.Movement, &reflexes.Decay, &reflexes.Unclassified}) {
     for (const dsl::WorkloadLifecycleRule& rule : *rules) {
       std::string_view ruleID = base::trimSpace(rule.ID);
       if (ruleID.empty()) continue;
       if (actsOn.empty()) actsOn = base::format("compiled reflex acts on workload %s", entry.Name);
-      std::string reflexID = projectionID("reflex", {ruleID});
+      assignProjectionID(reflexID, "reflex", {ruleID});
       sourcePath.assign("ReflexProgram.Rules[").append(ruleID).push_back(']');
       const ElementID reflexAt = addNodeOrMerge(projection, reflexID, kNodeKindReflex, ruleID, reflexSummary(rule),
                                                 compiledProof(projection, sourcePath));

@@ -154,6 +154,8 @@ std::string normalizeProjectionIDPart(std::string_view text) {
   return out;
 }
 
+void appendProjectionIDPart(std::string& out, std::string_view text) { appendNormalizedIDPart(out, text); }
+
 namespace {
 
 template <typename Parts>
@@ -218,9 +220,13 @@ namespace {
 // texts from the pool, and steps append families of elements alike but for their ends: a text
 // equal to the one `before` holds is that one, found without hashing the bytes again.
 void shareElementText(VornExecutionProjection& projection, base::SharedText& text, const base::SharedText* before) {
-  if (before != nullptr && text == *before) {
-    text = *before;
-    return;
+  if (before != nullptr) {
+    // Mostly the steps hand over the very text the element before holds: nothing to do.
+    if (text.data() == before->data()) return;
+    if (text == *before) {
+      text = *before;
+      return;
+    }
   }
   text = projection.Lookup.ElementTexts.share(text);
 }
@@ -265,7 +271,10 @@ void appendProjectionRelationship(VornExecutionProjection& projection, std::stri
   shareElementText(projection, relationship.Summary, previous == nullptr ? nullptr : &previous->Summary);
   // A step hands the members of a family one proof, made once; equal proofs made apart cite
   // each element's own entry and are rarely equal but for a neighbour.
-  if (previous != nullptr && relationship.Proof == previous->Proof) relationship.Proof = previous->Proof;
+  if (previous != nullptr && &relationship.Proof.get() != &previous->Proof.get() &&
+      relationship.Proof == previous->Proof) {
+    relationship.Proof = previous->Proof;
+  }
   // An end that names a node takes the node's own text, equal by the lookup, without asking the
   // pool again; an end that names none yet is shared through the pool as the node will be. A
   // step that found the end's node gives its position, which is checked as a reader checks it.
@@ -293,12 +302,8 @@ void setProjectionRelationshipEnd(const VornExecutionProjection& projection, std
   end = position == kNoElement ? base::SharedText(id) : projection.Nodes[position].ID;
 }
 
-ElementID projectionNodeIDOf(const VornExecutionProjection& projection, ElementID id, const base::SharedText& text) {
-  // An end keeps the node's own shared text, so the check is mostly one comparison of pointers.
-  // The id was the first node with the text when recorded; in a graph whose identifiers are
-  // distinct, as its integrity requires, it stays so. An unknown or stale id is looked up afresh.
-  if (id < projection.Nodes.size() && projection.Nodes[id].ID == text) return id;
-  return nodePosition(projection, text);
+ElementID projectionNodeExactPosition(const VornExecutionProjection& projection, std::string_view id) {
+  return nodePosition(projection, id);
 }
 
 bool projectionHasNode(const VornExecutionProjection& projection, std::string_view id) {

@@ -374,6 +374,9 @@ struct VornExecutionProjection {
 /// One identifier part: trimmed, lower-cased, blanks, "/" and ":" as "-", runs of "-" collapsed,
 /// "-" and white space trimmed from both ends.
 std::string normalizeProjectionIDPart(std::string_view text);
+/// Appends normalizeProjectionIDPart(text) to `out`, for a caller writing an identifier in a
+/// buffer it keeps.
+void appendProjectionIDPart(std::string& out, std::string_view text);
 
 /// The identifier of an element: the normalised kind and parts, empty ones dropped, joined by ":".
 std::string projectionID(std::string_view kind, std::initializer_list<std::string_view> parts);
@@ -403,9 +406,19 @@ void appendProjectionRelationship(VornExecutionProjection& projection, std::stri
 /// a relationship may be appended before the node it ends at.
 void resolveProjectionElementIDs(VornExecutionProjection& projection);
 
+/// The position of the first node whose ID is exactly `id` (no trimming), else kNoElement.
+ElementID projectionNodeExactPosition(const VornExecutionProjection& projection, std::string_view id);
 /// The position of the first node whose ID is exactly `text`, tried first at `id` (an end's
-/// recorded id); kNoElement when no node has that identifier.
-ElementID projectionNodeIDOf(const VornExecutionProjection& projection, ElementID id, const base::SharedText& text);
+/// recorded id); kNoElement when no node has that identifier. Inline: every pass over the
+/// relationships asks it of both ends, and nearly always the recorded id holds.
+inline ElementID projectionNodeIDOf(const VornExecutionProjection& projection, ElementID id,
+                                    const base::SharedText& text) {
+  // An end keeps the node's own shared text, so the check is mostly one comparison of pointers.
+  // The id was the first node with the text when recorded; in a graph whose identifiers are
+  // distinct, as its integrity requires, it stays so. An unknown or stale id is looked up afresh.
+  if (id < projection.Nodes.size() && projection.Nodes[id].ID == text) return id;
+  return projectionNodeExactPosition(projection, text);
+}
 /// An end of a relationship about to be appended, named by `id`: the node's own identifier and
 /// position when a node has exactly that identifier, else a copy of `id` and kNoElement. `at`,
 /// the position of the first node with identifier `id` when the caller found it, is tried first.

@@ -131,6 +131,15 @@ TEST(ProjectionIDTest, PartsAlreadyNormalAndPartsNotAgreeWithTheRule) {
   for (const Case& c : cases) EXPECT_EQ(normalizeProjectionIDPart(c.part), c.want) << c.part;
 }
 
+TEST(ProjectionIDTest, AppendingAPartWritesItsNormalFormAfterWhatIsThere) {
+  // A part beyond ASCII takes the Unicode-aware path, which must not disturb the bytes before it.
+  for (std::string_view part : {"Inference Engine", "a--b", " - ", "", "x\xc3\x9c ", "\u00a0-a-\u00a0", "---"}) {
+    std::string out = "reflex:";
+    appendProjectionIDPart(out, part);
+    EXPECT_EQ(out, "reflex:" + normalizeProjectionIDPart(part)) << part;
+  }
+}
+
 TEST(ProjectionIDTest, SemanticTokensIgnoreCaseAndSeparators) {
   EXPECT_TRUE(equalProjectionSemanticToken(" Make Before Break ", "make_before_break"));
   EXPECT_TRUE(equalProjectionSemanticToken("make-before-break", "MAKE BEFORE BREAK"));

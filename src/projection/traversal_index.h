@@ -80,17 +80,21 @@ class TraversalIndex {
   static void add(Buckets& buckets, std::string_view word, size_t position);
 
   // The union of the buckets of the words. Each element sits in one bucket, so the union has
-  // no repeats; only its order needs mending when it spans buckets.
+  // no repeats; each bucket is ascending, so buckets are merged rather than the union sorted.
   template <typename WordList>
   static Positions gather(const Buckets& buckets, const WordList& words) {
     Positions out;
-    size_t taken = 0;
+    Positions merged;
     for (const auto& [word, positions] : buckets) {
       if (std::find(words.begin(), words.end(), word) == words.end()) continue;
-      out.insert(out.end(), positions.begin(), positions.end());
-      ++taken;
+      if (out.empty()) {
+        out = positions;
+        continue;
+      }
+      merged.resize(out.size() + positions.size());
+      std::merge(out.begin(), out.end(), positions.begin(), positions.end(), merged.begin());
+      out.swap(merged);
     }
-    if (taken > 1) std::sort(out.begin(), out.end());
     return out;
   }
 
