@@ -208,7 +208,12 @@ std::vector<BoundSemantics> canonicalBoundSemantics(const std::vector<BoundSeman
 
 std::optional<Proposition> canonicalizeProposition(std::optional<Proposition> proposition,
                                                    PropositionFactCache* facts) {
-  if (!proposition.has_value()) return std::nullopt;
+  canonicalizePropositionInPlace(proposition, facts);
+  return proposition;
+}
+
+void canonicalizePropositionInPlace(std::optional<Proposition>& proposition, PropositionFactCache* facts) {
+  if (!proposition.has_value()) return;
   auto canonicalFacts = [facts](const PresentationFactList& list) {
     return facts != nullptr ? facts->canonical(list) : canonicalPresentationFactList(list);
   };
@@ -273,8 +278,7 @@ std::optional<Proposition> canonicalizeProposition(std::optional<Proposition> pr
     trimAll(f.Name, f.Value, f.SemanticEffect);
   }
 
-  if (propositionEmpty(p)) return std::nullopt;
-  return proposition;
+  if (propositionEmpty(p)) proposition.reset();
 }
 
 }  // namespace vorn::presentation

@@ -628,9 +628,15 @@ class PreparedKeyReader {
     uint64_t segments = 0;
   };
 
+  // Every key asks for its member's marks, and all but the first asking for a member find them
+  // read: the reading is a call of its own, so that finding them costs no frame.
   const MemberMarks& memberMarks(uint32_t path) {
     MemberMarks& entry = members_[table_.memberNumberOf(path)];
-    if (entry.read) return entry;
+    if (!entry.read) readMember(entry, path);
+    return entry;
+  }
+
+  [[gnu::noinline]] void readMember(MemberMarks& entry, uint32_t path) {
     entry.read = true;
     const std::string_view member = table_.memberOf(path);
     entry.joins = joinsPlainly(member);
@@ -647,7 +653,6 @@ class PreparedKeyReader {
       entry.leaf = leafNumber(leaf);
       entry.contained = containedIn(leaf);
     }
-    return entry;
   }
 
   Marks read(uint32_t path) {

@@ -378,8 +378,9 @@ base::Status attachStagePropositions(Stage* stage, PropositionFactCache* facts, 
         continue;
       }
     }
-    reference.setProposition(
-        canonicalizeProposition(propositionForReference(stage->Kind, reference, facts, driftDomains), facts));
+    std::optional<Proposition> made = propositionForReference(stage->Kind, reference, facts, driftDomains);
+    canonicalizePropositionInPlace(made, facts);
+    reference.setProposition(std::move(made));
   }
   return base::Ok();
 }
