@@ -213,11 +213,14 @@ std::optional<Proposition> canonicalizeProposition(std::optional<Proposition> pr
 }
 
 void canonicalizePropositionInPlace(std::optional<Proposition>& proposition, PropositionFactCache* facts) {
-  if (!proposition.has_value()) return;
+  if (proposition.has_value() && !canonicalizeMadeProposition(*proposition, facts)) proposition.reset();
+}
+
+bool canonicalizeMadeProposition(Proposition& proposition, PropositionFactCache* facts) {
   auto canonicalFacts = [facts](const PresentationFactList& list) {
     return facts != nullptr ? facts->canonical(list) : canonicalPresentationFactList(list);
   };
-  Proposition& p = *proposition;
+  Proposition& p = proposition;
   // Read through `held` to tell what the proposition holds: the non-const accessors make room
   // for what they are asked for.
   const Proposition& held = p;
@@ -278,7 +281,7 @@ void canonicalizePropositionInPlace(std::optional<Proposition>& proposition, Pro
     trimAll(f.Name, f.Value, f.SemanticEffect);
   }
 
-  if (propositionEmpty(p)) proposition.reset();
+  return !propositionEmpty(p);
 }
 
 }  // namespace vorn::presentation
