@@ -208,11 +208,19 @@ std::vector<BoundSemantics> canonicalBoundSemantics(const std::vector<BoundSeman
 
 std::optional<Proposition> canonicalizeProposition(std::optional<Proposition> proposition,
                                                    PropositionFactCache* facts) {
-  if (!proposition.has_value()) return std::nullopt;
+  canonicalizePropositionInPlace(proposition, facts);
+  return proposition;
+}
+
+void canonicalizePropositionInPlace(std::optional<Proposition>& proposition, PropositionFactCache* facts) {
+  if (proposition.has_value() && !canonicalizeMadeProposition(*proposition, facts)) proposition.reset();
+}
+
+bool canonicalizeMadeProposition(Proposition& proposition, PropositionFactCache* facts) {
   auto canonicalFacts = [facts](const PresentationFactList& list) {
     return facts != nullptr ? facts->canonical(list) : canonicalPresentationFactList(list);
   };
-  Proposition& p = *proposition;
+  Proposition& p = proposition;
   // Read through `held` to tell what the proposition holds: the non-const accessors make room
   // for what they are asked for.
   const Proposition& held = p;
@@ -273,8 +281,7 @@ std::optional<Proposition> canonicalizeProposition(std::optional<Proposition> pr
     trimAll(f.Name, f.Value, f.SemanticEffect);
   }
 
-  if (propositionEmpty(p)) return std::nullopt;
-  return proposition;
+  return !propositionEmpty(p);
 }
 
 }  // namespace vorn::presentation

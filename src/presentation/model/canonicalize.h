@@ -13,6 +13,9 @@ namespace vorn::presentation {
 
 // canonicalizeProposition is declared in model.h; canonicalPresentationStrings in facts.h.
 
+/// canonicalizeProposition of a proposition held in place: false when it is left empty.
+bool canonicalizeMadeProposition(Proposition& proposition, PropositionFactCache* facts);
+
 /// Whether the text holds a zero byte, which no canonical fact may.
 inline bool presentationTextHasZeroByte(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 

@@ -628,26 +628,34 @@ class PreparedKeyReader {
     uint64_t segments = 0;
   };
 
+  // Every key asks for its member's marks, and all but the first asking for a member find them
+  // read: the reading is a call of its own, so that finding them costs no frame.
   const MemberMarks& memberMarks(uint32_t path) {
     MemberMarks& entry = members_[table_.memberNumberOf(path)];
-    if (entry.read) return entry;
+    if (!entry.read) readMember(entry, path);
+    return entry;
+  }
+
+  [[gnu::noinline]] void readMember(MemberMarks& entry, uint32_t path) {
     entry.read = true;
     const std::string_view member = table_.memberOf(path);
-    entry.joins = joinsPlainly(member);
+    // A member at the top is a whole key, and each test below reads all of it: each runs once.
+    const bool general = anyNeedsGeneralForm(member);
+    entry.joins = !general && !member.empty() && (member.front() == '.' || member.front() == '[');
     if (entry.joins) {
       semanticNormalizedPathInto(member, normalized_);
-      entry.segments = segmentsOf(normalized_, rootsAreSegments(member) ? &entry.roots : nullptr);
-      if (!rootsAreSegments(member)) entry.roots = rootsOf(member);
+      const bool rootsSegments = rootsAreSegments(member);
+      entry.segments = segmentsOf(normalized_, rootsSegments ? &entry.roots : nullptr);
+      if (!rootsSegments) entry.roots = rootsOf(member);
       entry.lastKnown = !normalized_.empty();
       if (entry.lastKnown) entry.paths = lookups_.pathsEndingWith(lastPathSegment(normalized_));
     }
-    entry.holdsLeaf = !anyNeedsGeneralForm(member) && memberHoldsLeaf(member);
+    entry.holdsLeaf = !general && memberHoldsLeaf(member);
     if (entry.holdsLeaf) {
       const std::string leaf = presentationFactLeaf(member);
       entry.leaf = leafNumber(leaf);
       entry.contained = containedIn(leaf);
     }
-    return entry;
   }
 
   Marks read(uint32_t path) {

@@ -11,6 +11,7 @@
 
 #include "base/format.h"
 #include "base/text.h"
+#include "presentation/model/canonicalize.h"
 #include "presentation/model/carriage.h"
 #include "presentation/model/fact_index.h"
 #include "presentation/model/labels.h"
@@ -378,8 +379,14 @@ base::Status attachStagePropositions(Stage* stage, PropositionFactCache* facts, 
         continue;
       }
     }
-    reference.setProposition(
-        canonicalizeProposition(propositionForReference(stage->Kind, reference, facts, driftDomains), facts));
+    // Made in the block the reference then holds, never moved.
+    SharedOptional<Proposition> made;
+    Proposition& proposition = made.emplace();
+    if (!fillPropositionForReference(proposition, stage->Kind, reference, facts, driftDomains) ||
+        !canonicalizeMadeProposition(proposition, facts)) {
+      made.reset();
+    }
+    reference.setProposition(std::move(made));
   }
   return base::Ok();
 }

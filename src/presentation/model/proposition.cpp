@@ -77,7 +77,15 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
   // Made only for a caller without a cache: a build asks once per reference, with its own.
   std::optional<PropositionFactCache> own;
   if (cache == nullptr) cache = &own.emplace(&vornPropositionLookups());
-  Proposition proposition;
+  // Made in the value handed back, which is reset when there is none: the proposition is then
+  // never moved on its way out.
+  std::optional<Proposition> made(std::in_place);
+  if (!fillPropositionForReference(*made, stageKind, reference, cache, driftDomains)) made.reset();
+  return made;
+}
+
+bool fillPropositionForReference(Proposition& proposition, TraversalStageKind stageKind, const Reference& reference,
+                                 PropositionFactCache* cache, const DriftDomainTable* driftDomains) {
   proposition.Subject = trimmedPresentationText(reference.Label());
   // The facts are made on first use, as many stages carry no facts. The Vorn's own node carries
   // every flattened manifest value: its lookups go through the index, never the list whole.
@@ -122,22 +130,22 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
       proposition.Observation() = observationFacet(leaves(), true, true, reference);
       break;
     case TraversalStageKind::AuthoredIntent:
-      if (!carrier()) return std::nullopt;
+      if (!carrier()) return false;
       proposition.AuthoredWill() = authoredWillFacet(index());
       proposition.Parameters = selected(index().selectByExactLeaf({"intent", "zone", "role", "lineage", "continuity"}));
       break;
     case TraversalStageKind::Objectives:
-      if (!carrier()) return std::nullopt;
+      if (!carrier()) return false;
       proposition.Objective() = objectiveFacet(index());
       proposition.Parameters = selectedByPath({"objectives", "objective"});
       break;
     case TraversalStageKind::Operations:
-      if (!carrier()) return std::nullopt;
+      if (!carrier()) return false;
       proposition.Operations() = operationsFacet(index());
       proposition.Parameters = selectedByPath({"operations", "operation"});
       break;
     case TraversalStageKind::Metadata:
-      if (!carrier()) return std::nullopt;
+      if (!carrier()) return false;
       proposition.Metadata() = metadataFacet(index());
       proposition.Parameters = selectedByPath({"metadata"});
       break;
@@ -226,8 +234,7 @@ std::optional<Proposition> propositionForReference(TraversalStageKind stageKind,
       break;
   }
 
-  if (propositionEmpty(proposition)) return std::nullopt;
-  return proposition;
+  return !propositionEmpty(proposition);
 }
 
 const PreparedLookups& vornPropositionLookups() {

@@ -15,6 +15,13 @@ class PreparedLookups;
 
 // propositionForReference is declared in model.h, with attachStagePropositions, which applies it.
 
+/// propositionForReference made in place into `proposition`, a proposition with nothing in it,
+/// with a cache: false when the reference has none (what `proposition` then holds is not read).
+/// A model build makes each proposition in the block the reference will share.
+bool fillPropositionForReference(Proposition& proposition, projection::TraversalStageKind stageKind,
+                                 const Reference& reference, PropositionFactCache* cache,
+                                 const DriftDomainTable* driftDomains);
+
 /// Which way propositionForReference makes a reference's proposition from its stage kind: two
 /// references to one element, holding the same element parts, get equal propositions when their
 /// ways are equal and not kNoPropositionRecipe (a transition's, which reads its bounds, is never
