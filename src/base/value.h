@@ -134,8 +134,12 @@ class Value {
   Value(const char* s) : v_(std::in_place_type<std::string>, s) {}  // NOLINT
   Value(std::string_view s) : v_(std::in_place_type<std::string>, s) {}  // NOLINT
   Value(Time t) : v_(t) {}  // NOLINT
-  Value(List l) : v_(std::move(l)) {}  // NOLINT
-  Value(Mapping m) : v_(std::move(m)) {}  // NOLINT
+  // A finished collection moves straight into the value: taking it by value would cost a
+  // second move and a temporary to destroy for every list and mapping a document holds.
+  Value(const List& l) : v_(l) {}  // NOLINT
+  Value(List&& l) : v_(std::move(l)) {}  // NOLINT
+  Value(const Mapping& m) : v_(m) {}  // NOLINT
+  Value(Mapping&& m) : v_(std::move(m)) {}  // NOLINT
   Value(StringMap m) : v_(std::move(m)) {}  // NOLINT
   Value(AnyMap m) : v_(std::move(m)) {}  // NOLINT
 
