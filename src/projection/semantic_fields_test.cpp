@@ -568,13 +568,13 @@ TEST(SemanticFieldsTest, LiteralNamesFlattenAsNamesOfTheirBytes) {
       w.beginObject();
       for (int o = 0; o < 3; ++o) {
         w.member(o == 0 ? "o0" : o == 1 ? "o1" : "o2");
+        // Copies of the names, alive until the object ends, as a map's keys are.
+        const std::vector<std::string> copies = {"kind", "a\t", "name", "a.b", "a"};
         w.beginObject();
         if (literals) {
           using std::string_view_literals::operator""sv;
           w.field("kind", o).field("a\t", "trimmed"sv).field("name", "n"sv).field("a.b", "dotted"sv).field("a", "plain"sv);
         } else {
-          // Copies of the names, alive until the object ends, as a map's keys are.
-          const std::vector<std::string> copies = {"kind", "a\t", "name", "a.b", "a"};
           for (const std::string& copy : copies) {
             const std::string_view name = copy;
             w.member(copy);
