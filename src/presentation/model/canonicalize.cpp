@@ -208,12 +208,8 @@ std::vector<BoundSemantics> canonicalBoundSemantics(const std::vector<BoundSeman
 
 std::optional<Proposition> canonicalizeProposition(std::optional<Proposition> proposition,
                                                    PropositionFactCache* facts) {
-  canonicalizePropositionInPlace(proposition, facts);
-  return proposition;
-}
-
-void canonicalizePropositionInPlace(std::optional<Proposition>& proposition, PropositionFactCache* facts) {
   if (proposition.has_value() && !canonicalizeMadeProposition(*proposition, facts)) proposition.reset();
+  return proposition;
 }
 
 bool canonicalizeMadeProposition(Proposition& proposition, PropositionFactCache* facts) {

@@ -990,8 +990,6 @@ std::optional<Proposition> propositionForReference(projection::TraversalStageKin
 /// handed out by `facts` are made canonical once.
 std::optional<Proposition> canonicalizeProposition(std::optional<Proposition> proposition,
                                                    PropositionFactCache* facts = nullptr);
-/// The same in place: a model build canonicalises every proposition it makes right where it was made.
-void canonicalizePropositionInPlace(std::optional<Proposition>& proposition, PropositionFactCache* facts = nullptr);
 
 }  // namespace vorn::presentation
 
