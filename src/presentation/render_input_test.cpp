@@ -59,7 +59,7 @@ TEST(RenderInput, FocusedCarriesItsComposition) {
   ASSERT_TRUE(input.ok()) << input.error().message();
   EXPECT_EQ(input->Kind, RenderKind::Focused);
   ASSERT_NE(input->Focused, nullptr);
-  EXPECT_EQ(input->Focused->Kind, "proof");
+  EXPECT_EQ(input->Focused->Kind, TraversalKind::Proof);
   EXPECT_EQ(input->Focused->Entrance, &model.Stages[0]);
   EXPECT_EQ(input->Life, nullptr);
   EXPECT_EQ(input->Adaptation, nullptr);

@@ -9,6 +9,8 @@ namespace vorn::presentation {
 
 namespace {
 
+using projection::TraversalKind;
+
 // One line of 4 spaces and `line`, whose contract text is escaped.
 void appendFocusedContextLine(std::string& out, std::string_view line) {
   out.append("    ");
@@ -104,8 +106,8 @@ const ObjectiveFacet* focusedObjectiveFacet(const Model& model) { return firstFa
 const IdentityFacet* focusedIdentityFacet(const Model& model) { return firstFacetInModel(model, lifeIdentityFacet); }
 
 void renderFocusedAuthoredContext(std::string& out, const FocusedComposition& composition, const Model& model) {
-  const std::string_view lens = composition.Kind;
-  if (lens == "economics") {
+  const TraversalKind lens = composition.Kind;
+  if (lens == TraversalKind::Economics) {
     appendFocusedBlockHeading(out, "AUTHORED ECONOMIC EXECUTION CONTRACT");
     if (const ObjectiveFacet* objective = focusedObjectiveFacet(model)) {
       focusedWriteBound(out, "GPU ROI", "≥", objective->MinimumGPURoi);
@@ -118,17 +120,17 @@ void renderFocusedAuthoredContext(std::string& out, const FocusedComposition& co
       focusedWriteBound(out, "idle ratio", "≤", realization->MaximumIdleRatio);
       focusedWriteBound(out, "stranded capacity", "≤", realization->MaximumStrandedCapacity);
     }
-  } else if (lens == "objective") {
+  } else if (lens == TraversalKind::Objective) {
     const ObjectiveFacet* objective = focusedObjectiveFacet(model);
     if (objective == nullptr) return;
     appendFocusedBlockHeading(out, "AUTHORED OUTCOMES");
     focusedWriteObjectiveOutcomes(out, *objective);
-  } else if (lens == "resources") {
+  } else if (lens == TraversalKind::Resources) {
     const RealizationFacet* realization = semanticRealizationFacet(model);
     if (realization == nullptr) return;
     appendFocusedBlockHeading(out, "AUTHORED REALIZATION CONTRACT");
     focusedWriteRealization(out, realization);
-  } else if (lens == "continuity") {
+  } else if (lens == TraversalKind::Continuity) {
     appendFocusedBlockHeading(out, "AUTHORED CONTINUITY CONTRACT");
     if (const ObjectiveFacet* objective = focusedObjectiveFacet(model)) {
       focusedWriteFact(out, "continuity", objective->ContinuityMode);
@@ -137,7 +139,7 @@ void renderFocusedAuthoredContext(std::string& out, const FocusedComposition& co
     if (const IdentityFacet* identity = focusedIdentityFacet(model)) {
       focusedWriteFact(out, "lineage", identity->Lineage);
     }
-  } else if (lens == "security") {
+  } else if (lens == TraversalKind::Security) {
     appendFocusedBlockHeading(out, "SECURITY-BOUND EXECUTION");
     if (const IdentityFacet* identity = focusedIdentityFacet(model)) {
       focusedWriteFact(out, "service", identity->Service);

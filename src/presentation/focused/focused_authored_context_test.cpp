@@ -13,6 +13,7 @@ namespace {
 using focusedtest::ind;
 using focusedtest::lines;
 using focusedtest::subjectNode;
+using projection::TraversalKind;
 
 // A node reference whose proposition carries only the facet set by `attach`.
 template <typename Attach>
@@ -34,9 +35,9 @@ Model modelOf(std::vector<std::vector<Reference>> stages) {
 }
 
 // The authored contract block of a lens over a model.
-std::string authoredContext(std::string lens, const Model& model) {
+std::string authoredContext(TraversalKind lens, const Model& model) {
   FocusedComposition composition;
-  composition.Kind = std::move(lens);
+  composition.Kind = lens;
   std::string text;
   renderFocusedAuthoredContext(text, composition, model);
   return text;
@@ -196,38 +197,46 @@ TEST(FocusedAuthoredContext, WritesTheBlockOfEachLens) {
         carrying("realization", [&](Proposition& p) { p.Resource() = ResourceFacet{"gpu", "g", {}, realization, {}}; }),
         carrying("network", [&](Proposition& p) { p.Resource() = ResourceFacet{"network", "n", {}, {}, network}; })}});
   struct Case {
-    std::string lens;
+    TraversalKind lens;
     std::string want;
   };
   const Case cases[] = {
-      {"economics", lines({"", ind(2, "AUTHORED ECONOMIC EXECUTION CONTRACT"), ind(4, "GPU ROI: ≥ 1.4"),
-                           ind(4, "cost/request: ≤ $0.0008")})},
-      {"objective", lines({"", ind(2, "AUTHORED OUTCOMES"), ind(4, "availability: ≥ 99.9%"),
-                           ind(4, "inference p99: ≤ 80ms"), ind(4, "GPU ROI: ≥ 1.4"), ind(4, "cost/request: ≤ $0.0008"),
-                           ind(4, "checkpoint restore: ≤ 90s"), ind(4, "continuity: snapshot and restore")})},
-      {"resources", lines({"", ind(2, "AUTHORED REALIZATION CONTRACT"), ind(4, "execution envelope: 8 CPU")})},
-      {"continuity", lines({"", ind(2, "AUTHORED CONTINUITY CONTRACT"), ind(4, "continuity: snapshot and restore"),
-                            ind(4, "checkpoint restore: ≤ 90s"), ind(4, "lineage: lineage/v1")})},
-      {"security", lines({"", ind(2, "SECURITY-BOUND EXECUTION"), ind(4, "service: svc"), ind(4, "namespace: ns"),
-                          ind(4, "trust domain: trust.example"), ind(4, "lineage: lineage/v1"),
-                          ind(4, "default egress: deny")})},
+      {TraversalKind::Economics, lines({"", ind(2, "AUTHORED ECONOMIC EXECUTION CONTRACT"), ind(4, "GPU ROI: ≥ 1.4"),
+                                        ind(4, "cost/request: ≤ $0.0008")})},
+      {TraversalKind::Objective,
+       lines({"", ind(2, "AUTHORED OUTCOMES"), ind(4, "availability: ≥ 99.9%"), ind(4, "inference p99: ≤ 80ms"),
+              ind(4, "GPU ROI: ≥ 1.4"), ind(4, "cost/request: ≤ $0.0008"), ind(4, "checkpoint restore: ≤ 90s"),
+              ind(4, "continuity: snapshot and restore")})},
+      {TraversalKind::Resources,
+       lines({"", ind(2, "AUTHORED REALIZATION CONTRACT"), ind(4, "execution envelope: 8 CPU")})},
+      {TraversalKind::Continuity,
+       lines({"", ind(2, "AUTHORED CONTINUITY CONTRACT"), ind(4, "continuity: snapshot and restore"),
+              ind(4, "checkpoint restore: ≤ 90s"), ind(4, "lineage: lineage/v1")})},
+      {TraversalKind::Security,
+       lines({"", ind(2, "SECURITY-BOUND EXECUTION"), ind(4, "service: svc"), ind(4, "namespace: ns"),
+              ind(4, "trust domain: trust.example"), ind(4, "lineage: lineage/v1"), ind(4, "default egress: deny")})},
   };
-  for (const Case& c : cases) EXPECT_EQ(authoredContext(c.lens, model), c.want) << c.lens;
-  for (const char* lens : {"policy", "workload", "evidence", "drift", "reflex", "recovery", "Objective"}) {
-    EXPECT_EQ(authoredContext(lens, model), "") << lens;
+  for (const Case& c : cases) {
+    EXPECT_EQ(authoredContext(c.lens, model), c.want) << projection::traversalKindName(c.lens);
+  }
+  for (TraversalKind lens :
+       {TraversalKind::Policy, TraversalKind::Workload, TraversalKind::Evidence, TraversalKind::Drift,
+        TraversalKind::Reflex, TraversalKind::Recovery, TraversalKind::Life}) {
+    EXPECT_EQ(authoredContext(lens, model), "") << projection::traversalKindName(lens);
   }
 }
 
 TEST(FocusedAuthoredContext, WithoutFacets) {
   const Model empty = modelOf({{subjectNode("n", "x")}});
-  EXPECT_EQ(authoredContext("economics", empty), lines({"", ind(2, "AUTHORED ECONOMIC EXECUTION CONTRACT")}));
-  EXPECT_EQ(authoredContext("continuity", empty), lines({"", ind(2, "AUTHORED CONTINUITY CONTRACT")}));
-  EXPECT_EQ(authoredContext("security", empty), lines({"", ind(2, "SECURITY-BOUND EXECUTION")}));
-  EXPECT_EQ(authoredContext("objective", empty), "");
-  EXPECT_EQ(authoredContext("resources", empty), "");
+  EXPECT_EQ(authoredContext(TraversalKind::Economics, empty),
+            lines({"", ind(2, "AUTHORED ECONOMIC EXECUTION CONTRACT")}));
+  EXPECT_EQ(authoredContext(TraversalKind::Continuity, empty), lines({"", ind(2, "AUTHORED CONTINUITY CONTRACT")}));
+  EXPECT_EQ(authoredContext(TraversalKind::Security, empty), lines({"", ind(2, "SECURITY-BOUND EXECUTION")}));
+  EXPECT_EQ(authoredContext(TraversalKind::Objective, empty), "");
+  EXPECT_EQ(authoredContext(TraversalKind::Resources, empty), "");
   const Model blankObjective =
       modelOf({{carrying("objective:a", [](Proposition& p) { p.Objective() = ObjectiveFacet{}; })}});
-  EXPECT_EQ(authoredContext("objective", blankObjective), lines({"", ind(2, "AUTHORED OUTCOMES")}));
+  EXPECT_EQ(authoredContext(TraversalKind::Objective, blankObjective), lines({"", ind(2, "AUTHORED OUTCOMES")}));
 }
 
 TEST(FocusedFacetLookups, TakeTheFirstCarrierInModelOrder) {

@@ -1,11 +1,9 @@
 #include "presentation/focused/focused_composition.h"
 
-#include <algorithm>
 #include <iterator>
 
 #include "base/format.h"
 #include "presentation/focused/focused_paths.h"
-#include "projection/traversal_request.h"
 
 namespace vorn::presentation {
 
@@ -42,101 +40,191 @@ constexpr size_t focusedIndex(TraversalKind kind) {
 
 // One record per focused lens, in the order of TraversalKind.
 constexpr FocusedPerspectiveSpec kFocusedPerspectives[] = {
-    {"objective", "OBJECTIVE", "OBJECTIVE AT A GLANCE", "Enter Vorn life through the outcomes execution must preserve.",
+    {TraversalKind::Objective, "OBJECTIVE", "OBJECTIVE AT A GLANCE",
+     "Enter Vorn life through the outcomes execution must preserve.",
      "Objectives are authored execution outcomes, not placement instructions, scheduler preferences, or "
-     "configuration."},
-    {"workload", "WORKLOAD", "WORKLOAD AT A GLANCE",
+     "configuration.",
+     "  AUTHORED OUTCOME\n"
+     "          │\n"
+     "          ▼\n"
+     "  EXECUTION MUST PRESERVE IT\n"
+     "          │\n"
+     "          ▼\n"
+     "  EVIDENCE + RESPONSE + CONTINUITY\n"},
+    {TraversalKind::Workload, "WORKLOAD", "WORKLOAD AT A GLANCE",
      "Enter Vorn life through workload execution surfaces preserved by the Vorn.",
      "Workloads are execution surfaces inside Vorn life, not deployments, pods, jobs, or an independent "
-     "workload lifecycle."},
-    {"evidence", "EVIDENCE", "EVIDENCE AT A GLANCE",
+     "workload lifecycle.",
+     "  WORKLOAD EXECUTION SURFACE\n"
+     "          │\n"
+     "     realization + protection\n"
+     "          │\n"
+     "          ▼\n"
+     "  EVIDENCE → DRIFT → BOUNDED RESPONSE\n"
+     "          │\n"
+     "  CONTINUITY → CONTINUED WORKLOAD LIFE\n"},
+    {TraversalKind::Evidence, "EVIDENCE", "EVIDENCE AT A GLANCE",
      "Enter Vorn life through the execution truth used to determine whether authored outcomes remain "
      "preserved.",
      "Evidence is part of execution reasoning, not a monitoring dashboard, alert stream, or telemetry "
-     "inventory."},
-    {"drift", "DRIFT", "DRIFT AT A GLANCE",
+     "inventory.",
+     "  EXECUTION TRUTH\n"
+     "          │\n"
+     "          ▼\n"
+     "  HEALTHY EXPECTATION\n"
+     "          │\n"
+     "          ▼\n"
+     "  MEANINGFUL DEPARTURE\n"
+     "          │\n"
+     "       REFLEX USE\n"},
+    {TraversalKind::Drift, "DRIFT", "DRIFT AT A GLANCE",
      "Enter Vorn life through meaningful named departures from healthy execution.",
      "Drift is execution meaning derived from authoritative truth, not an alert, event list, or monitoring "
-     "threshold catalogue."},
-    {"reflex", "REFLEX", "REFLEX AT A GLANCE", "Enter Vorn life through authored autonomous execution behavior.",
+     "threshold catalogue.",
+     "  NAMED EXECUTION DEPARTURE\n"
+     "          │\n"
+     "     evidence + expectation\n"
+     "          │\n"
+     "          ▼\n"
+     "  AUTHORED REFLEX RESPONSE\n"
+     "          │\n"
+     "  CONTINUITY OF VORN LIFE\n"},
+    {TraversalKind::Reflex, "REFLEX", "REFLEX AT A GLANCE",
+     "Enter Vorn life through authored autonomous execution behavior.",
      "A Reflex is authored execution behavior, not a policy rule, reconciliation controller, scheduler action, "
-     "or automation script."},
-    {"continuity", "CONTINUITY", "CONTINUITY AT A GLANCE",
+     "or automation script.",
+     "  AUTHORED REFLEX BEHAVIOR\n"
+     "          │\n"
+     "     trigger / condition\n"
+     "          │\n"
+     "    safety + permission\n"
+     "          │\n"
+     "          ▼\n"
+     "  SCOPED · MOVEMENT · DECAY\n"
+     "          │\n"
+     "  CONTINUED VORN LIFE\n"},
+    {TraversalKind::Continuity, "CONTINUITY", "CONTINUITY AT A GLANCE",
      "Enter Vorn life through what must remain preserved while realization changes.",
      "Continuity is preservation of authored execution through change, not replica count, failover "
-     "configuration, or deployment availability."},
-    {"recovery", "RECOVERY", "RECOVERY AT A GLANCE",
+     "configuration, or deployment availability.",
+     "  EXECUTION MUST REMAIN THE SAME VORN\n"
+     "          │\n"
+     "   identity + lineage + workload\n"
+     "          │\n"
+     "          ▼\n"
+     "  READINESS → CHANGE → ACCEPTANCE\n"
+     "          │\n"
+     "  CONTINUED VORN LIFE\n"},
+    {TraversalKind::Recovery, "RECOVERY", "RECOVERY AT A GLANCE",
      "Enter Vorn life through canonical consequences of failed or uncertain execution change.",
      "Recovery is a lifecycle consequence of execution failure or uncertainty, not a fourth Reflex response "
-     "class or a separate recovery controller."},
-    {"resources", "RESOURCES", "RESOURCES AT A GLANCE",
+     "class or a separate recovery controller.",
+     "  FAILURE / UNCERTAINTY\n"
+     "          │\n"
+     "    rollback / hold /\n"
+     "    corrective re-entry\n"
+     "          │\n"
+     "          ▼\n"
+     "  LAST SAFE EXECUTION TRUTH\n"
+     "          │\n"
+     "  CONTINUED VORN LIFE\n"},
+    {TraversalKind::Resources, "RESOURCES", "RESOURCES AT A GLANCE",
      "Enter Vorn life through the realization surfaces execution is authorized to inhabit and preserve.",
      "Resources are execution realization surfaces, not allocations, node inventory, placement output, or "
-     "scheduler-owned capacity."},
-    {"policy", "POLICY", "POLICY AT A GLANCE",
+     "scheduler-owned capacity.",
+     "  AUTHORED EXECUTION NEED\n"
+     "          │\n"
+     "  claims + profiles + fabric\n"
+     "          │\n"
+     "   binding + sharing + reclaim\n"
+     "          │\n"
+     "          ▼\n"
+     "  AUTHORIZED CHANGING REALIZATION\n"},
+    {TraversalKind::Policy, "POLICY", "POLICY AT A GLANCE",
      "Enter Vorn life through authored relationships that bound realizable execution and permitted change.",
      "Policy constrains execution relationships; it is not a policy engine, scheduler, admission controller, "
-     "or second execution authority."},
-    {"economics", "ECONOMICS", "ECONOMICS AT A GLANCE",
+     "or second execution authority.",
+     "  AUTHORED EXECUTION RELATIONSHIP\n"
+     "          │\n"
+     "  bind · protect · isolate · bound\n"
+     "          │\n"
+     "          ▼\n"
+     "  AUTHORIZED EXECUTION CHANGE\n"
+     "          │\n"
+     "  SAME AUTHORED VORN\n"},
+    {TraversalKind::Economics, "ECONOMICS", "ECONOMICS AT A GLANCE",
      "Enter Vorn life through economic execution outcomes, evidence, and objective-bounded adaptation.",
      "Economics participates in execution preservation; it is not FinOps reporting, a cost dashboard, or an "
-     "independent placement authority."},
-    {"security", "SECURITY", "SECURITY AT A GLANCE",
+     "independent placement authority.",
+     "  ECONOMIC EXECUTION OUTCOME\n"
+     "          │\n"
+     "   objective-bounded execution\n"
+     "          │\n"
+     "          ▼\n"
+     "  QUALITY + CONTINUITY REMAIN AUTHORITY\n"},
+    {TraversalKind::Security, "SECURITY", "SECURITY AT A GLANCE",
      "Enter Vorn life through identity, trust, reachability, and protection relationships that must survive "
      "execution change.",
      "Security is bound to living execution identity and relationships, not an ACL dump, firewall "
-     "configuration, or external security controller."},
-    {"proof", "PROOF", "PROOF AT A GLANCE",
+     "configuration, or external security controller.",
+     "  EXECUTION IDENTITY + TRUST\n"
+     "          │\n"
+     "  reachability + protection bounds\n"
+     "          │\n"
+     "          ▼\n"
+     "  CHANGING REALIZATION\n"
+     "          │\n"
+     "  SAME SECURITY-BOUND EXECUTION\n"},
+    {TraversalKind::Proof, "PROOF", "PROOF AT A GLANCE",
      "Enter Vorn life through what the accepted execution model can authoritatively establish and claim.",
      "Proof is evidence-backed execution authority, not a status report, compliance checklist, or "
-     "presentation claim manufactured by the renderer."},
-    {"diagnostics", "DIAGNOSTICS", "DIAGNOSTICS AT A GLANCE",
+     "presentation claim manufactured by the renderer.",
+     "  AUTHORED / PROJECTED TRUTH\n"
+     "          │\n"
+     "       proof authority\n"
+     "          │\n"
+     "          ▼\n"
+     "  WHAT EXECUTION MAY CLAIM\n"},
+    {TraversalKind::Diagnostics, "DIAGNOSTICS", "DIAGNOSTICS AT A GLANCE",
      "Enter Vorn life through canonical unresolved, contradictory, bounded, or informational execution truth.",
      "Diagnostics explain accepted execution truth; they are not logs, alerts, guessed root causes, or a "
-     "troubleshooting control plane."},
+     "troubleshooting control plane.",
+     "  ACCEPTED EXECUTION TRUTH\n"
+     "          │\n"
+     "  unresolved / bounded / informational\n"
+     "          │\n"
+     "          ▼\n"
+     "  CURRENT AUTHORITATIVE CONSEQUENCE\n"},
 };
 static_assert(std::size(kFocusedPerspectives) == focusedIndex(TraversalKind::Diagnostics) + 1);
-
-constexpr const FocusedPerspectiveSpec& perspective(TraversalKind kind) {
-  return kFocusedPerspectives[focusedIndex(kind)];
-}
+static_assert(
+    [] {
+      for (size_t i = 0; i < std::size(kFocusedPerspectives); ++i) {
+        if (focusedIndex(kFocusedPerspectives[i].Kind) != i) return false;
+      }
+      return true;
+    }(),
+    "each focused record sits at its lens's place");
 
 }  // namespace
 
-FocusedPerspectiveSpec objectivePerspectiveSpec() { return perspective(TraversalKind::Objective); }
-FocusedPerspectiveSpec workloadPerspectiveSpec() { return perspective(TraversalKind::Workload); }
-FocusedPerspectiveSpec evidencePerspectiveSpec() { return perspective(TraversalKind::Evidence); }
-FocusedPerspectiveSpec driftPerspectiveSpec() { return perspective(TraversalKind::Drift); }
-FocusedPerspectiveSpec reflexPerspectiveSpec() { return perspective(TraversalKind::Reflex); }
-FocusedPerspectiveSpec continuityPerspectiveSpec() { return perspective(TraversalKind::Continuity); }
-FocusedPerspectiveSpec recoveryPerspectiveSpec() { return perspective(TraversalKind::Recovery); }
-FocusedPerspectiveSpec resourcesPerspectiveSpec() { return perspective(TraversalKind::Resources); }
-FocusedPerspectiveSpec policyPerspectiveSpec() { return perspective(TraversalKind::Policy); }
-FocusedPerspectiveSpec economicsPerspectiveSpec() { return perspective(TraversalKind::Economics); }
-FocusedPerspectiveSpec securityPerspectiveSpec() { return perspective(TraversalKind::Security); }
-FocusedPerspectiveSpec proofPerspectiveSpec() { return perspective(TraversalKind::Proof); }
-FocusedPerspectiveSpec diagnosticsPerspectiveSpec() { return perspective(TraversalKind::Diagnostics); }
-
-bool isFocusedLens(std::string_view kind) {
-  return std::any_of(std::begin(kFocusedPerspectives), std::end(kFocusedPerspectives),
-                     [kind](const FocusedPerspectiveSpec& lens) { return lens.Kind == kind; });
+bool isFocusedLens(TraversalKind kind) {
+  return kind >= TraversalKind::Objective && kind <= TraversalKind::Diagnostics;
 }
 
-FocusedPerspectiveSpec focusedPerspectiveSpec(std::string_view kind) {
-  for (const FocusedPerspectiveSpec& lens : kFocusedPerspectives) {
-    if (lens.Kind == kind) return lens;
-  }
-  return {};
+FocusedPerspectiveSpec focusedPerspectiveSpec(TraversalKind kind) {
+  return isFocusedLens(kind) ? kFocusedPerspectives[focusedIndex(kind)] : FocusedPerspectiveSpec{};
 }
 
 base::Result<FocusedComposition> BuildFocusedComposition(const Model* model) {
   if (model == nullptr) return base::Error("presentation focused composition: model is nil");
-  std::string_view kind = projection::traversalKindName(model->Traversal.Kind);
+  const TraversalKind kind = model->Traversal.Kind;
   if (!isFocusedLens(kind)) {
-    return base::errorf("presentation focused composition: traversal kind %q is not focused", kind);
+    return base::errorf("presentation focused composition: traversal kind %q is not focused",
+                        projection::traversalKindName(kind));
   }
   FocusedComposition composition;
-  composition.Kind = std::string(kind);
+  composition.Kind = kind;
   composition.Selector = model->Traversal.Selector;
   composition.Spec = focusedPerspectiveSpec(kind);
   composition.DriftDomains = &model->DriftDomains;
@@ -152,10 +240,11 @@ base::Result<FocusedComposition> BuildFocusedComposition(const Model* model) {
   }
   // A Vorn that carries no diagnostic condition is healthy, not broken: its diagnostics lens
   // has no stage to enter by and shows that no condition is present.
-  if (composition.Entrance == nullptr && composition.Kind != "diagnostics") {
-    return base::errorf("presentation focused composition: traversal %q has no authoritative entrance", kind);
+  if (composition.Entrance == nullptr && kind != TraversalKind::Diagnostics) {
+    return base::errorf("presentation focused composition: traversal %q has no authoritative entrance",
+                        projection::traversalKindName(kind));
   }
-  if (composition.Kind != "proof" && composition.Kind != "diagnostics") {
+  if (kind != TraversalKind::Proof && kind != TraversalKind::Diagnostics) {
     composition.Paths = buildFocusedExecutionPaths(composition);
   }
   return composition;

@@ -8,19 +8,22 @@
 
 #include "base/result.h"
 #include "presentation/model/model.h"
+#include "projection/traversal_request.h"
 
 namespace vorn::presentation {
 
 /// The fixed description of one focused lens; every text is constant data of the program.
 struct FocusedPerspectiveSpec {
-  /// The lens word ("drift", "workload", ...).
-  std::string_view Kind;
+  /// The lens; Life in the empty record of a kind that is no focused lens.
+  projection::TraversalKind Kind = projection::TraversalKind::Life;
   /// The lens word in capitals ("DRIFT").
   std::string_view Title;
   /// The title followed by " AT A GLANCE".
   std::string_view AtAGlanceTitle;
   std::string_view EntranceMeaning;
   std::string_view MentalModelBoundary;
+  /// The lines of the at-a-glance diagram between its title and the close every lens shares.
+  std::string_view AtAGlanceDiagram;
 };
 
 /// One authoritative execution path: the entrance node as the entrance stage holds it and the
@@ -68,8 +71,8 @@ struct FocusedExecutionContext {
 /// What a focused text is written from. The stage pointers point into the model, which must
 /// outlive the composition unchanged.
 struct FocusedComposition {
-  /// The lens word of the model's traversal ("drift").
-  std::string Kind;
+  /// The model's traversal kind, one of the focused lenses.
+  projection::TraversalKind Kind = projection::TraversalKind::Life;
   /// The traversal's selector exactly as the model holds it (a workload name, or empty).
   std::string Selector;
   FocusedPerspectiveSpec Spec;
@@ -89,38 +92,11 @@ struct FocusedComposition {
 /// is not a focused lens, or a model without stages unless the lens is diagnostics.
 base::Result<FocusedComposition> BuildFocusedComposition(const Model* model);
 
-/// Whether the lens word names one of the thirteen focused lenses (exact bytes).
-bool isFocusedLens(std::string_view kind);
+/// Whether the traversal kind is one of the thirteen focused lenses.
+bool isFocusedLens(projection::TraversalKind kind);
 
-/// The fixed description of a focused lens word; an empty record for any other word.
-FocusedPerspectiveSpec focusedPerspectiveSpec(std::string_view kind);
-
-/// The objective lens's description.
-FocusedPerspectiveSpec objectivePerspectiveSpec();
-/// The workload lens's description.
-FocusedPerspectiveSpec workloadPerspectiveSpec();
-/// The evidence lens's description.
-FocusedPerspectiveSpec evidencePerspectiveSpec();
-/// The drift lens's description.
-FocusedPerspectiveSpec driftPerspectiveSpec();
-/// The reflex lens's description.
-FocusedPerspectiveSpec reflexPerspectiveSpec();
-/// The continuity lens's description.
-FocusedPerspectiveSpec continuityPerspectiveSpec();
-/// The recovery lens's description.
-FocusedPerspectiveSpec recoveryPerspectiveSpec();
-/// The resources lens's description.
-FocusedPerspectiveSpec resourcesPerspectiveSpec();
-/// The policy lens's description.
-FocusedPerspectiveSpec policyPerspectiveSpec();
-/// The economics lens's description.
-FocusedPerspectiveSpec economicsPerspectiveSpec();
-/// The security lens's description.
-FocusedPerspectiveSpec securityPerspectiveSpec();
-/// The proof lens's description.
-FocusedPerspectiveSpec proofPerspectiveSpec();
-/// The diagnostics lens's description.
-FocusedPerspectiveSpec diagnosticsPerspectiveSpec();
+/// The fixed description of a focused lens; an empty record for any other kind.
+FocusedPerspectiveSpec focusedPerspectiveSpec(projection::TraversalKind kind);
 
 }  // namespace vorn::presentation
 

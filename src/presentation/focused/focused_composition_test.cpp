@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/text.h"
@@ -37,73 +39,61 @@ Model modelOf(TraversalKind kind, std::vector<TraversalStageKind> stages) {
   return model;
 }
 
-TEST(FocusedPerspectiveSpec, EveryLensHasItsRecord) {
-  struct Case {
-    std::string kind;
-    std::string entrance;
-    std::string boundary;
-  };
-  const Case cases[] = {
-      {"objective", "Enter Vorn life through the outcomes execution must preserve.",
-       "Objectives are authored execution outcomes, not placement instructions, scheduler preferences, or "
-       "configuration."},
-      {"workload", "Enter Vorn life through workload execution surfaces preserved by the Vorn.",
-       "Workloads are execution surfaces inside Vorn life, not deployments, pods, jobs, or an independent workload "
-       "lifecycle."},
-      {"evidence",
-       "Enter Vorn life through the execution truth used to determine whether authored outcomes remain preserved.",
-       "Evidence is part of execution reasoning, not a monitoring dashboard, alert stream, or telemetry inventory."},
-      {"drift", "Enter Vorn life through meaningful named departures from healthy execution.",
-       "Drift is execution meaning derived from authoritative truth, not an alert, event list, or monitoring "
-       "threshold catalogue."},
-      {"reflex", "Enter Vorn life through authored autonomous execution behavior.",
-       "A Reflex is authored execution behavior, not a policy rule, reconciliation controller, scheduler action, or "
-       "automation script."},
-      {"continuity", "Enter Vorn life through what must remain preserved while realization changes.",
-       "Continuity is preservation of authored execution through change, not replica count, failover "
-       "configuration, or deployment availability."},
-      {"recovery", "Enter Vorn life through canonical consequences of failed or uncertain execution change.",
-       "Recovery is a lifecycle consequence of execution failure or uncertainty, not a fourth Reflex response class "
-       "or a separate recovery controller."},
-      {"resources", "Enter Vorn life through the realization surfaces execution is authorized to inhabit and preserve.",
-       "Resources are execution realization surfaces, not allocations, node inventory, placement output, or "
-       "scheduler-owned capacity."},
-      {"policy", "Enter Vorn life through authored relationships that bound realizable execution and permitted change.",
-       "Policy constrains execution relationships; it is not a policy engine, scheduler, admission controller, or "
-       "second execution authority."},
-      {"economics", "Enter Vorn life through economic execution outcomes, evidence, and objective-bounded adaptation.",
-       "Economics participates in execution preservation; it is not FinOps reporting, a cost dashboard, or an "
-       "independent placement authority."},
-      {"security",
-       "Enter Vorn life through identity, trust, reachability, and protection relationships that must survive "
-       "execution change.",
-       "Security is bound to living execution identity and relationships, not an ACL dump, firewall configuration, "
-       "or external security controller."},
-      {"proof", "Enter Vorn life through what the accepted execution model can authoritatively establish and claim.",
-       "Proof is evidence-backed execution authority, not a status report, compliance checklist, or presentation "
-       "claim manufactured by the renderer."},
-      {"diagnostics",
-       "Enter Vorn life through canonical unresolved, contradictory, bounded, or informational execution truth.",
-       "Diagnostics explain accepted execution truth; they are not logs, alerts, guessed root causes, or a "
-       "troubleshooting control plane."},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.kind);
-    FocusedPerspectiveSpec perspective = focusedPerspectiveSpec(c.kind);
-    std::string title;
-    for (char ch : c.kind) title += static_cast<char>(ch - 'a' + 'A');
-    EXPECT_EQ(perspective.Kind, c.kind);
+// The records are constant texts that the golden cases print whole; what is checked here is
+// what holds of every record, so that a record filed under another lens or a copied text shows.
+TEST(FocusedPerspectiveSpec, EveryLensHasARecordOfItsOwn) {
+  std::set<std::string_view> entrances;
+  std::set<std::string_view> boundaries;
+  std::set<std::string_view> diagrams;
+  for (TraversalKind kind : kLenses) {
+    const std::string_view word = projection::traversalKindName(kind);
+    SCOPED_TRACE(std::string(word));
+    ASSERT_TRUE(isFocusedLens(kind));
+    const FocusedPerspectiveSpec perspective = focusedPerspectiveSpec(kind);
+    EXPECT_EQ(perspective.Kind, kind);
+    std::string title(word);
+    for (char& ch : title) ch = static_cast<char>(ch - 'a' + 'A');
     EXPECT_EQ(perspective.Title, title);
     EXPECT_EQ(perspective.AtAGlanceTitle, title + " AT A GLANCE");
-    EXPECT_EQ(perspective.EntranceMeaning, c.entrance);
-    EXPECT_EQ(perspective.MentalModelBoundary, c.boundary);
-    EXPECT_TRUE(isFocusedLens(c.kind));
+
+    EXPECT_TRUE(perspective.EntranceMeaning.starts_with("Enter Vorn life through ")) << perspective.EntranceMeaning;
+    EXPECT_TRUE(perspective.EntranceMeaning.ends_with(".")) << perspective.EntranceMeaning;
+    // The boundary says what the lens's own subject is not.
+    std::string subject(word);
+    subject[0] = title[0];
+    EXPECT_NE(perspective.MentalModelBoundary.find(subject), std::string_view::npos) << perspective.MentalModelBoundary;
+    EXPECT_TRUE(perspective.MentalModelBoundary.ends_with(".")) << perspective.MentalModelBoundary;
+
+    // The diagram is whole lines that open at two spaces and end on a step, not on a connector:
+    // the close every lens shares starts with one.
+    const std::string_view diagram = perspective.AtAGlanceDiagram;
+    ASSERT_TRUE(diagram.starts_with("  ")) << diagram;
+    EXPECT_TRUE(diagram[2] >= 'A' && diagram[2] <= 'Z') << diagram;
+    ASSERT_TRUE(diagram.ends_with("\n")) << diagram;
+    std::string_view previous;
+    for (std::string_view line : base::split(diagram.substr(0, diagram.size() - 1), "\n")) {
+      EXPECT_FALSE(base::trimSpace(line).empty()) << diagram;
+      EXPECT_FALSE(line.ends_with(" ")) << line;
+      if (line == "          ▼") {
+        EXPECT_EQ(previous, "          │") << diagram;
+      }
+      previous = line;
+    }
+    EXPECT_NE(previous, "          │");
+    EXPECT_NE(previous, "          ▼");
+
+    EXPECT_TRUE(entrances.insert(perspective.EntranceMeaning).second);
+    EXPECT_TRUE(boundaries.insert(perspective.MentalModelBoundary).second);
+    EXPECT_TRUE(diagrams.insert(diagram).second);
   }
-  EXPECT_EQ(driftPerspectiveSpec().Title, "DRIFT");
-  EXPECT_EQ(economicsPerspectiveSpec().Kind, "economics");
-  for (const char* word : {"Drift", " drift", "life", "semantic", "adaptation", ""}) {
-    EXPECT_FALSE(isFocusedLens(word)) << word;
-    EXPECT_TRUE(focusedPerspectiveSpec(word).Title.empty()) << word;
+  for (TraversalKind kind : {TraversalKind::Life, TraversalKind::Semantic, TraversalKind::Relationships,
+                             TraversalKind::Lifecycle, TraversalKind::Adaptation, static_cast<TraversalKind>(200)}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    EXPECT_FALSE(isFocusedLens(kind));
+    const FocusedPerspectiveSpec none = focusedPerspectiveSpec(kind);
+    EXPECT_EQ(none.Kind, TraversalKind::Life);
+    EXPECT_TRUE(none.Title.empty());
+    EXPECT_TRUE(none.AtAGlanceDiagram.empty());
   }
 }
 
@@ -130,7 +120,7 @@ TEST(BuildFocusedComposition, DiagnosticsWithoutStagesHasNoEntrance) {
   Model model = modelOf(TraversalKind::Diagnostics, {});
   base::Result<FocusedComposition> composition = BuildFocusedComposition(&model);
   ASSERT_TRUE(composition.ok()) << composition.error().message();
-  EXPECT_EQ(composition->Kind, "diagnostics");
+  EXPECT_EQ(composition->Kind, TraversalKind::Diagnostics);
   EXPECT_EQ(composition->Entrance, nullptr);
   EXPECT_TRUE(composition->Stages.empty());
   EXPECT_TRUE(composition->Paths.empty());
@@ -170,7 +160,7 @@ TEST(BuildFocusedComposition, EntranceStagesAndContextSlots) {
     Model model = modelOf(c.lens, c.stages);
     base::Result<FocusedComposition> composition = BuildFocusedComposition(&model);
     ASSERT_TRUE(composition.ok()) << composition.error().message();
-    EXPECT_EQ(composition->Kind, projection::traversalKindName(c.lens));
+    EXPECT_EQ(composition->Kind, c.lens);
     EXPECT_EQ(composition->Entrance, &model.Stages[0]);
     ASSERT_EQ(composition->Stages.size(), model.Stages.size());
     for (size_t i = 0; i < model.Stages.size(); ++i) EXPECT_EQ(composition->Stages[i], &model.Stages[i]);

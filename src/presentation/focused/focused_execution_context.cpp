@@ -14,6 +14,8 @@ namespace vorn::presentation {
 
 namespace {
 
+using projection::TraversalKind;
+
 // `indent` spaces, then `line` with its contract text escaped.
 void appendFocusedIndentedLine(std::string& out, size_t indent, std::string_view line) {
   out.append(indent, ' ');
@@ -43,15 +45,24 @@ void appendFocusedOutcome(std::string& out, std::string_view prefix, std::string
 }  // namespace
 
 void renderFocusedExecutionContext(std::string& out, const FocusedComposition& composition, const Model& model) {
-  const std::string_view lens = composition.Kind;
-  if (lens == "drift" || lens == "reflex" || lens == "evidence") {
-    renderFocusedAwarenessExecutionContext(out, composition, model);
-  } else if (lens == "workload") {
-    renderFocusedWorkloadExecutionContext(out, model);
-  } else if (lens == "continuity" || lens == "recovery") {
-    renderFocusedContinuityExecutionContext(out, composition, model);
-  } else if (lens == "economics") {
-    renderFocusedEconomicsExecutionContext(out, composition, model);
+  switch (composition.Kind) {
+    case TraversalKind::Drift:
+    case TraversalKind::Reflex:
+    case TraversalKind::Evidence:
+      renderFocusedAwarenessExecutionContext(out, composition, model);
+      break;
+    case TraversalKind::Workload:
+      renderFocusedWorkloadExecutionContext(out, model);
+      break;
+    case TraversalKind::Continuity:
+    case TraversalKind::Recovery:
+      renderFocusedContinuityExecutionContext(out, composition, model);
+      break;
+    case TraversalKind::Economics:
+      renderFocusedEconomicsExecutionContext(out, composition, model);
+      break;
+    default:
+      break;
   }
 }
 
@@ -118,7 +129,7 @@ void renderFocusedContinuityExecutionContext(std::string& out, const FocusedComp
       context.Acceptance == nullptr && context.RecoveryHold == nullptr && context.ContinuedLife == nullptr) {
     return;
   }
-  const bool recovery = composition.Kind == "recovery";
+  const bool recovery = composition.Kind == TraversalKind::Recovery;
   out.append("\n  VORN CONTINUITY CONTEXT\n");
   if (recovery) {
     out.append(

@@ -15,6 +15,7 @@ using focusedtest::kDown;
 using focusedtest::labelled;
 using focusedtest::lines;
 using focusedtest::subjectNode;
+using projection::TraversalKind;
 
 const std::string kAwareness =
     lines({"", ind(2, "VORN EXECUTION AWARENESS CONTEXT"),
@@ -59,12 +60,12 @@ struct Fixture {
   Model model;
   FocusedComposition composition;
 
-  Fixture(std::string lens, std::vector<Reference> carriers) {
+  Fixture(TraversalKind lens, std::vector<Reference> carriers) {
     Stage entrance;
     entrance.References = std::move(carriers);
     model.Stages.push_back(std::move(entrance));
     model.Stages.reserve(8);
-    composition.Kind = std::move(lens);
+    composition.Kind = lens;
   }
 
   // Adds a stage of references and returns it, to be put into a context slot.
@@ -90,14 +91,15 @@ const std::vector<PresentationFact> kSafety = {
 TEST(FocusedExecutionContext, LensesWithoutContextWriteNothing) {
   ObjectiveFacet objective;
   objective.InferenceP99 = "80ms";
-  Fixture fixture("objective", {carrying("o", [&](Proposition& p) {
+  Fixture fixture(TraversalKind::Objective, {carrying("o", [&](Proposition& p) {
                     p.Objective() = objective;
                     p.Identity() = IdentityFacet{"svc", "", "", "", ""};
                   })});
   fixture.composition.Context.ReflexSafety = fixture.stage({withParameters("s", kSafety)});
-  for (const char* lens : {"objective", "resources", "policy", "security", "proof", "Drift"}) {
+  for (TraversalKind lens : {TraversalKind::Objective, TraversalKind::Resources, TraversalKind::Policy,
+                             TraversalKind::Security, TraversalKind::Proof, TraversalKind::Life}) {
     fixture.composition.Kind = lens;
-    EXPECT_EQ(fixture.context(), "") << lens;
+    EXPECT_EQ(fixture.context(), "") << projection::traversalKindName(lens);
   }
 }
 
@@ -111,7 +113,7 @@ TEST(FocusedAwarenessContext, WritesOutcomesHealthyEnvelopeAndReflexSafety) {
   objective.MaximumCostPerRequest = "$0.0008";
   objective.CheckpointRestore = "90s";
   objective.ContinuityMode = "make_before_break";
-  Fixture fixture("evidence", {carrying("o", [&](Proposition& p) { p.Objective() = objective; })});
+  Fixture fixture(TraversalKind::Evidence, {carrying("o", [&](Proposition& p) { p.Objective() = objective; })});
   Reference baseline = subjectNode("baseline:lat", "inference_p99_ms");
   baseline.editProposition()->Observation() = ObservationFacet{"inference_p99_ms", "", "", "", "", "", "< 80", ""};
   // A relationship and a node without a proposition are not part of the envelope; a repeat
@@ -127,27 +129,27 @@ TEST(FocusedAwarenessContext, WritesOutcomesHealthyEnvelopeAndReflexSafety) {
              ind(6, "continuity make before break")}) +
       kDown + lines({ind(4, "authored healthy execution"), ind(6, "inference_p99_ms"), ind(8, "healthy: < 80")}) +
       kDown + lines({ind(4, "Reflex Safety"), ind(6, "require fresh evidence: true"), ind(6, "max evaluation lag: 15s")});
-  for (const char* lens : {"evidence", "drift", "reflex"}) {
+  for (TraversalKind lens : {TraversalKind::Evidence, TraversalKind::Drift, TraversalKind::Reflex}) {
     fixture.composition.Kind = lens;
-    EXPECT_EQ(fixture.context(), want) << lens;
+    EXPECT_EQ(fixture.context(), want) << projection::traversalKindName(lens);
   }
 }
 
 TEST(FocusedAwarenessContext, WrittenForAnyOneOfItsSources) {
   // Only a reflex safety stage: no outcomes line.
-  Fixture safety("drift", {subjectNode("n", "x")});
+  Fixture safety(TraversalKind::Drift, {subjectNode("n", "x")});
   safety.composition.Context.ReflexSafety = safety.stage({withParameters("s", kSafety)});
   EXPECT_EQ(safety.context(), kAwareness + kDown +
                                   lines({ind(4, "Reflex Safety"), ind(6, "require fresh evidence: true"),
                                          ind(6, "max evaluation lag: 15s")}));
   // An objective facet with only blank fields still writes its heading line.
-  Fixture blank("drift", {carrying("o", [](Proposition& p) { p.Objective() = ObjectiveFacet{}; })});
+  Fixture blank(TraversalKind::Drift, {carrying("o", [](Proposition& p) { p.Objective() = ObjectiveFacet{}; })});
   EXPECT_EQ(blank.context(), kAwareness + lines({ind(4, "outcomes preserved:")}));
   // A healthy envelope stage without a node proposition writes the heading and nothing else.
-  Fixture envelope("reflex", {subjectNode("n", "x")});
+  Fixture envelope(TraversalKind::Reflex, {subjectNode("n", "x")});
   envelope.composition.Context.HealthyEnvelope = envelope.stage({labelled("node", "bare", "bare")});
   EXPECT_EQ(envelope.context(), kAwareness);
-  Fixture none("evidence", {subjectNode("n", "x")});
+  Fixture none(TraversalKind::Evidence, {subjectNode("n", "x")});
   EXPECT_EQ(none.context(), "");
 }
 
@@ -203,7 +205,7 @@ TEST(FocusedWorkloadContext, WritesIdentityEnvelopeFabricAndLocality) {
   network.PrimarySubnet = "10.0.0.0/24";
   network.DefaultEgress = " deny ";
   Fixture fixture(
-      "workload",
+      TraversalKind::Workload,
       {carrying("v", [](Proposition& p) { p.Identity() = IdentityFacet{"svc", " ", "trust", "lineage/v1", ""}; }),
        carrying("g", [&](Proposition& p) { p.Resource() = ResourceFacet{"gpu", "g", {}, realization, {}}; }),
        carrying("n", [&](Proposition& p) { p.Resource() = ResourceFacet{"network", "n", {}, {}, network}; })});
@@ -213,11 +215,13 @@ TEST(FocusedWorkloadContext, WritesIdentityEnvelopeFabricAndLocality) {
                                ind(4, "execution fabric: ens5 → mlx5_0 → lossless"),
                                ind(4, "execution locality: sea1 · 10.0.0.0/24"),
                                ind(4, "network boundary: default egress deny")}));
-  Fixture identityOnly("workload", {carrying("v", [](Proposition& p) { p.Identity() = IdentityFacet{"svc", "", "", "", ""}; })});
+  Fixture identityOnly(TraversalKind::Workload,
+                       {carrying("v", [](Proposition& p) { p.Identity() = IdentityFacet{"svc", "", "", "", ""}; })});
   EXPECT_EQ(identityOnly.context(), kWorkload + lines({ind(4, "execution identity: svc")}));
-  Fixture blankIdentity("workload", {carrying("v", [](Proposition& p) { p.Identity() = IdentityFacet{}; })});
+  Fixture blankIdentity(TraversalKind::Workload,
+                        {carrying("v", [](Proposition& p) { p.Identity() = IdentityFacet{}; })});
   EXPECT_EQ(blankIdentity.context(), kWorkload);
-  Fixture none("workload", {subjectNode("n", "x")});
+  Fixture none(TraversalKind::Workload, {subjectNode("n", "x")});
   EXPECT_EQ(none.context(), "");
 }
 
@@ -225,10 +229,11 @@ TEST(FocusedContinuityContext, ContinuityLensWritesFactsAndItsFourStages) {
   ObjectiveFacet objective;
   objective.ContinuityMode = "make_before_break";
   objective.CheckpointRestore = "90s";
-  Fixture fixture("continuity", {carrying("o", [&](Proposition& p) { p.Objective() = objective; }),
-                                 carrying("v", [](Proposition& p) {
-                                   p.Identity() = IdentityFacet{"svc", "ns", "", "lineage/v1", ""};
-                                 })});
+  Fixture fixture(TraversalKind::Continuity,
+                  {carrying("o", [&](Proposition& p) { p.Objective() = objective; }),
+                   carrying("v", [](Proposition& p) {
+                     p.Identity() = IdentityFacet{"svc", "ns", "", "lineage/v1", ""};
+                   })});
   FocusedExecutionContext& context = fixture.composition.Context;
   // Out of order on purpose: the sections keep their fixed order. A stage holding only a
   // relationship and a blank reference writes nothing.
@@ -246,13 +251,13 @@ TEST(FocusedContinuityContext, ContinuityLensWritesFactsAndItsFourStages) {
 }
 
 TEST(FocusedContinuityContext, RecoveryLensTakesItsOwnWordingAndNoStages) {
-  Fixture fixture("recovery", {subjectNode("n", "x")});
+  Fixture fixture(TraversalKind::Recovery, {subjectNode("n", "x")});
   fixture.composition.Context.ReadinessContinuity = fixture.stage({labelled("node", "ready", "ready")});
   fixture.composition.Context.Acceptance = fixture.stage({labelled("node", "accept", "accept")});
   EXPECT_EQ(fixture.context(), kRecovery);
-  Fixture none("recovery", {subjectNode("n", "x")});
+  Fixture none(TraversalKind::Recovery, {subjectNode("n", "x")});
   EXPECT_EQ(none.context(), "");
-  Fixture identity("continuity", {carrying("v", [](Proposition& p) { p.Identity() = IdentityFacet{}; })});
+  Fixture identity(TraversalKind::Continuity, {carrying("v", [](Proposition& p) { p.Identity() = IdentityFacet{}; })});
   EXPECT_EQ(identity.context(), kContinuity);
 }
 
@@ -262,19 +267,19 @@ TEST(FocusedEconomicsContext, NeedsAnObjectiveFacet) {
   objective.MinimumGPUUtilization = "55%";
   objective.ContinuityMode = "snapshot_and_restore";
   objective.MinimumGPURoi = "1.4";
-  Fixture fixture("economics", {carrying("o", [&](Proposition& p) { p.Objective() = objective; })});
+  Fixture fixture(TraversalKind::Economics, {carrying("o", [&](Proposition& p) { p.Objective() = objective; })});
   fixture.composition.Context.ReflexSafety = fixture.stage({withParameters("s", {{"stop_on_oscillation", "true", {}}})});
   EXPECT_EQ(fixture.context(), kEconomics +
                                    lines({ind(4, "inference p99: ≤ 80ms"), ind(4, "GPU utilization: ≥ 55%"),
                                           ind(4, "continuity: snapshot and restore")}) +
                                    kDown + lines({ind(4, "Reflex Safety"), ind(6, "stop on oscillation: true")}));
-  Fixture without("economics", {subjectNode("n", "x")});
+  Fixture without(TraversalKind::Economics, {subjectNode("n", "x")});
   without.composition.Context.ReflexSafety = without.stage({withParameters("s", {{"stop_on_oscillation", "true", {}}})});
   EXPECT_EQ(without.context(), "");
 }
 
 TEST(FocusedRecoveryExecutionPath, WritesTheRecoveryHoldTransitions) {
-  Fixture fixture("recovery", {});
+  Fixture fixture(TraversalKind::Recovery, {});
   FocusedExecutionPath relationshipEntrance;
   relationshipEntrance.Entrance = labelled("relationship", "r", "not a node");
   FocusedExecutionPath blankEntrance;
@@ -302,7 +307,7 @@ TEST(FocusedRecoveryExecutionPath, WritesTheRecoveryHoldTransitions) {
 }
 
 TEST(FocusedRecoveryExecutionPath, WritesNothingWithoutTransitions) {
-  Fixture fixture("recovery", {});
+  Fixture fixture(TraversalKind::Recovery, {});
   std::string text;
   EXPECT_FALSE(renderFocusedRecoveryExecutionPath(text, fixture.composition));
   fixture.composition.Context.RecoveryHold = fixture.stage({labelled("node", "hold", "degraded hold")});

@@ -15,6 +15,7 @@ namespace vorn::presentation {
 
 namespace {
 
+using projection::TraversalKind;
 using projection::TraversalStageKind;
 
 // The lists of a path, in the order of its fields; the number prefixes a reference's key in
@@ -125,8 +126,8 @@ bool focusedCausalRelationship(std::string_view kind) {
          kind == projection::kRelationshipKindPreservesLineage;
 }
 
-bool focusedLensCarriesExecutionTransitions(std::string_view lens) {
-  return lens == "recovery" || lens == "workload" || lens == "continuity";
+bool focusedLensCarriesExecutionTransitions(TraversalKind lens) {
+  return lens == TraversalKind::Recovery || lens == TraversalKind::Workload || lens == TraversalKind::Continuity;
 }
 
 // The trimmed node kind of a reference; empty without a structure.
@@ -224,7 +225,7 @@ class RestagedNodes {
 // One path while it grows: the path and the keys its lists already hold.
 class FocusedPathBuilder {
  public:
-  FocusedPathBuilder(std::string_view lens, const Reference& entrance, const FocusedPathWorkingSets& sets,
+  FocusedPathBuilder(TraversalKind lens, const Reference& entrance, const FocusedPathWorkingSets& sets,
                      RestagedNodes& restaged)
       : lens_(lens), sets_(sets), restaged_(restaged) {
     path_.Entrance = entrance;
@@ -238,7 +239,7 @@ class FocusedPathBuilder {
     if (base::trimSpace(entranceID).empty()) return;
     seedEntrance();
     visited_.insert(path_.Entrance.CanonicalID());
-    if (lens_ == "drift") {
+    if (lens_ == TraversalKind::Drift) {
       collectDirectDriftResponses(entranceID);
       collectEntranceRelationships(entranceID);
       return;
@@ -297,8 +298,8 @@ class FocusedPathBuilder {
 
   // focusedCompositionHorizonReached
   bool horizonReached() const {
-    if (lens_ == "reflex") return true;
-    return lens_ == "evidence" && !path_.Drift.empty();
+    if (lens_ == TraversalKind::Reflex) return true;
+    return lens_ == TraversalKind::Evidence && !path_.Drift.empty();
   }
 
   void runCausalChain(const std::string& entranceID) {
@@ -395,7 +396,7 @@ class FocusedPathBuilder {
     }
   }
 
-  std::string_view lens_;
+  TraversalKind lens_;
   const FocusedPathWorkingSets& sets_;
   RestagedNodes& restaged_;
   FocusedExecutionPath path_;
@@ -457,23 +458,35 @@ std::vector<const Reference*> focusedCanonicalTransitions(const FocusedCompositi
   return focusedCanonicalReferencesOfKind(composition, kReferenceKindTransition);
 }
 
-bool focusedExecutionPathEntrance(std::string_view lens, const Reference& reference) {
+bool focusedExecutionPathEntrance(TraversalKind lens, const Reference& reference) {
   if (!reference.Structure()) return false;
   std::string_view kind = reference.Structure()->Kind;
-  if (lens == "drift") return kind == projection::kNodeKindDrift;
-  if (lens == "policy") return kind == projection::kNodeKindPolicy;
-  if (lens == "reflex") return kind == projection::kNodeKindReflex;
-  if (lens == "evidence") return kind == projection::kNodeKindObservable;
-  if (lens == "security") return kind == projection::kNodeKindSecurityBoundary;
-  if (lens == "workload") return kind == projection::kNodeKindWorkload;
-  if (lens == "objective" || lens == "economics") return kind == projection::kNodeKindObjective;
-  if (lens == "resources") {
-    return kind == projection::kNodeKindNIC || kind == projection::kNodeKindRoCE ||
-           kind == projection::kNodeKindStorage || kind == projection::kNodeKindResource ||
-           kind == projection::kNodeKindGPUClaim || kind == projection::kNodeKindGPUProfile;
+  switch (lens) {
+    case TraversalKind::Drift:
+      return kind == projection::kNodeKindDrift;
+    case TraversalKind::Policy:
+      return kind == projection::kNodeKindPolicy;
+    case TraversalKind::Reflex:
+      return kind == projection::kNodeKindReflex;
+    case TraversalKind::Evidence:
+      return kind == projection::kNodeKindObservable;
+    case TraversalKind::Security:
+      return kind == projection::kNodeKindSecurityBoundary;
+    case TraversalKind::Workload:
+      return kind == projection::kNodeKindWorkload;
+    case TraversalKind::Objective:
+    case TraversalKind::Economics:
+      return kind == projection::kNodeKindObjective;
+    case TraversalKind::Resources:
+      return kind == projection::kNodeKindNIC || kind == projection::kNodeKindRoCE ||
+             kind == projection::kNodeKindStorage || kind == projection::kNodeKindResource ||
+             kind == projection::kNodeKindGPUClaim || kind == projection::kNodeKindGPUProfile;
+    case TraversalKind::Continuity:
+      return kind == projection::kNodeKindContinuityState || kind == projection::kNodeKindLineage;
+    default:
+      // Every node of the entrance stage starts a path of the other lenses.
+      return true;
   }
-  if (lens == "continuity") return kind == projection::kNodeKindContinuityState || kind == projection::kNodeKindLineage;
-  return true;
 }
 
 std::vector<FocusedExecutionPath> buildFocusedExecutionPaths(const FocusedComposition& composition) {

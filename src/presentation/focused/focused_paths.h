@@ -37,7 +37,7 @@ std::vector<const Reference*> focusedCanonicalRelationships(const FocusedComposi
 std::vector<const Reference*> focusedCanonicalTransitions(const FocusedComposition& composition);
 
 /// Whether a node reference of the entrance stage starts a path of the lens.
-bool focusedExecutionPathEntrance(std::string_view lens, const Reference& reference);
+bool focusedExecutionPathEntrance(projection::TraversalKind lens, const Reference& reference);
 
 /// The execution paths of a composition whose kind, stages and entrance are set: one per node of
 /// the entrance stage that starts a path, in that stage's order.

@@ -49,20 +49,20 @@ size_t filedOutside(const FocusedExecutionPath& p, std::initializer_list<const s
 
 TEST(FocusedPaths, EntranceKindsOfEachLens) {
   struct Case {
-    std::string lens;
+    TraversalKind lens;
     Ids starts;
   };
   const Case cases[] = {
-      {"drift", {"drift"}},
-      {"policy", {"policy"}},
-      {"reflex", {"reflex"}},
-      {"evidence", {"observable"}},
-      {"security", {"security_boundary"}},
-      {"workload", {"workload"}},
-      {"objective", {"objective"}},
-      {"economics", {"objective"}},
-      {"resources", {"nic", "roce", "storage", "resource", "gpu_claim", "gpu_profile"}},
-      {"continuity", {"continuity_state", "lineage"}},
+      {TraversalKind::Drift, {"drift"}},
+      {TraversalKind::Policy, {"policy"}},
+      {TraversalKind::Reflex, {"reflex"}},
+      {TraversalKind::Evidence, {"observable"}},
+      {TraversalKind::Security, {"security_boundary"}},
+      {TraversalKind::Workload, {"workload"}},
+      {TraversalKind::Objective, {"objective"}},
+      {TraversalKind::Economics, {"objective"}},
+      {TraversalKind::Resources, {"nic", "roce", "storage", "resource", "gpu_claim", "gpu_profile"}},
+      {TraversalKind::Continuity, {"continuity_state", "lineage"}},
   };
   const Ids kinds = {
       "drift",    "policy",  "reflex",   "observable", "security_boundary", "workload",         "objective", "nic",
@@ -71,12 +71,15 @@ TEST(FocusedPaths, EntranceKindsOfEachLens) {
   for (const Case& c : cases) {
     for (const std::string& kind : kinds) {
       bool want = std::find(c.starts.begin(), c.starts.end(), kind) != c.starts.end();
-      EXPECT_EQ(focusedExecutionPathEntrance(c.lens, node("n", kind)), want) << c.lens << " " << kind;
+      EXPECT_EQ(focusedExecutionPathEntrance(c.lens, node("n", kind)), want)
+          << projection::traversalKindName(c.lens) << " " << kind;
     }
-    EXPECT_FALSE(focusedExecutionPathEntrance(c.lens, node("n", ""))) << c.lens;
+    EXPECT_FALSE(focusedExecutionPathEntrance(c.lens, node("n", ""))) << projection::traversalKindName(c.lens);
   }
-  for (const std::string& kind : kinds) EXPECT_TRUE(focusedExecutionPathEntrance("recovery", node("n", kind)));
-  EXPECT_FALSE(focusedExecutionPathEntrance("recovery", node("n", "")));
+  for (const std::string& kind : kinds) {
+    EXPECT_TRUE(focusedExecutionPathEntrance(TraversalKind::Recovery, node("n", kind)));
+  }
+  EXPECT_FALSE(focusedExecutionPathEntrance(TraversalKind::Recovery, node("n", "")));
 }
 
 TEST(FocusedPaths, OnlyNodesOfTheEntranceStageStartPaths) {

@@ -1,6 +1,5 @@
 #include "presentation/focused/focused_text.h"
 
-#include <initializer_list>
 #include <string_view>
 
 #include "base/format.h"
@@ -18,161 +17,32 @@ namespace vorn::presentation {
 
 namespace {
 
-// The lines of each lens's at-a-glance diagram between its title and the common close. The
-// flow glyphs stand two columns right of a reference section's downward connector.
-std::string_view focusedAtAGlanceDiagram(std::string_view kind) {
-  if (kind == "objective") {
-    return "  AUTHORED OUTCOME\n"
-           "          │\n"
-           "          ▼\n"
-           "  EXECUTION MUST PRESERVE IT\n"
-           "          │\n"
-           "          ▼\n"
-           "  EVIDENCE + RESPONSE + CONTINUITY\n";
-  }
-  if (kind == "workload") {
-    return "  WORKLOAD EXECUTION SURFACE\n"
-           "          │\n"
-           "     realization + protection\n"
-           "          │\n"
-           "          ▼\n"
-           "  EVIDENCE → DRIFT → BOUNDED RESPONSE\n"
-           "          │\n"
-           "  CONTINUITY → CONTINUED WORKLOAD LIFE\n";
-  }
-  if (kind == "evidence") {
-    return "  EXECUTION TRUTH\n"
-           "          │\n"
-           "          ▼\n"
-           "  HEALTHY EXPECTATION\n"
-           "          │\n"
-           "          ▼\n"
-           "  MEANINGFUL DEPARTURE\n"
-           "          │\n"
-           "       REFLEX USE\n";
-  }
-  if (kind == "drift") {
-    return "  NAMED EXECUTION DEPARTURE\n"
-           "          │\n"
-           "     evidence + expectation\n"
-           "          │\n"
-           "          ▼\n"
-           "  AUTHORED REFLEX RESPONSE\n"
-           "          │\n"
-           "  CONTINUITY OF VORN LIFE\n";
-  }
-  if (kind == "reflex") {
-    return "  AUTHORED REFLEX BEHAVIOR\n"
-           "          │\n"
-           "     trigger / condition\n"
-           "          │\n"
-           "    safety + permission\n"
-           "          │\n"
-           "          ▼\n"
-           "  SCOPED · MOVEMENT · DECAY\n"
-           "          │\n"
-           "  CONTINUED VORN LIFE\n";
-  }
-  if (kind == "continuity") {
-    return "  EXECUTION MUST REMAIN THE SAME VORN\n"
-           "          │\n"
-           "   identity + lineage + workload\n"
-           "          │\n"
-           "          ▼\n"
-           "  READINESS → CHANGE → ACCEPTANCE\n"
-           "          │\n"
-           "  CONTINUED VORN LIFE\n";
-  }
-  if (kind == "recovery") {
-    return "  FAILURE / UNCERTAINTY\n"
-           "          │\n"
-           "    rollback / hold /\n"
-           "    corrective re-entry\n"
-           "          │\n"
-           "          ▼\n"
-           "  LAST SAFE EXECUTION TRUTH\n"
-           "          │\n"
-           "  CONTINUED VORN LIFE\n";
-  }
-  if (kind == "resources") {
-    return "  AUTHORED EXECUTION NEED\n"
-           "          │\n"
-           "  claims + profiles + fabric\n"
-           "          │\n"
-           "   binding + sharing + reclaim\n"
-           "          │\n"
-           "          ▼\n"
-           "  AUTHORIZED CHANGING REALIZATION\n";
-  }
-  if (kind == "policy") {
-    return "  AUTHORED EXECUTION RELATIONSHIP\n"
-           "          │\n"
-           "  bind · protect · isolate · bound\n"
-           "          │\n"
-           "          ▼\n"
-           "  AUTHORIZED EXECUTION CHANGE\n"
-           "          │\n"
-           "  SAME AUTHORED VORN\n";
-  }
-  if (kind == "economics") {
-    return "  ECONOMIC EXECUTION OUTCOME\n"
-           "          │\n"
-           "   objective-bounded execution\n"
-           "          │\n"
-           "          ▼\n"
-           "  QUALITY + CONTINUITY REMAIN AUTHORITY\n";
-  }
-  if (kind == "security") {
-    return "  EXECUTION IDENTITY + TRUST\n"
-           "          │\n"
-           "  reachability + protection bounds\n"
-           "          │\n"
-           "          ▼\n"
-           "  CHANGING REALIZATION\n"
-           "          │\n"
-           "  SAME SECURITY-BOUND EXECUTION\n";
-  }
-  if (kind == "proof") {
-    return "  AUTHORED / PROJECTED TRUTH\n"
-           "          │\n"
-           "       proof authority\n"
-           "          │\n"
-           "          ▼\n"
-           "  WHAT EXECUTION MAY CLAIM\n";
-  }
-  if (kind == "diagnostics") {
-    return "  ACCEPTED EXECUTION TRUTH\n"
-           "          │\n"
-           "  unresolved / bounded / informational\n"
-           "          │\n"
-           "          ▼\n"
-           "  CURRENT AUTHORITATIVE CONSEQUENCE\n";
-  }
-  return {};
-}
+using projection::TraversalKind;
 
-bool focusedLensIsOneOf(std::string_view kind, std::initializer_list<std::string_view> lenses) {
-  for (std::string_view lens : lenses) {
-    if (kind == lens) return true;
-  }
-  return false;
-}
-
-// The closing block of a composed lens, which ends the text.
-void renderFocusedLensBlock(std::string& out, const FocusedComposition& composition) {
-  const std::string_view kind = composition.Kind;
-  if (kind == "drift") {
-    renderFocusedDriftComposition(out, composition.Paths);
-  } else if (kind == "policy") {
-    renderFocusedPolicyComposition(out, composition);
-  } else if (kind == "reflex") {
-    renderFocusedReflexComposition(out, composition.Paths);
-  } else if (kind == "evidence") {
-    renderFocusedEvidenceComposition(out, composition.Paths);
-  } else if (kind == "economics") {
-    renderFocusedEconomicsComposition(out, composition);
-  } else if (kind == "resources") {
-    renderFocusedResourcesComposition(out, composition.Paths);
+// The closing block of a lens that composes its paths into one, which ends the text; false for
+// a lens that writes its paths one by one.
+bool renderFocusedLensBlock(std::string& out, const FocusedComposition& composition) {
+  switch (composition.Kind) {
+    case TraversalKind::Drift:
+      renderFocusedDriftComposition(out, composition.Paths);
+      return true;
+    case TraversalKind::Policy:
+      renderFocusedPolicyComposition(out, composition);
+      return true;
+    case TraversalKind::Reflex:
+      renderFocusedReflexComposition(out, composition.Paths);
+      return true;
+    case TraversalKind::Evidence:
+      renderFocusedEvidenceComposition(out, composition.Paths);
+      return true;
+    case TraversalKind::Economics:
+      renderFocusedEconomicsComposition(out, composition);
+      return true;
+    case TraversalKind::Resources:
+      renderFocusedResourcesComposition(out, composition.Paths);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -211,9 +81,9 @@ base::Result<std::string> RenderFocusedText(const RenderInput* input) {
   focusedParagraph(text, lensPerspective.MentalModelBoundary);
 
   renderFocusedAtAGlance(text, composition);
-  if (composition.Kind == "proof") {
+  if (composition.Kind == TraversalKind::Proof) {
     renderFocusedProofPerspective(text, composition);
-  } else if (composition.Kind == "diagnostics") {
+  } else if (composition.Kind == TraversalKind::Diagnostics) {
     renderFocusedDiagnosticsPerspective(text, composition);
   } else {
     renderFocusedExecutionPaths(text, composition, *input->Model);
@@ -227,7 +97,7 @@ void renderFocusedAtAGlance(std::string& out, const FocusedComposition& composit
   out.append(kFocusedSectionConnector);
   out.append(composition.Spec.AtAGlanceTitle);
   out.append("\n\n");
-  out.append(focusedAtAGlanceDiagram(composition.Kind));
+  out.append(composition.Spec.AtAGlanceDiagram);
   out.append(
       "          │\n"
       "          ▼\n"
@@ -235,7 +105,6 @@ void renderFocusedAtAGlance(std::string& out, const FocusedComposition& composit
 }
 
 void renderFocusedExecutionPaths(std::string& out, const FocusedComposition& composition, const Model& model) {
-  const std::string_view kind = composition.Kind;
   out.append(kFocusedSectionConnector);
   out.append(
       "AUTHORITATIVE EXECUTION PATH\n"
@@ -244,7 +113,7 @@ void renderFocusedExecutionPaths(std::string& out, const FocusedComposition& com
   // Each block chooses by the lens itself and writes nothing for a lens it does not serve.
   renderFocusedAuthoredContext(out, composition, model);
   renderFocusedExecutionContext(out, composition, model);
-  if (kind == "recovery" && renderFocusedRecoveryExecutionPath(out, composition)) return;
+  if (composition.Kind == TraversalKind::Recovery && renderFocusedRecoveryExecutionPath(out, composition)) return;
   if (composition.Paths.empty()) {
     out.append(
         "\n"
@@ -252,10 +121,7 @@ void renderFocusedExecutionPaths(std::string& out, const FocusedComposition& com
         "  Presentation does not manufacture one.\n");
     return;
   }
-  if (focusedLensIsOneOf(kind, {"drift", "policy", "reflex", "evidence", "economics", "resources"})) {
-    renderFocusedLensBlock(out, composition);
-    return;
-  }
+  if (renderFocusedLensBlock(out, composition)) return;
   for (const FocusedExecutionPath& path : composition.Paths) renderFocusedExecutionPath(out, path);
 }
 

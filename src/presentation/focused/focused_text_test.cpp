@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "presentation/focused/focused_blocks.h"
@@ -25,16 +26,23 @@ const std::string kFrame = lines({"", ind(8, "↓"), "", "AUTHORITATIVE EXECUTIO
 const std::string kNoPath = lines({"", ind(2, "No deeper canonical outward path is established by this traversal."),
                                    ind(2, "Presentation does not manufacture one.")});
 
+// The traversal kind of a lens word, as the life command reads it.
+projection::TraversalKind lensKind(std::string_view word) {
+  base::Result<projection::TraversalRequest> request = projection::ParseTraversalRequest(word);
+  EXPECT_TRUE(request.ok()) << word;
+  return request.ok() ? request->Kind : projection::TraversalKind::Life;
+}
+
 // A composition of one lens over a single stage, with the given paths.
 struct Fixture {
   Model model;
   std::shared_ptr<FocusedComposition> composition = std::make_shared<FocusedComposition>();
 
-  Fixture(std::string lens, std::vector<FocusedExecutionPath> paths = {}, std::string label = "edge-vision") {
+  Fixture(std::string_view lens, std::vector<FocusedExecutionPath> paths = {}, std::string label = "edge-vision") {
     model.Vorn.Label = std::move(label);
     model.Stages.push_back(Stage{});
-    composition->Kind = lens;
-    composition->Spec = focusedPerspectiveSpec(lens);
+    composition->Kind = lensKind(lens);
+    composition->Spec = focusedPerspectiveSpec(composition->Kind);
     composition->Entrance = &model.Stages.front();
     composition->Stages = {&model.Stages.front()};
     composition->Paths = std::move(paths);
