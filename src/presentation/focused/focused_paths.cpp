@@ -238,7 +238,7 @@ class FocusedPathBuilder {
     const std::string entranceID(path_.Entrance.CanonicalID());
     if (base::trimSpace(entranceID).empty()) return;
     seedEntrance();
-    visited_.insert(path_.Entrance.CanonicalID());
+    visited_.insert(entranceID);
     if (lens_ == TraversalKind::Drift) {
       collectDirectDriftResponses(entranceID);
       collectEntranceRelationships(entranceID);
@@ -303,7 +303,7 @@ class FocusedPathBuilder {
   }
 
   void runCausalChain(const std::string& entranceID) {
-    std::string_view current = entranceID;
+    std::string current = entranceID;
     // The chain never branches, and a cycle ends at its first visited node; the step bound
     // keeps a long single line from running through the whole model.
     for (int step = 0; step < 16; ++step) {
@@ -317,14 +317,13 @@ class FocusedPathBuilder {
         ++count;
       }
       if (count != 1) return;
-      // The model's text, so `current` stays valid past this step.
-      const base::SharedText& target = forward->Structure()->ToCanonicalID;
+      std::string target = forward->Structure()->ToCanonicalID.str();
       if (target.empty() || visited_.count(target) != 0) return;
       const Reference* node = sets_.node(target);
       if (node == nullptr) return;
       if (!appendCausalStep(*forward, *node)) return;
       visited_.insert(target);
-      current = target;
+      current = std::move(target);
     }
   }
 
@@ -378,8 +377,8 @@ class FocusedPathBuilder {
   // collectFocusedChainTransitions
   void collectChainTransitions() {
     std::vector<size_t> positions;
-    for (const base::SharedText& id : visited_) {
-      auto found = sets_.TransitionsByID.find(id.view());
+    for (const std::string& id : visited_) {
+      auto found = sets_.TransitionsByID.find(id);
       if (found == sets_.TransitionsByID.end()) continue;
       positions.insert(positions.end(), found->second.begin(), found->second.end());
     }
@@ -401,8 +400,7 @@ class FocusedPathBuilder {
   RestagedNodes& restaged_;
   FocusedExecutionPath path_;
   std::unordered_set<std::string> keys_;
-  // The model's identifier texts, shared rather than copied.
-  std::unordered_set<base::SharedText> visited_;
+  std::unordered_set<std::string> visited_;
 };
 
 }  // namespace
