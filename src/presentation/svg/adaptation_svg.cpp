@@ -1,6 +1,7 @@
 #include "presentation/svg/adaptation_svg.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/text.h"
 #include "presentation/adaptation/adaptation_text.h"
@@ -40,6 +41,67 @@ bool isGovernanceDiagramLabel(std::string_view clean) {
   return lower.find("bounds whether") != std::string::npos || lower.find("response may act") != std::string::npos;
 }
 
+// The compositions a section's title can choose, the first key its title holds deciding.
+enum class SectionComposition { Living, BoundedAutonomy, Stories, Return, Fallback };
+
+SectionComposition compositionOf(std::string_view title) {
+  if (lifeSVGSectionContains(title, "LIVING ADAPTATION")) return SectionComposition::Living;
+  if (lifeSVGSectionContains(title, "BOUNDED AUTONOMY")) return SectionComposition::BoundedAutonomy;
+  if (lifeSVGSectionContains(title, "EXECUTION RECOGNIZES CHANGE")) return SectionComposition::Stories;
+  if (lifeSVGSectionContains(title, "ADAPTATION RETURNS TO EXECUTION")) return SectionComposition::Return;
+  return SectionComposition::Fallback;
+}
+
+// The bounded-autonomy section's facts: every cleaned line but blanks and the diagram's labels.
+std::vector<std::string> governanceFacts(const std::vector<std::string>& lines) {
+  std::vector<std::string> facts;
+  for (const std::vector<std::string>& group : lifeSVGAcceptedGroups(lines)) {
+    for (const std::string& line : group) {
+      std::string clean = lifeSVGCleanAcceptedLine(line);
+      if (clean.empty() || isGovernanceDiagramLabel(clean)) continue;
+      facts.push_back(std::move(clean));
+    }
+  }
+  return facts;
+}
+
+// What the map's caption calls each reflex safety check, in the order of lifeSVGSafetyCheck.
+constexpr std::string_view kSafetyCaptionWords[kLifeSVGSafetyCheckCount] = {
+    "evidence freshness", "timeliness", "oscillation", "unresolved drift"};
+
+// Writes a continuation line of a governance fact two characters in, highlighted when it
+// continues the fact's value.
+void governanceContinuation(lifeSVGRenderer& r, std::string_view piece, bool value, double x, double y) {
+  const std::string indented = "  " + std::string(piece);
+  if (!value) {
+    r.textPreserve(indented, "copy-hi", x, y);
+    return;
+  }
+  r.out.append("<text x=\"");
+  appendLifeSVGNumber(r.out, x);
+  r.out.append("\" y=\"");
+  appendLifeSVGNumber(r.out, y);
+  r.out.append("\" class=\"copy-hi\" xml:space=\"preserve\"><tspan fill=\"#9ff5e8\" font-weight=\"800\">");
+  appendLifeSVGEscaped(r.out, indented);
+  r.out.append("</tspan></text>\n");
+}
+
+// Writes one column's facts, each given as its wrapped lines, from the first row down.
+void governanceColumn(lifeSVGRenderer& r, const std::vector<std::vector<std::string>>& facts, double x,
+                      double firstRow) {
+  double row = firstRow;
+  for (const std::vector<std::string>& pieces : facts) {
+    for (size_t k = 0; k < pieces.size(); ++k) {
+      if (k == 0) {
+        renderAdaptationGovernanceFact(r, pieces[k], x, row);
+      } else {
+        governanceContinuation(r, pieces[k], base::contains(pieces.front(), ":"), x, row);
+      }
+      row += 25;
+    }
+  }
+}
+
 void renderBands(lifeSVGRenderer& r, const std::vector<std::string>& lines) {
   for (const std::vector<std::string>& group : lifeSVGAcceptedGroups(lines)) {
     renderComposedNarrativeBand(r, group, "section-surface-purple");
@@ -51,7 +113,7 @@ void renderBands(lifeSVGRenderer& r, const std::vector<std::string>& lines) {
 void renderAdaptationSVG(lifeSVGRenderer& r) {
   std::vector<lifeSVGAcceptedSection> sections;
   if (!acceptedAxisComposition(r, "ADAPTATION", &RenderAdaptationText, &sections)) return;
-  renderAdaptationNativeMap(r);
+  renderAdaptationNativeMap(r, lifeSVGAdaptationSafetyCaption(sections));
   for (const lifeSVGAcceptedSection& section : sections) {
     if (lifeSVGSectionEquals(section.Title, "ADAPTATION AT A GLANCE")) continue;
     r.renderSectionBridge();
@@ -59,7 +121,24 @@ void renderAdaptationSVG(lifeSVGRenderer& r) {
   }
 }
 
-void renderAdaptationNativeMap(lifeSVGRenderer& r) {
+std::string lifeSVGAdaptationSafetyCaption(const std::vector<lifeSVGAcceptedSection>& sections) {
+  bool inForce[kLifeSVGSafetyCheckCount] = {};
+  for (const lifeSVGAcceptedSection& section : sections) {
+    if (compositionOf(base::trimSpace(section.Title)) != SectionComposition::BoundedAutonomy) continue;
+    for (const std::string& fact : governanceFacts(section.Lines)) {
+      const std::optional<lifeSVGSafetyGate> gate = lifeSVGReadSafetyGate(fact);
+      if (gate.has_value() && gate->InForce) inForce[static_cast<size_t>(gate->Check)] = true;
+    }
+  }
+  std::vector<std::string> named;
+  for (size_t i = 0; i < kLifeSVGSafetyCheckCount; ++i) {
+    if (inForce[i]) named.emplace_back(kSafetyCaptionWords[i]);
+  }
+  if (named.empty()) return "no safety check in force";
+  return base::join(named, " · ");
+}
+
+void renderAdaptationNativeMap(lifeSVGRenderer& r, std::string_view safetyCaption) {
   r.sectionTitle("ADAPTATION AT A GLANCE",
                  "Execution evidence is evaluated against healthy expectation; meaningful departure may authorize "
                  "bounded response without changing authored authority.");
@@ -82,7 +161,7 @@ void renderAdaptationNativeMap(lifeSVGRenderer& r) {
   // Each caption wraps inside its frame; both frames grow by the longer caption's extra lines.
   const size_t fit = lifeSVGCharactersThatFit(430, 52);
   const std::vector<std::string> safety =
-      lifeSVGWrapWords("evidence freshness · timeliness · oscillation · unresolved drift", fit, 0);
+      lifeSVGWrapWords(safetyCaption, fit, 0);
   const std::vector<std::string> operational =
       lifeSVGWrapWords("current operational authority bounds whether response may act", fit, 0);
   const double grow = 18 * static_cast<double>(std::max(safety.size(), operational.size()) - 1);
@@ -119,17 +198,23 @@ void renderAdaptationNativeMap(lifeSVGRenderer& r) {
 void renderAdaptationComposedSection(lifeSVGRenderer& r, std::string_view title,
                                      const std::vector<std::string>& lines) {
   const std::string_view trimmed = base::trimSpace(title);
-  if (lifeSVGSectionContains(trimmed, "LIVING ADAPTATION")) {
-    renderAdaptationLivingComposition(r, trimmed, lines);
-  } else if (lifeSVGSectionContains(trimmed, "BOUNDED AUTONOMY")) {
-    renderAdaptationBoundedAutonomyComposition(r, trimmed, lines);
-  } else if (lifeSVGSectionContains(trimmed, "EXECUTION RECOGNIZES CHANGE")) {
-    renderAdaptationStoriesComposition(r, trimmed, lines);
-  } else if (lifeSVGSectionContains(trimmed, "ADAPTATION RETURNS TO EXECUTION")) {
-    renderAdaptationReturnComposition(r, trimmed, lines);
-  } else {
-    r.axisSectionTitle(trimmed, "ADAPTATION");
-    renderBands(r, lines);
+  switch (compositionOf(trimmed)) {
+    case SectionComposition::Living:
+      renderAdaptationLivingComposition(r, trimmed, lines);
+      break;
+    case SectionComposition::BoundedAutonomy:
+      renderAdaptationBoundedAutonomyComposition(r, trimmed, lines);
+      break;
+    case SectionComposition::Stories:
+      renderAdaptationStoriesComposition(r, trimmed, lines);
+      break;
+    case SectionComposition::Return:
+      renderAdaptationReturnComposition(r, trimmed, lines);
+      break;
+    case SectionComposition::Fallback:
+      r.axisSectionTitle(trimmed, "ADAPTATION");
+      renderBands(r, lines);
+      break;
   }
 }
 
@@ -143,17 +228,25 @@ void renderAdaptationBoundedAutonomyComposition(lifeSVGRenderer& r, std::string_
                                                 const std::vector<std::string>& lines) {
   r.axisSectionTitle(base::trimSpace(title), "ADAPTATION · GOVERNANCE");
   const double top = r.y;
-  std::vector<std::string> facts;
-  for (const std::vector<std::string>& group : lifeSVGAcceptedGroups(lines)) {
-    for (const std::string& line : group) {
-      std::string clean = lifeSVGCleanAcceptedLine(line);
-      if (clean.empty() || isGovernanceDiagramLabel(clean)) continue;
-      facts.push_back(std::move(clean));
+  // Each fact stands under the column of its kind: the reflex safety checks under REFLEX SAFETY,
+  // every operational switch under OPERATIONAL OVERRIDE. A fact wider than its column wraps, and
+  // the column grows by a row for each line.
+  const size_t fit = lifeSVGCharactersThatFit(520, 52);
+  std::vector<std::vector<std::string>> safety;
+  std::vector<std::vector<std::string>> operational;
+  size_t safetyRows = 0;
+  size_t operationalRows = 0;
+  for (const std::string& fact : governanceFacts(lines)) {
+    std::vector<std::string> pieces = lifeSVGWrapWords(fact, fit, 2);
+    if (lifeSVGReadSafetyGate(fact).has_value()) {
+      safetyRows += pieces.size();
+      safety.push_back(std::move(pieces));
+    } else {
+      operationalRows += pieces.size();
+      operational.push_back(std::move(pieces));
     }
   }
-  const size_t n = facts.size();
-  const size_t left = (n + 1) / 2;
-  const double a = std::max(100 + 25 * static_cast<double>(std::max(left, n - left)), 210.0);
+  const double a = std::max(100 + 25 * static_cast<double>(std::max(safetyRows, operationalRows)), 210.0);
   const double c = top + 170;
   const double d = c + a + 58;
   r.rect("section-surface-purple", 158, top, 1284, d + 176 - top, 24);
@@ -162,12 +255,8 @@ void renderAdaptationBoundedAutonomyComposition(lifeSVGRenderer& r, std::string_
   r.line("path", 800, top + 110, 1130, c);
   r.node("node node-reflex", 238, c, 520, a, 18, "REFLEX SAFETY", 498, c + 40);
   r.node("node node-warn", 870, c, 520, a, 18, "OPERATIONAL OVERRIDE", 1130, c + 40);
-  for (size_t k = 0; k < left; ++k) {
-    renderAdaptationGovernanceFact(r, facts[k], 264, c + 78 + 25 * static_cast<double>(k));
-  }
-  for (size_t k = left; k < n; ++k) {
-    renderAdaptationGovernanceFact(r, facts[k], 896, c + 78 + 25 * static_cast<double>(k - left));
-  }
+  governanceColumn(r, safety, 264, c + 78);
+  governanceColumn(r, operational, 896, c + 78);
   r.line("path", 498, c + a, 800, d);
   r.line("path", 1130, c + a, 800, d);
   r.text("bounds whether / how response may act", "copy-hi", kCentred, 800, d + 25);
@@ -293,7 +382,7 @@ void renderAdaptationStoriesComposition(lifeSVGRenderer& r, std::string_view tit
       renderAdaptationResponseClassBand(r, responseClass, base::join(rest, " "));
       current = std::move(responseClass);
     } else {
-      renderAdaptationCausalStory(r, current, lifeSVGParseAdaptationStory(cleaned));
+      renderAdaptationCausalStory(r, current, lifeSVGParseAdaptationStory(groups[next]));
     }
   }
 }
@@ -365,43 +454,57 @@ void renderAdaptationRailFacet(lifeSVGRenderer& r, std::string_view title, const
 
 lifeSVGAdaptationStory lifeSVGParseAdaptationStory(const std::vector<std::string>& lines) {
   lifeSVGAdaptationStory story;
-  if (lines.empty()) return story;
-  story.Title = std::string(base::trimSpace(lines.front()));
   enum class Mode { None, Evidence, Healthy, Departure, Response };
   Mode mode = Mode::None;
+  bool titled = false;
   bool titleRepeated = false;
-  for (size_t i = 1; i < lines.size(); ++i) {
-    const std::string s(base::trimSpace(lines[i]));
-    if (s.empty()) continue;
+  // A line is kept once in its step: a rule fired by a named drift names the drift both as the
+  // departure and as the condition on the arrow below it.
+  auto keep = [](std::vector<std::string>& step, const std::string& line) {
+    if (std::find(step.begin(), step.end(), line) == step.end()) step.push_back(line);
+  };
+  for (const std::string& line : lines) {
+    const std::string s = lifeSVGCleanAcceptedLine(line);
+    if (s.empty()) {
+      // The story runs evidence, healthy expectation, departure, response, each block below an
+      // arrow: the block after the evidence or the expectation is the departure, whether or not
+      // an expectation came between, and only a marker or the response's lines move on from it.
+      if (base::contains(line, "▼") && (mode == Mode::None || mode == Mode::Evidence || mode == Mode::Healthy)) {
+        mode = Mode::Departure;
+      }
+      continue;
+    }
+    if (!titled) {
+      story.Title = s;
+      titled = true;
+      continue;
+    }
     const std::string t = base::toLower(s);
     if (base::equalFold(s, "execution evidence")) {
       mode = Mode::Evidence;
     } else if (base::equalFold(s, "healthy expectation")) {
       mode = Mode::Healthy;
     } else if (containsAny(t, {"reflex safety", "operational override"})) {
-      story.Bounded.push_back(s);
+      keep(story.Bounded, s);
     } else if (base::equalFold(s, story.Title)) {
       if (!titleRepeated) mode = Mode::Response;
       titleRepeated = true;
+    } else if (base::startsWith(base::trimSpace(line), "│")) {
+      // Text on the arrow into the response is the condition of the departure.
+      keep(story.Departure, s);
     } else if (startsWithAny(t, {"response:", "acts on:", "target:", "response class:", "continuity:", "scope:",
                                  "reduction ", "fallback ", "prefer ", "preserve ", "checkpoint ", "drain ", "victim ",
                                  "remove ", "restore "})) {
-      story.Response.push_back(s);
+      keep(story.Response, s);
       mode = Mode::Response;
     } else if (mode == Mode::Evidence) {
-      story.Evidence.push_back(s);
-    } else if (mode == Mode::Response) {
-      story.Response.push_back(s);
+      keep(story.Evidence, s);
     } else if (mode == Mode::Healthy) {
-      if (s.find("==") != std::string::npos ||
-          containsAny(t, {"drift", "risk", "required", "available", "failed", "verified"})) {
-        story.Departure.push_back(s);
-        mode = Mode::Departure;
-      } else {
-        story.Healthy.push_back(s);
-      }
+      keep(story.Healthy, s);
+    } else if (mode == Mode::Response) {
+      keep(story.Response, s);
     } else {
-      story.Departure.push_back(s);
+      keep(story.Departure, s);
     }
   }
   return story;

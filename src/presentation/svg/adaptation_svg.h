@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "presentation/svg/svg_document.h"
+#include "presentation/svg/svg_text_reader.h"
 
 namespace vorn::presentation {
 
@@ -25,16 +26,20 @@ struct lifeSVGAdaptationStory {
 
 /// Draws the whole adaptation body from the accepted adaptation text.
 void renderAdaptationSVG(lifeSVGRenderer& renderer);
-/// Draws the fixed at-a-glance map of adaptation; advances the cursor by 920, and 18 more for
-/// each line the longer of its two captions wraps onto.
-void renderAdaptationNativeMap(lifeSVGRenderer& renderer);
+/// Draws the at-a-glance map of adaptation, the reflex safety node captioned with the checks in
+/// force; advances the cursor by 920, and 18 more for each line the longer of its two captions
+/// wraps onto.
+void renderAdaptationNativeMap(lifeSVGRenderer& renderer, std::string_view safetyCaption);
+/// The reflex safety checks the bounded-autonomy section puts in force, named in their order and
+/// joined by " · ", or "no safety check in force".
+std::string lifeSVGAdaptationSafetyCaption(const std::vector<lifeSVGAcceptedSection>& sections);
 /// Draws one accepted section as the composition its title selects.
 void renderAdaptationComposedSection(lifeSVGRenderer& renderer, std::string_view title,
                                      const std::vector<std::string>& lines);
 /// Draws the living adaptation: its title band and every paragraph as a band.
 void renderAdaptationLivingComposition(lifeSVGRenderer& renderer, std::string_view title,
                                        const std::vector<std::string>& lines);
-/// Draws the governance diagram with the section's facts in its two columns.
+/// Draws the governance diagram with each of the section's facts in the column of its kind.
 void renderAdaptationBoundedAutonomyComposition(lifeSVGRenderer& renderer, std::string_view title,
                                                 const std::vector<std::string>& lines);
 /// Draws the opening band, the three fixed response columns and the closing band.
@@ -60,7 +65,8 @@ void renderAdaptationCausalStory(lifeSVGRenderer& renderer, std::string_view res
 void renderAdaptationRailFacet(lifeSVGRenderer& renderer, std::string_view title,
                                const std::vector<std::string>& lines, std::string_view colourClass, double x,
                                double y, double width, double height);
-/// Sorts the cleaned lines of one story group into its steps.
+/// Sorts the lines of one story group, as the text has them, into its steps: each block below
+/// an arrow is the next step of the chain.
 lifeSVGAdaptationStory lifeSVGParseAdaptationStory(const std::vector<std::string>& lines);
 
 }  // namespace vorn::presentation

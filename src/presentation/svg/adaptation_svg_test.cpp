@@ -4,9 +4,12 @@
 
 #include <cstdio>
 #include <memory>
+#include <string_view>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "presentation/pipeline_test_support.h"
 #include "presentation/svg/perspective_svg_test_support.h"
 
@@ -18,9 +21,66 @@ using svgtest::lineAt;
 using svgtest::rectAt;
 using svgtest::textAt;
 
+// One text element of a drawing: where it stands, its class and what it reads, spans joined.
+struct DrawnText {
+  double x = 0;
+  double y = 0;
+  std::string cls;
+  std::string text;
+};
+
+double numberAttribute(std::string_view head, std::string_view name) {
+  const std::string key = " " + std::string(name) + "=\"";
+  const size_t at = head.find(key);
+  return at == std::string_view::npos ? -1 : std::stod(std::string(head.substr(at + key.size())));
+}
+
+// Every text element of the drawing in document order, its content unescaped.
+std::vector<DrawnText> allDrawnTexts(std::string_view svg) {
+  std::vector<DrawnText> texts;
+  for (size_t at = svg.find("<text "); at != std::string_view::npos; at = svg.find("<text ", at + 1)) {
+    const size_t open = svg.find('>', at);
+    const size_t close = svg.find("</text>", open);
+    const std::string_view head = svg.substr(at, open - at);
+    DrawnText t;
+    t.x = numberAttribute(head, "x");
+    t.y = numberAttribute(head, "y");
+    const size_t cls = head.find(" class=\"") + 8;
+    t.cls = std::string(head.substr(cls, head.find('"', cls) - cls));
+    bool inTag = false;
+    for (char ch : svg.substr(open + 1, close - open - 1)) {
+      if (ch == '<') inTag = true;
+      if (!inTag) t.text.push_back(ch);
+      if (ch == '>') inTag = false;
+    }
+    for (const auto& [escaped, plain] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}}) {
+      for (size_t e = t.text.find(escaped); e != std::string::npos; e = t.text.find(escaped, e + 1)) {
+        t.text.replace(e, escaped.size(), plain);
+      }
+    }
+    texts.push_back(std::move(t));
+  }
+  return texts;
+}
+
+std::vector<DrawnText> drawnTexts(std::string_view svg, double x) {
+  std::vector<DrawnText> at;
+  for (DrawnText& t : allDrawnTexts(svg)) {
+    if (t.x == x) at.push_back(std::move(t));
+  }
+  return at;
+}
+
+// What the text elements standing at `x` read, in document order.
+std::vector<std::string> drawnRows(std::string_view svg, double x) {
+  std::vector<std::string> rows;
+  for (DrawnText& t : drawnTexts(svg, x)) rows.push_back(std::move(t.text));
+  return rows;
+}
+
 TEST(AdaptationSVG, NativeMapAndResponseDiagramGeometry) {
   lifeSVGRenderer r(nullptr);
-  renderAdaptationNativeMap(r);
+  renderAdaptationNativeMap(r, "evidence freshness · timeliness · oscillation · unresolved drift");
   const double c = 102;
   EXPECT_NE(r.out.find(rectAt(815, c, 260, 76, 16, "node node-departure") +
                        textAt(945, c + 45, "node-title", "MEANINGFUL DEPARTURE", true)),
@@ -77,15 +137,44 @@ TEST(AdaptationSVG, SectionTitleChoosesTheComposition) {
   EXPECT_DOUBLE_EQ(bare.y, 108);
 }
 
-TEST(AdaptationSVG, BoundedAutonomyColumns) {
+TEST(AdaptationSVG, BoundedAutonomyColumnsHoldTheirOwnKind) {
+  const std::string longFreeze =
+      "freeze unresolved drift: until the on-call engineer has reviewed the drift report and signed off the "
+      "rollback plan";
   struct Case {
-    size_t facts;
+    const char* name;
+    std::vector<std::string> facts;
+    std::vector<std::string> left;   // rows under REFLEX SAFETY, x 264
+    std::vector<std::string> right;  // rows under OPERATIONAL OVERRIDE, x 896
     double columnHeight;
   };
-  for (const Case& tc : std::vector<Case>{{0, 210}, {7, 210}, {9, 225}}) {
+  const std::vector<Case> cases = {
+      {"no facts", {}, {}, {}, 210},
+      {"operational switches alone stay right",
+       {"adaptation enabled: true", "economics enabled: true"},
+       {},
+       {"adaptation enabled: true", "economics enabled: true"},
+       210},
+      {"each kind in its column, interleaved in the text",
+       {"adaptation enabled: true", "require fresh evidence: true", "freeze on unresolved drift: true",
+        "stop on oscillation: false", "freeze reflex: false", "max evaluation lag: 15s", "economics enabled: false",
+        "freeze profile rebind: false", "freeze preemption: false"},
+       {"require fresh evidence: true", "stop on oscillation: false", "max evaluation lag: 15s"},
+       {"adaptation enabled: true", "freeze on unresolved drift: true", "freeze reflex: false",
+        "economics enabled: false", "freeze profile rebind: false", "freeze preemption: false"},
+       250},
+      // 55 characters a row (468 units at 8.5); a continuation stands two in and keeps its value's highlight.
+      {"a long value wraps and the column grows by its rows",
+       {longFreeze, "adaptation enabled: true"},
+       {"freeze unresolved drift: until the on-call engineer has",
+        "  reviewed the drift report and signed off the rollback", "  plan"},
+       {"adaptation enabled: true"},
+       210},
+  };
+  for (const Case& tc : cases) {
     std::vector<std::string> lines = {"                    REFLEX EVALUATION", "     REFLEX SAFETY     OPERATIONAL OVERRIDE",
                                       ""};
-    for (size_t i = 0; i < tc.facts; ++i) lines.push_back("     fact " + std::to_string(i) + ": value");
+    for (const std::string& fact : tc.facts) lines.push_back("     " + fact);
     lines.insert(lines.end(), {"", "   bounds whether / how", "     response may act", "  AUTHORIZED RESPONSE"});
     lifeSVGRenderer r(nullptr);
     renderAdaptationBoundedAutonomyComposition(r, "BOUNDED AUTONOMY", lines);
@@ -93,21 +182,26 @@ TEST(AdaptationSVG, BoundedAutonomyColumns) {
     const double c = top + 170;
     const double d = c + tc.columnHeight + 58;
     EXPECT_NE(r.out.find(rectAt(158, top, 1284, d + 176 - top, 24, "section-surface-purple")), std::string::npos)
-        << tc.facts;
-    EXPECT_NE(r.out.find(rectAt(870, c, 520, tc.columnHeight, 18, "node node-warn")), std::string::npos) << tc.facts;
-    EXPECT_EQ(countOf(r.out, "<tspan>"), tc.facts);
+        << tc.name;
+    EXPECT_NE(r.out.find(rectAt(238, c, 520, tc.columnHeight, 18, "node node-reflex")), std::string::npos) << tc.name;
+    EXPECT_NE(r.out.find(rectAt(870, c, 520, tc.columnHeight, 18, "node node-warn")), std::string::npos) << tc.name;
+    EXPECT_EQ(drawnRows(r.out, 264), tc.left) << tc.name;
+    EXPECT_EQ(drawnRows(r.out, 896), tc.right) << tc.name;
+    for (double x : {264.0, 896.0}) {
+      const std::vector<DrawnText> column = drawnTexts(r.out, x);
+      for (size_t k = 0; k < column.size(); ++k) {
+        EXPECT_DOUBLE_EQ(column[k].y, c + 78 + 25 * static_cast<double>(k)) << tc.name << " " << column[k].text;
+      }
+    }
     EXPECT_EQ(countOf(r.out, ">AUTHORIZED RESPONSE</text>"), 1u);
     EXPECT_DOUBLE_EQ(r.y, d + 204);
-    if (tc.facts == 7) {
-      // The left column takes the odd fact.
-      EXPECT_NE(r.out.find("<text x=\"264.0\" y=\"" + std::to_string(static_cast<int>(c + 78 + 75)) +
-                           ".0\" class=\"copy-hi\" xml:space=\"preserve\"><tspan>fact 3:"),
-                std::string::npos);
-      EXPECT_NE(r.out.find("<text x=\"896.0\" y=\"" + std::to_string(static_cast<int>(c + 78)) +
-                           ".0\" class=\"copy-hi\" xml:space=\"preserve\"><tspan>fact 4:"),
-                std::string::npos);
-    }
   }
+  // A value's continuation is drawn in the value's highlight.
+  lifeSVGRenderer r(nullptr);
+  renderAdaptationBoundedAutonomyComposition(r, "BOUNDED AUTONOMY", {"     " + longFreeze});
+  EXPECT_NE(r.out.find("<text x=\"264.0\" y=\"406.0\" class=\"copy-hi\" xml:space=\"preserve\"><tspan fill=\"#9ff5e8\" "
+                       "font-weight=\"800\">  plan</tspan></text>\n"),
+            std::string::npos);
 }
 
 TEST(AdaptationSVG, GovernanceFactForms) {
@@ -148,21 +242,76 @@ TEST(AdaptationSVG, ReturnCompositionColumnsHoldEveryStep) {
   EXPECT_EQ(countOf(bands.out, "SCOPED RESPONSE"), 1u);
 }
 
-TEST(AdaptationSVG, StoryParser) {
-  const lifeSVGAdaptationStory story = lifeSVGParseAdaptationStory({
-      "rebind", "execution evidence", "p99", "healthy expectation", "p99: < 40", "latency drift", "p99 > 40",
-      "Reflex Safety bounds response", "REBIND", "response: rebind_profile", "target profile: h100", "rebind",
-  });
-  EXPECT_EQ(story.Title, "rebind");
-  EXPECT_EQ(story.Evidence, std::vector<std::string>{"p99"});
-  EXPECT_EQ(story.Healthy, std::vector<std::string>{"p99: < 40"});
-  EXPECT_EQ(story.Departure, (std::vector<std::string>{"latency drift", "p99 > 40"}));
-  EXPECT_EQ(story.Response, (std::vector<std::string>{"response: rebind_profile", "target profile: h100"}));
-  EXPECT_EQ(story.Bounded, std::vector<std::string>{"Reflex Safety bounds response"});
-
-  const lifeSVGAdaptationStory unmarked = lifeSVGParseAdaptationStory({"restart", "gpu_healthy", "gpu == false"});
-  EXPECT_EQ(unmarked.Departure, (std::vector<std::string>{"gpu_healthy", "gpu == false"}));
+TEST(AdaptationSVG, StoryParserReadsEachBlockBelowAnArrowAsTheNextStep) {
+  using Lines = std::vector<std::string>;
+  const Lines closing = {"              │", "              ├─ Reflex Safety bounds response",
+                         "              └─ Operational Override bounds current permission"};
+  struct Case {
+    const char* name;
+    Lines lines;
+    Lines evidence, healthy, departure, response;
+  };
+  const std::vector<Case> cases = {
+      {"a drift after a healthy expectation, named again as the condition",
+       {"    reroute", "        execution evidence", "          p99_ms", "              │", "              ▼",
+        "        healthy expectation", "          p99_ms: < 40", "              │", "              ▼",
+        "        latency_regression", "              │  latency_regression", "              ▼", "        reroute",
+        "          response: reroute", "          path set: backup"},
+       {"p99_ms"},
+       {"p99_ms: < 40"},
+       {"latency_regression"},
+       {"response: reroute", "path set: backup"}},
+      {"a drift straight after the evidence",
+       {"    shed", "        execution evidence", "          queue_depth", "              │", "              ▼",
+        "        queue_backlog", "              │  queue_backlog", "              ▼", "        shed",
+        "          response: restart"},
+       {"queue_depth"},
+       {},
+       {"queue_backlog"},
+       {"response: restart"}},
+      {"no evidence and no expectation",
+       {"    restart", "              │", "              ▼", "        gpu_healthy", "              │  gpu_healthy == false",
+        "              ▼", "        restart", "          response: restart"},
+       {},
+       {},
+       {"gpu_healthy", "gpu_healthy == false"},
+       {"response: restart"}},
+      {"an expectation naming what departs stays an expectation",
+       {"    scale", "        healthy expectation", "          replicas_available: >= 2",
+        "          drift_budget_required: < 3", "              │", "              ▼", "        capacity_drift",
+        "              │  capacity_drift == true · sustained 5m", "              ▼", "        scale", "          p: 1"},
+       {},
+       {"replicas_available: >= 2", "drift_budget_required: < 3"},
+       {"capacity_drift", "capacity_drift == true · sustained 5m"},
+       {"p: 1"}},
+      {"a condition without a named departure still departs",
+       {"    hold", "        healthy expectation", "          p99_ms: < 40", "              │  p99_ms > 60",
+        "              ▼", "        hold", "          response: hold"},
+       {},
+       {"p99_ms: < 40"},
+       {"p99_ms > 60"},
+       {"response: hold"}},
+      {"no markers and no arrows: everything before the repeated title departs",
+       {"restart", "gpu_healthy", "gpu == false"},
+       {},
+       {},
+       {"gpu_healthy", "gpu == false"},
+       {}},
+  };
+  for (const Case& tc : cases) {
+    Lines lines = tc.lines;
+    lines.insert(lines.end(), closing.begin(), closing.end());
+    const lifeSVGAdaptationStory story = lifeSVGParseAdaptationStory(lines);
+    EXPECT_EQ(story.Title, lifeSVGCleanAcceptedLine(tc.lines.front())) << tc.name;
+    EXPECT_EQ(story.Evidence, tc.evidence) << tc.name;
+    EXPECT_EQ(story.Healthy, tc.healthy) << tc.name;
+    EXPECT_EQ(story.Departure, tc.departure) << tc.name;
+    EXPECT_EQ(story.Response, tc.response) << tc.name;
+    EXPECT_EQ(story.Bounded, (Lines{"Reflex Safety bounds response", "Operational Override bounds current permission"}))
+        << tc.name;
+  }
   EXPECT_TRUE(lifeSVGParseAdaptationStory({}).Title.empty());
+  EXPECT_TRUE(lifeSVGParseAdaptationStory({"   │", "   ▼"}).Title.empty());
 }
 
 TEST(AdaptationSVG, StoriesTakeTheColourOfTheirClass) {
@@ -231,6 +380,120 @@ TEST(AdaptationSVG, RailFacetWrapsInsideItsInset) {
       got.push_back(r.out.substr(start, r.out.find("</text>", start) - start));
     }
     EXPECT_EQ(got, tc.want) << tc.width << " " << tc.line;
+  }
+}
+
+TEST(AdaptationSVG, SafetyCaptionNamesOnlyTheChecksInForce) {
+  struct Case {
+    const char* name;
+    std::vector<lifeSVGAcceptedSection> sections;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"no bounded-autonomy section", {{"LIVING ADAPTATION", {"  require fresh evidence: true"}}},
+       "no safety check in force"},
+      {"switches alone", {{"BOUNDED AUTONOMY", {"     adaptation enabled: true", "     freeze on unresolved drift: true"}}},
+       "no safety check in force"},
+      {"flags authored off", {{"BOUNDED AUTONOMY", {"     require fresh evidence: false", "     stop on oscillation: false"}}},
+       "no safety check in force"},
+      {"in the checks' order, whatever the text's",
+       {{"BOUNDED AUTONOMY",
+         {"     freeze unresolved drift: 30m", "     stop on oscillation: false", "     require fresh evidence: true"}}},
+       "evidence freshness · unresolved drift"},
+      {"all four",
+       {{"BOUNDED AUTONOMY",
+         {"     require fresh evidence: true", "     max evaluation lag: 15s", "     stop on oscillation: true",
+          "     freeze unresolved drift: 30m"}}},
+       "evidence freshness · timeliness · oscillation · unresolved drift"},
+  };
+  for (const Case& tc : cases) EXPECT_EQ(lifeSVGAdaptationSafetyCaption(tc.sections), tc.want) << tc.name;
+}
+
+TEST(AdaptationSVG, ContractsDrawEachFactInItsBox) {
+  using Lines = std::vector<std::string>;
+  struct Story {
+    std::string title;
+    Lines evidence, healthy, departure, response;
+  };
+  struct Case {
+    std::string contract;
+    std::string caption;  // the map's REFLEX SAFETY caption, its lines joined
+    Lines safety;         // rows under REFLEX SAFETY
+    Lines operational;    // rows under OPERATIONAL OVERRIDE
+    std::vector<Story> stories;
+  };
+  const std::vector<Case> cases = {
+      {"tests/fixtures/adaptation/switches-without-safety.vorn",
+       "no safety check in force",
+       {},
+       {"adaptation enabled: true", "economics enabled: true"},
+       {}},
+      {"tests/fixtures/adaptation/long-freeze-value.vorn",
+       "evidence freshness · unresolved drift",
+       {"require fresh evidence: true", "stop on oscillation: false",
+        "freeze unresolved drift: until the on-call engineer has",
+        "  reviewed the drift report and signed off the rollback", "  plan"},
+       {"adaptation enabled: true", "economics enabled: false", "freeze reflex: false",
+        "freeze on unresolved drift: true"},
+       {}},
+      {"tests/fixtures/adaptation/drift-fired-rules.vorn",
+       "no safety check in force",
+       {},
+       {},
+       {{"shed-on-queue-backlog",
+         {"queue_depth"},
+         {},
+         {"queue_backlog"},
+         {"response: restart", "acts on: api", "response class: scoped"}},
+        {"reroute-on-latency-regression",
+         {"api_p99_ms"},
+         {"api_p99_ms: < 40"},
+         {"api_latency_regression"},
+         {"response: reroute", "acts on: router", "response class: movement", "continuity: mbb",
+          "path set: backup"}}}},
+      {"examples/gpu-fabric.vorn",
+       "evidence freshness · timeliness · oscillation · unresolved drift",
+       {"require fresh evidence: true", "max evaluation lag: 15s", "stop on oscillation: true",
+        "freeze unresolved drift: 30m"},
+       {"adaptation enabled: true", "economics enabled: true", "profile rebinding enabled: true",
+        "freeze reflex: false", "freeze profile rebind: false", "freeze preemption: false",
+        "freeze overcommit: false", "freeze on unresolved drift: true"},
+       {}},
+  };
+  for (const Case& tc : cases) {
+    std::unique_ptr<pipeline::LifeResult> run = pipeline_test::expectLifeResult(tc.contract, "adaptation");
+    ASSERT_NE(run, nullptr) << tc.contract;
+    lifeSVGRenderer r(&run->Render);
+    renderAdaptationSVG(r);
+    const std::vector<DrawnText> texts = allDrawnTexts(r.out);
+    Lines caption;
+    Lines safety;
+    Lines operational;
+    for (const DrawnText& t : texts) {
+      if (t.x == 567 && t.cls == "micro") caption.push_back(t.text);
+      if (t.x == 264 && t.cls == "copy-hi") safety.push_back(t.text);
+      if (t.x == 896 && t.cls == "copy-hi") operational.push_back(t.text);
+    }
+    EXPECT_EQ(base::join(caption, " "), tc.caption) << tc.contract;
+    EXPECT_EQ(safety, tc.safety) << tc.contract;
+    EXPECT_EQ(operational, tc.operational) << tc.contract;
+    for (const Story& want : tc.stories) {
+      // The facet a line is drawn in is told by its left edge: 184, 488, 768 and 1072, each 18 in.
+      Story got{want.title, {}, {}, {}, {}};
+      bool inCard = false;
+      for (const DrawnText& t : texts) {
+        if (t.cls == "axis-group-label") inCard = t.text == want.title;
+        if (!inCard || t.cls != "axis-detail") continue;
+        if (t.x == 202) got.evidence.push_back(t.text);
+        if (t.x == 506) got.healthy.push_back(t.text);
+        if (t.x == 786) got.departure.push_back(t.text);
+        if (t.x == 1090) got.response.push_back(t.text);
+      }
+      EXPECT_EQ(got.evidence, want.evidence) << tc.contract << " " << want.title;
+      EXPECT_EQ(got.healthy, want.healthy) << tc.contract << " " << want.title;
+      EXPECT_EQ(got.departure, want.departure) << tc.contract << " " << want.title;
+      EXPECT_EQ(got.response, want.response) << tc.contract << " " << want.title;
+    }
   }
 }
 

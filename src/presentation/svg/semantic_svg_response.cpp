@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 
 #include "base/text.h"
 #include "presentation/svg/adaptation_svg.h"
@@ -141,11 +142,9 @@ void lifeSVGSemanticSafetySplit(const std::vector<std::string>& lines, std::vect
   for (const std::string& line : lines) {
     std::string cleaned = lifeSVGCleanAcceptedLine(line);
     if (cleaned.empty()) continue;
-    const std::string l = base::toLower(cleaned);
-    if (containsAny(l, {"require fresh evidence", "max evaluation lag", "stop on oscillation",
-                        "freeze unresolved drift"})) {
+    if (lifeSVGReadSafetyGate(cleaned).has_value()) {
       gates->push_back(std::move(cleaned));
-    } else if (!base::contains(l, "current operational permission")) {
+    } else if (!base::contains(base::toLower(cleaned), "current operational permission")) {
       others->push_back(std::move(cleaned));
     }
   }
@@ -172,27 +171,21 @@ void renderSemanticSafetyComposition(lifeSVGRenderer& r, std::string_view title,
     std::string_view title;
     std::string value;
     std::string_view colour;
-    std::string_view phrase;
   };
-  // The text writes a safety flag only when it holds, so a check without a gate line is not in
-  // force, whether nothing was authored for it or it was authored off.
-  Check checks[] = {
-      {"EVIDENCE FRESHNESS", "not in force", "node-evidence", "fresh evidence"},
-      {"EVALUATION TIMELINESS", "not in force", "node-good", "evaluation lag"},
-      {"OSCILLATION", "not in force", "node-reflex", "oscillation"},
-      {"UNRESOLVED DRIFT", "not in force", "node-departure", "unresolved drift"},
+  // In the order of lifeSVGSafetyCheck. A check without a gate line in force is not in force,
+  // whether nothing was authored for it or it was authored off.
+  Check checks[kLifeSVGSafetyCheckCount] = {
+      {"EVIDENCE FRESHNESS", "not in force", "node-evidence"},
+      {"EVALUATION TIMELINESS", "not in force", "node-good"},
+      {"OSCILLATION", "not in force", "node-reflex"},
+      {"UNRESOLVED DRIFT", "not in force", "node-departure"},
   };
   const double c = r.y;
   r.rect("node node-reflex", 540, c, 520, 68, 16);
   r.text("REFLEX EVALUATION", "node-title", kCentred, 800, c + 42);
   for (const std::string& gate : gates) {
-    const std::string l = base::toLower(gate);
-    for (Check& check : checks) {
-      if (base::contains(l, check.phrase)) {
-        check.value = gate;
-        break;
-      }
-    }
+    const std::optional<lifeSVGSafetyGate> read = lifeSVGReadSafetyGate(gate);
+    if (read.has_value() && read->InForce) checks[static_cast<size_t>(read->Check)].value = gate;
   }
   const double d = c + 126;
   const double g = d + 174;

@@ -232,6 +232,30 @@ std::vector<std::string> lifeSVGWrapAcceptedLine(std::string_view line, int widt
   return result;
 }
 
+std::optional<lifeSVGSafetyGate> lifeSVGReadSafetyGate(std::string_view cleaned) {
+  struct Label {
+    std::string_view text;
+    lifeSVGSafetyCheck check;
+    bool flag;
+  };
+  static constexpr Label kLabels[] = {
+      {"require fresh evidence", lifeSVGSafetyCheck::EvidenceFreshness, true},
+      {"max evaluation lag", lifeSVGSafetyCheck::EvaluationTimeliness, false},
+      {"stop on oscillation", lifeSVGSafetyCheck::Oscillation, true},
+      {"freeze unresolved drift", lifeSVGSafetyCheck::UnresolvedDrift, false},
+  };
+  const std::string lower = base::toLower(base::trimSpace(cleaned));
+  for (const Label& label : kLabels) {
+    if (!base::startsWith(lower, label.text)) continue;
+    std::string_view value = base::trimSpace(std::string_view(lower).substr(label.text.size()));
+    if (!value.empty() && value.front() == ':') value = base::trimSpace(value.substr(1));
+    // A flag may be written with the value it was authored off with, so only "true" puts it in
+    // force; a lag or a freeze rule is in force with any value at all.
+    return lifeSVGSafetyGate{label.check, label.flag ? value == "true" : !value.empty()};
+  }
+  return std::nullopt;
+}
+
 void renderComposedNarrativeBand(lifeSVGRenderer& renderer, const std::vector<std::string>& lines,
                                  std::string_view surfaceClass) {
   std::vector<std::string> pieces;

@@ -1,6 +1,8 @@
 #ifndef VORN_PRESENTATION_SVG_SVG_TEXT_READER_H_
 #define VORN_PRESENTATION_SVG_SVG_TEXT_READER_H_
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +53,23 @@ bool lifeSVGLooksLikeNarrativeGroup(const std::vector<std::string>& group);
 /// The line wrapped at `width` code points, continuation lines indented two more spaces; lines
 /// holding arrows or box-drawing glyphs, and widths of 0 or less, are left whole.
 std::vector<std::string> lifeSVGWrapAcceptedLine(std::string_view line, int width);
+
+/// The reflex safety checks, in the order every drawing names them.
+enum class lifeSVGSafetyCheck { EvidenceFreshness, EvaluationTimeliness, Oscillation, UnresolvedDrift };
+/// How many reflex safety checks there are.
+inline constexpr size_t kLifeSVGSafetyCheckCount = 4;
+/// A line of accepted text that states one reflex safety check.
+struct lifeSVGSafetyGate {
+  /// The check the line states.
+  lifeSVGSafetyCheck Check;
+  /// Whether its value puts the check in force: a flag when it reads true, a lag or a freeze rule
+  /// when it has any value.
+  bool InForce;
+};
+/// The check a cleaned line states when it opens with the check's label ("require fresh evidence",
+/// "max evaluation lag", "stop on oscillation", "freeze unresolved drift", in any letter case),
+/// its value following after a colon or spaces; none for any other line.
+std::optional<lifeSVGSafetyGate> lifeSVGReadSafetyGate(std::string_view cleaned);
 
 /// One full-width band of prose on the given surface class; nothing when no line is left.
 void renderComposedNarrativeBand(lifeSVGRenderer& renderer, const std::vector<std::string>& lines,

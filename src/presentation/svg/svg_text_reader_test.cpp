@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,39 @@ TEST(LifeSVGReader, WrapsAtWidth) {
   const std::string longWord = std::string(40, 'w');
   EXPECT_EQ(lifeSVGWrapAcceptedLine("a " + longWord + " b", 30),
             (std::vector<std::string>{"a", "  " + longWord, "  b"}));
+}
+
+TEST(LifeSVGReader, ReadsReflexSafetyGates) {
+  using Check = lifeSVGSafetyCheck;
+  struct Case {
+    const char* line;
+    std::optional<Check> check;  // none: the line states no check
+    bool inForce;
+  };
+  const Case cases[] = {
+      // The adaptation text writes every authored value after a colon; a flag authored off is no check in force.
+      {"require fresh evidence: true", Check::EvidenceFreshness, true},
+      {"stop on oscillation: false", Check::Oscillation, false},
+      {"max evaluation lag: 15s", Check::EvaluationTimeliness, true},
+      {"freeze unresolved drift: until the drift report is signed off", Check::UnresolvedDrift, true},
+      // The semantic text writes its facts label and value apart, in sentence case.
+      {"Require fresh evidence true", Check::EvidenceFreshness, true},
+      {"Stop on oscillation   TRUE", Check::Oscillation, true},
+      {"Max evaluation lag   0", Check::EvaluationTimeliness, true},
+      {"max evaluation lag:", Check::EvaluationTimeliness, false},
+      // Operational switches and prose are no reflex safety check, even where they share words.
+      {"freeze on unresolved drift: true", std::nullopt, false},
+      {"adaptation enabled: true", std::nullopt, false},
+      {"Fresh execution evidence is required before new adaptation proceeds.", std::nullopt, false},
+      {"If the freeze unresolved drift rule holds", std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    const std::optional<lifeSVGSafetyGate> got = lifeSVGReadSafetyGate(c.line);
+    ASSERT_EQ(got.has_value(), c.check.has_value()) << c.line;
+    if (!got.has_value()) continue;
+    EXPECT_EQ(got->Check, *c.check) << c.line;
+    EXPECT_EQ(got->InForce, c.inForce) << c.line;
+  }
 }
 
 TEST(LifeSVGReader, NarrativeBandHeights) {
