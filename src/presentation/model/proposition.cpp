@@ -343,6 +343,28 @@ std::vector<std::string> preservationValues(const PresentationFactLeaves& leaves
 
 }  // namespace
 
+namespace {
+
+bool holdsActionParameter(std::string_view key, std::string& path);
+
+// The class the lifecycle gives the same rule, so no view of a reflex contradicts another: read
+// from the rule's own intent type and effective verb. An action parameter belongs to the action
+// whatever its name, so a parameter called "type" or "intent.type" never classes the rule.
+std::string ruleResponseClass(const PresentationFactLeaves& leaves) {
+  std::string intentType;
+  std::string effectiveVerb;
+  std::string path;
+  for (size_t i = 0; i < leaves.size(); ++i) {
+    const std::string_view leaf = leaves.leafAt(i);
+    std::string* value = leaf == "intenttype" ? &intentType : leaf == "effectiveverb" ? &effectiveVerb : nullptr;
+    if (value == nullptr || !value->empty() || holdsActionParameter(leaves.keyAt(i), path)) continue;
+    *value = leaves.valueAt(i);
+  }
+  return dsl::lifecycleResponseClass(intentType, effectiveVerb);
+}
+
+}  // namespace
+
 void populateReflexProposition(Proposition& proposition, const std::vector<PresentationFact>& facts) {
   populateReflexProposition(proposition, PresentationFactLeaves(facts));
 }
@@ -351,8 +373,6 @@ void populateReflexProposition(Proposition& proposition, const PresentationFactL
   // Every reflex is looked up by the same names: they are read into the forms compared once, and
   // every lookup is answered in one pass over the reflex's facts.
   struct Names {
-    ExactCandidates Type{"intent.type", "intenttype", "type"};
-    ExactCandidates EffectiveVerb{"effectiveverb"};
     ExactCandidates Scope{"intent.scope", "intentscope", "scope"};
     ExactCandidates Condition{"condition", "when"};
     ExactCandidates Duration{"for", "forsec", "duration"};
@@ -362,10 +382,9 @@ void populateReflexProposition(Proposition& proposition, const PresentationFactL
     ExactCandidates Reason{"reason"};
     ExactCandidates Qualifiers{"and", "qualifier"};
     // The single-value lookups numbered as listed here, then the one gathering every value.
-    ExactLookups Lookups{{&Type, &EffectiveVerb, &Scope, &Condition, &Duration, &Action, &Target, &Continuity, &Reason},
-                         {&Qualifiers}};
+    ExactLookups Lookups{{&Scope, &Condition, &Duration, &Action, &Target, &Continuity, &Reason}, {&Qualifiers}};
   };
-  enum : size_t { kType, kEffectiveVerb, kScope, kCondition, kDuration, kAction, kTarget, kContinuity, kReason };
+  enum : size_t { kScope, kCondition, kDuration, kAction, kTarget, kContinuity, kReason };
   constexpr size_t kQualifiers = 0;
   static const Names kNames;
   // The classes are a few words: every reflex of a class holds one text of it.
@@ -374,9 +393,7 @@ void populateReflexProposition(Proposition& proposition, const PresentationFactL
   const ExactLookups& lookups = kNames.Lookups;
   const ExactAnswers answers = leaves.answerEach(lookups);
   ReflexFacet reflex;
-  // The class the lifecycle gives the same rule, so no view of a reflex contradicts another.
-  const std::string type = dsl::lifecycleResponseClass(leaves.firstValueExact(lookups, answers, kType),
-                                                       leaves.firstValueExact(lookups, answers, kEffectiveVerb));
+  const std::string type = ruleResponseClass(leaves);
   const auto known = std::find(std::begin(kClasses), std::end(kClasses), type);
   reflex.Type = known != std::end(kClasses) ? *known : base::SharedText(type);
   reflex.Scope = leaves.firstSharedValueExact(lookups, answers, kScope);
