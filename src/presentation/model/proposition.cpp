@@ -341,10 +341,6 @@ std::vector<std::string> preservationValues(const PresentationFactLeaves& leaves
   return preserved;
 }
 
-}  // namespace
-
-namespace {
-
 bool holdsActionParameter(std::string_view key, std::string& path);
 
 // The class the lifecycle gives the same rule, so no view of a reflex contradicts another: read
