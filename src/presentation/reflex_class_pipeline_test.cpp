@@ -74,6 +74,16 @@ TEST(ReflexClassPipelineTest, ClassIsTheRulesOwnIntentTypeNeverAParameter) {
        "      meta: {intent.type: scoped}\n",
        "SCOPED(1)  MOVEMENT(0)  DECAY(0)", {"SCOPED CORRECTION"}, {"SCOPED CORRECTION"},
        {"SCOPED CORRECTION", "response class: scoped"}, "\n      type: decay\n"},
+      {"a scoped rule whose id reads like a parameter",
+       "reflex:\n"
+       "  rules:\n"
+       "    - id: x.ActionParams.y\n"
+       "      when: gpu_healthy == false\n"
+       "      do: restart\n"
+       "      then: {params: {workload: vision-server, intent_type: decay}}\n"
+       "      meta: {intent.type: scoped}\n",
+       "SCOPED(1)  MOVEMENT(0)  DECAY(0)", {"SCOPED CORRECTION"}, {"SCOPED CORRECTION"},
+       {"SCOPED CORRECTION", "response class: scoped"}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

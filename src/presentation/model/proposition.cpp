@@ -341,19 +341,29 @@ std::vector<std::string> preservationValues(const PresentationFactLeaves& leaves
   return preserved;
 }
 
-bool holdsActionParameter(std::string_view key, std::string& path);
+// A key without its last segment: the record whose field it names.
+std::string_view recordOfKey(std::string_view key) {
+  const size_t cut = key.find_last_of(".[");
+  return cut == std::string_view::npos ? std::string_view() : key.substr(0, cut);
+}
 
 // The class the lifecycle gives the same rule, so no view of a reflex contradicts another: read
-// from the rule's own intent type and effective verb. An action parameter belongs to the action
-// whatever its name, so a parameter called "type" or "intent.type" never classes the rule.
+// from the rule's own intent type and effective verb. The rule's own fields are keyed one segment
+// past the rule ("<rule>.IntentType") and its action parameters further on, whatever their
+// names ("<rule>.ActionParams.type"), so the rule's record is the shortest of the keys' records,
+// whatever its id holds, and a parameter never classes the rule.
 std::string ruleResponseClass(const PresentationFactLeaves& leaves) {
+  std::string_view rule;
+  for (size_t i = 0; i < leaves.size(); ++i) {
+    const std::string_view record = recordOfKey(leaves.keyAt(i));
+    if (i == 0 || record.size() < rule.size()) rule = record;
+  }
   std::string intentType;
   std::string effectiveVerb;
-  std::string path;
   for (size_t i = 0; i < leaves.size(); ++i) {
     const std::string_view leaf = leaves.leafAt(i);
     std::string* value = leaf == "intenttype" ? &intentType : leaf == "effectiveverb" ? &effectiveVerb : nullptr;
-    if (value == nullptr || !value->empty() || holdsActionParameter(leaves.keyAt(i), path)) continue;
+    if (value == nullptr || !value->empty() || recordOfKey(leaves.keyAt(i)) != rule) continue;
     *value = leaves.valueAt(i);
   }
   return dsl::lifecycleResponseClass(intentType, effectiveVerb);

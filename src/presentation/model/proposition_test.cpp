@@ -302,6 +302,11 @@ TEST(PopulateReflexPropositionTest, TypeIsTheLifecycleResponseClass) {
        {fact(rule + "ActionParams.IntentType", "decay"), fact(rule + "ActionParams.effective_verb", "migrate"),
         fact(rule + "EffectiveVerb", "notify")},
        ""},
+      {"rule id that reads like a parameter",
+       {fact("vorn_lifecycle.reflexes.x.ActionParams.y.EffectiveVerb", "restart"),
+        fact("vorn_lifecycle.reflexes.x.ActionParams.y.IntentType", "scoped"),
+        fact("vorn_lifecycle.reflexes.x.ActionParams.y.ActionParams.IntentType", "decay")},
+       "scoped"},
   };
   for (const Case& c : cases) {
     Proposition p;
