@@ -9,33 +9,29 @@
 #include <vector>
 
 #include "app.h"
+#include "base/sanitizer.h"
 
 namespace {
 
-// A run builds its stages' products one after another and frees each once the next has read it.
-// Left to its defaults, the allocator maps each large block on its own and hands it, and the top
-// of the heap, back to the kernel when freed, so the next stage touches fresh pages for the same
-// bytes, and each first touch is a trap into the kernel (on a virtual machine, often into its
-// host too). Kept in the heap, freed memory is reused instead: the process exits right after
-// writing, so nothing is held longer than the run.
+// The allocator settings and the heap a run is served from. Each saves the kernel traps of
+// touching fresh pages; what they give and cost is measured in bench/README.md.
+
+// Freed memory stays in the heap for the next stage rather than going back to the kernel to be
+// touched afresh: the process exits right after writing, so nothing is held past the run.
 void keepFreedMemoryForReuse() {
   mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the largest the allocator accepts
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
 }
 
-// How far the heap is readied ahead of a run: past the high point of the largest contracts the
+// How far the heap is grown ahead of a run: past the high point of the largest contracts the
 // benchmark runs, and below the trim threshold, so that freeing the probe gives nothing back.
 constexpr std::size_t kHeapReach = std::size_t{192} << 20;
 
-// Most of a run's memory is first touched once, and each first touch of a small page traps into
-// the kernel (on a virtual machine, into its host too): at 1,000 workloads the traps were about
-// a quarter of the run. The heap is grown once to its reach and its unused part marked for large
-// pages, so one trap serves 512 small pages' worth. Growing it touches nothing: the memory
-// counts against the process only where a stage writes. Where the kernel has no large pages to
-// give, or gives them to no one, the heap stays on small pages and the run is unchanged. Under
-// the address sanitizer the heap is the sanitizer's own, so it is left alone.
+// Grows the heap once, touching nothing, and marks it for transparent huge pages, so that one
+// first touch serves 512 small pages' worth; where the kernel gives none, nothing changes. The
+// address sanitizer's heap is its own, so it is left alone.
 void backHeapWithLargePages() {
-#if !defined(__SANITIZE_ADDRESS__)
+  if (vorn::base::kAddressSanitizer) return;
   mallopt(M_TOP_PAD, static_cast<int>(kHeapReach));
   void* probe = std::malloc(1 << 20);  // larger than the top the heap starts with
   mallopt(M_TOP_PAD, 128 << 10);       // the allocator's default, for any later growth
@@ -47,7 +43,6 @@ void backHeapWithLargePages() {
   // Served from a separate mapping (the heap could not grow): nothing to mark.
   if (from >= end || static_cast<std::size_t>(end - from) > kHeapReach + (2 << 20)) return;
   madvise(from, static_cast<std::size_t>(end - from), MADV_HUGEPAGE);
-#endif
 }
 
 }  // namespace

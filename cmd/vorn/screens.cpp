@@ -1,5 +1,6 @@
 #include "screens.h"
 
+#include "base/safe_text.h"
 #include "base/text.h"
 
 namespace vorn::app {
@@ -25,12 +26,6 @@ std::string repeated(std::string_view piece, size_t count) {
   return out;
 }
 
-void appendHex(std::string& out, std::string_view prefix, unsigned value, int digits) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out.append(prefix);
-  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out.push_back(kHex[(value >> shift) & 0xF]);
-}
-
 // A styled cell padded with unstyled spaces to `width` visible characters.
 void appendColumn(std::string& out, std::string_view text,
                   std::initializer_list<std::string_view> codes, size_t width) {
@@ -42,7 +37,7 @@ void appendColumn(std::string& out, std::string_view text,
 void appendErrorBanner(std::string& out, std::string_view banner, const base::Error& error) {
   out.append(qvrStyle(banner, {kQvrBold, kQvrRed}));
   out.push_back(' ');
-  out.append(qvrTerminalSafe(error.message()));
+  base::appendSafeText(out, error.message());
   out.push_back('\n');
 }
 
@@ -67,43 +62,6 @@ std::string qvrCenter(std::string_view text, size_t width) {
   out.append(left, ' ');
   out.append(text);
   out.append(width - n - left, ' ');
-  return out;
-}
-
-std::string qvrTerminalSafe(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  size_t pos = 0;
-  while (pos < text.size()) {
-    const auto byte = static_cast<unsigned char>(text[pos]);
-    if (byte < 0x20 || byte == 0x7F) {
-      appendHex(out, "\\x", byte, 2);
-      ++pos;
-      continue;
-    }
-    if (byte < 0x80) {
-      out.push_back(text[pos]);
-      ++pos;
-      continue;
-    }
-    const base::DecodedRune r = base::decodeRune(text, pos);
-    if (!base::isValidRuneAt(text, pos, r)) {
-      // A lone byte in the C1 range is a control to a terminal that reads eight-bit codes.
-      if (byte <= 0x9F) {
-        appendHex(out, "\\x", byte, 2);
-      } else {
-        out.push_back(text[pos]);
-      }
-      ++pos;
-      continue;
-    }
-    if (r.rune >= 0x80 && r.rune <= 0x9F) {
-      appendHex(out, "\\u", static_cast<unsigned>(r.rune), 4);
-    } else {
-      out.append(text.substr(pos, r.width));
-    }
-    pos += r.width;
-  }
   return out;
 }
 

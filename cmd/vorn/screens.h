@@ -30,9 +30,6 @@ inline constexpr size_t kQvrScreenWidth = 104;
 std::string qvrStyle(std::string_view text, std::initializer_list<std::string_view> codes);
 /// Centres text in `width` characters (the odd space goes right); wider text is unchanged.
 std::string qvrCenter(std::string_view text, size_t width);
-/// Text with its C0 and C1 controls and DEL written as visible escapes, so text that came from
-/// the command line or a contract cannot drive the terminal.
-std::string qvrTerminalSafe(std::string_view text);
 
 /// One line centred on the screen by the width of its unstyled text.
 void qvrPrintCenteredStyled(std::string& out, std::string_view plain, std::string_view styled);

@@ -157,30 +157,20 @@ TEST(ScreensTest, ErrorLines) {
             "--help` to enter QVR · Vorn Life Surface.\x1b[0m\n");
 }
 
-TEST(QvrTerminalSafeTest, EscapesControlsVisibly) {
-  struct Case {
-    std::string in;
-    std::string want;
-  };
-  const std::vector<Case> cases = {
-      {"plain text · → ━", "plain text · → ━"},
-      {"a\x1b[2Jb", "a\\x1b[2Jb"},
-      {"line\nbreak\ttab\r", "line\\x0abreak\\x09tab\\x0d"},
-      {"del\x7f", "del\\x7f"},
-      {"nul" + std::string(1, '\0') + "x", "nul\\x00x"},
-      {"c1 \xc2\x9b" "31m", "c1 \\u009b31m"},       // CSI as a code point
-      {"\xc2\x85next", "\\u0085next"},               // NEL
-      {"lone \x9b" "31m", "lone \\x9b31m"},          // CSI as an eight-bit byte
-      {"\xe2\x80\xa6 keeps", "\xe2\x80\xa6 keeps"},  // "…": continuation bytes are not controls
-      {"bad \xff byte", "bad \xff byte"},
-      {"\xc2\xa0nbsp", "\xc2\xa0nbsp"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(qvrTerminalSafe(c.in), c.want) << c.in;
-
-  std::string out;
-  PrintLifeUsageError(out, base::Error("unknown \x1b]0;title\x07"));
-  EXPECT_NE(out.find("unknown \\x1b]0;title\\x07\n"), std::string::npos);
-  EXPECT_EQ(out.find('\x07'), std::string::npos);
+// Every error line shows the message's controls as escapes: none can drive the terminal or
+// reorder the line.
+TEST(ScreensTest, ErrorLinesEscapeTheirMessage) {
+  const std::vector<void (*)(std::string&, const base::Error&)> screens = {
+      PrintLifeUsageError, PrintLifeRuntimeError, PrintRootUsageError};
+  const base::Error error("open mis\u202esing.vorn\x1b]0;title\x07 \u2066\u2028 \xff\xc2\x9b");
+  for (auto* screen : screens) {
+    std::string out;
+    screen(out, error);
+    EXPECT_NE(out.find(" open mis\\u202esing.vorn\\x1b]0;title\\x07 \\u2066\\u2028 \\xff\\u009b\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find('\x07'), std::string::npos);
+  }
 }
 
 TEST(ScreensTest, EveryScreenEndsWithOneLineEnd) {

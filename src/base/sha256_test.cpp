@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/exhausted_memory_test_support.h"
+#include "base/sanitizer.h"
 
 namespace vorn::base {
 namespace {
@@ -29,9 +30,9 @@ TEST(Sha256Hex, StandardVectors) {
   }
 }
 
-// The sanitizers' allocator does not fail an allocation under a limit; it stops the process.
-#if !defined(__SANITIZE_ADDRESS__)
 TEST(Sha256Hex, NoMemoryIsAnErrorNotAnEmptyDigest) {
+  // The sanitizer's allocator does not fail an allocation under a limit; it stops the process.
+  if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer stops at a failed allocation";
   // In a child whose heap holds only a few small blocks: enough for the error's text, not for
   // libcrypto's digest context. Readied first, so only the digest itself needs memory.
   auto child = [] {
@@ -41,7 +42,6 @@ TEST(Sha256Hex, NoMemoryIsAnErrorNotAnEmptyDigest) {
   };
   EXPECT_EXIT(child(), testing::ExitedWithCode(0), "");
 }
-#endif
 
 }  // namespace
 }  // namespace vorn::base

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/exhausted_memory_test_support.h"
+#include "base/sanitizer.h"
 #include "base/time_test_support.h"
 
 namespace vorn::base {
@@ -365,9 +366,9 @@ TEST(YamlHostileTest, AliasesOfHugeTextFailFast) {
   EXPECT_EQ(decode(few).asMap().find("uses")->asList().size(), 3u);
 }
 
-// The sanitizers' allocator does not fail an allocation under a limit; it stops the process.
-#if !defined(__SANITIZE_ADDRESS__)
 TEST(YamlHostileTest, NoMemoryForTheParserIsAnError) {
+  // The sanitizer's allocator does not fail an allocation under a limit; it stops the process.
+  if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer stops at a failed allocation";
   // In a child whose address space is full but for one small block, room for the decoder and
   // not for the parser's buffers. A decoder that waited for an event forever is ended by the alarm.
   auto child = [] {
@@ -379,7 +380,6 @@ TEST(YamlHostileTest, NoMemoryForTheParserIsAnError) {
   };
   EXPECT_EXIT(child(), testing::ExitedWithCode(0), "");
 }
-#endif
 
 TEST(YamlHostileTest, DeepNestingFailsFast) {
   struct Case {

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "base/exhausted_memory_test_support.h"
+#include "base/sanitizer.h"
 #include "base/temp_dir_test_support.h"
 #include "base/text.h"
 
@@ -591,26 +592,26 @@ TEST(ParseDeathTest, AFileLongerThanTheCapIsRefused) {
   // A file of unknown size is read up to the cap and one byte.
   expectParseInChild(fifo, "dsl: parse yaml: ", kCap);
   expectParseInChild(fifo, tooLarge(fifo), kCap + 1);
-#if defined(__SANITIZE_ADDRESS__)
-  expectParseInChild(endless, tooLarge(endless));
-#else
-  // Its buffer grows to the cap and one byte, and no further: there is room for that buffer and
-  // the half-size one it grows from, not for one that doubled past the cap.
-  expectParseInChild(endless, tooLarge(endless), std::nullopt, kCap + kCap / 2 + (size_t{16} << 20));
-#endif
+  if (base::kAddressSanitizer) {
+    // The sanitizer's allocator maps room of its own, so the address space is left unbounded.
+    expectParseInChild(endless, tooLarge(endless));
+  } else {
+    // Its buffer grows to the cap and one byte, and no further: there is room for that buffer
+    // and the half-size one it grows from, not for one that doubled past the cap.
+    expectParseInChild(endless, tooLarge(endless), std::nullopt, kCap + kCap / 2 + (size_t{16} << 20));
+  }
 }
 
-// The sanitizers' allocator reports a failed allocation and stops the process rather than
-// throwing, so only the plain build can see the reader give up.
-#if !defined(__SANITIZE_ADDRESS__)
 TEST(ParseDeathTest, NoMemoryForTheFileIsAReadFailure) {
+  // The sanitizer's allocator stops the process rather than failing the allocation, so only
+  // the plain build can see the reader give up.
+  if (base::kAddressSanitizer) GTEST_SKIP() << "the address sanitizer stops at a failed allocation";
   TempDir dir;
   const std::string full = dir.write("full.vorn", "");
   if (truncate(full.c_str(), static_cast<off_t>(kCap)) != 0) GTEST_SKIP() << "no sparse files here";
   expectParseInChild(full, "dsl: read file: read " + full + ": cannot allocate memory", std::nullopt,
                      kCap / 2);
 }
-#endif
 
 }  // namespace
 }  // namespace vorn::dsl

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/format.h"
+#include "base/sanitizer.h"
 #include "base/text.h"
 #include "projection/build.h"
 #include "projection/traversal_request.h"
@@ -79,11 +80,11 @@ base::Status buildLife(CompileResult compiled, std::string_view lens, LifeResult
   return base::Ok();
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-void leaveToExit(std::unique_ptr<LifeResult>) {}
-#else
-void leaveToExit(std::unique_ptr<LifeResult> life) { static_cast<void>(life.release()); }
-#endif
+// Under the address sanitizer the model is freed all the same: a model left to the exit would
+// be reported as a leak, and its destruction would go unchecked.
+void leaveToExit(std::unique_ptr<LifeResult> life) {
+  if (!base::kAddressSanitizer) static_cast<void>(life.release());
+}
 
 }  // namespace
 

@@ -194,7 +194,7 @@ TEST(FactSelection, IdentitiesCompareAsTheirTexts) {
       const std::string left = factIdentity(a.first, a.fact);
       const std::string right = factIdentity(b.first, b.fact);
       EXPECT_EQ(sign(compareFactIdentity(a.first, a.fact, b.first, b.fact)), sign(left.compare(right)))
-          << a.first << " " << a.fact.Value << " / " << b.first << " " << b.fact.Value;
+          << a.first << " " << a.fact.Value.view() << " / " << b.first << " " << b.fact.Value.view();
     }
   }
 }

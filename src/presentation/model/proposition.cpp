@@ -341,6 +341,34 @@ std::vector<std::string> preservationValues(const PresentationFactLeaves& leaves
   return preserved;
 }
 
+// A key without its last segment: the record whose field it names.
+std::string_view recordOfKey(std::string_view key) {
+  const size_t cut = key.find_last_of(".[");
+  return cut == std::string_view::npos ? std::string_view() : key.substr(0, cut);
+}
+
+// The class the lifecycle gives the same rule, so no view of a reflex contradicts another: read
+// from the rule's own intent type and effective verb. The rule's own fields are keyed one segment
+// past the rule ("<rule>.IntentType") and its action parameters further on, whatever their
+// names ("<rule>.ActionParams.type"), so the rule's record is the shortest of the keys' records,
+// whatever its id holds, and a parameter never classes the rule.
+std::string ruleResponseClass(const PresentationFactLeaves& leaves) {
+  std::string_view rule;
+  for (size_t i = 0; i < leaves.size(); ++i) {
+    const std::string_view record = recordOfKey(leaves.keyAt(i));
+    if (i == 0 || record.size() < rule.size()) rule = record;
+  }
+  std::string intentType;
+  std::string effectiveVerb;
+  for (size_t i = 0; i < leaves.size(); ++i) {
+    const std::string_view leaf = leaves.leafAt(i);
+    std::string* value = leaf == "intenttype" ? &intentType : leaf == "effectiveverb" ? &effectiveVerb : nullptr;
+    if (value == nullptr || !value->empty() || recordOfKey(leaves.keyAt(i)) != rule) continue;
+    *value = leaves.valueAt(i);
+  }
+  return dsl::lifecycleResponseClass(intentType, effectiveVerb);
+}
+
 }  // namespace
 
 void populateReflexProposition(Proposition& proposition, const std::vector<PresentationFact>& facts) {
@@ -351,8 +379,6 @@ void populateReflexProposition(Proposition& proposition, const PresentationFactL
   // Every reflex is looked up by the same names: they are read into the forms compared once, and
   // every lookup is answered in one pass over the reflex's facts.
   struct Names {
-    ExactCandidates Type{"intent.type", "intenttype", "type"};
-    ExactCandidates EffectiveVerb{"effectiveverb"};
     ExactCandidates Scope{"intent.scope", "intentscope", "scope"};
     ExactCandidates Condition{"condition", "when"};
     ExactCandidates Duration{"for", "forsec", "duration"};
@@ -362,10 +388,9 @@ void populateReflexProposition(Proposition& proposition, const PresentationFactL
     ExactCandidates Reason{"reason"};
     ExactCandidates Qualifiers{"and", "qualifier"};
     // The single-value lookups numbered as listed here, then the one gathering every value.
-    ExactLookups Lookups{{&Type, &EffectiveVerb, &Scope, &Condition, &Duration, &Action, &Target, &Continuity, &Reason},
-                         {&Qualifiers}};
+    ExactLookups Lookups{{&Scope, &Condition, &Duration, &Action, &Target, &Continuity, &Reason}, {&Qualifiers}};
   };
-  enum : size_t { kType, kEffectiveVerb, kScope, kCondition, kDuration, kAction, kTarget, kContinuity, kReason };
+  enum : size_t { kScope, kCondition, kDuration, kAction, kTarget, kContinuity, kReason };
   constexpr size_t kQualifiers = 0;
   static const Names kNames;
   // The classes are a few words: every reflex of a class holds one text of it.
@@ -374,9 +399,7 @@ void populateReflexProposition(Proposition& proposition, const PresentationFactL
   const ExactLookups& lookups = kNames.Lookups;
   const ExactAnswers answers = leaves.answerEach(lookups);
   ReflexFacet reflex;
-  // The class the lifecycle gives the same rule, so no view of a reflex contradicts another.
-  const std::string type = dsl::lifecycleResponseClass(leaves.firstValueExact(lookups, answers, kType),
-                                                       leaves.firstValueExact(lookups, answers, kEffectiveVerb));
+  const std::string type = ruleResponseClass(leaves);
   const auto known = std::find(std::begin(kClasses), std::end(kClasses), type);
   reflex.Type = known != std::end(kClasses) ? *known : base::SharedText(type);
   reflex.Scope = leaves.firstSharedValueExact(lookups, answers, kScope);

@@ -268,10 +268,8 @@ TEST(PropositionForReferenceTest, ReflexBehaviorFillsTheResponse) {
 
 TEST(PopulateReflexPropositionTest, DottedCandidatesComeFirst) {
   Proposition p;
-  populateReflexProposition(p, {fact("rule.authored_verb", "clone"), fact("rule.intent.action", "scale_out"),
-                                 fact("rule.type", "movement"), fact("rule.intent.type", "scoped")});
+  populateReflexProposition(p, {fact("rule.authored_verb", "clone"), fact("rule.intent.action", "scale_out")});
   EXPECT_EQ(p.Action(), "scale_out");
-  EXPECT_EQ(p.Reflex()->Type, "scoped");
 }
 
 TEST(PopulateReflexPropositionTest, TypeIsTheLifecycleResponseClass) {
@@ -293,6 +291,22 @@ TEST(PopulateReflexPropositionTest, TypeIsTheLifecycleResponseClass) {
       {"other intent type and verb", {fact(rule + "EffectiveVerb", "notify"), fact(rule + "IntentType", "global")}, ""},
       {"notify is unclassified", {fact(rule + "EffectiveVerb", "notify")}, ""},
       {"authored verb alone does not class", {fact(rule + "AuthoredVerb", "clone")}, ""},
+      // An action parameter is the action's, whatever its name.
+      {"parameter named type", {fact(rule + "EffectiveVerb", "notify"), fact(rule + "ActionParams.type", "movement")},
+       ""},
+      {"parameter named intent.type",
+       {fact(rule + "ActionParams.intent.type", "decay"), fact(rule + "EffectiveVerb", "restart"),
+        fact(rule + "IntentType", "scoped")},
+       "scoped"},
+      {"parameters named as the rule's own fields",
+       {fact(rule + "ActionParams.IntentType", "decay"), fact(rule + "ActionParams.effective_verb", "migrate"),
+        fact(rule + "EffectiveVerb", "notify")},
+       ""},
+      {"rule id that reads like a parameter",
+       {fact("vorn_lifecycle.reflexes.x.ActionParams.y.EffectiveVerb", "restart"),
+        fact("vorn_lifecycle.reflexes.x.ActionParams.y.IntentType", "scoped"),
+        fact("vorn_lifecycle.reflexes.x.ActionParams.y.ActionParams.IntentType", "decay")},
+       "scoped"},
   };
   for (const Case& c : cases) {
     Proposition p;

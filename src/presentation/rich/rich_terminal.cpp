@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/safe_text.h"
 #include "base/text.h"
 #include "presentation/rich/rich_cascade.h"
 #include "presentation/rich/rich_life.h"
@@ -17,12 +18,6 @@ constexpr int kMaximumWidth = 104;
 int fixWidth(int width) {
   if (width <= 0) width = kDefaultWidth;
   return std::clamp(width, kMinimumWidth, kMaximumWidth);
-}
-
-void appendHex(std::string& out, std::string_view prefix, unsigned value, int digits) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out.append(prefix);
-  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out.push_back(kHex[(value >> shift) & 0xF]);
 }
 
 void renderSection(std::string& out, const rtSection& section, int width, std::string_view label) {
@@ -52,47 +47,6 @@ void renderSection(std::string& out, const rtSection& section, int width, std::s
 }
 
 }  // namespace
-
-std::string rtEscapeControls(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    // The longest run of printable ASCII and line feeds at once: nearly all of the text.
-    const size_t start = i;
-    while (i < text.size()) {
-      const auto plain = static_cast<unsigned char>(text[i]);
-      if (plain >= 0x7F || (plain < 0x20 && plain != '\n' && plain != '\t')) break;
-      ++i;
-    }
-    out.append(text.substr(start, i - start));
-    if (i >= text.size()) break;
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x80) {
-      bool keep = byte >= 0x20 || byte == '\t' || byte == '\n' ||
-                  (byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n');
-      if (byte == 0x7F) keep = false;
-      if (keep) {
-        out.push_back(text[i]);
-      } else {
-        appendHex(out, "\\x", byte, 2);
-      }
-      ++i;
-      continue;
-    }
-    base::DecodedRune r = base::decodeRune(text, i);
-    if (!base::isValidRuneAt(text, i, r)) {
-      // A stray byte could be read as an 8-bit control by some terminals.
-      appendHex(out, "\\x", byte, 2);
-    } else if (r.rune <= 0x9F) {
-      appendHex(out, "\\u", static_cast<unsigned>(r.rune), 4);
-    } else {
-      out.append(text.substr(i, r.width));
-    }
-    i += r.width;
-  }
-  return out;
-}
 
 rtParsed rtParse(std::string_view text) {
   // Only a text with a CR LF needs a copy to read its lines.
@@ -156,7 +110,7 @@ std::string RenderRichTerminal(std::string_view text, bool passThrough, int widt
   if (passThrough || base::trimSpace(text).empty()) return std::string(text);
   // Contract values travel inside the accepted text; none of their bytes may reach the
   // terminal as a control.
-  std::string safe = rtEscapeControls(text);
+  std::string safe = base::safeText(text, base::LineBreaks::Kept);
   rtParsed parsed = rtParse(safe);
   if (parsed.sections.empty()) return rtStyleFallback(safe);
 

@@ -29,10 +29,6 @@ void rtRenderIdentity(std::string& out, std::string_view title, std::string_view
 void rtRenderCalm(std::string& out, std::string_view name, const std::vector<std::string>& lines,
                   int width, std::string_view colour);
 
-/// Makes every control character of contract text visible (ESC as \x1b, C1 as \u009b) so
-/// that no text from the contract can drive the terminal; a CR directly before LF is kept.
-std::string rtEscapeControls(std::string_view text);
-
 }  // namespace vorn::presentation
 
 #endif  // VORN_PRESENTATION_RICH_RICH_TERMINAL_H_

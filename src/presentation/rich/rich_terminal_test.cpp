@@ -146,27 +146,6 @@ TEST(RichParse, ReadsTitleLabelAndSections) {
   EXPECT_TRUE(parsed.sections.empty());
 }
 
-TEST(RichControls, EscapeControlsMakesThemVisible) {
-  struct Case {
-    std::string text;
-    std::string want;
-  };
-  const Case cases[] = {
-      {"a\x1b[2Jb", "a\\x1b[2Jb"},
-      {"a\rb", "a\\x0db"},
-      {"a\r\nb", "a\r\nb"},
-      {"end\r", "end\\x0d"},
-      {"bell\a", "bell\\x07"},
-      {"del\x7f", "del\\x7f"},
-      {"csi\xc2\x9b" "1m", "csi\\u009b1m"},
-      {"nel\xc2\x85", "nel\\u0085"},
-      {"raw\x9b" "x", "raw\\x9bx"},
-      {"tab\tand\nline", "tab\tand\nline"},
-      {"café ↓ ━", "café ↓ ━"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(rtEscapeControls(c.text), c.want) << showEscapes(c.text);
-}
-
 TEST(RichControls, ContractTextCannotDriveTheTerminal) {
   std::string text = testing::readFixture("life_full.txt");
   text = base::replaceAll(text, "inference-engine · embedding-service",

@@ -1,8 +1,8 @@
-#include "presentation/text_safety.h"
+#include "base/safe_text.h"
 
 #include "base/text.h"
 
-namespace vorn::presentation {
+namespace vorn::base {
 
 namespace {
 
@@ -19,7 +19,11 @@ void appendRuneEscape(std::string& out, char32_t rune) {
   for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHexDigits[(rune >> shift) & 0x0f]);
 }
 
-bool isControlByte(unsigned char byte) { return byte < 0x20 || byte == 0x7f; }
+// Printable ASCII, and where a laid-out text keeps its breaks, its line feeds and tabs.
+bool isPlainByte(unsigned char byte, bool keepBreaks) {
+  if (byte >= 0x20 && byte < 0x7f) return true;
+  return keepBreaks && (byte == '\n' || byte == '\t');
+}
 
 // C1 controls, the bidirectional marks, embeddings, overrides and isolates (which could make a
 // name read in another order than its bytes), and the line and paragraph separators.
@@ -30,27 +34,29 @@ bool isEscapedRune(char32_t rune) {
 
 }  // namespace
 
-void appendSafeText(std::string& out, std::string_view text) {
+void appendSafeText(std::string& out, std::string_view text, LineBreaks breaks) {
+  const bool keepBreaks = breaks == LineBreaks::Kept;
   size_t i = 0;
   while (i < text.size()) {
-    // Copy the longest run of plain ASCII at once: most contract text is nothing else.
-    size_t start = i;
-    while (i < text.size()) {
-      unsigned char byte = static_cast<unsigned char>(text[i]);
-      if (byte >= 0x80 || isControlByte(byte)) break;
-      ++i;
-    }
+    // Copy the longest run of plain ASCII at once: most text is nothing else.
+    const size_t start = i;
+    while (i < text.size() && isPlainByte(static_cast<unsigned char>(text[i]), keepBreaks)) ++i;
     out.append(text.substr(start, i - start));
     if (i >= text.size()) break;
 
-    unsigned char byte = static_cast<unsigned char>(text[i]);
+    const auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 0x80) {
-      appendByteEscape(out, byte);
+      // A carriage return ending a line of a laid-out text is that line's end.
+      if (keepBreaks && byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+        out.push_back('\r');
+      } else {
+        appendByteEscape(out, byte);
+      }
       ++i;
       continue;
     }
-    base::DecodedRune rune = base::decodeRune(text, i);
-    if (!base::isValidRuneAt(text, i, rune)) {
+    const DecodedRune rune = decodeRune(text, i);
+    if (!isValidRuneAt(text, i, rune)) {
       // A stray byte such as 0x9b is a control sequence introducer to an 8-bit terminal.
       appendByteEscape(out, byte);
       ++i;
@@ -65,11 +71,11 @@ void appendSafeText(std::string& out, std::string_view text) {
   }
 }
 
-std::string safeText(std::string_view text) {
+std::string safeText(std::string_view text, LineBreaks breaks) {
   std::string out;
   out.reserve(text.size());
-  appendSafeText(out, text);
+  appendSafeText(out, text, breaks);
   return out;
 }
 
-}  // namespace vorn::presentation
+}  // namespace vorn::base

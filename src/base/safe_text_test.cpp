@@ -1,13 +1,13 @@
-#include "presentation/text_safety.h"
+#include "base/safe_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace vorn::presentation {
+namespace vorn::base {
 namespace {
 
-TEST(TextSafetyTest, EscapesControlsAndKeepsEverythingElse) {
+TEST(SafeTextTest, EscapesControlsAndKeepsEverythingElse) {
   struct Case {
     std::string input;
     std::string want;
@@ -50,7 +50,31 @@ TEST(TextSafetyTest, EscapesControlsAndKeepsEverythingElse) {
   }
 }
 
-TEST(TextSafetyTest, AppendsAfterExistingText) {
+// A laid-out text keeps its own line ends and tabs; every other control is escaped as above.
+TEST(SafeTextTest, KeptBreaksPassLineEndsAndTabsOnly) {
+  struct Case {
+    std::string input;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"tab\tand\nline", "tab\tand\nline"},
+      {"a\r\nb", "a\r\nb"},
+      {"a\rb", "a\\x0db"},
+      {"end\r", "end\\x0d"},
+      {"\r\r\n", "\\x0d\r\n"},
+      {"a\x1b[2Jb\x0b\x0c", "a\\x1b[2Jb\\x0b\\x0c"},
+      {"del\x7f", "del\\x7f"},
+      {"csi\xc2\x9b" "1m", "csi\\u009b1m"},
+      {"raw\x9b" "x", "raw\\x9bx"},
+      {"evil\u202egnp\n\u2029", "evil\\u202egnp\n\\u2029"},
+      {"café ↓ ━", "café ↓ ━"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(safeText(c.input, LineBreaks::Kept), c.want) << testing::PrintToString(c.input);
+  }
+}
+
+TEST(SafeTextTest, AppendsAfterExistingText) {
   std::string out = "  name: ";
   appendSafeText(out, "a\nb");
   out.push_back('\n');
@@ -58,4 +82,4 @@ TEST(TextSafetyTest, AppendsAfterExistingText) {
 }
 
 }  // namespace
-}  // namespace vorn::presentation
+}  // namespace vorn::base
