@@ -3,7 +3,6 @@
 #include <yaml.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -109,11 +108,6 @@ class KeyIndex {
   uint64_t present_ = 0;  // bitOf each key, while the search is linear
 };
 
-// Releases a scalar's text taken over from the parser, with the allocator libyaml took it from.
-struct ParserTextFree {
-  void operator()(yaml_char_t* text) const { std::free(text); }
-};
-
 // One open collection. Frames are kept per nesting level and reused by every collection that
 // opens at that level. A collection is built in place, in storage reserved for the size its
 // predecessor in the same place had (`SizeHints`), and moves whole into its value when it is
@@ -133,12 +127,7 @@ struct Frame {
   AnyMap anyEntries;
   std::unordered_map<std::string, uint32_t> keyPositions;  // by key code, once `anyKeys`
   std::vector<uint32_t> keyLines;
-  // The key awaiting its value, while every key is text: nearly always the parser's own text
-  // (viewed by `pendingView`), taken over from its event so that it is copied once, straight
-  // into the entry; otherwise `pendingText`, which a view would not follow when frames move.
-  std::unique_ptr<yaml_char_t, ParserTextFree> pendingParserText;
-  std::string_view pendingView;
-  std::string pendingText;
+  std::string pendingText;  // the key awaiting its value, while every key is text
   Value pendingKey;         // the key awaiting its value, once `anyKeys`
   uint32_t pendingKeyLine = 0;
   // The document's running counts of nodes and scalar bytes (aliases expanded) before this
@@ -182,14 +171,8 @@ struct Frame {
   // Gives the pending text key its value, made in place from `source`.
   template <typename Source>
   void settleTextEntry(Source&& source) {
-    if (pendingParserText) {
-      entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(pendingView),
-                           std::forward_as_tuple(std::forward<Source>(source)));
-      pendingParserText.reset();
-    } else {
-      entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(pendingText)),
-                           std::forward_as_tuple(std::forward<Source>(source)));
-    }
+    entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(pendingText)),
+                         std::forward_as_tuple(std::forward<Source>(source)));
     keyIndex.added(entries);
     keyLines.push_back(pendingKeyLine);
     hasPendingKey = false;
@@ -200,8 +183,7 @@ struct Frame {
   }
   Value keyAt(size_t i) const {
     if (i == mapSize()) {
-      if (anyKeys) return pendingKey;
-      return pendingParserText ? Value(pendingView) : Value(pendingText);
+      return anyKeys ? pendingKey : Value(pendingText);
     }
     return anyKeys ? anyEntries[i].first : Value(entries[i].first);
   }
@@ -278,42 +260,15 @@ struct TextNode {
   std::string_view text;
 };
 
+// The slot every event of a read is parsed into; libyaml's own delete releases each event.
 class Event {
  public:
   Event() { std::memset(&event_, 0, sizeof event_); }
   ~Event() { yaml_event_delete(&event_); }
-  // Frees what the last event held and leaves the slot empty, so one slot serves every event
-  // of a read. Nearly every event owns nothing, or only a scalar's text: those are released
-  // here with the allocator libyaml takes them from, sparing the general delete, which walks
-  // every kind of event and clears the whole slot for the parser to clear again.
-  void reset() {
-    switch (event_.type) {
-      case YAML_SCALAR_EVENT:
-        if (event_.data.scalar.anchor != nullptr || event_.data.scalar.tag != nullptr) break;
-        // Null when a pending key has taken the text over.
-        if (event_.data.scalar.value != nullptr) std::free(event_.data.scalar.value);
-        event_.type = YAML_NO_EVENT;
-        return;
-      case YAML_MAPPING_START_EVENT:
-        if (event_.data.mapping_start.anchor != nullptr || event_.data.mapping_start.tag != nullptr) break;
-        event_.type = YAML_NO_EVENT;
-        return;
-      case YAML_SEQUENCE_START_EVENT:
-        if (event_.data.sequence_start.anchor != nullptr || event_.data.sequence_start.tag != nullptr) break;
-        event_.type = YAML_NO_EVENT;
-        return;
-      case YAML_MAPPING_END_EVENT:
-      case YAML_SEQUENCE_END_EVENT:
-      case YAML_NO_EVENT:
-        event_.type = YAML_NO_EVENT;
-        return;
-      default:
-        break;
-    }
-    yaml_event_delete(&event_);
-  }
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
+  // Releases the last event, leaving the slot for the next.
+  void reset() { yaml_event_delete(&event_); }
   yaml_event_t* get() { return &event_; }
   const yaml_event_t& operator*() const { return event_; }
 
@@ -344,7 +299,7 @@ struct YamlDecoder::Impl {
   Status beginCollection(const yaml_event_t& e, bool isMap);
   Status endCollection();
   Status scalar(const yaml_event_t& e);
-  bool placeText(yaml_event_t& e);
+  bool placeText(const yaml_event_t& e);
   Status alias(const yaml_event_t& e);
   template <typename Node>
   Status deliver(Node&& node, uint64_t nodes, uint64_t textBytes, uint32_t height, uint32_t line,
@@ -419,8 +374,8 @@ Error YamlDecoder::Impl::parserError() const {
 // Places an untagged, unanchored scalar that reads as text in a list or a text-keyed mapping,
 // nearly every scalar of a contract, straight into its place; false, having changed nothing,
 // for any other scalar, and for a duplicate key, which `scalar` then reports.
-[[gnu::always_inline]] inline bool YamlDecoder::Impl::placeText(yaml_event_t& e) {
-  auto& s = e.data.scalar;
+[[gnu::always_inline]] inline bool YamlDecoder::Impl::placeText(const yaml_event_t& e) {
+  const auto& s = e.data.scalar;
   if (s.tag != nullptr || s.anchor != nullptr || depth == 0) return false;
   const std::string_view raw(reinterpret_cast<const char*>(s.value), s.length);
   if (s.style == YAML_PLAIN_SCALAR_STYLE && !plainScalarIsPlainlyText(raw)) return false;
@@ -433,11 +388,7 @@ Error YamlDecoder::Impl::parserError() const {
     top.settleTextEntry(raw);
   } else {
     if (top.keyIndex.find(top.entries, raw) >= 0) return false;
-    // The key's text is kept where the parser made it until its entry is made; the event
-    // then no longer owns it.
-    top.pendingParserText.reset(s.value);
-    s.value = nullptr;
-    top.pendingView = raw;
+    top.pendingText.assign(raw);
     top.hasPendingKey = true;
     top.pendingKeyLine = static_cast<uint32_t>(e.start_mark.line + 1);
   }
@@ -489,7 +440,7 @@ Result<std::optional<Value>> YamlDecoder::Impl::readDocument() {
         return std::optional<Value>(std::move(out));
       }
       case YAML_SCALAR_EVENT:
-        if (!placeText(*ev.get())) VORN_CHECK(scalar(e));
+        if (!placeText(e)) VORN_CHECK(scalar(e));
         break;
       case YAML_ALIAS_EVENT:
         VORN_CHECK(alias(e));
