@@ -773,22 +773,12 @@ class ProductWalk final : public base::RecordWriter {
   /// Drops the rows made, for a product that is flattened another way or not at all.
   void discard() { table_.truncateRows(start_); }
 
-  void literalMember(std::string_view name) override {
-    // A literal's bytes never change: met before at the same address and length, it is the
-    // member interned then, without its bytes being read.
-    const KnownName& known = knownNames_[knownNameSlot(name)];
-    if (known.data == name.data() && known.size == name.size()) {
-      knownMember(name, known);
-      return;
-    }
-    member(name);
-  }
   void member(std::string_view name) override {
     // An encoder writes its names from its own literals, the same few again and again: a name
     // met before at the same address, with the same bytes, is the member interned then.
     KnownName& known = knownNames_[knownNameSlot(name)];
-    if (known.data == name.data() && known.data != nullptr && known.size == name.size() &&
-        std::memcmp(name.data(), table_.memberText(known.member).data() + 1, name.size()) == 0) {
+    if (known.data == name.data() && known.data != nullptr &&
+        base::sameText(name, table_.memberText(known.member).substr(1))) {
       knownMember(name, known);
       return;
     }
@@ -796,8 +786,7 @@ class ProductWalk final : public base::RecordWriter {
     keyLength_ = keyLengths_.back() + 1 + name.size();
     // A name met before at another address (a map's key) is found by its bytes.
     KnownName& byText = namesByText_[static_cast<size_t>(base::hashText(name) >> (64 - kKnownNameBits))];
-    if (byText.data != nullptr && byText.size == name.size() &&
-        std::memcmp(name.data(), table_.memberText(byText.member).data() + 1, name.size()) == 0) {
+    if (byText.data != nullptr && base::sameText(name, table_.memberText(byText.member).substr(1))) {
       layout_.validMember(name, byText.member);
       if (!making_) return;
       key_ = table_.addPathOf(frames_.back().key, byText.member);

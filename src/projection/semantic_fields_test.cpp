@@ -560,9 +560,9 @@ TEST(SemanticFieldsTest, EventsFlattenInKeyOrderWhateverTheirNames) {
 }
 
 TEST(SemanticFieldsTest, LiteralNamesFlattenAsNamesOfTheirBytes) {
-  // Names given as literals are known again by their addresses; the same names given as texts
-  // of other addresses, a literal that is a name met before by its bytes, a trimmed literal and
-  // one holding a '.', all make the rows the same names as texts make.
+  // Names written from literals sit at the same addresses in every object; the same names
+  // written from copies at other addresses, a literal that is a name met before by its bytes, a
+  // trimmed literal and one holding a '.', all make the rows the same names as texts make.
   auto write = [](bool literals) {
     return [literals](base::RecordWriter& w) {
       w.beginObject();
