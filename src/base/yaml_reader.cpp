@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/format.h"
+#include "base/slot_table.h"
 #include "base/text.h"
 #include "base/text_hash.h"
 #include "base/yaml_scalar.h"
@@ -33,8 +34,8 @@ constexpr uint64_t kAliasTextBudgetBase = 1 << 20;
 constexpr uint32_t kNoFrame = std::numeric_limits<uint32_t>::max();
 
 // Finds duplicate text keys among the entries of a mapping being built: a linear search while
-// the mapping is small, an open-addressed table of entry positions + 1 beyond that, so that
-// a mapping of any size is checked in linear time.
+// the mapping is small, a slot table of entry positions beyond that, so that a mapping of any
+// size is checked in linear time.
 class KeyIndex {
  public:
   void clear() {
@@ -45,7 +46,7 @@ class KeyIndex {
   // The position of `key` among `entries`, or -1. Kept inline for the common answer: a new
   // key of a small mapping nearly always differs from every earlier one in length or end bytes.
   [[gnu::always_inline]] int64_t find(const std::vector<Mapping::Entry>& entries, std::string_view key) const {
-    if (slots_.empty() && (present_ & bitOf(key)) == 0) return -1;
+    if (slots_.size() == 0 && (present_ & bitOf(key)) == 0) return -1;
     return search(entries, key);
   }
 
@@ -61,36 +62,33 @@ class KeyIndex {
 
  private:
   static constexpr size_t kLinearLimit = 8;
+  struct Slot {
+    static constexpr uint32_t npos = UINT32_MAX;
+    uint32_t hash = 0;
+    uint32_t position = npos;
+  };
 
   // `find` past the filter: each earlier key in turn, or the table.
   [[gnu::noinline]] int64_t search(const std::vector<Mapping::Entry>& entries, std::string_view key) const {
-    if (slots_.empty()) {
+    if (slots_.size() == 0) {
       for (size_t i = 0; i < entries.size(); ++i) {
         if (sameText(entries[i].first, key)) return static_cast<int64_t>(i);
       }
       return -1;
     }
-    const size_t mask = slots_.size() - 1;
-    for (size_t slot = hash(key) & mask;; slot = (slot + 1) & mask) {
-      const uint32_t p = slots_[slot];
-      if (p == 0) return -1;
-      if (sameText(entries[p - 1].first, key)) return static_cast<int64_t>(p - 1);
-    }
+    const Slot* slot = slots_.find(hashText(key), [&](const Slot& s) { return sameText(entries[s.position].first, key); });
+    return slot == nullptr ? -1 : static_cast<int64_t>(slot->position);
   }
 
-  // `added` past the linear limit: builds the table, or grows it to stay at most half full.
+  // `added` past the linear limit: indexes every entry the first time, the last one after.
   [[gnu::noinline]] void index(const std::vector<Mapping::Entry>& entries, size_t n) {
-    if (slots_.size() < n * 2) {
-      size_t size = 64;
-      while (size < n * 4) size *= 2;
-      slots_.assign(size, 0);
-      for (size_t i = 0; i < n; ++i) place(entries, static_cast<uint32_t>(i));
-    } else {
-      place(entries, static_cast<uint32_t>(n - 1));
+    for (size_t i = slots_.size() == 0 ? 0 : n - 1; i < n; ++i) {
+      // The entries' keys are distinct: none is compared.
+      slots_.insert(Slot{static_cast<uint32_t>(hashText(entries[i].first)), static_cast<uint32_t>(i)},
+                    [](const Slot&) { return false; });
     }
   }
 
-  static size_t hash(std::string_view key) { return hashText(key); }
   // One of 64 bits, from the length and the bytes at both ends; empty text has its own.
   static uint64_t bitOf(std::string_view key) {
     if (key.empty()) return 1;
@@ -98,13 +96,7 @@ class KeyIndex {
     const auto last = static_cast<unsigned char>(key.back());
     return uint64_t{1} << ((key.size() * 7 + first * 3 + last) & 63);
   }
-  void place(const std::vector<Mapping::Entry>& entries, uint32_t pos) {
-    const size_t mask = slots_.size() - 1;
-    size_t slot = hash(entries[pos].first) & mask;
-    while (slots_[slot] != 0) slot = (slot + 1) & mask;
-    slots_[slot] = pos + 1;
-  }
-  std::vector<uint32_t> slots_;
+  SlotTable<Slot> slots_;
   uint64_t present_ = 0;  // bitOf each key, while the search is linear
 };
 
