@@ -59,7 +59,7 @@ void FieldListBuilder::finish() {
   for (Pending& pending : pending_) *pending.fields = SemanticFieldList(table_, pending.runs.view());
   pending_.clear();
   byList_ = IDSlots<ListSlot>();
-  table_->dropIndexes();
+  table_->dropValueLookup();
 }
 
 FieldListBuilder::Pending& FieldListBuilder::pendingOf(SemanticFieldList& fields) {
