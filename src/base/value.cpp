@@ -1,6 +1,7 @@
 #include "base/value.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -215,7 +216,15 @@ Mapping Mapping::fromDistinct(std::vector<Entry> entries) {
   Mapping m;
   m.entries_ = std::move(entries);
   m.rebuildIndex();
+  assert(m.keysDistinct());
   return m;
+}
+
+bool Mapping::keysDistinct() const {
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (position(entries_[i].first) != i) return false;
+  }
+  return true;
 }
 
 Mapping::Mapping(const Mapping& other)

@@ -104,6 +104,7 @@ class Mapping {
   using KeyIndex = SlotTable<KeySlot>;
 
   size_t position(std::string_view key) const;  // entries_ position, or npos
+  bool keysDistinct() const;
   void rebuildIndex();
   void indexEntry(size_t pos);
   std::vector<Entry> entries_;

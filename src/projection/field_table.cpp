@@ -14,6 +14,20 @@ FieldTable::FieldTable() {
   lists_.emplace_back();
 }
 
+namespace {
+
+// Whether `to` holds each of its positions once.
+[[maybe_unused]] bool eachPositionOnce(std::span<const uint32_t> to) {
+  std::vector<bool> seen(to.size());
+  for (const uint32_t at : to) {
+    if (at >= to.size() || seen[at]) return false;
+    seen[at] = true;
+  }
+  return true;
+}
+
+}  // namespace
+
 // Brings the lookup of values up to every value held, after it was dropped.
 void FieldTable::lookUpEveryValue() {
   for (; valuesLookedUp_ < values_.size(); ++valuesLookedUp_) {
@@ -51,6 +65,7 @@ void FieldTable::sortRowsByPath(uint32_t first, uint32_t end) {
 
 void FieldTable::placeRows(uint32_t first, std::span<uint32_t> to) {
   PagedVector<Rows::Stored>& all = rows_.stored_;
+  assert(eachPositionOnce(to));
   // Each swap puts one row in its place: the cycles of the permutation are followed, no row
   // copied aside.
   for (uint32_t i = 0; i < to.size(); ++i) {

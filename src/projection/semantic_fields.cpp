@@ -246,6 +246,7 @@ class ProductWalk final : public base::RecordWriter {
     for (size_t b = 0; b < at.size(); ++b) {
       ProductLayout::Place& place = at[b];
       if (place.offset == ProductLayout::kDropped || place.parent == ProductLayout::kNone) continue;
+      assert(place.parent < b);
       const uint32_t parent = at[place.parent].offset;
       place.offset = parent == ProductLayout::kDropped ? ProductLayout::kDropped : parent + place.offset;
     }
