@@ -90,7 +90,7 @@ class KeyIndex {
   }
 
   // One of 64 bits, from the length and the bytes at both ends; empty text has its own.
-  static uint64_t bitOf(std::string_view key) {
+  [[gnu::always_inline]] static uint64_t bitOf(std::string_view key) {
     if (key.empty()) return 1;
     const auto first = static_cast<unsigned char>(key.front());
     const auto last = static_cast<unsigned char>(key.back());

@@ -281,41 +281,7 @@ class ProductWalk final : public base::RecordWriter {
       knownMember(name, known);
       return;
     }
-    survey_.treeBytes += name.size();
-    keyLength_ = keyLengths_.back() + 1 + name.size();
-    // A name met before at another address (a map's key) is found by its bytes.
-    KnownName& byText = namesByText_[static_cast<size_t>(base::hashText(name) >> (64 - kKnownNameBits))];
-    if (byText.data != nullptr && base::sameText(name, table_.memberText(byText.member).substr(1))) {
-      layMember(name, byText.member);
-      if (!making_) return;
-      key_ = table_.addPathOf(frames_.back().key, byText.member);
-      if (byText.makesOtherKeys) layout_.keysMayRepeat();
-      known = KnownName{name.data(), byText.member, byText.makesOtherKeys};
-      return;
-    }
-    const std::string_view valid = base::isValidUTF8(name) ? name : layout_.keep(repaired(name));
-    if (!making_) {
-      layMember(valid, LayoutBuilder::kUnnumbered);
-      return;
-    }
-    member_.assign(1, '.');
-    member_.append(valid);
-    trimKeyEnd(member_);
-    // Two keys of one text part at an object where one name's member is the other's, or begins
-    // with it and goes on with a '.' or '[' (the members below a name begin with one): a name
-    // repaired or trimmed, or holding a '.' or '['. The object's keys are compared, no others.
-    const uint32_t number = table_.internMember(member_);
-    key_ = table_.addPathOf(frames_.back().key, number);
-    // Kept only where the member is the name itself behind the '.': valid, nothing trimmed.
-    const bool asWritten = valid.data() == name.data() && member_.size() == name.size() + 1;
-    // The member's number stands for the name only where the member is the name itself.
-    layMember(valid, asWritten ? number : LayoutBuilder::kUnnumbered);
-    const bool makesOtherKeys = !asWritten || holdsKeyMark(std::string_view(member_).substr(1));
-    if (asWritten) {
-      known = KnownName{name.data(), number, makesOtherKeys};
-      byText = known;
-    }
-    if (makesOtherKeys) layout_.keysMayRepeat();
+    memberMetElsewhere(name, known);
   }
   void element(size_t index) override {
     if (!scalarList_) keyLength_ = keyLengths_.back() + 2 + decimalDigits(index);
@@ -407,6 +373,46 @@ class ProductWalk final : public base::RecordWriter {
     std::string out;
     appendValidUTF8(out, name);
     return out;
+  }
+
+  // A member whose name was not met before at this address: met before by its bytes (a map's
+  // key), or new. `known` is the name's slot by address, which it takes over.
+  [[gnu::noinline]] void memberMetElsewhere(std::string_view name, KnownName& known) {
+    survey_.treeBytes += name.size();
+    keyLength_ = keyLengths_.back() + 1 + name.size();
+    // A name met before at another address (a map's key) is found by its bytes.
+    KnownName& byText = namesByText_[static_cast<size_t>(base::hashText(name) >> (64 - kKnownNameBits))];
+    if (byText.data != nullptr && base::sameText(name, table_.memberText(byText.member).substr(1))) {
+      layMember(name, byText.member);
+      if (!making_) return;
+      key_ = table_.addPathOf(frames_.back().key, byText.member);
+      if (byText.makesOtherKeys) layout_.keysMayRepeat();
+      known = KnownName{name.data(), byText.member, byText.makesOtherKeys};
+      return;
+    }
+    const std::string_view valid = base::isValidUTF8(name) ? name : layout_.keep(repaired(name));
+    if (!making_) {
+      layMember(valid, LayoutBuilder::kUnnumbered);
+      return;
+    }
+    member_.assign(1, '.');
+    member_.append(valid);
+    trimKeyEnd(member_);
+    // Two keys of one text part at an object where one name's member is the other's, or begins
+    // with it and goes on with a '.' or '[' (the members below a name begin with one): a name
+    // repaired or trimmed, or holding a '.' or '['. The object's keys are compared, no others.
+    const uint32_t number = table_.internMember(member_);
+    key_ = table_.addPathOf(frames_.back().key, number);
+    // Kept only where the member is the name itself behind the '.': valid, nothing trimmed.
+    const bool asWritten = valid.data() == name.data() && member_.size() == name.size() + 1;
+    // The member's number stands for the name only where the member is the name itself.
+    layMember(valid, asWritten ? number : LayoutBuilder::kUnnumbered);
+    const bool makesOtherKeys = !asWritten || holdsKeyMark(std::string_view(member_).substr(1));
+    if (asWritten) {
+      known = KnownName{name.data(), number, makesOtherKeys};
+      byText = known;
+    }
+    if (makesOtherKeys) layout_.keysMayRepeat();
   }
 
   // A member whose name is `known`'s.
