@@ -50,19 +50,6 @@ class RecordWriter {
     if (!JsonObject::isEmptyValue(value)) field(name, value);
     return *this;
   }
-  /// Writes one member named by a literal (a constant array of characters), as field does.
-  template <size_t N, typename T>
-  RecordWriter& field(const char (&name)[N], const T& value) {
-    literalMember(std::string_view(name));
-    write(value);
-    return *this;
-  }
-  /// The same, unless its value is empty.
-  template <size_t N, typename T>
-  RecordWriter& optField(const char (&name)[N], const T& value) {
-    if (!JsonObject::isEmptyValue(value)) field(name, value);
-    return *this;
-  }
 
   /// Writes a whole tree.
   void write(const Json& value);
@@ -145,9 +132,6 @@ class RecordWriter {
 
   /// The next value is an object member of this name.
   virtual void member(std::string_view name) = 0;
-  /// The same for a name whose bytes never change while the program runs (a literal): a reader
-  /// may know it again by its address and length alone.
-  virtual void literalMember(std::string_view name) { member(name); }
   /// The next value is the list element at this position.
   virtual void element(size_t index) = 0;
   virtual void null() = 0;

@@ -1,6 +1,7 @@
 #include "base/value.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -215,26 +216,23 @@ Mapping Mapping::fromDistinct(std::vector<Entry> entries) {
   Mapping m;
   m.entries_ = std::move(entries);
   m.rebuildIndex();
+  assert(m.keysDistinct());
   return m;
 }
 
-Mapping::Mapping(const Mapping& other) : entries_(other.entries_) { copyIndex(other); }
-
-Mapping& Mapping::operator=(const Mapping& other) {
-  if (this != &other) {
-    entries_ = other.entries_;
-    copyIndex(other);
+bool Mapping::keysDistinct() const {
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (position(entries_[i].first) != i) return false;
   }
-  return *this;
+  return true;
 }
 
-void Mapping::copyIndex(const Mapping& other) {
-  // The entries were copied in order, so the other table's positions hold here too.
-  index_.reset();
-  if (!other.index_) return;
-  const size_t words = other.indexSlots() + 1;
-  index_ = std::make_unique_for_overwrite<uint32_t[]>(words);
-  std::memcpy(index_.get(), other.index_.get(), words * sizeof(uint32_t));
+Mapping::Mapping(const Mapping& other)
+    : entries_(other.entries_), index_(other.index_ ? std::make_unique<KeyIndex>(*other.index_) : nullptr) {}
+
+Mapping& Mapping::operator=(const Mapping& other) {
+  if (this != &other) *this = Mapping(other);
+  return *this;
 }
 
 size_t Mapping::position(std::string_view key) const {
@@ -244,31 +242,23 @@ size_t Mapping::position(std::string_view key) const {
     }
     return kNpos;
   }
-  const uint32_t* slots = index_.get() + 1;
-  const size_t mask = indexSlots() - 1;
-  for (size_t slot = hashKey(key) & mask;; slot = (slot + 1) & mask) {
-    const uint32_t p = slots[slot];
-    if (p == 0) return kNpos;
-    if (sameText(entries_[p - 1].first, key)) return p - 1;
-  }
+  const KeySlot* slot =
+      index_->find(hashKey(key), [&](const KeySlot& s) { return sameText(entries_[s.position].first, key); });
+  return slot == nullptr ? kNpos : slot->position;
 }
 
-void Mapping::indexInsert(uint32_t pos) {
-  uint32_t* slots = index_.get() + 1;
-  const size_t mask = indexSlots() - 1;
-  size_t slot = hashKey(entries_[pos].first) & mask;
-  while (slots[slot] != 0) slot = (slot + 1) & mask;
-  slots[slot] = pos + 1;
+// Indexes the entry at `pos`, whose key differs from every other: no key is compared.
+void Mapping::indexEntry(size_t pos) {
+  index_->insert(KeySlot{static_cast<uint32_t>(hashKey(entries_[pos].first)), static_cast<uint32_t>(pos)},
+                 [](const KeySlot&) { return false; });
 }
 
 void Mapping::rebuildIndex() {
   index_.reset();
   if (entries_.size() <= kLinearLimit) return;
-  size_t slots = 16;
-  while (slots < entries_.size() * 2) slots *= 2;
-  index_ = std::make_unique<uint32_t[]>(slots + 1);  // zeroed: every slot free
-  index_[0] = static_cast<uint32_t>(slots);
-  for (size_t i = 0; i < entries_.size(); ++i) indexInsert(static_cast<uint32_t>(i));
+  index_ = std::make_unique<KeyIndex>();
+  index_->reserve(entries_.size());
+  for (size_t i = 0; i < entries_.size(); ++i) indexEntry(i);
 }
 
 const Value* Mapping::find(std::string_view key) const {
@@ -293,13 +283,10 @@ bool Mapping::set(std::string key, Value value) {
 bool Mapping::insertIfAbsent(std::string key, Value value) {
   if (position(key) != kNpos) return false;
   entries_.emplace_back(std::move(key), std::move(value));
-  const size_t n = entries_.size();
-  if (n <= kLinearLimit) return true;
-  // Keep the table at most half full.
-  if (indexSlots() < n * 2) {
+  if (index_) {
+    indexEntry(entries_.size() - 1);
+  } else if (entries_.size() > kLinearLimit) {
     rebuildIndex();
-  } else {
-    indexInsert(static_cast<uint32_t>(n - 1));
   }
   return true;
 }

@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "base/slot_table.h"
+
 namespace vorn::base {
 
 class Value;
@@ -93,17 +95,23 @@ class Mapping {
   friend bool operator==(const Mapping& a, const Mapping& b);
 
  private:
+  // A slot of the key index: part of the key's hash and the entry's position.
+  struct KeySlot {
+    static constexpr uint32_t npos = UINT32_MAX;
+    uint32_t hash = 0;
+    uint32_t position = npos;
+  };
+  using KeyIndex = SlotTable<KeySlot>;
+
   size_t position(std::string_view key) const;  // entries_ position, or npos
-  size_t indexSlots() const { return index_ ? index_[0] : 0; }
+  bool keysDistinct() const;
   void rebuildIndex();
-  void copyIndex(const Mapping& other);
-  void indexInsert(uint32_t pos);
+  void indexEntry(size_t pos);
   std::vector<Entry> entries_;
-  // Open-addressed table of entries_ positions + 1 (0 = free slot), its slot count in front;
-  // absent while the mapping is small enough for a linear search. Keeps inserts and lookups
-  // O(1) in mappings of any size, so building a mapping key by key never turns quadratic. A
-  // single pointer rather than a vector keeps every decoded value 16 bytes smaller.
-  std::unique_ptr<uint32_t[]> index_;
+  // The entries' positions by key, absent while the mapping is small enough for a linear search:
+  // inserts and lookups stay O(1) in mappings of any size, so building a mapping key by key
+  // never turns quadratic. Held apart, so that every decoded value stays small.
+  std::unique_ptr<KeyIndex> index_;
 };
 
 /// A mapping from text to text, in byte order of keys.

@@ -3,7 +3,6 @@
 #include <yaml.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "base/format.h"
+#include "base/slot_table.h"
 #include "base/text.h"
 #include "base/text_hash.h"
 #include "base/yaml_scalar.h"
@@ -34,8 +34,8 @@ constexpr uint64_t kAliasTextBudgetBase = 1 << 20;
 constexpr uint32_t kNoFrame = std::numeric_limits<uint32_t>::max();
 
 // Finds duplicate text keys among the entries of a mapping being built: a linear search while
-// the mapping is small, an open-addressed table of entry positions + 1 beyond that, so that
-// a mapping of any size is checked in linear time.
+// the mapping is small, a slot table of entry positions beyond that, so that a mapping of any
+// size is checked in linear time.
 class KeyIndex {
  public:
   void clear() {
@@ -46,7 +46,7 @@ class KeyIndex {
   // The position of `key` among `entries`, or -1. Kept inline for the common answer: a new
   // key of a small mapping nearly always differs from every earlier one in length or end bytes.
   [[gnu::always_inline]] int64_t find(const std::vector<Mapping::Entry>& entries, std::string_view key) const {
-    if (slots_.empty() && (present_ & bitOf(key)) == 0) return -1;
+    if (slots_.size() == 0 && (present_ & bitOf(key)) == 0) return -1;
     return search(entries, key);
   }
 
@@ -62,56 +62,42 @@ class KeyIndex {
 
  private:
   static constexpr size_t kLinearLimit = 8;
+  struct Slot {
+    static constexpr uint32_t npos = UINT32_MAX;
+    uint32_t hash = 0;
+    uint32_t position = npos;
+  };
 
   // `find` past the filter: each earlier key in turn, or the table.
   [[gnu::noinline]] int64_t search(const std::vector<Mapping::Entry>& entries, std::string_view key) const {
-    if (slots_.empty()) {
+    if (slots_.size() == 0) {
       for (size_t i = 0; i < entries.size(); ++i) {
         if (sameText(entries[i].first, key)) return static_cast<int64_t>(i);
       }
       return -1;
     }
-    const size_t mask = slots_.size() - 1;
-    for (size_t slot = hash(key) & mask;; slot = (slot + 1) & mask) {
-      const uint32_t p = slots_[slot];
-      if (p == 0) return -1;
-      if (sameText(entries[p - 1].first, key)) return static_cast<int64_t>(p - 1);
-    }
+    const Slot* slot = slots_.find(hashText(key), [&](const Slot& s) { return sameText(entries[s.position].first, key); });
+    return slot == nullptr ? -1 : static_cast<int64_t>(slot->position);
   }
 
-  // `added` past the linear limit: builds the table, or grows it to stay at most half full.
+  // `added` past the linear limit: indexes every entry the first time, the last one after.
   [[gnu::noinline]] void index(const std::vector<Mapping::Entry>& entries, size_t n) {
-    if (slots_.size() < n * 2) {
-      size_t size = 64;
-      while (size < n * 4) size *= 2;
-      slots_.assign(size, 0);
-      for (size_t i = 0; i < n; ++i) place(entries, static_cast<uint32_t>(i));
-    } else {
-      place(entries, static_cast<uint32_t>(n - 1));
+    for (size_t i = slots_.size() == 0 ? 0 : n - 1; i < n; ++i) {
+      // The entries' keys are distinct: none is compared.
+      slots_.insert(Slot{static_cast<uint32_t>(hashText(entries[i].first)), static_cast<uint32_t>(i)},
+                    [](const Slot&) { return false; });
     }
   }
 
-  static size_t hash(std::string_view key) { return hashText(key); }
   // One of 64 bits, from the length and the bytes at both ends; empty text has its own.
-  static uint64_t bitOf(std::string_view key) {
+  [[gnu::always_inline]] static uint64_t bitOf(std::string_view key) {
     if (key.empty()) return 1;
     const auto first = static_cast<unsigned char>(key.front());
     const auto last = static_cast<unsigned char>(key.back());
     return uint64_t{1} << ((key.size() * 7 + first * 3 + last) & 63);
   }
-  void place(const std::vector<Mapping::Entry>& entries, uint32_t pos) {
-    const size_t mask = slots_.size() - 1;
-    size_t slot = hash(entries[pos].first) & mask;
-    while (slots_[slot] != 0) slot = (slot + 1) & mask;
-    slots_[slot] = pos + 1;
-  }
-  std::vector<uint32_t> slots_;
+  SlotTable<Slot> slots_;
   uint64_t present_ = 0;  // bitOf each key, while the search is linear
-};
-
-// Releases a scalar's text taken over from the parser, with the allocator libyaml took it from.
-struct ParserTextFree {
-  void operator()(yaml_char_t* text) const { std::free(text); }
 };
 
 // One open collection. Frames are kept per nesting level and reused by every collection that
@@ -133,12 +119,7 @@ struct Frame {
   AnyMap anyEntries;
   std::unordered_map<std::string, uint32_t> keyPositions;  // by key code, once `anyKeys`
   std::vector<uint32_t> keyLines;
-  // The key awaiting its value, while every key is text: nearly always the parser's own text
-  // (viewed by `pendingView`), taken over from its event so that it is copied once, straight
-  // into the entry; otherwise `pendingText`, which a view would not follow when frames move.
-  std::unique_ptr<yaml_char_t, ParserTextFree> pendingParserText;
-  std::string_view pendingView;
-  std::string pendingText;
+  std::string pendingText;  // the key awaiting its value, while every key is text
   Value pendingKey;         // the key awaiting its value, once `anyKeys`
   uint32_t pendingKeyLine = 0;
   // The document's running counts of nodes and scalar bytes (aliases expanded) before this
@@ -182,14 +163,8 @@ struct Frame {
   // Gives the pending text key its value, made in place from `source`.
   template <typename Source>
   void settleTextEntry(Source&& source) {
-    if (pendingParserText) {
-      entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(pendingView),
-                           std::forward_as_tuple(std::forward<Source>(source)));
-      pendingParserText.reset();
-    } else {
-      entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(pendingText)),
-                           std::forward_as_tuple(std::forward<Source>(source)));
-    }
+    entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(pendingText)),
+                         std::forward_as_tuple(std::forward<Source>(source)));
     keyIndex.added(entries);
     keyLines.push_back(pendingKeyLine);
     hasPendingKey = false;
@@ -200,8 +175,7 @@ struct Frame {
   }
   Value keyAt(size_t i) const {
     if (i == mapSize()) {
-      if (anyKeys) return pendingKey;
-      return pendingParserText ? Value(pendingView) : Value(pendingText);
+      return anyKeys ? pendingKey : Value(pendingText);
     }
     return anyKeys ? anyEntries[i].first : Value(entries[i].first);
   }
@@ -278,42 +252,15 @@ struct TextNode {
   std::string_view text;
 };
 
+// The slot every event of a read is parsed into; libyaml's own delete releases each event.
 class Event {
  public:
   Event() { std::memset(&event_, 0, sizeof event_); }
   ~Event() { yaml_event_delete(&event_); }
-  // Frees what the last event held and leaves the slot empty, so one slot serves every event
-  // of a read. Nearly every event owns nothing, or only a scalar's text: those are released
-  // here with the allocator libyaml takes them from, sparing the general delete, which walks
-  // every kind of event and clears the whole slot for the parser to clear again.
-  void reset() {
-    switch (event_.type) {
-      case YAML_SCALAR_EVENT:
-        if (event_.data.scalar.anchor != nullptr || event_.data.scalar.tag != nullptr) break;
-        // Null when a pending key has taken the text over.
-        if (event_.data.scalar.value != nullptr) std::free(event_.data.scalar.value);
-        event_.type = YAML_NO_EVENT;
-        return;
-      case YAML_MAPPING_START_EVENT:
-        if (event_.data.mapping_start.anchor != nullptr || event_.data.mapping_start.tag != nullptr) break;
-        event_.type = YAML_NO_EVENT;
-        return;
-      case YAML_SEQUENCE_START_EVENT:
-        if (event_.data.sequence_start.anchor != nullptr || event_.data.sequence_start.tag != nullptr) break;
-        event_.type = YAML_NO_EVENT;
-        return;
-      case YAML_MAPPING_END_EVENT:
-      case YAML_SEQUENCE_END_EVENT:
-      case YAML_NO_EVENT:
-        event_.type = YAML_NO_EVENT;
-        return;
-      default:
-        break;
-    }
-    yaml_event_delete(&event_);
-  }
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
+  // Releases the last event, leaving the slot for the next.
+  void reset() { yaml_event_delete(&event_); }
   yaml_event_t* get() { return &event_; }
   const yaml_event_t& operator*() const { return event_; }
 
@@ -344,7 +291,7 @@ struct YamlDecoder::Impl {
   Status beginCollection(const yaml_event_t& e, bool isMap);
   Status endCollection();
   Status scalar(const yaml_event_t& e);
-  bool placeText(yaml_event_t& e);
+  bool placeText(const yaml_event_t& e);
   Status alias(const yaml_event_t& e);
   template <typename Node>
   Status deliver(Node&& node, uint64_t nodes, uint64_t textBytes, uint32_t height, uint32_t line,
@@ -419,8 +366,8 @@ Error YamlDecoder::Impl::parserError() const {
 // Places an untagged, unanchored scalar that reads as text in a list or a text-keyed mapping,
 // nearly every scalar of a contract, straight into its place; false, having changed nothing,
 // for any other scalar, and for a duplicate key, which `scalar` then reports.
-[[gnu::always_inline]] inline bool YamlDecoder::Impl::placeText(yaml_event_t& e) {
-  auto& s = e.data.scalar;
+[[gnu::always_inline]] inline bool YamlDecoder::Impl::placeText(const yaml_event_t& e) {
+  const auto& s = e.data.scalar;
   if (s.tag != nullptr || s.anchor != nullptr || depth == 0) return false;
   const std::string_view raw(reinterpret_cast<const char*>(s.value), s.length);
   if (s.style == YAML_PLAIN_SCALAR_STYLE && !plainScalarIsPlainlyText(raw)) return false;
@@ -433,11 +380,7 @@ Error YamlDecoder::Impl::parserError() const {
     top.settleTextEntry(raw);
   } else {
     if (top.keyIndex.find(top.entries, raw) >= 0) return false;
-    // The key's text is kept where the parser made it until its entry is made; the event
-    // then no longer owns it.
-    top.pendingParserText.reset(s.value);
-    s.value = nullptr;
-    top.pendingView = raw;
+    top.pendingText.assign(raw);
     top.hasPendingKey = true;
     top.pendingKeyLine = static_cast<uint32_t>(e.start_mark.line + 1);
   }
@@ -489,7 +432,7 @@ Result<std::optional<Value>> YamlDecoder::Impl::readDocument() {
         return std::optional<Value>(std::move(out));
       }
       case YAML_SCALAR_EVENT:
-        if (!placeText(*ev.get())) VORN_CHECK(scalar(e));
+        if (!placeText(e)) VORN_CHECK(scalar(e));
         break;
       case YAML_ALIAS_EVENT:
         VORN_CHECK(alias(e));

@@ -17,6 +17,7 @@
 #include "base/json.h"
 #include "base/text.h"
 #include "projection/enrich.h"
+#include "projection/field_list_builder.h"
 #include "projection/held_rows.h"
 #include "projection/semantic_fields.h"
 
@@ -510,7 +511,7 @@ Json boundRecord(const TransitionBound& b) {
 
 base::Status preserveTransitions(VornExecutionProjection& projection, FieldListBuilder& lists) {
   auto flatten = [&lists](std::string_view prefix, const Json& tree) {
-    return flattenProductRows(lists.table(), prefix, tree, surveyAcceptedProduct(tree));
+    return flattenProductRows(lists.table(), prefix, treeSource(tree));
   };
   for (Transition& transition : projection.Transitions) {
     base::Result<ProductRows> rows = flatten("transition", transitionRecord(transition));

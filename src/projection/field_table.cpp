@@ -1,6 +1,7 @@
 #include "projection/field_table.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "base/text.h"
@@ -15,38 +16,39 @@ FieldTable::FieldTable() {
 
 namespace {
 
-// A hash of a text that can be carried on from a key's parent through its last member, so a
-// key's hash is had from its members without making it whole.
-constexpr uint64_t kTextHashStart = 14695981039346656037ULL;
-
-uint64_t continueTextHash(uint64_t hash, std::string_view text) {
-  for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-  return hash;
+// Whether `to` holds each of its positions once.
+[[maybe_unused]] bool eachPositionOnce(std::span<const uint32_t> to) {
+  std::vector<bool> seen(to.size());
+  for (const uint32_t at : to) {
+    if (at >= to.size() || seen[at]) return false;
+    seen[at] = true;
+  }
+  return true;
 }
 
 }  // namespace
 
-void FieldTable::reindex(IDSlots<Slot>& slots, const std::vector<base::SharedText>& texts, size_t from) {
-  for (size_t i = from; i < texts.size(); ++i) {
-    const std::string_view text = texts[i];
-    slots.insert(Slot{static_cast<uint32_t>(idHash(text)), static_cast<uint32_t>(i)},
-                 [&](const Slot& slot) { return texts[slot.position].view() == text; });
+// Brings the lookup of values up to every value held, after it was dropped.
+void FieldTable::lookUpEveryValue() {
+  for (; valuesLookedUp_ < values_.size(); ++valuesLookedUp_) {
+    const std::string_view text = values_[valuesLookedUp_];
+    valueSlots_.insert(Slot{static_cast<uint32_t>(idHash(text)), static_cast<uint32_t>(valuesLookedUp_)},
+                       [&](const Slot& slot) { return values_[slot.position].view() == text; });
   }
+  assert(valueSlots_.size() + 1 == valuesLookedUp_);
 }
 
-template <typename Texts, typename Make>
-uint32_t FieldTable::intern(IDSlots<Slot>& slots, Texts& texts, std::string_view text, const Make& make) {
-  if (valuesIndexed_ < texts.size()) {
-    reindex(slots, texts, valuesIndexed_);
-    valuesIndexed_ = texts.size();
-  }
-  const Slot fresh{static_cast<uint32_t>(idHash(text)), static_cast<uint32_t>(texts.size())};
-  auto [slot, added] = slots.insert(fresh, [&](const Slot& s) { return texts[s.position].view() == text; });
+template <typename Make>
+uint32_t FieldTable::internValueMadeBy(std::string_view text, const Make& make) {
+  if (valuesLookedUp_ < values_.size()) lookUpEveryValue();
+  const Slot fresh{static_cast<uint32_t>(idHash(text)), static_cast<uint32_t>(values_.size())};
+  auto [slot, added] = valueSlots_.insert(fresh, [&](const Slot& s) { return values_[s.position].view() == text; });
   if (added) {
-    texts.push_back(make());
-    valuesIndexed_ = texts.size();
+    values_.push_back(make());
+    valuesLookedUp_ = values_.size();
     if (!base::isValidUTF8(text)) ++invalidValues_;
   }
+  assert(valuesLookedUp_ == values_.size() && valueSlots_.size() + 1 == values_.size());
   return slot->position;
 }
 
@@ -63,6 +65,7 @@ void FieldTable::sortRowsByPath(uint32_t first, uint32_t end) {
 
 void FieldTable::placeRows(uint32_t first, std::span<uint32_t> to) {
   PagedVector<Rows::Stored>& all = rows_.stored_;
+  assert(eachPositionOnce(to));
   // Each swap puts one row in its place: the cycles of the permutation are followed, no row
   // copied aside.
   for (uint32_t i = 0; i < to.size(); ++i) {
@@ -82,33 +85,10 @@ uint32_t FieldTable::internMember(std::string_view member) {
   return slot->position;
 }
 
-uint64_t FieldTable::pathHash(uint32_t path) const {
-  uint64_t hash = kTextHashStart;
-  forEachPathSegment(path, [&hash](std::string_view member) { hash = continueTextHash(hash, member); });
-  return hash;
-}
-
-bool FieldTable::pathEquals(uint32_t path, std::string_view text) const {
-  for (uint32_t at = path; at != kNoParent; at = paths_[at].parent) {
-    const std::string_view member = memberOf(at);
-    if (!text.ends_with(member)) return false;
-    text.remove_suffix(member.size());
-  }
-  return text.empty();
-}
-
 uint32_t FieldTable::internPath(std::string_view key) {
-  for (; pathsIndexed_ < paths_.size(); ++pathsIndexed_) {
-    const auto at = static_cast<uint32_t>(pathsIndexed_);
-    pathSlots_.insert(Slot{static_cast<uint32_t>(pathHash(at)), at},
-                      [&](const Slot& slot) { return comparePaths(slot.position, at) == 0; });
-  }
-  const Slot fresh{static_cast<uint32_t>(continueTextHash(kTextHashStart, key)), static_cast<uint32_t>(paths_.size())};
-  auto [slot, added] = pathSlots_.insert(fresh, [&](const Slot& s) { return pathEquals(s.position, key); });
-  if (added) {
-    paths_.push_back(Path{kNoParent, internMember(key)});
-    pathsIndexed_ = paths_.size();
-  }
+  const Slot fresh{static_cast<uint32_t>(idHash(key)), static_cast<uint32_t>(paths_.size())};
+  auto [slot, added] = pathSlots_.insert(fresh, [&](const Slot& s) { return memberOf(s.position) == key; });
+  if (added) paths_.push_back(Path{kNoParent, internMember(key)});
   return slot->position;
 }
 
@@ -197,32 +177,30 @@ int FieldTable::comparePath(uint32_t path, std::string_view text) const {
 
 uint32_t FieldTable::internValue(std::string_view text) {
   if (text.empty()) return 0;
-  return intern(valueSlots_, values_, text, [&] { return valueTexts_.make(text); });
+  return internValueMadeBy(text, [&] { return valueTexts_.make(text); });
 }
 
 uint32_t FieldTable::internValidValue(std::string_view text) {
   if (text.empty()) return 0;
-  if (valuesIndexed_ < values_.size()) {
-    reindex(valueSlots_, values_, valuesIndexed_);
-    valuesIndexed_ = values_.size();
-  }
+  if (valuesLookedUp_ < values_.size()) lookUpEveryValue();
   const auto hash = static_cast<uint32_t>(idHash(text));
   const auto holds = [&](const Slot& s) { return values_[s.position].view() == text; };
   if (const Slot* held = valueSlots_.find(hash, holds); held != nullptr) {
     // Equal bytes: valid when every text held is.
+    assert(invalidValues_ != 0 || base::isValidUTF8(text));
     if (invalidValues_ == 0 || base::isValidUTF8(text)) return held->position;
     return kInvalidValue;
   }
   if (!base::isValidUTF8(text)) return kInvalidValue;
   valueSlots_.insert(Slot{hash, static_cast<uint32_t>(values_.size())}, holds);
   values_.push_back(valueTexts_.make(text));
-  valuesIndexed_ = values_.size();
+  valuesLookedUp_ = values_.size();
   return static_cast<uint32_t>(values_.size() - 1);
 }
 
 uint32_t FieldTable::shareValue(const base::SharedText& text) {
   if (text.empty()) return 0;
-  return intern(valueSlots_, values_, text.view(), [&] { return text; });
+  return internValueMadeBy(text.view(), [&] { return text; });
 }
 
 uint32_t FieldTable::addValues(base::SharedList<base::SharedText> values) {
@@ -231,11 +209,9 @@ uint32_t FieldTable::addValues(base::SharedList<base::SharedText> values) {
   return static_cast<uint32_t>(lists_.size() - 1);
 }
 
-void FieldTable::dropIndexes() {
-  pathSlots_ = IDSlots<Slot>();
+void FieldTable::dropValueLookup() {
   valueSlots_ = IDSlots<Slot>();
-  pathsIndexed_ = 0;
-  valuesIndexed_ = 0;
+  valuesLookedUp_ = 1;
 }
 
 std::vector<SemanticFieldList::Run> appendSemanticFieldRows(FieldTable& table, const std::vector<SemanticField>& fields) {
@@ -259,7 +235,7 @@ std::shared_ptr<const FieldTable> tableOf(const std::vector<SemanticField>& fiel
   if (fields.empty()) return nullptr;
   auto table = std::make_shared<FieldTable>();
   runs = appendSemanticFieldRows(*table, fields);
-  table->dropIndexes();
+  table->dropValueLookup();
   return table;
 }
 

@@ -2,6 +2,7 @@
 #define VORN_PROJECTION_FIELD_TABLE_H_
 
 #include <algorithm>
+#include <cassert>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -128,6 +129,7 @@ class FieldTable {
     };
 
     Stored store(Row row) {
+      assert(row.value < kList && row.values < kBoth - kList);
       if (row.values == 0) return Stored{row.path, row.value};
       if (row.value == 0) return Stored{row.path, kList + row.values};
       return storeBoth(row);
@@ -144,18 +146,19 @@ class FieldTable {
   FieldTable(const FieldTable&) = delete;
   FieldTable& operator=(const FieldTable&) = delete;
 
-  /// The number of the key `key`, made on first use (at the top, as one member).
+  /// The number of the key `key` held whole at the top, as one member: the same number for the
+  /// same text every time, made on first use. Only the keys made here are looked up: a key of
+  /// the same text that addPath made is not found, and keeps a number of its own.
   uint32_t internPath(std::string_view key);
   /// The number of a new key: the key `parent` (kNoParent for none) followed by `member`,
-  /// without looking it up. For a key known to differ from the keys of the rows it will be
-  /// compared with (a product's own keys, whose sorted rows are then compared side by side).
-  /// internPath does not find it until the lookups are made again.
+  /// without looking it up, and never found by internPath. For a key known to differ from the
+  /// keys of the rows it will be compared with (a product's own keys, whose sorted rows are then
+  /// compared side by side).
   uint32_t addPath(uint32_t parent, std::string_view member) { return addPathOf(parent, internMember(member)); }
   /// The same for a member already interned (its number from internMember).
   uint32_t addPathOf(uint32_t parent, uint32_t member) {
-    const bool indexed = pathsIndexed_ == paths_.size();
+    assert(parent == kNoParent || parent < paths_.size());
     paths_.push_back(Path{parent, member});
-    if (indexed) pathsIndexed_ = paths_.size();
     return static_cast<uint32_t>(paths_.size() - 1);
   }
   /// The number of the member text `member`, made on first use: equal numbers, equal texts.
@@ -181,11 +184,12 @@ class FieldTable {
     rows_.stored_.push_back(rows_.store(row));
     return static_cast<uint32_t>(rows_.size() - 1);
   }
-  /// Makes the number of rows `count`: rows added are empty, rows past it dropped (a failed
-  /// flattening's rows).
-  void resizeRows(size_t count) { rows_.stored_.resize(count); }
-  /// Drops the rows from `count` on.
-  void truncateRows(size_t count) { resizeRows(count); }
+  /// Drops the rows from `count` on (a failed flattening's rows); `count` is at most the number
+  /// of rows.
+  void truncateRows(size_t count) {
+    assert(count <= rows_.size());
+    rows_.stored_.resize(count);
+  }
   /// Replaces row `at`.
   void setRow(uint32_t at, Row row) { rows_.stored_[at] = rows_.store(row); }
   /// Replaces the key of row `at`.
@@ -232,8 +236,9 @@ class FieldTable {
   /// Number of keys.
   size_t pathCount() const { return paths_.size(); }
 
-  /// Forgets the lookups that interning keeps; they are made again if anything is interned later.
-  void dropIndexes();
+  /// Forgets the lookup of values, the largest that interning keeps; it is made again if a value
+  /// is interned later. The lookups of members and of keys made whole are kept.
+  void dropValueLookup();
 
  private:
   struct Path {
@@ -250,11 +255,9 @@ class FieldTable {
   static constexpr size_t kPageBits = 8;
   using WholePage = std::unique_ptr<base::SharedText[]>;
 
-  bool pathEquals(uint32_t path, std::string_view text) const;
-  uint64_t pathHash(uint32_t path) const;
-  template <typename Texts, typename Make>
-  uint32_t intern(IDSlots<Slot>& slots, Texts& texts, std::string_view text, const Make& make);
-  void reindex(IDSlots<Slot>& slots, const std::vector<base::SharedText>& texts, size_t from);
+  template <typename Make>
+  uint32_t internValueMadeBy(std::string_view text, const Make& make);
+  void lookUpEveryValue();
 
   // Held in pages, as the rows are: the keys grow with the rows.
   PagedVector<Path> paths_;
@@ -271,12 +274,14 @@ class FieldTable {
   // Scratch for walking keys up to the top.
   mutable std::vector<uint32_t> chain_;
   mutable std::string scratch_;
-  // Kept when the other lookups are dropped: members are few, and keys are added later too.
+  // Members, by their texts.
   IDSlots<Slot> memberSlots_;
+  // The keys internPath made, by their whole texts.
   IDSlots<Slot> pathSlots_;
+  // Values [1, valuesLookedUp_), by their texts (value 0, the empty text, is never looked up);
+  // the rest were held while the lookup was dropped.
   IDSlots<Slot> valueSlots_;
-  size_t pathsIndexed_ = 0;
-  size_t valuesIndexed_ = 0;
+  size_t valuesLookedUp_ = 1;
   // Values held that are not valid UTF-8 (from fields made elsewhere); while there are none, a
   // text found held is valid.
   size_t invalidValues_ = 0;

@@ -34,8 +34,8 @@ TEST(FieldTableTest, InternsKeysAndValues) {
   const uint32_t v = table.internValue("x");
   EXPECT_EQ(table.internValue(std::string("x")), v);
   EXPECT_EQ(table.addValues({}), 0u);
-  // Interning goes on after the lookups are dropped: they are made again.
-  table.dropIndexes();
+  // Interning goes on after the lookup of values is dropped: it is made again.
+  table.dropValueLookup();
   EXPECT_EQ(table.internPath("manifest.a"), a);
   EXPECT_EQ(table.internValue("x"), v);
   EXPECT_EQ(table.pathCount(), 2u);
@@ -76,7 +76,7 @@ TEST(FieldTableTest, InternsValidValuesOnly) {
       EXPECT_EQ(got, held);
     }
     // Found again after the lookups are dropped.
-    table.dropIndexes();
+    table.dropValueLookup();
     EXPECT_EQ(table.internValidValue(c.text), got);
   }
 }
@@ -139,13 +139,22 @@ TEST(FieldTableTest, KeysHeldAsMembersCompareAsTheirWholeTexts) {
           << "\"" << texts[i] << "\" against the text \"" << texts[j] << "\"";
     }
   }
-  // Looked up by its whole text, a key is found whichever way its members split it.
+  // Looked up by its whole text, a key is the one key internPath made for that text, held whole
+  // at the top, however the keys addPath made of that text split it: those are never found.
+  std::map<std::string, uint32_t> interned;
   for (size_t i = 0; i < ids.size(); ++i) {
+    SCOPED_TRACE(texts[i]);
     const uint32_t found = table.internPath(texts[i]);
-    EXPECT_EQ(table.comparePaths(found, ids[i]), 0) << texts[i];
+    const auto [first, added] = interned.try_emplace(texts[i], found);
+    EXPECT_EQ(found, first->second);
+    EXPECT_NE(found, ids[i]);
+    EXPECT_EQ(table.parentOf(found), FieldTable::kNoParent);
+    EXPECT_EQ(table.comparePaths(found, ids[i]), 0);
     EXPECT_EQ(table.path(found), texts[i]);
   }
   const size_t count = table.pathCount();
+  for (const auto& [text, id] : interned) EXPECT_EQ(table.internPath(text), id) << text;
+  EXPECT_EQ(table.pathCount(), count);
   EXPECT_EQ(table.path(table.internPath("a.b.c.d")), "a.b.c.d");
   EXPECT_EQ(table.pathCount(), count + 1);
 }

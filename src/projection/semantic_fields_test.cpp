@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "dsl/compile.h"
+#include "projection/field_list_builder.h"
+#include "projection/projection.h"
+#include "projection/semantic_fields_reference.h"
 
 namespace vorn::projection {
 namespace {
@@ -42,6 +45,43 @@ void expectFields(const std::vector<SemanticField>& got, const std::vector<WantF
     EXPECT_EQ(std::vector<std::string>(got[i].Values.begin(), got[i].Values.end()), want[i].values);
     EXPECT_EQ(got[i].Proof, kProof);
   }
+}
+
+// The fields of rows of a table, each with `proof`.
+std::vector<SemanticField> fieldsOf(const std::shared_ptr<FieldTable>& table, ProductRows rows,
+                                    const SharedProof& proof = kProof) {
+  return SemanticFieldList(table, {SemanticFieldList::Run{rows.begin, rows.end, proof}}).toVector();
+}
+
+// Whether a key repeats among sorted fields.
+bool repeats(const std::vector<SemanticField>& fields) {
+  for (size_t i = 1; i < fields.size(); ++i) {
+    if (fields[i].Key == fields[i - 1].Key) return true;
+  }
+  return false;
+}
+
+// Checks the rows a product flattened to against the reference flattening of its tree: the same
+// fields in the same order, a key told repeated where one repeats, or the same failure.
+void expectRowsAsReference(const std::shared_ptr<FieldTable>& table, const base::Result<ProductRows>& rows,
+                           std::string_view prefix, const Json& tree) {
+  const base::Result<std::vector<SemanticField>> reference = semanticFieldsFromAcceptedProduct(prefix, tree, kProof);
+  ASSERT_EQ(rows.ok(), reference.ok());
+  if (!rows.ok()) {
+    EXPECT_EQ(rows.error().message(), reference.error().message());
+    return;
+  }
+  EXPECT_EQ(fieldsOf(table, *rows), *reference);
+  EXPECT_EQ(rows->repeated, repeats(*reference));
+}
+
+// The fields a tree flattens to in the run, which must be the reference flattening's.
+base::Result<std::vector<SemanticField>> flattened(std::string_view prefix, const Json& tree) {
+  auto table = std::make_shared<FieldTable>();
+  const base::Result<ProductRows> rows = flattenProductRows(*table, prefix, treeSource(tree));
+  expectRowsAsReference(table, rows, prefix, tree);
+  if (!rows.ok()) return rows.error();
+  return fieldsOf(table, *rows);
 }
 
 TEST(SemanticFieldsTest, FlattensTreesUnderThePrefix) {
@@ -147,7 +187,7 @@ TEST(SemanticFieldsTest, FlattensTreesUnderThePrefix) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    base::Result<std::vector<SemanticField>> got = semanticFieldsFromAcceptedProduct(c.prefix, c.product, kProof);
+    base::Result<std::vector<SemanticField>> got = flattened(c.prefix, c.product);
     ASSERT_TRUE(got.ok()) << got.error().message();
     expectFields(got.value(), c.want);
   }
@@ -172,7 +212,7 @@ TEST(SemanticFieldsTest, Failures) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    base::Result<std::vector<SemanticField>> got = semanticFieldsFromAcceptedProduct(c.prefix, c.product, kProof);
+    base::Result<std::vector<SemanticField>> got = flattened(c.prefix, c.product);
     ASSERT_FALSE(got.ok());
     EXPECT_EQ(got.error().message(), c.want);
   }
@@ -203,7 +243,7 @@ TEST(SemanticFieldsTest, ManyFieldsStaySortedWithTheirProof) {
     workloads.push_back(obj({{"name", Json("w" + std::to_string(i))}, {"args", arr({"a", "b"})}}));
   }
   Json product = obj({{"workloads", Json(std::move(workloads))}});
-  base::Result<std::vector<SemanticField>> got = semanticFieldsFromAcceptedProduct("manifest", product, kProof);
+  base::Result<std::vector<SemanticField>> got = flattened("manifest", product);
   ASSERT_TRUE(got.ok());
   ASSERT_EQ(got.value().size(), 4000u);
   EXPECT_EQ(got.value()[0].Key, "manifest.workloads[0].args");
@@ -225,50 +265,51 @@ TEST(SemanticFieldsTest, RefusedFloatIsReportedAtTheFirstInIndexOrder) {
   for (int i = 0; i < 12; ++i) list.asArray().push_back(obj({{"v", Json(1.0)}}));
   list.asArray()[1] = obj({{"v", Json(std::numeric_limits<double>::quiet_NaN())}});
   list.asArray()[10] = obj({{"v", Json(-std::numeric_limits<double>::infinity())}});
-  base::Result<std::vector<SemanticField>> got = semanticFieldsFromAcceptedProduct("p", obj({{"l", list}}), kProof);
+  base::Result<std::vector<SemanticField>> got = flattened("p", obj({{"l", list}}));
   ASSERT_FALSE(got.ok());
   EXPECT_EQ(got.error().message(), "marshal accepted semantic product: json: unsupported value: NaN");
 }
 
-// The fields of rows of a table, each with `proof`.
-std::vector<SemanticField> fieldsOf(const std::shared_ptr<FieldTable>& table, ProductRows rows,
-                                    const SharedProof& proof = kProof) {
-  return SemanticFieldList(table, {SemanticFieldList::Run{rows.begin, rows.end, proof}}).toVector();
-}
-
-TEST(SemanticFieldsTest, FlatteningFollowsItsSurvey) {
-  // The survey tells the flattening how to walk: a refused float is met first in index order,
-  // and the failure leaves no row behind.
+TEST(SemanticFieldsTest, TreesFlattenFromTheirEvents) {
+  // A refused float is reported as the encoder meets it, in index order, and the failure leaves
+  // no row behind; one in a member written again, which the tree drops, fails nothing.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
   Json list = arr({});
   for (int i = 0; i < 12; ++i) list.asArray().push_back(obj({{"v", Json(1.0)}}));
-  list.asArray()[1] = obj({{"v", Json(std::numeric_limits<double>::quiet_NaN())}});
+  list.asArray()[1] = obj({{"v", Json(nan)}});
   list.asArray()[10] = obj({{"v", Json(-std::numeric_limits<double>::infinity())}});
   const Json refused = obj({{"a", "kept"}, {"l", list}});
-  const AcceptedProductSurvey refusedSurvey = surveyAcceptedProduct(refused);
-  EXPECT_TRUE(refusedSurvey.nonFinite);
+  EXPECT_TRUE(surveyAcceptedProduct(refused).nonFinite);
   auto table = std::make_shared<FieldTable>();
-  base::Result<ProductRows> failed = flattenProductRows(*table, "p", refused, refusedSurvey);
+  base::Result<ProductRows> failed = flattenProductRows(*table, "p", treeSource(refused));
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error().message(), "marshal accepted semantic product: json: unsupported value: NaN");
   EXPECT_TRUE(table->rows().empty());
+  const Json dropped = obj({{"n", obj({{"x", Json(nan)}})}, {"a", "1"}, {"n", "kept"}});
+  EXPECT_TRUE(surveyAcceptedProduct(dropped).nonFinite);
+  base::Result<ProductRows> kept = flattenProductRows(*table, "p", treeSource(dropped));
+  ASSERT_TRUE(kept.ok()) << kept.error().message();
+  expectFields(fieldsOf(table, *kept), {{"p.a", "1", {}}, {"p.n", "kept", {}}});
+  expectRowsAsReference(table, kept, "p", dropped);
 
   const Json product = obj({{"b", "1"}, {"a", arr({"x", "y"})}, {"c", obj({{"d", Json(int64_t{2})}})}});
   const AcceptedProductSurvey survey = surveyAcceptedProduct(product);
   EXPECT_FALSE(survey.nonFinite);
   EXPECT_GE(survey.fields, 3u);
-  base::Result<ProductRows> rows = flattenProductRows(*table, "manifest", product, survey);
+  base::Result<ProductRows> rows = flattenProductRows(*table, "manifest", treeSource(product));
   ASSERT_TRUE(rows.ok());
   EXPECT_FALSE(rows->repeated);
   expectFields(fieldsOf(table, *rows), {{"manifest.a", "", {"x", "y"}}, {"manifest.b", "1", {}}, {"manifest.c.d", "2", {}}});
   EXPECT_TRUE(SemanticFieldList(table, {SemanticFieldList::Run{rows->begin, rows->end, kProof}}).keysAscending());
 
-  // The budget is charged before any row is made.
+  // A spent budget keeps no row.
+  const size_t before = table->rows().size();
   FlattenBudget budget;
-  const AcceptedProductSurvey huge{1, false, 1, uint64_t{64} << 20};
-  base::Result<ProductRows> spent = flattenProductRows(*table, " big ", product, huge, &budget);
+  EXPECT_FALSE(budget.spend(0, uint64_t{64} << 20));
+  base::Result<ProductRows> spent = flattenProductRows(*table, " big ", treeSource(product), &budget);
   ASSERT_FALSE(spent.ok());
   EXPECT_EQ(spent.error().message(), "semantic fields under \"big\" are too large after flattening");
-  EXPECT_EQ(table->rows().size(), 3u);
+  EXPECT_EQ(table->rows().size(), before);
 }
 
 TEST(SemanticFieldsTest, BudgetIsChargedForTheWholeProduct) {
@@ -387,9 +428,9 @@ TEST(SemanticFieldsTest, KeysAndValuesAreHeldOnce) {
   // a key flattened twice is held as its parent and one member held once.
   auto table = std::make_shared<FieldTable>();
   const Json product = obj({{"class", "inference"}, {"replicas", Json(int64_t{2})}, {"zones", arr({"a", "inference"})}});
-  base::Result<ProductRows> vorn = flattenProductRows(*table, "manifest", product, surveyAcceptedProduct(product));
-  base::Result<ProductRows> workload = flattenProductRows(*table, "workload", product, surveyAcceptedProduct(product));
-  base::Result<ProductRows> again = flattenProductRows(*table, "workload", product, surveyAcceptedProduct(product));
+  base::Result<ProductRows> vorn = flattenProductRows(*table, "manifest", treeSource(product));
+  base::Result<ProductRows> workload = flattenProductRows(*table, "workload", treeSource(product));
+  base::Result<ProductRows> again = flattenProductRows(*table, "workload", treeSource(product));
   ASSERT_TRUE(vorn.ok() && workload.ok() && again.ok());
   expectFields(fieldsOf(table, *workload), {{"workload.class", "inference", {}}, {"workload.replicas", "2", {}},
                                             {"workload.zones", "", {"a", "inference"}}});
@@ -415,7 +456,7 @@ TEST(SemanticFieldsTest, RunsThatMeetOutOfOrderAreMerged) {
                             {"a.c", "4"},
                             {"a.z", "5"},
                             {"b", arr({obj({{"x", "6"}}), "7"})}});
-  base::Result<std::vector<SemanticField>> got = semanticFieldsFromAcceptedProduct("p", product, kProof);
+  base::Result<std::vector<SemanticField>> got = flattened("p", product);
   ASSERT_TRUE(got.ok());
   expectFields(got.value(), {{"p.a-b", "3", {}},
                              {"p.a.b", "2", {}},
@@ -464,10 +505,10 @@ TEST(SemanticFieldsTest, BuilderMergesAsTheFieldMergeDoes) {
     FieldListBuilder builder(table);
     SemanticFieldList got = c.existing;
     for (const Json& product : c.products) {
-      base::Result<std::vector<SemanticField>> flattened = semanticFieldsFromAcceptedProduct(c.prefix, product, kProof);
-      ASSERT_TRUE(flattened.ok());
-      want = mergeProjectionSemanticFields(want, flattened.value());
-      base::Result<ProductRows> rows = flattenProductRows(*table, c.prefix, product, surveyAcceptedProduct(product));
+      base::Result<std::vector<SemanticField>> reference = semanticFieldsFromAcceptedProduct(c.prefix, product, kProof);
+      ASSERT_TRUE(reference.ok());
+      want = mergeProjectionSemanticFields(want, reference.value());
+      base::Result<ProductRows> rows = flattenProductRows(*table, c.prefix, treeSource(product));
       ASSERT_TRUE(rows.ok());
       builder.merge(got, *rows, kProof, c.prefix);
     }
@@ -480,7 +521,7 @@ TEST(SemanticFieldsTest, BuilderMergesAsTheFieldMergeDoes) {
   FieldListBuilder builder(table);
   SemanticFieldList vouched = std::vector<SemanticField>{field("reflex_program.a", "x")};
   const Json product = obj({{"b", "1"}, {"a", "2"}});
-  base::Result<ProductRows> rows = flattenProductRows(*table, "manifest", product, surveyAcceptedProduct(product));
+  base::Result<ProductRows> rows = flattenProductRows(*table, "manifest", treeSource(product));
   ASSERT_TRUE(rows.ok());
   builder.merge(vouched, *rows, kProof, "manifest", false);
   builder.finish();
@@ -560,9 +601,9 @@ TEST(SemanticFieldsTest, EventsFlattenInKeyOrderWhateverTheirNames) {
 }
 
 TEST(SemanticFieldsTest, LiteralNamesFlattenAsNamesOfTheirBytes) {
-  // Names given as literals are known again by their addresses; the same names given as texts
-  // of other addresses, a literal that is a name met before by its bytes, a trimmed literal and
-  // one holding a '.', all make the rows the same names as texts make.
+  // Names written from literals sit at the same addresses in every object; the same names
+  // written from copies at other addresses, a literal that is a name met before by its bytes, a
+  // trimmed literal and one holding a '.', all make the rows the same names as texts make.
   auto write = [](bool literals) {
     return [literals](base::RecordWriter& w) {
       w.beginObject();
@@ -663,11 +704,8 @@ TEST(SemanticFieldsTest, ObjectsOfOneShapeFlattenAsTheirTrees) {
 
   auto table = std::make_shared<FieldTable>();
   base::Result<ProductRows> events = flattenProductRows(*table, "p", ProductSource{write, [] { return Json(); }});
-  base::Result<ProductRows> trees = flattenProductRows(*table, "p", tree, surveyAcceptedProduct(tree));
   ASSERT_TRUE(events.ok()) << events.error().message();
-  ASSERT_TRUE(trees.ok()) << trees.error().message();
-  EXPECT_EQ(events->repeated, trees->repeated);
-  EXPECT_EQ(fieldsOf(table, mergeRepeatedRows(*table, *events)), fieldsOf(table, mergeRepeatedRows(*table, *trees)));
+  expectRowsAsReference(table, events, "p", tree);
 }
 
 TEST(SemanticFieldsTest, EventsMakingOneKeyTwiceAreMergedAsTheTreesAre) {
@@ -754,8 +792,8 @@ TEST(SemanticFieldsTest, NamesWrittenFromOneBufferKeepTheirOwnKeys) {
 }
 
 TEST(SemanticFieldsTest, KeysOfOneTextAreToldRepeatedWhateverMakesThem) {
-  // Each product beside the same written as a tree: the walk must tell repeated keys exactly
-  // where the tree's flattening finds them, and give the same fields.
+  // The walk must tell repeated keys exactly where the reference flattening of the tree has
+  // them, and give the same fields.
   struct Case {
     const char* what;
     Json product;
@@ -773,13 +811,10 @@ TEST(SemanticFieldsTest, KeysOfOneTextAreToldRepeatedWhateverMakesThem) {
     SCOPED_TRACE(c.what);
     const Json product = c.product;
     auto table = std::make_shared<FieldTable>();
-    base::Result<ProductRows> viaTree = flattenProductRows(*table, "p", product, surveyAcceptedProduct(product));
-    base::Result<ProductRows> viaWalk = flattenProductRows(
-        *table, "p", ProductSource{[&product](base::RecordWriter& w) { w.write(product); }, [&product] { return product; }});
-    ASSERT_TRUE(viaTree.ok() && viaWalk.ok());
-    EXPECT_EQ(viaTree->repeated, c.repeated);
+    base::Result<ProductRows> viaWalk = flattenProductRows(*table, "p", treeSource(product));
+    ASSERT_TRUE(viaWalk.ok());
     EXPECT_EQ(viaWalk->repeated, c.repeated);
-    EXPECT_EQ(fieldsOf(table, mergeRepeatedRows(*table, *viaWalk)), fieldsOf(table, mergeRepeatedRows(*table, *viaTree)));
+    expectRowsAsReference(table, viaWalk, "p", product);
   }
 
   // A dotted literal met again in a later object, deep in a list, still has that object's keys
@@ -824,15 +859,7 @@ void expectFlattensAsItsTree(const Record& record, const std::string& what) {
   EXPECT_EQ(fromRecord.keyBytes, fromTree.keyBytes);
   EXPECT_EQ(fromRecord.nonFinite, fromTree.nonFinite);
   auto table = std::make_shared<FieldTable>();
-  base::Result<ProductRows> viaTree = flattenProductRows(*table, "p", tree, fromTree);
-  base::Result<ProductRows> viaRecord = flattenProductRows(*table, "p", recordSource(record));
-  ASSERT_EQ(viaTree.ok(), viaRecord.ok());
-  if (!viaTree.ok()) {
-    EXPECT_EQ(viaRecord.error().message(), viaTree.error().message());
-    return;
-  }
-  EXPECT_EQ(viaRecord->repeated, viaTree->repeated);
-  EXPECT_EQ(fieldsOf(table, *viaRecord), fieldsOf(table, *viaTree));
+  expectRowsAsReference(table, flattenProductRows(*table, "p", recordSource(record)), "p", tree);
 }
 
 TEST(SemanticFieldsTest, RecordsFlattenAsTheirTrees) {

@@ -340,39 +340,37 @@ class TextObject {
   bool first_ = true;
 };
 
-// Hands the object to a RecordWriter value by value. Every field is named by a literal, and
-// is handed on as one, so the projection's rows know the name again by its address.
+// Hands the object to a RecordWriter value by value.
 class FieldObject {
  public:
   explicit FieldObject(base::RecordWriter& writer) : writer_(writer) {}
-  template <size_t N, typename T>
-  FieldObject& field(const char (&name)[N], const T& value) {
+  template <typename T>
+  FieldObject& field(std::string_view name, const T& value) {
     writer_.field(name, value);
     return *this;
   }
-  template <size_t N, typename T>
-  FieldObject& optField(const char (&name)[N], const T& value) {
+  template <typename T>
+  FieldObject& optField(std::string_view name, const T& value) {
     writer_.optField(name, value);
     return *this;
   }
-  template <size_t N>
-  FieldObject& text(const char (&name)[N], std::string_view value) {
-    writer_.literalMember(name);
+  FieldObject& text(std::string_view name, std::string_view value) {
+    writer_.member(name);
     writer_.write(value);
     return *this;
   }
-  template <size_t N, typename Fill>
-  FieldObject& object(const char (&name)[N], Fill&& fill) {
-    writer_.literalMember(name);
+  template <typename Fill>
+  FieldObject& object(std::string_view name, Fill&& fill) {
+    writer_.member(name);
     writer_.beginObject();
     fill(*this);
     writer_.endObject();
     return *this;
   }
-  template <size_t N, typename T, typename Fill>
-  FieldObject& optObjects(const char (&name)[N], const std::vector<T>& list, Fill&& fill) {
+  template <typename T, typename Fill>
+  FieldObject& optObjects(std::string_view name, const std::vector<T>& list, Fill&& fill) {
     if (list.empty()) return *this;
-    writer_.literalMember(name);
+    writer_.member(name);
     writer_.beginList(list.size(), false);
     for (size_t i = 0; i < list.size(); ++i) {
       writer_.element(i);
@@ -386,7 +384,7 @@ class FieldObject {
   // As the tree holds it, read straight from the values.
   FieldObject& meta(const MetaMap& meta) {
     if (meta.empty()) return *this;
-    writer_.literalMember("meta");
+    writer_.member("meta");
     writer_.beginObject();
     for (const auto& [key, value] : meta) {  // byte order of the keys
       writer_.member(key);
