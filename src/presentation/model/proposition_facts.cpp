@@ -1,9 +1,6 @@
 #include "presentation/model/proposition_facts.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <new>
 #include <memory>
 #include <string>
 #include <utility>
@@ -200,23 +197,6 @@ uint8_t PropositionFactCache::identityTraits(const projection::FieldTable& table
   return traits;
 }
 
-void PropositionFactCache::growTraits(size_t paths, size_t members) {
-  paths = std::max(paths, traitsSize_);
-  members = std::max(members, memberTraitsSize_);
-  const size_t memberBytes = members * sizeof(uint16_t);
-  auto* grown = static_cast<uint8_t*>(std::calloc(memberBytes + paths, 1));
-  if (grown == nullptr) throw std::bad_alloc();
-  if (traitsBlock_ != nullptr) {
-    std::memcpy(grown, memberTraits_, memberTraitsSize_ * sizeof(uint16_t));
-    std::memcpy(grown + memberBytes, traits_, traitsSize_);
-  }
-  traitsBlock_.reset(grown);
-  memberTraits_ = reinterpret_cast<uint16_t*>(grown);
-  memberTraitsSize_ = members;
-  traits_ = grown + memberBytes;
-  traitsSize_ = paths;
-}
-
 bool PropositionFactCache::everyMemberPlain(const projection::FieldTable& table) {
   // A table only grows: the members added since the last call are read.
   for (; !memberNotPlain_ && plainMembersRead_ < table.memberCount(); ++plainMembersRead_) {
@@ -254,17 +234,14 @@ PropositionFactCache::FieldsSummary PropositionFactCache::summarize(const Semant
   const projection::FieldTable::Rows& tableRows = table.rows();
   if (traitsTable_ != &table) {
     traitsTable_ = &table;
-    traitsBlock_.reset();
-    memberTraits_ = nullptr;
-    memberTraitsSize_ = 0;
-    traits_ = nullptr;
-    traitsSize_ = 0;
+    memberTraits_.clear();
+    traits_.clear();
     plainMembersRead_ = 0;
     memberNotPlain_ = false;
   }
-  if (traitsSize_ < table.pathCount() || memberTraitsSize_ < table.memberCount()) {
-    growTraits(table.pathCount(), table.memberCount());
-  }
+  // A table only grows: the traits of keys and members added since are not known yet.
+  if (traits_.size() < table.pathCount()) traits_.resize(table.pathCount(), 0);
+  if (memberTraits_.size() < table.memberCount()) memberTraits_.resize(table.memberCount(), 0);
   // A key is its members one after another: when each is plain, so is every key, and no key's
   // own traits are made to tell it (the Vorn's list has a key of its own per field).
   const bool plainKeys = everyMemberPlain(table);

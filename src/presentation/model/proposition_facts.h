@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -172,8 +171,6 @@ class PropositionFactCache {
   // The same with whether its compact leaf is "name" (presentationFactKeyIsIdentity) made known,
   // for a key known not blank and left as it stands by trimming.
   uint8_t identityTraits(const projection::FieldTable& table, uint32_t path);
-  // Makes room for the traits of `paths` keys and `members` members, those not yet known zero.
-  void growTraits(size_t paths, size_t members);
   // Whether every member of the table is plain at both ends, not empty and without a zero byte,
   // so that every key of it is too: the table's keys then need no traits of their own to be
   // told left as they stand and canonical. Told once per member for the whole build.
@@ -231,17 +228,8 @@ class PropositionFactCache {
   // The traits of every member and every key of the table read last, by member and key number;
   // the lists read hold it alive.
   const projection::FieldTable* traitsTable_ = nullptr;
-  // One block, the members' traits then the keys', held zeroed by the allocator rather than
-  // written: the lists read touch only a few of the table's keys, and a page no key of theirs
-  // lies on is never brought in.
-  struct FreeTraits {
-    void operator()(uint8_t* traits) const { std::free(traits); }
-  };
-  std::unique_ptr<uint8_t[], FreeTraits> traitsBlock_;
-  uint16_t* memberTraits_ = nullptr;
-  size_t memberTraitsSize_ = 0;
-  uint8_t* traits_ = nullptr;
-  size_t traitsSize_ = 0;
+  std::vector<uint16_t> memberTraits_;
+  std::vector<uint8_t> traits_;
   // How many members of traitsTable_ everyMemberPlain read, and whether one of them was not plain.
   size_t plainMembersRead_ = 0;
   bool memberNotPlain_ = false;
