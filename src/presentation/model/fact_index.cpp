@@ -337,15 +337,6 @@ bool joinsPlainly(std::string_view member) {
   return !member.empty() && (member.front() == '.' || member.front() == '[') && !anyNeedsGeneralForm(member);
 }
 
-// Whether a key's compact leaf lies wholly in its member: the trimmed member holds a "." with
-// something after it, so the key's last "." is the member's. Otherwise the leaf may reach into
-// the parent ("[3]" below "workloads" ends the leaf "workloads[3]").
-bool memberHoldsLeaf(std::string_view member) {
-  const std::string_view trimmed = trimSpace(member);
-  const size_t dot = trimmed.rfind('.');
-  return dot != std::string_view::npos && dot + 1 < trimmed.size();
-}
-
 // A small cache of what was read of parent keys, by key number: keys in order come in runs
 // under one parent, so a few slots hold nearly every parent still wanted.
 template <typename Entry>

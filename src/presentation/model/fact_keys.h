@@ -60,6 +60,16 @@ inline void assignCompactLeaf(std::string_view raw, std::string& out) {
   out.resize(static_cast<size_t>(end - begin));
 }
 
+/// Whether the compact leaf of every key ending with `member` lies wholly in it, whatever is
+/// above: the trimmed member holds a "." with something after it, so the key's last "." is the
+/// member's. Otherwise the leaf may reach into the member before ("[3]" below "workloads" ends
+/// the leaf "workloads[3]", and "name." below "a" the leaf "aname").
+inline bool memberHoldsLeaf(std::string_view member) {
+  const std::string_view trimmed = base::trimSpace(member);
+  const size_t dot = trimmed.rfind('.');
+  return dot != std::string_view::npos && dot + 1 < trimmed.size();
+}
+
 /// The bytes between a key's root segments.
 inline bool isRootSeparator(char c) { return c == '[' || c == ']' || c == '/' || c == ':' || c == '.'; }
 

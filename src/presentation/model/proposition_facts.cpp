@@ -91,14 +91,9 @@ bool itemsCanonical(const std::vector<std::string_view>& items) {
   return std::none_of(items.begin(), items.end(), presentationTextHasZeroByte) && presentationTextsDistinct(items);
 }
 
-// Whether a member holds the compact leaf of every key it ends, whatever is above it: plain, and
-// holding a "." with something after it, so the key's last "." is the member's.
-bool memberHoldsPlainLeaf(std::string_view member) {
-  if (anyNeedsGeneralForm(member)) return false;
-  const std::string_view trimmed = base::trimSpace(member);
-  const size_t dot = trimmed.rfind('.');
-  return dot != std::string_view::npos && dot + 1 < trimmed.size();
-}
+// Whether a member holds the compact leaf of every key it ends, whatever is above it, and that
+// leaf is read plainly.
+bool memberHoldsPlainLeaf(std::string_view member) { return !anyNeedsGeneralForm(member) && memberHoldsLeaf(member); }
 
 // presentationSemanticFacts of a short list, each key made for its fact alone: the table keeps
 // every whole key made through it for as long as it lives, and these facts are let go as soon as
@@ -159,9 +154,7 @@ uint16_t PropositionFactCache::memberIdentityTraits(const projection::FieldTable
         leafHoldsOtherLetter(member)) {
       made |= kMemberNotIdentity;
     }
-    // A key's leaf lies within its last member when that member holds a "." or a "]" (or is the
-    // whole key), and the member ends as the key does.
-    if (member.find_first_of(".]") != std::string_view::npos) made |= kMemberHoldsLeaf;
+    if (memberHoldsLeaf(member)) made |= kMemberHoldsLeaf;
     if (presentationFactKeyIsIdentity(member)) made |= kMemberIdentity;
     traits |= made;
   }

@@ -184,7 +184,7 @@ class PropositionFactCache {
   static constexpr uint16_t kMemberZero = 16;
   static constexpr uint16_t kMemberIdentityKnown = 32;
   static constexpr uint16_t kMemberNotIdentity = 64;   // its leaf cannot be "name", whatever is above
-  static constexpr uint16_t kMemberHoldsLeaf = 128;    // holds a "." or a "]": the leaf lies in it
+  static constexpr uint16_t kMemberHoldsLeaf = 128;    // the leaf lies in it (memberHoldsLeaf)
   static constexpr uint16_t kMemberIdentity = 256;     // its own compact leaf is "name"
   uint16_t memberTraits(const projection::FieldTable& table, uint32_t path);
   uint16_t memberIdentityTraits(const projection::FieldTable& table, uint32_t path);

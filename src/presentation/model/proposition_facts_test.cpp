@@ -291,6 +291,9 @@ TEST(PropositionFactCacheTest, KeysHeldAsMembersTellTheFactsOfTheKeysWrittenOut)
       {"members that hold no leaf or not a plain one",
        {{{"a", ".b", "[0]"}, "1", {}}, {{"a", ".c", "[0]", "X_y"}, "2", {}}, {{"a", ".d", ".\xc3\x9c" "ber"}, "3", {}},
         {{"a", ".e", ".f."}, "4", {}}, {{"b", ".Na-me "}, "5", {}}}},
+      {"members with nothing after their last dot",
+       {{{"a", ".b"}, "1", {}}, {{"a", ".name."}, "2", {}}, {{"c", "name."}, "4", {}}}},
+      {"the same, one trimmed", {{{"a", ".b"}, "1", {}}, {{"b", ".name. "}, "3", {}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
