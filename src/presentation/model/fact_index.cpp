@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <bit>
 #include <cstring>
 #include <iterator>
@@ -745,13 +746,28 @@ class PreparedKeyReader {
   std::string normalized_;
 };
 
+// Whether a row of a table makes a fact, its key written out (the table keeps a key it makes whole).
+[[maybe_unused]] bool rowMakesFact(const projection::FieldTable& table, uint32_t row) {
+  static const projection::SharedProof kNoProof;
+  const projection::FieldTable::Row& at = table.rows()[row];
+  std::string key;
+  table.appendPath(key, at.path);
+  return presentationSemanticFact(
+             SemanticFieldRef(base::SharedText(key), table.value(at.value), table.values(at.values), kNoProof))
+      .has_value();
+}
+
 }  // namespace
 
 size_t PresentationFactIndex::TextHash::operator()(std::string_view text) const { return segmentHash(text); }
 
 PresentationFactIndex::PresentationFactIndex(SemanticFieldList fields, std::vector<uint32_t> rows,
                                              std::optional<bool> canonical)
-    : fields_(std::move(fields)), table_(fields_.table().get()), rows_(rows), canonical_(canonical) {}
+    : fields_(std::move(fields)), table_(fields_.table().get()), rows_(rows), canonical_(canonical) {
+  assert(std::all_of(rows.begin(), rows.end(), [this](uint32_t row) { return rowMakesFact(*table_, row); }) &&
+         "every row indexed makes a fact");
+  assert((!canonical_.has_value() || *canonical_ == factsCanonical()) && "the facts are as canonical as they were told");
+}
 
 PresentationFactIndex::CompactRows::CompactRows(const std::vector<uint32_t>& rows) : offsets_(rows.size()) {
   firsts_.reserve((rows.size() + kBlock - 1) / kBlock);
@@ -866,17 +882,16 @@ PresentationFactIndex::PostingReader PresentationFactIndex::positionsOf(const Po
 }
 
 bool PresentationFactIndex::canonical() const {
-  if (!canonical_.has_value()) {
-    if (list_ != nullptr) {
-      canonical_ = presentationFactsCanonical(*list_);
-    } else {
-      std::vector<PresentationFact> facts;
-      facts.reserve(size());
-      for (size_t i = 0; i < size(); ++i) facts.push_back(at(i));
-      canonical_ = presentationFactsCanonical(facts);
-    }
-  }
+  if (!canonical_.has_value()) canonical_ = factsCanonical();
   return *canonical_;
+}
+
+bool PresentationFactIndex::factsCanonical() const {
+  if (list_ != nullptr) return presentationFactsCanonical(*list_);
+  std::vector<PresentationFact> facts;
+  facts.reserve(size());
+  for (size_t i = 0; i < size(); ++i) facts.push_back(at(i));
+  return presentationFactsCanonical(facts);
 }
 
 void PresentationFactIndex::build() const {

@@ -1,6 +1,7 @@
 #ifndef VORN_PRESENTATION_MODEL_FACT_INDEX_H_
 #define VORN_PRESENTATION_MODEL_FACT_INDEX_H_
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -129,7 +130,9 @@ class PresentationFactIndex {
   explicit PresentationFactIndex(const std::vector<PresentationFact>& facts) : list_(&facts) {}
   /// The same with the compact leaf of each fact read already, in order; `leaves` must outlive this.
   PresentationFactIndex(const std::vector<PresentationFact>& facts, const std::vector<std::string_view>* leaves)
-      : list_(&facts), leaves_(leaves) {}
+      : list_(&facts), leaves_(leaves) {
+    assert((leaves == nullptr || leaves->size() == facts.size()) && "one leaf per fact");
+  }
   /// An index over the facts presentationSemanticFact makes of some of the fields, each made
   /// only when a lookup hands it out (always indexed, never scanned): `rows` are the rows of the
   /// fields' table, in list order, of the fields that make a fact. `canonical` is what
@@ -231,6 +234,7 @@ class PresentationFactIndex {
     bool done() const { return at_ == end_; }
     // The next position; there must be one.
     uint32_t next() {
+      assert(!done() && "a posting read past its group");
       uint32_t gap = 0;
       for (unsigned shift = 0;; shift += 7) {
         const uint8_t byte = *at_++;
@@ -254,6 +258,8 @@ class PresentationFactIndex {
   template <typename Candidates>
   std::string indexedFirstValueExact(const Candidates& candidates) const;
   bool canonical() const;
+  // What presentationFactsCanonical tells of the facts, made to be told.
+  bool factsCanonical() const;
   // Builds every index below in one pass over the keys, on the first indexed lookup.
   void build() const;
   // Numbers each text afresh, by its number now, and forgets those renumbered to none.

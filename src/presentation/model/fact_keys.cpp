@@ -1,6 +1,7 @@
 #include "presentation/model/fact_keys.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "presentation/model/facts.h"
 
@@ -182,6 +183,8 @@ ExactCandidates::ExactCandidates(std::initializer_list<std::string_view> candida
 
 ExactLookups::ExactLookups(std::initializer_list<const ExactCandidates*> first,
                            std::initializer_list<const ExactCandidates*> all) {
+  // Each every-value lookup is a bit of a 32-bit word.
+  assert(all.size() <= 32 && "at most 32 every-value lookups");
   for (const ExactCandidates* candidates : first) {
     std::vector<Name>& names = firsts_.emplace_back();
     for (const std::string& path : candidates->Paths) {

@@ -1,6 +1,7 @@
 #include "presentation/model/facts.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <optional>
 #include <unordered_set>
@@ -373,6 +374,8 @@ const std::vector<PresentationFact>& PresentationFactList::items() const {
         made.push_back(std::move(*fact));
       }
     }
+    // The size read before the facts were made is the one they were declared with.
+    assert(made.size() == pending->size && "a fact list declared a size its fields do not make");
     body.held = std::move(made);
   }
   return std::get<std::vector<PresentationFact>>(body.held);
@@ -595,6 +598,20 @@ std::vector<std::string> allPresentationValuesExact(const std::vector<Presentati
       [&](size_t i, std::string_view leaf) { return reading.leafIs(i, leaf); });
 }
 
+PresentationFactLeaves::PresentationFactLeaves(const std::vector<PresentationFact>& facts,
+                                               const std::vector<std::string_view>& leaves)
+    : facts_(&facts), leaves_(&leaves) {
+  assert(leaves.size() == facts.size() && "one leaf per fact");
+}
+
+PresentationFactLeaves::PresentationFactLeaves(const projection::FieldTable* table, const std::vector<uint32_t>& rows,
+                                               const std::vector<std::string_view>& keys,
+                                               const std::vector<std::string_view>& leaves)
+    : table_(table), rows_(&rows), keys_(&keys), leaves_(&leaves) {
+  assert(keys.size() == rows.size() && leaves.size() == rows.size() && "one key and one leaf per row");
+  assert((table != nullptr || rows.empty()) && "rows read in place need their table");
+}
+
 PresentationFactLeaves::PresentationFactLeaves(const std::vector<PresentationFact>& facts) : facts_(&facts) {
   std::vector<size_t> ends;
   ends.reserve(facts.size());
@@ -614,9 +631,10 @@ PresentationFact PresentationFactLeaves::factAt(size_t position) const {
   if (facts_ != nullptr) return (*facts_)[position];
   static const projection::SharedProof kNoProof;
   const projection::FieldTable::Row row = table_->rows()[(*rows_)[position]];
-  // Every row read so makes a fact.
-  return *presentationSemanticFact(
+  std::optional<PresentationFact> fact = presentationSemanticFact(
       SemanticFieldRef(base::SharedText(keyAt(position)), table_->value(row.value), table_->values(row.values), kNoProof));
+  assert(fact.has_value() && "every row read in place makes a fact");
+  return std::move(*fact);
 }
 
 template <typename Take>

@@ -1,6 +1,7 @@
 #include "presentation/model/proposition_facts.h"
 
 #include <algorithm>
+#include <cassert>
 #include <memory>
 #include <string>
 #include <utility>
@@ -62,6 +63,12 @@ FieldsSummary summarizeFieldsByKeys(const SemanticFieldList& fields, std::vector
   }
   summary.Canonical = canonical.canonical();
   return summary;
+}
+
+// Whether a summary told from what is known of the keys is the one told from the keys written out.
+[[maybe_unused]] bool sameSummary(const FieldsSummary& known, const FieldsSummary& written) {
+  return known.Canonical == written.Canonical &&
+         (known.WithoutIdentity == PropositionFactCache::kUncounted || known.WithoutIdentity == written.WithoutIdentity);
 }
 
 // A byte that neither is nor may begin or end white space: a key that begins and ends with one
@@ -162,6 +169,7 @@ uint16_t PropositionFactCache::memberIdentityTraits(const projection::FieldTable
 }
 
 uint8_t PropositionFactCache::keyTraits(const projection::FieldTable& table, uint32_t path) {
+  assert(path < traits_.size() && "the key traits are sized for the table");
   uint8_t& traits = traits_[path];
   if ((traits & kKnown) == 0) {
     const uint32_t parent = table.parentOf(path);
@@ -292,6 +300,7 @@ PropositionFactCache::FieldsSummary PropositionFactCache::summarize(const Semant
   if (!countIdentities) summary.WithoutIdentity = kUncounted;
   // Strictly ascending keys cannot make two equal facts.
   summary.Canonical = allCanonical;
+  assert(sameSummary(summary, summarizeFieldsByKeys(fields, nullptr)) && "key traits tell what the keys do");
   return summary;
 }
 
@@ -321,7 +330,7 @@ const PresentationFactList& PropositionFactCache::FieldFacts::all() {
     std::vector<std::string_view> leaves;
     leaves.reserve(Fields.size());
     All = PresentationFactList(shortListFacts(Fields, [&](uint32_t path, std::string_view key) {
-      leaves.push_back(Cache->leafOfKey(Fields.table(), path, key, OwnLeaves, Fields.size()));
+      leaves.push_back(Cache->leafOfKey(Fields.table(), path, key, Own));
     }));
     Leaves = std::move(leaves);
     return *All;
@@ -375,10 +384,8 @@ const std::string* PropositionFactCache::memberLeaf(const std::shared_ptr<const 
 }
 
 std::string_view PropositionFactCache::leafOfKey(const std::shared_ptr<const projection::FieldTable>& table,
-                                                uint32_t path, std::string_view key, std::vector<std::string>& own,
-                                                size_t room) {
+                                                uint32_t path, std::string_view key, OwnLeaves& own) {
   if (const std::string* leaf = memberLeaf(table, path)) return *leaf;
-  if (own.capacity() == 0) own.reserve(room);
   own.push_back(presentationFactLeaf(key));
   return own.back();
 }
@@ -441,11 +448,6 @@ void PropositionFactCache::readInPlace(FieldFacts& entry) {
     keyWriter_ = std::make_unique<FieldKeyWriter>(*table);
     keyWriterTable_ = table;
   }
-  // The leaves no member holds are made into leafOwnLeaves_, which must not move once read.
-  if (leafOwnLeaves_.capacity() < fields.size()) {
-    leafOwnLeaves_ = std::vector<std::string>();
-    leafOwnLeaves_.reserve(fields.size());
-  }
   const projection::FieldTable::Rows& tableRows = table->rows();
   for (const SemanticFieldList::Run& run : fields.runs()) {
     for (uint32_t row = run.Begin; row < run.End; ++row) {
@@ -465,7 +467,7 @@ void PropositionFactCache::readInPlace(FieldFacts& entry) {
       leafRows_.push_back(row);
       leafKeyText_.append(key);
       leafKeyEnds_.push_back(leafKeyText_.size());
-      leafLeaves_.push_back(leafOfKey(table, field.path, written, leafOwnLeaves_, fields.size()));
+      leafLeaves_.push_back(leafOfKey(table, field.path, written, leafOwnLeaves_));
     }
   }
   size_t start = 0;

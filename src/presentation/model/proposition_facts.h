@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,6 +84,9 @@ class PropositionFactCache {
   };
 
  private:
+  // Leaves made for a list alone, which its views of them read: a linked list, so none moves as
+  // more are made.
+  using OwnLeaves = std::list<std::string>;
   // The facts of one field list, each made on first request.
   struct FieldFacts {
     FieldFacts(const SemanticFieldList& fields, PropositionFactCache* cache) : Fields(fields), Cache(cache) {}
@@ -103,7 +107,7 @@ class PropositionFactCache {
     // For a short list, the compact leaf of each fact's key, made with All; those no member
     // holds are made for the list alone.
     std::optional<std::vector<std::string_view>> Leaves;
-    std::vector<std::string> OwnLeaves;
+    OwnLeaves Own;
     // The facts whose compact leaf is not "name" (shared with All when no fact is an identity).
     std::optional<PresentationFactList> WithoutIdentity;
     // WithoutIdentity made canonical: itself when known canonical, else made on request.
@@ -194,9 +198,9 @@ class PropositionFactCache {
   FieldsSummary summarize(const SemanticFieldList& fields, std::vector<uint32_t>* rows, bool countIdentities = true);
 
   // The compact leaf of key `path`, written out as `key`: the one its member holds when it holds
-  // it, else made into `own`, which is given room for `room` leaves first so none moves.
+  // it, else made into `own`.
   std::string_view leafOfKey(const std::shared_ptr<const projection::FieldTable>& table, uint32_t path,
-                             std::string_view key, std::vector<std::string>& own, size_t room);
+                             std::string_view key, OwnLeaves& own);
 
   // Notes a list selected from `from` among the recent selections when it is canonical.
   PresentationFactList remember(PresentationFactList list, const PresentationFactIndex& from);
@@ -263,7 +267,7 @@ class PropositionFactCache {
   std::vector<size_t> leafKeyEnds_;
   std::vector<std::string_view> leafKeys_;
   std::vector<std::string_view> leafLeaves_;
-  std::vector<std::string> leafOwnLeaves_;
+  OwnLeaves leafOwnLeaves_;
   // Writes the keys of the table read last, which it holds alive: the writer resumes from the
   // key it wrote before, which no other table may take the place of.
   std::unique_ptr<FieldKeyWriter> keyWriter_;
