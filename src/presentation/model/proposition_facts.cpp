@@ -343,44 +343,27 @@ const PresentationFactList& PropositionFactCache::FieldFacts::all() {
   return *All;
 }
 
-PropositionFactCache::MemberLeaf& PropositionFactCache::memberLeafSlot(uint32_t member) {
-  // At most half the slots are held, so a probe ends soon at the member or a free slot.
-  if ((memberLeavesHeld_ + 1) * 2 > memberLeaves_.size()) {
-    std::vector<MemberLeaf> old = std::move(memberLeaves_);
-    memberLeaves_.assign(old.empty() ? 64 : old.size() * 2, MemberLeaf{});
-    for (const MemberLeaf& held : old) {
-      if (held.member != 0) memberLeafSlot(held.member - 1) = held;
-    }
-  }
-  const size_t mask = memberLeaves_.size() - 1;
-  for (size_t at = (member * 0x9E3779B1u) & mask;; at = (at + 1) & mask) {
-    MemberLeaf& slot = memberLeaves_[at];
-    if (slot.member == member + 1 || slot.member == 0) return slot;
-  }
-}
-
 const std::string* PropositionFactCache::memberLeaf(const std::shared_ptr<const projection::FieldTable>& table,
                                                    uint32_t path) {
   // Held alive, so no other table takes its address while its members' leaves are known.
   if (leavesTable_ != table) {
     leavesTable_ = table;
     memberLeaves_.clear();
-    memberLeavesHeld_ = 0;
   }
   const uint32_t member = table->memberNumberOf(path);
-  MemberLeaf& slot = memberLeafSlot(member);
-  if (slot.member == 0) {
-    slot.member = member + 1;
-    ++memberLeavesHeld_;
+  const uint32_t hash = member * 0x9E3779B1u;
+  auto isMember = [member](const MemberLeaf& slot) { return slot.position == member; };
+  const MemberLeaf* found = memberLeaves_.find(hash, isMember);
+  if (found == nullptr) {
+    MemberLeaf read{hash, member, kNoMemberLeaf};
     const std::string_view text = table->memberOf(path);
     if (memberHoldsPlainLeaf(text)) {
-      slot.leaf = static_cast<uint32_t>(memberLeafTexts_.size());
+      read.leaf = static_cast<uint32_t>(memberLeafTexts_.size());
       memberLeafTexts_.push_back(std::make_unique<const std::string>(presentationFactLeaf(text)));
-    } else {
-      slot.leaf = kNoMemberLeaf;
     }
+    found = memberLeaves_.insert(read, isMember).first;
   }
-  return slot.leaf != kNoMemberLeaf ? memberLeafTexts_[slot.leaf].get() : nullptr;
+  return found->leaf != kNoMemberLeaf ? memberLeafTexts_[found->leaf].get() : nullptr;
 }
 
 std::string_view PropositionFactCache::leafOfKey(const std::shared_ptr<const projection::FieldTable>& table,
@@ -477,46 +460,30 @@ void PropositionFactCache::readInPlace(FieldFacts& entry) {
   }
 }
 
-size_t PropositionFactCache::KeptLists::home(const void* identity) const {
+size_t PropositionFactCache::KeptLists::hashOf(const void* identity) {
   // Buffers lie at least a word apart: the multiply spreads their addresses over the high bits.
   const uint64_t mixed = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(identity)) >> 3) * 0x9E3779B97F4A7C15ull;
-  return static_cast<size_t>(mixed >> 32) & (slots_.size() - 1);
+  return static_cast<size_t>(mixed >> 32);
 }
 
 PropositionFactCache::Kept* PropositionFactCache::KeptLists::find(const void* identity) {
-  if (identity == nullptr || slots_.empty()) return nullptr;
-  const size_t mask = slots_.size() - 1;
-  for (size_t at = home(identity);; at = (at + 1) & mask) {
-    Kept& slot = slots_[at];
-    const void* held = slot.Fields.bufferIdentity();
-    if (held == identity) return &slot;
-    if (held == nullptr) return nullptr;
-  }
+  if (identity == nullptr) return nullptr;
+  const Slot* found = slots_.find(hashOf(identity), [this, identity](const Slot& slot) {
+    return kept_[slot.position].Fields.bufferIdentity() == identity;
+  });
+  return found != nullptr ? &kept_[found->position] : nullptr;
 }
 
 void PropositionFactCache::KeptLists::keep(Kept kept) {
-  if (Kept* found = find(kept.Fields.bufferIdentity()); found != nullptr) {
-    *found = std::move(kept);
-    return;
-  }
-  // At most three slots in four are held, so a probe ends soon at a free one.
-  if ((size_ + 1) * 4 > slots_.size() * 3) grow();
-  const size_t mask = slots_.size() - 1;
-  size_t at = home(kept.Fields.bufferIdentity());
-  while (slots_[at].Fields.bufferIdentity() != nullptr) at = (at + 1) & mask;
-  slots_[at] = std::move(kept);
-  ++size_;
-}
-
-void PropositionFactCache::KeptLists::grow() {
-  std::vector<Kept> old = std::move(slots_);
-  slots_ = std::vector<Kept>(old.empty() ? 64 : old.size() * 2);
-  const size_t mask = slots_.size() - 1;
-  for (Kept& kept : old) {
-    if (kept.Fields.bufferIdentity() == nullptr) continue;
-    size_t at = home(kept.Fields.bufferIdentity());
-    while (slots_[at].Fields.bufferIdentity() != nullptr) at = (at + 1) & mask;
-    slots_[at] = std::move(kept);
+  const void* identity = kept.Fields.bufferIdentity();
+  const Slot fresh{static_cast<uint32_t>(hashOf(identity)), static_cast<uint32_t>(kept_.size())};
+  const auto [slot, placed] = slots_.insert(fresh, [this, identity](const Slot& held) {
+    return kept_[held.position].Fields.bufferIdentity() == identity;
+  });
+  if (placed) {
+    kept_.push_back(std::move(kept));
+  } else {
+    kept_[slot->position] = std::move(kept);
   }
 }
 

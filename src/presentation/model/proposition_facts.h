@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/slot_table.h"
 #include "presentation/model/fact_index.h"
 #include "presentation/model/model.h"
 
@@ -126,8 +127,7 @@ class PropositionFactCache {
     // Empty until made: a list with facts is never canonical as none.
     PresentationFactList CanonicalWithoutIdentity;
   };
-  // The short lists kept, by buffer identity, in one array probed in place: a build keeps one
-  // per element read, and a node of a hash map per entry cost a block and a bucket besides.
+  // The short lists kept, found by buffer identity: a build keeps one per element read.
   class KeptLists {
    public:
     // What is kept of the list with this buffer identity, or null.
@@ -136,13 +136,16 @@ class PropositionFactCache {
     void keep(Kept kept);
 
    private:
-    // Where probing for the identity starts.
-    size_t home(const void* identity) const;
-    void grow();
+    struct Slot {
+      static constexpr uint32_t npos = UINT32_MAX;
+      uint32_t hash = 0;
+      // Where the list is kept in kept_.
+      uint32_t position = npos;
+    };
+    static size_t hashOf(const void* identity);
 
-    // A slot with no list is free.
-    std::vector<Kept> slots_;
-    size_t size_ = 0;
+    std::vector<Kept> kept_;
+    base::SlotTable<Slot> slots_;
   };
   FieldFacts& entryOf(const SemanticFieldList& fields);
 
@@ -238,22 +241,21 @@ class PropositionFactCache {
   size_t plainMembersRead_ = 0;
   bool memberNotPlain_ = false;
   // The compact leaf each member of leavesTable_ read so far holds, as a position in
-  // memberLeafTexts_ (kNoMemberLeaf for a member that holds none): the short lists' keys end with
-  // a few dozen members, each read once for the whole build. Found by member number in a small
-  // table probed in place, a slot holding the number plus one (zero when free).
+  // memberLeafTexts_ (kNoMemberLeaf for a member that holds none), by member number: the short
+  // lists' keys end with a few dozen members, each read once for the whole build.
   static constexpr uint32_t kNoMemberLeaf = UINT32_MAX;
   struct MemberLeaf {
-    uint32_t member = 0;
-    uint32_t leaf = 0;
+    static constexpr uint32_t npos = UINT32_MAX;
+    uint32_t hash = 0;
+    // The member's number.
+    uint32_t position = npos;
+    uint32_t leaf = kNoMemberLeaf;
   };
-  // The slot of a member number, free when the member was not read yet.
-  MemberLeaf& memberLeafSlot(uint32_t member);
   // The compact leaf the last member of key `path` holds for every key it ends; null when it
   // holds none.
   const std::string* memberLeaf(const std::shared_ptr<const projection::FieldTable>& table, uint32_t path);
   std::shared_ptr<const projection::FieldTable> leavesTable_;
-  std::vector<MemberLeaf> memberLeaves_;
-  size_t memberLeavesHeld_ = 0;
+  base::SlotTable<MemberLeaf> memberLeaves_;
   std::vector<std::unique_ptr<const std::string>> memberLeafTexts_;
   size_t nextSelection_ = 0;
 
