@@ -14,6 +14,7 @@
 
 #include "base/slot_table.h"
 #include "presentation/model/fact_index.h"
+#include "presentation/model/fact_key_shapes.h"
 #include "presentation/model/model.h"
 
 namespace vorn::presentation {
