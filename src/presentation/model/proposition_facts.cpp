@@ -11,96 +11,11 @@
 #include "presentation/model/fact_index.h"
 #include "presentation/model/fact_keys.h"
 #include "presentation/model/facts.h"
+#include "presentation/model/field_list_walk.h"
 
 namespace vorn::presentation {
 
 namespace {
-
-using FieldsSummary = PropositionFactCache::FieldsSummary;
-
-// Reads the fields in place, row by row, deciding as presentationSemanticFact would which make a
-// fact, and adds to `rows` (when given) the row of each that does; only a field with a list of
-// values has its fact made to be told. Each key is written out, not made whole.
-FieldsSummary summarizeFieldsByKeys(const SemanticFieldList& fields, std::vector<uint32_t>* rows) {
-  FieldsSummary summary;
-  static const projection::SharedProof kNoProof;
-  const projection::FieldTable& table = *fields.table();
-  const projection::FieldTable::Rows& tableRows = table.rows();
-  // Told while each field is at hand, rather than by reading the whole list again.
-  PresentationFactsCanonicalCheck canonical;
-  // A key left as it stands follows the one before it, when that was left as it stands too,
-  // in a list of ascending keys: only keys that trimming changed are compared.
-  const bool ascending = fields.keysAscending();
-  bool previousAsItStands = false;
-  // Each key is written out rather than made whole (the table holds keys as members); the key
-  // last taken stays put while the next is written, as the check reads it again.
-  FieldKeyWriter keyWriters[2] = {FieldKeyWriter(table), FieldKeyWriter(table)};
-  size_t taken = 0;
-  for (const SemanticFieldList::Run& run : fields.runs()) {
-    for (uint32_t row = run.Begin; row < run.End; ++row) {
-      const projection::FieldTable::Row& field = tableRows[row];
-      const std::string_view keyText = keyWriters[taken % 2].write(field.path);
-      const std::string_view key = base::trimSpace(keyText);
-      if (key.empty()) continue;
-      const base::SharedList<base::SharedText>& values = table.values(field.values);
-      const bool asItStands = key.size() == keyText.size();
-      const bool inOrder = ascending && asItStands && previousAsItStands;
-      if (values.empty()) {
-        const std::string_view value = base::trimSpace(table.value(field.value));
-        if (value.empty()) continue;
-        canonical.addSemanticText(key, value, inOrder);
-      } else {
-        std::optional<PresentationFact> fact =
-            presentationSemanticFact(SemanticFieldRef(table.path(field.path), table.value(field.value), values, kNoProof));
-        if (!fact.has_value()) continue;
-        canonical.addSemantic(*fact, inOrder);
-      }
-      previousAsItStands = asItStands;
-      if (!presentationFactKeyIsIdentity(key)) ++summary.WithoutIdentity;
-      if (rows != nullptr) rows->push_back(row);
-      ++taken;
-    }
-  }
-  summary.Canonical = canonical.canonical();
-  return summary;
-}
-
-// Whether a summary told from what is known of the keys is the one told from the keys written out.
-[[maybe_unused]] bool sameSummary(const FieldsSummary& known, const FieldsSummary& written) {
-  return known.Canonical == written.Canonical &&
-         (known.WithoutIdentity == PropositionFactCache::kUncounted || known.WithoutIdentity == written.WithoutIdentity);
-}
-
-// A byte that neither is nor may begin or end white space: a key that begins and ends with one
-// is left as it stands by trimming.
-bool plainEdge(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return b > 0x20 && b < 0x80;
-}
-
-// Whether the end of a key's leaf that lies in `member` holds a letter or digit that "name" does
-// not: the compact leaf keeps every such byte as it is (lower-cased), so it cannot be "name".
-bool leafHoldsOtherLetter(std::string_view member) {
-  for (size_t i = member.size(); i-- > 0;) {
-    const char c = member[i];
-    if (c == '.' || c == ']') break;
-    const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    if (((lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9')) && lower != 'n' && lower != 'a' &&
-        lower != 'm' && lower != 'e') {
-      return true;
-    }
-  }
-  return false;
-}
-
-// Whether a fact's values, trimmed and not blank, are canonical: no zero byte, none repeated.
-bool itemsCanonical(const std::vector<std::string_view>& items) {
-  return std::none_of(items.begin(), items.end(), presentationTextHasZeroByte) && presentationTextsDistinct(items);
-}
-
-// Whether a member holds the compact leaf of every key it ends, whatever is above it, and that
-// leaf is read plainly.
-bool memberHoldsPlainLeaf(std::string_view member) { return !anyNeedsGeneralForm(member) && memberHoldsLeaf(member); }
 
 // presentationSemanticFacts of a short list, each key made for its fact alone: the table keeps
 // every whole key made through it for as long as it lives, and these facts are let go as soon as
@@ -135,79 +50,6 @@ std::vector<PresentationFact> shortListFacts(const SemanticFieldList& fields, Ma
 
 }  // namespace
 
-uint16_t PropositionFactCache::memberTraits(const projection::FieldTable& table, uint32_t path) {
-  uint16_t& traits = memberTraits_[table.memberNumberOf(path)];
-  if ((traits & kMemberKnown) == 0) {
-    const std::string_view member = table.memberOf(path);
-    uint16_t made = kMemberKnown;
-    if (member.empty()) made |= kMemberEmpty;
-    if (!member.empty() && plainEdge(member.front())) made |= kMemberPlainFront;
-    if (!member.empty() && plainEdge(member.back())) made |= kMemberPlainBack;
-    if (presentationTextHasZeroByte(member)) made |= kMemberZero;
-    traits |= made;
-  }
-  return traits;
-}
-
-uint16_t PropositionFactCache::memberIdentityTraits(const projection::FieldTable& table, uint32_t path) {
-  uint16_t& traits = memberTraits_[table.memberNumberOf(path)];
-  if ((traits & kMemberIdentityKnown) == 0) {
-    const std::string_view member = table.memberOf(path);
-    uint16_t made = kMemberIdentityKnown;
-    // Most keys end with a letter or digit other than "e", which ends a leaf that is not "name",
-    // or with the "]" of a position, after which the leaf is empty.
-    const char last = member.empty() ? '\0' : member.back();
-    if ((last >= 'a' && last <= 'z' && last != 'e') || (last >= '0' && last <= '9') || last == ']' ||
-        leafHoldsOtherLetter(member)) {
-      made |= kMemberNotIdentity;
-    }
-    if (memberHoldsLeaf(member)) made |= kMemberHoldsLeaf;
-    if (presentationFactKeyIsIdentity(member)) made |= kMemberIdentity;
-    traits |= made;
-  }
-  return traits;
-}
-
-uint8_t PropositionFactCache::keyTraits(const projection::FieldTable& table, uint32_t path) {
-  assert(path < traits_.size() && "the key traits are sized for the table");
-  uint8_t& traits = traits_[path];
-  if ((traits & kKnown) == 0) {
-    const uint32_t parent = table.parentOf(path);
-    const uint8_t above = parent == projection::FieldTable::kNoParent ? kKnown | kEmpty : keyTraits(table, parent);
-    traits = traitsBelow(above, memberTraits(table, path));
-  }
-  return traits;
-}
-
-uint8_t PropositionFactCache::identityTraits(const projection::FieldTable& table, uint32_t path) {
-  uint8_t& traits = traits_[path];
-  if ((traits & kIdentityKnown) == 0) {
-    const uint16_t member = memberIdentityTraits(table, path);
-    bool identity;
-    if ((member & kMemberNotIdentity) != 0) {
-      identity = false;
-    } else if (table.parentOf(path) == projection::FieldTable::kNoParent || (member & kMemberHoldsLeaf) != 0) {
-      identity = (member & kMemberIdentity) != 0;
-    } else {
-      std::string whole;
-      table.appendPath(whole, path);
-      identity = presentationFactKeyIsIdentity(whole);
-    }
-    traits |= kIdentityKnown | (identity ? kIdentity : 0);
-  }
-  return traits;
-}
-
-bool PropositionFactCache::everyMemberPlain(const projection::FieldTable& table) {
-  // A table only grows: the members added since the last call are read.
-  for (; !memberNotPlain_ && plainMembersRead_ < table.memberCount(); ++plainMembersRead_) {
-    const std::string_view member = table.memberText(static_cast<uint32_t>(plainMembersRead_));
-    memberNotPlain_ = member.empty() || !plainEdge(member.front()) || !plainEdge(member.back()) ||
-                      presentationTextHasZeroByte(member);
-  }
-  return !memberNotPlain_;
-}
-
 bool PropositionFactCache::stringsCanonical(const base::SharedList<std::string>& texts) {
   if (texts.size() < 2) return presentationStringsCanonical(texts);
   for (const ToldStrings& told : toldStrings_) {
@@ -218,90 +60,6 @@ bool PropositionFactCache::stringsCanonical(const base::SharedList<std::string>&
   told.Texts = texts;
   told.Canonical = presentationStringsCanonical(texts);
   return told.Canonical;
-}
-
-PropositionFactCache::FieldsSummary PropositionFactCache::summarize(const SemanticFieldList& fields,
-                                                                    std::vector<uint32_t>* rows, bool countIdentities) {
-  FieldsSummary summary;
-  if (fields.empty()) {
-    summary.Canonical = true;
-    return summary;
-  }
-  // Keys told ascending and left as they stand by trimming need not be written out: what the
-  // facts hold is told from what is known of each key, once for the build. Any other list reads
-  // its keys written out.
-  if (!fields.keysAscending()) return summarizeFieldsByKeys(fields, rows);
-  const projection::FieldTable& table = *fields.table();
-  const projection::FieldTable::Rows& tableRows = table.rows();
-  if (traitsTable_ != &table) {
-    traitsTable_ = &table;
-    memberTraits_.clear();
-    traits_.clear();
-    plainMembersRead_ = 0;
-    memberNotPlain_ = false;
-  }
-  // A table only grows: the traits of keys and members added since are not known yet.
-  if (traits_.size() < table.pathCount()) traits_.resize(table.pathCount(), 0);
-  if (memberTraits_.size() < table.memberCount()) memberTraits_.resize(table.memberCount(), 0);
-  // A key is its members one after another: when each is plain, so is every key, and no key's
-  // own traits are made to tell it (the Vorn's list has a key of its own per field).
-  const bool plainKeys = everyMemberPlain(table);
-  bool allCanonical = true;
-  std::vector<std::string_view> items;
-  // Keys in order come in runs below one parent: its traits are read once per run, and a key's
-  // follow from them and its last member's, without a call per key.
-  uint32_t lastParent = projection::FieldTable::kNoParent;
-  uint8_t lastAbove = kKnown | kEmpty;
-  for (const SemanticFieldList::Run& run : fields.runs()) {
-    for (uint32_t row = run.Begin; row < run.End; ++row) {
-      const projection::FieldTable::Row& field = tableRows[row];
-      uint8_t key = plainKeys ? kKnown | kPlainStart | kPlainEnd : traits_[field.path];
-      if ((key & kKnown) == 0) {
-        const uint32_t parent = table.parentOf(field.path);
-        if (parent != lastParent) {
-          lastParent = parent;
-          lastAbove = parent == projection::FieldTable::kNoParent ? kKnown | kEmpty : traits_[parent];
-          if ((lastAbove & kKnown) == 0) lastAbove = keyTraits(table, parent);
-        }
-        uint16_t member = memberTraits_[table.memberNumberOf(field.path)];
-        if ((member & kMemberKnown) == 0) member = memberTraits(table, field.path);
-        key = traitsBelow(lastAbove, member);
-        traits_[field.path] = key;
-      }
-      if ((key & (kPlainStart | kPlainEnd)) != (kPlainStart | kPlainEnd)) {
-        if (rows != nullptr) rows->clear();
-        return summarizeFieldsByKeys(fields, rows);
-      }
-      const base::SharedList<base::SharedText>& values = table.values(field.values);
-      if (values.empty()) {
-        const std::string_view value = base::trimSpace(table.value(field.value));
-        if (value.empty()) continue;
-        if ((key & kZero) != 0 || presentationTextHasZeroByte(value)) allCanonical = false;
-      } else {
-        // The fact's values are the items trimmed, blank ones left out.
-        const std::string_view value = base::trimSpace(table.value(field.value));
-        items.clear();
-        items.reserve(values.size());
-        for (std::string_view item : values) {
-          item = base::trimSpace(item);
-          if (!item.empty()) items.push_back(item);
-        }
-        if (value.empty() && items.empty()) continue;
-        if (allCanonical) allCanonical = (key & kZero) == 0 && !presentationTextHasZeroByte(value) && itemsCanonical(items);
-      }
-      if (countIdentities) {
-        if (plainKeys) key = traits_[field.path];
-        if ((key & kIdentityKnown) == 0) key = identityTraits(table, field.path);
-        if ((key & kIdentity) == 0) ++summary.WithoutIdentity;
-      }
-      if (rows != nullptr) rows->push_back(row);
-    }
-  }
-  if (!countIdentities) summary.WithoutIdentity = kUncounted;
-  // Strictly ascending keys cannot make two equal facts.
-  summary.Canonical = allCanonical;
-  assert(sameSummary(summary, summarizeFieldsByKeys(fields, nullptr)) && "key traits tell what the keys do");
-  return summary;
 }
 
 bool PropositionFactCache::FieldFacts::isLong() const { return Fields.size() >= PresentationFactIndex::kIndexedFrom; }
@@ -315,12 +73,9 @@ const PresentationFactIndex& PropositionFactCache::FieldFacts::index(bool countI
   }
   // A long list is read through an index over the table's rows, which makes a fact only for
   // what a lookup hands out.
-  std::vector<uint32_t> rows;
-  rows.reserve(Fields.size());
-  // Unless asked for them, the index tells the identity facts from the keys it reads, if ever asked.
-  const FieldsSummary summary = Cache->summarize(Fields, &rows, countIdentities);
-  WithoutIdentityCount = summary.WithoutIdentity;
-  Index = std::make_unique<PresentationFactIndex>(Fields, std::move(rows), summary.Canonical, Cache->prepared_);
+  IndexedFieldList indexed = indexFieldList(Cache->keyTraits_, Fields, Cache->prepared_, countIdentities);
+  WithoutIdentityCount = indexed.WithoutIdentity;
+  Index = std::move(indexed.Index);
   return *Index;
 }
 
@@ -329,8 +84,9 @@ const PresentationFactList& PropositionFactCache::FieldFacts::all() {
   if (!isLong()) {
     std::vector<std::string_view> leaves;
     leaves.reserve(Fields.size());
+    if (!Fields.empty()) Cache->keyTraits_.readTable(Fields.table());
     All = PresentationFactList(shortListFacts(Fields, [&](uint32_t path, std::string_view key) {
-      leaves.push_back(Cache->leafOfKey(Fields.table(), path, key, Own));
+      leaves.push_back(Cache->leafOfKey(path, key, Own));
     }));
     Leaves = std::move(leaves);
     return *All;
@@ -343,32 +99,8 @@ const PresentationFactList& PropositionFactCache::FieldFacts::all() {
   return *All;
 }
 
-const std::string* PropositionFactCache::memberLeaf(const std::shared_ptr<const projection::FieldTable>& table,
-                                                   uint32_t path) {
-  // Held alive, so no other table takes its address while its members' leaves are known.
-  if (leavesTable_ != table) {
-    leavesTable_ = table;
-    memberLeaves_.clear();
-  }
-  const uint32_t member = table->memberNumberOf(path);
-  const uint32_t hash = member * 0x9E3779B1u;
-  auto isMember = [member](const MemberLeaf& slot) { return slot.position == member; };
-  const MemberLeaf* found = memberLeaves_.find(hash, isMember);
-  if (found == nullptr) {
-    MemberLeaf read{hash, member, kNoMemberLeaf};
-    const std::string_view text = table->memberOf(path);
-    if (memberHoldsPlainLeaf(text)) {
-      read.leaf = static_cast<uint32_t>(memberLeafTexts_.size());
-      memberLeafTexts_.push_back(std::make_unique<const std::string>(presentationFactLeaf(text)));
-    }
-    found = memberLeaves_.insert(read, isMember).first;
-  }
-  return found->leaf != kNoMemberLeaf ? memberLeafTexts_[found->leaf].get() : nullptr;
-}
-
-std::string_view PropositionFactCache::leafOfKey(const std::shared_ptr<const projection::FieldTable>& table,
-                                                uint32_t path, std::string_view key, OwnLeaves& own) {
-  if (const std::string* leaf = memberLeaf(table, path)) return *leaf;
+std::string_view PropositionFactCache::leafOfKey(uint32_t path, std::string_view key, OwnLeaves& own) {
+  if (const std::string* leaf = keyTraits_.memberLeaf(path)) return *leaf;
   own.push_back(presentationFactLeaf(key));
   return own.back();
 }
@@ -377,11 +109,12 @@ bool PropositionFactCache::mayHoldFactWithLeaf(const SemanticFieldList& fields, 
   if (fields.empty()) return false;
   if (fields.size() >= PresentationFactIndex::kIndexedFrom) return true;
   const std::shared_ptr<const projection::FieldTable>& table = fields.table();
+  keyTraits_.readTable(table);
   const projection::FieldTable::Rows& rows = table->rows();
   for (const SemanticFieldList::Run& run : fields.runs()) {
     for (uint32_t row = run.Begin; row < run.End; ++row) {
       const projection::FieldTable::Row field = rows[row];
-      const std::string* held = memberLeaf(table, field.path);
+      const std::string* held = keyTraits_.memberLeaf(field.path);
       // A leaf no member holds is told only from the key written out: left to the facts.
       if (held == nullptr) return true;
       if (*held != leaf) continue;
@@ -427,6 +160,7 @@ void PropositionFactCache::readInPlace(FieldFacts& entry) {
   const SemanticFieldList& fields = entry.Fields;
   if (fields.empty()) return;
   const std::shared_ptr<const projection::FieldTable>& table = fields.table();
+  keyTraits_.readTable(table);
   if (keyWriterTable_ != table) {
     keyWriter_ = std::make_unique<FieldKeyWriter>(*table);
     keyWriterTable_ = table;
@@ -450,7 +184,7 @@ void PropositionFactCache::readInPlace(FieldFacts& entry) {
       leafRows_.push_back(row);
       leafKeyText_.append(key);
       leafKeyEnds_.push_back(leafKeyText_.size());
-      leafLeaves_.push_back(leafOfKey(table, field.path, written, leafOwnLeaves_));
+      leafLeaves_.push_back(leafOfKey(field.path, written, leafOwnLeaves_));
     }
   }
   size_t start = 0;
@@ -531,7 +265,7 @@ PresentationFactList PropositionFactCache::withoutIdentityOf(const SemanticField
   if (!entry.isLong()) {
     // Most stages carry this list whole and most outputs never read it: when the walk tells it
     // canonical, it is made only if read.
-    const FieldsSummary summary = summarize(entry.Fields, nullptr);
+    const FieldListSummary summary = summarizeFieldList(keyTraits_, entry.Fields, nullptr);
     if (summary.Canonical == true) {
       entry.WithoutIdentity = PresentationFactList::withoutIdentityOf(entry.Fields, summary.WithoutIdentity);
       entry.CanonicalWithoutIdentity = *entry.WithoutIdentity;
@@ -542,7 +276,7 @@ PresentationFactList PropositionFactCache::withoutIdentityOf(const SemanticField
   const PresentationFactIndex& index = entry.index(/*countIdentities=*/true);
   if (!entry.All.has_value()) {
     // A long list: the facts are made only if an output reads them.
-    if (entry.WithoutIdentityCount == kUncounted) entry.WithoutIdentityCount = index.size() - index.identityCount();
+    if (entry.WithoutIdentityCount == FieldListSummary::kUncounted) entry.WithoutIdentityCount = index.size() - index.identityCount();
     entry.WithoutIdentity = PresentationFactList::withoutIdentityOf(entry.Fields, entry.WithoutIdentityCount);
   } else {
     const std::vector<PresentationFact>& all = entry.All->items();

@@ -15,6 +15,8 @@
 #include "base/slot_table.h"
 #include "presentation/model/fact_index.h"
 #include "presentation/model/fact_key_shapes.h"
+#include "presentation/model/field_key_traits.h"
+#include "presentation/model/field_list_walk.h"
 #include "presentation/model/model.h"
 
 namespace vorn::presentation {
@@ -33,7 +35,8 @@ namespace vorn::presentation {
 /// (the list without identity facts, and that list made canonical). A long list (the Vorn's own)
 /// is held whole and read through its index, which reads the fields' table in place and makes a
 /// fact only for what a lookup hands out; the list without identity facts, or every fact as one
-/// vector, is made only if a stage asks for it.
+/// vector, is made only if a stage asks for it. What is known of each key of the fields' table
+/// is told once for the build (FieldKeyTraits); a long list is indexed by indexFieldList.
 class PropositionFactCache {
  public:
   /// A cache whose long lists are asked `prepared` lookups (see PreparedLookups), when given;
@@ -75,16 +78,6 @@ class PropositionFactCache {
   /// triggers are made canonical in every lifecycle stage that carries it.
   bool stringsCanonical(const base::SharedList<std::string>& texts);
 
-  /// A count a walk was not asked to tell.
-  static constexpr size_t kUncounted = SIZE_MAX;
-  /// What a walk over a field list's rows tells of the facts presentationSemanticFact would make.
-  struct FieldsSummary {
-    /// How many facts have a compact leaf other than "name" (kUncounted when not told).
-    size_t WithoutIdentity = 0;
-    /// What presentationFactsCanonical tells of the facts, when the walk could tell.
-    std::optional<bool> Canonical;
-  };
-
  private:
   // Leaves made for a list alone, which its views of them read: a linked list, so none moves as
   // more are made.
@@ -116,7 +109,7 @@ class PropositionFactCache {
     std::optional<PresentationFactList> CanonicalWithoutIdentity;
     // For a long list, how many facts have a compact leaf other than "name": told by the walk
     // that makes Index when it could without reading the keys' leaves, else by Index when asked.
-    size_t WithoutIdentityCount = kUncounted;
+    size_t WithoutIdentityCount = FieldListSummary::kUncounted;
     // Over All for a short list (it points into it), over the fields' rows for a long one; held
     // apart, as most entries never have one.
     std::unique_ptr<PresentationFactIndex> Index;
@@ -150,61 +143,9 @@ class PropositionFactCache {
   };
   FieldFacts& entryOf(const SemanticFieldList& fields);
 
-  // What is known of a key of a field table, told once per key for the whole build: most field
-  // lists are walked to be counted and told canonical, and never read as facts.
-  static constexpr uint8_t kKnown = 1;
-  static constexpr uint8_t kEmpty = 2;       // no byte at all
-  static constexpr uint8_t kPlainStart = 4;  // begins with a byte trimming leaves
-  static constexpr uint8_t kPlainEnd = 8;    // ends with one
-  static constexpr uint8_t kZero = 16;       // holds a zero byte
-  static constexpr uint8_t kIdentityKnown = 32;
-  static constexpr uint8_t kIdentity = 64;  // compact leaf "name"
-  // The traits of a key, made known (the traits of the table's keys are sized for it).
-  uint8_t keyTraits(const projection::FieldTable& table, uint32_t path);
-  // The traits of a key from its parent's (those of the empty key at the top) and its last
-  // member's.
-  static uint8_t traitsBelow(uint8_t above, uint16_t member) {
-    const bool memberEmpty = (member & kMemberEmpty) != 0;
-    uint8_t made = kKnown;
-    if ((above & kEmpty) != 0) {
-      if (memberEmpty) made |= kEmpty;
-      if ((member & kMemberPlainFront) != 0) made |= kPlainStart;
-    } else {
-      made |= above & kPlainStart;
-    }
-    if (memberEmpty ? (above & kPlainEnd) != 0 : (member & kMemberPlainBack) != 0) made |= kPlainEnd;
-    if ((above & kZero) != 0 || (member & kMemberZero) != 0) made |= kZero;
-    return made;
-  }
-  // The same with whether its compact leaf is "name" (presentationFactKeyIsIdentity) made known,
-  // for a key known not blank and left as it stands by trimming.
-  uint8_t identityTraits(const projection::FieldTable& table, uint32_t path);
-  // Whether every member of the table is plain at both ends, not empty and without a zero byte,
-  // so that every key of it is too: the table's keys then need no traits of their own to be
-  // told left as they stand and canonical. Told once per member for the whole build.
-  bool everyMemberPlain(const projection::FieldTable& table);
-  // What a key's traits take from its last member, told once per member number: the keys of a
-  // long list are tens of thousands, their members a few thousand.
-  static constexpr uint16_t kMemberKnown = 1;
-  static constexpr uint16_t kMemberEmpty = 2;
-  static constexpr uint16_t kMemberPlainFront = 4;
-  static constexpr uint16_t kMemberPlainBack = 8;
-  static constexpr uint16_t kMemberZero = 16;
-  static constexpr uint16_t kMemberIdentityKnown = 32;
-  static constexpr uint16_t kMemberNotIdentity = 64;   // its leaf cannot be "name", whatever is above
-  static constexpr uint16_t kMemberHoldsLeaf = 128;    // the leaf lies in it (memberHoldsLeaf)
-  static constexpr uint16_t kMemberIdentity = 256;     // its own compact leaf is "name"
-  uint16_t memberTraits(const projection::FieldTable& table, uint32_t path);
-  uint16_t memberIdentityTraits(const projection::FieldTable& table, uint32_t path);
-  // Reads the fields in place, row by row, deciding as presentationSemanticFact would which make
-  // a fact, and adds to `rows` (when given) the row of each that does. No key is made whole.
-  // Without `countIdentities` the summary's WithoutIdentity may be left unknown (kUncounted).
-  FieldsSummary summarize(const SemanticFieldList& fields, std::vector<uint32_t>* rows, bool countIdentities = true);
-
-  // The compact leaf of key `path`, written out as `key`: the one its member holds when it holds
-  // it, else made into `own`.
-  std::string_view leafOfKey(const std::shared_ptr<const projection::FieldTable>& table, uint32_t path,
-                             std::string_view key, OwnLeaves& own);
+  // The compact leaf of key `path` of the table keyTraits_ reads, written out as `key`: the one
+  // its member holds when it holds it, else made into `own`.
+  std::string_view leafOfKey(uint32_t path, std::string_view key, OwnLeaves& own);
 
   // Notes a list selected from `from` among the recent selections when it is canonical.
   PresentationFactList remember(PresentationFactList list, const PresentationFactIndex& from);
@@ -233,32 +174,9 @@ class PropositionFactCache {
   static constexpr size_t kToldStrings = 16;
   std::array<ToldStrings, kToldStrings> toldStrings_;
   size_t nextTold_ = 0;
-  // The traits of every member and every key of the table read last, by member and key number;
-  // the lists read hold it alive.
-  const projection::FieldTable* traitsTable_ = nullptr;
-  std::vector<uint16_t> memberTraits_;
-  std::vector<uint8_t> traits_;
-  // How many members of traitsTable_ everyMemberPlain read, and whether one of them was not plain.
-  size_t plainMembersRead_ = 0;
-  bool memberNotPlain_ = false;
-  // The compact leaf each member of leavesTable_ read so far holds, as a position in
-  // memberLeafTexts_ (kNoMemberLeaf for a member that holds none), by member number: the short
-  // lists' keys end with a few dozen members, each read once for the whole build.
-  static constexpr uint32_t kNoMemberLeaf = UINT32_MAX;
-  struct MemberLeaf {
-    static constexpr uint32_t npos = UINT32_MAX;
-    uint32_t hash = 0;
-    // The member's number.
-    uint32_t position = npos;
-    uint32_t leaf = kNoMemberLeaf;
-  };
-  // The compact leaf the last member of key `path` holds for every key it ends; null when it
-  // holds none.
-  const std::string* memberLeaf(const std::shared_ptr<const projection::FieldTable>& table, uint32_t path);
-  std::shared_ptr<const projection::FieldTable> leavesTable_;
-  base::SlotTable<MemberLeaf> memberLeaves_;
-  std::vector<std::unique_ptr<const std::string>> memberLeafTexts_;
   size_t nextSelection_ = 0;
+  // What is known of the keys and members of the table read last.
+  FieldKeyTraits keyTraits_;
 
   // A short list read in place for leavesOf: the rows that make a fact, their keys trimmed and
   // written back to back, and their leaves. Held for the list looked up last (`leafEntry_`) and
