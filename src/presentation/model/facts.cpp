@@ -347,17 +347,19 @@ std::vector<PresentationFact> presentationSemanticFacts(const SemanticFieldList&
 
 PresentationFact clonePresentationFact(const PresentationFact& fact) { return fact; }
 
-PresentationFactList PresentationFactList::withoutIdentityOf(SemanticFieldList fields, size_type size) {
+PresentationFactList PresentationFactList::withoutIdentityOf(SemanticFieldList fields, size_type declaredSize) {
   PresentationFactList list;
-  if (size == 0) return list;
-  list.body_ = base::SharedOptional<Body>(Body{Pending{std::move(fields), static_cast<uint32_t>(size), false}});
+  if (declaredSize == 0) return list;
+  assert(declaredSize <= UINT32_MAX && "a declared size fits its field");
+  list.body_ = base::SharedOptional<Body>(Body{Pending{std::move(fields), static_cast<uint32_t>(declaredSize), false}});
   return list;
 }
 
-PresentationFactList PresentationFactList::factsOf(SemanticFieldList fields, size_type size) {
+PresentationFactList PresentationFactList::factsOf(SemanticFieldList fields, size_type declaredSize) {
   PresentationFactList list;
-  if (size == 0) return list;
-  list.body_ = base::SharedOptional<Body>(Body{Pending{std::move(fields), static_cast<uint32_t>(size), true}});
+  if (declaredSize == 0) return list;
+  assert(declaredSize <= UINT32_MAX && "a declared size fits its field");
+  list.body_ = base::SharedOptional<Body>(Body{Pending{std::move(fields), static_cast<uint32_t>(declaredSize), true}});
   return list;
 }
 
@@ -367,7 +369,7 @@ const std::vector<PresentationFact>& PresentationFactList::items() const {
   const Body& body = *body_;
   if (const Pending* pending = std::get_if<Pending>(&body.held)) {
     std::vector<PresentationFact> made;
-    made.reserve(pending->size);
+    made.reserve(pending->declaredSize);
     for (SemanticFieldRef field : pending->fields) {
       std::optional<PresentationFact> fact = presentationSemanticFact(field);
       if (fact.has_value() && (pending->withIdentity || !presentationFactKeyIsIdentity(fact->Key))) {
@@ -375,7 +377,7 @@ const std::vector<PresentationFact>& PresentationFactList::items() const {
       }
     }
     // The size read before the facts were made is the one they were declared with.
-    assert(made.size() == pending->size && "a fact list declared a size its fields do not make");
+    assert(made.size() == pending->declaredSize && "a fact list declared a size its fields do not make");
     body.held = std::move(made);
   }
   return std::get<std::vector<PresentationFact>>(body.held);
