@@ -49,15 +49,12 @@ inline std::string_view afterLast(std::string_view text, char sep) {
 }
 
 /// Sets `out` to the compact form of a plain ASCII leaf: lower-cased, without "_", "-", "." and
-/// spaces, in place, as every fact of every lookup passes here.
+/// spaces, reusing its storage.
 inline void assignCompactLeaf(std::string_view raw, std::string& out) {
-  out.resize(raw.size());
-  char* const begin = out.data();
-  char* end = begin;
+  out.clear();
   for (char c : raw) {
-    if (c != '_' && c != '-' && c != '.' && c != ' ') *end++ = lowerASCII(c);
+    if (c != '_' && c != '-' && c != '.' && c != ' ') out.push_back(lowerASCII(c));
   }
-  out.resize(static_cast<size_t>(end - begin));
 }
 
 /// Whether the compact leaf of every key ending with `member` lies wholly in it, whatever is

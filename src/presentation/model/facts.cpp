@@ -109,36 +109,33 @@ void semanticNormalizedPathInto(std::string_view key, std::string& out) {
   const bool ascii = base::isAsciiText(trimmed);
   if (!ascii) lowered = base::toLower(trimmed);
   std::string_view source = ascii ? trimmed : std::string_view(lowered);
-  // The path is never longer than its source, so it is written in place into room
-  // made once: these keys are read for every fact of every lookup.
-  out.resize(source.size());
-  char* const begin = out.data();
-  char* end = begin;
-  char* segmentStart = begin;  // where the current segment begins
-  auto closeSegment = [begin, &end, &segmentStart]() {
+  out.reserve(source.size());
+  size_t segmentStart = 0;  // where the current segment begins in `out`
+  auto closeSegment = [&out, &segmentStart]() {
     // Trim the segment just written and drop it when nothing remains.
-    const std::string_view segment(segmentStart, static_cast<size_t>(end - segmentStart));
+    const std::string_view segment = std::string_view(out).substr(segmentStart);
     const std::string_view kept = trimSpace(segment);
     if (kept.empty()) {
-      end = segmentStart;
-      if (end != begin) --end;  // the "." that opened it
+      out.resize(segmentStart);
+      if (!out.empty()) out.pop_back();  // the "." that opened it
     } else if (kept.size() != segment.size()) {
-      std::memmove(segmentStart, kept.data(), kept.size());
-      end = segmentStart + kept.size();
+      const size_t keptAt = static_cast<size_t>(kept.data() - out.data());
+      const size_t keptSize = kept.size();
+      out.erase(segmentStart, keptAt - segmentStart);
+      out.resize(segmentStart + keptSize);
     }
   };
   for (char c : source) {
     if (c == '_' || c == '-' || c == ' ' || c == ']') continue;
     if (c == '.' || c == '[') {
       closeSegment();
-      if (end != begin) *end++ = '.';
-      segmentStart = end;
+      if (!out.empty()) out.push_back('.');
+      segmentStart = out.size();
       continue;
     }
-    *end++ = lowerASCII(c);
+    out.push_back(lowerASCII(c));
   }
   closeSegment();
-  out.resize(static_cast<size_t>(end - begin));
 }
 
 std::string presentationFactLeaf(std::string_view key) {
