@@ -1,8 +1,10 @@
 #ifndef VORN_PRESENTATION_MODEL_FACT_INDEX_H_
 #define VORN_PRESENTATION_MODEL_FACT_INDEX_H_
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -13,99 +15,19 @@
 #include <vector>
 
 #include "base/text.h"
+#include "presentation/model/fact_postings.h"
+#include "presentation/model/fact_prepared_lookups.h"
 #include "presentation/model/facts.h"
 #include "presentation/model/model.h"
 
 namespace vorn::presentation {
 
-/// Writes the keys of a field table one after another into one buffer, each from the key before
-/// when the two share a parent: a pass over every key of a large list reads them so, and the
-/// table never makes them whole.
-class FieldKeyWriter {
- public:
-  explicit FieldKeyWriter(const projection::FieldTable& table) : table_(table) {}
-  /// The whole text of key `path`, valid until the next write.
-  std::string_view write(uint32_t path) {
-    const uint32_t parent = table_.parentOf(path);
-    if (parent != parent_) {
-      text_.clear();
-      if (parent != projection::FieldTable::kNoParent) table_.appendPath(text_, parent);
-      parent_ = parent;
-      parentLength_ = text_.size();
-    } else {
-      text_.resize(parentLength_);
-    }
-    text_.append(table_.memberOf(path));
-    return text_;
-  }
-
- private:
-  const projection::FieldTable& table_;
-  std::string text_;
-  uint32_t parent_ = projection::FieldTable::kNoParent;
-  size_t parentLength_ = 0;
+/// Each distinct text (a leaf or a last segment) of an index by its number, found by string_view.
+struct FactTextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
 };
-
-/// Lookups of a long list named before any is asked, so that one pass over the list answers every
-/// one of them and the list need not be indexed whole: a model build asks the Vorn's own list a
-/// known few dozen questions, each once. Each name is held in the form its lookup compares.
-class PreparedLookups {
- public:
-  /// Dotted paths looked up exactly (firstValueExact, valuesExact); compact leaves looked up
-  /// exactly (firstValueExact, selectByExactLeaf, identityCount); compact words a leaf holds
-  /// (firstValue); lists of root words (selectByPath); normalised segments
-  /// (positionsMaybeWithSegment).
-  PreparedLookups(const std::vector<std::string_view>& paths, const std::vector<std::string_view>& leaves,
-                  const std::vector<std::string_view>& contained,
-                  const std::vector<std::vector<std::string_view>>& rootWords,
-                  const std::vector<std::string_view>& segments);
-  /// The same, named in place.
-  PreparedLookups(std::initializer_list<std::string_view> paths, std::initializer_list<std::string_view> leaves,
-                  std::initializer_list<std::string_view> contained,
-                  std::initializer_list<std::initializer_list<std::string_view>> rootWords,
-                  std::initializer_list<std::string_view> segments)
-      : PreparedLookups(std::vector<std::string_view>(paths), std::vector<std::string_view>(leaves),
-                        std::vector<std::string_view>(contained),
-                        std::vector<std::vector<std::string_view>>(rootWords.begin(), rootWords.end()),
-                        std::vector<std::string_view>(segments)) {}
-
-  /// The number of a prepared name among its kind, kNone when it is not one.
-  static constexpr size_t kNone = SIZE_MAX;
-  size_t pathNumber(std::string_view normalisedPath) const { return find(paths_, normalisedPath); }
-  size_t leafNumber(std::string_view compactLeaf) const { return find(leaves_, compactLeaf); }
-  size_t containedNumber(std::string_view compact) const { return find(contained_, compact); }
-  size_t rootsNumber(const std::vector<std::string>& compactWords) const;
-  size_t segmentNumber(std::string_view segment) const { return find(segments_, segment); }
-
-  /// The prepared names of each kind, in the forms their lookups compare.
-  const std::vector<std::string>& paths() const { return paths_; }
-  const std::vector<std::string>& leaves() const { return leaves_; }
-  const std::vector<std::string>& contained() const { return contained_; }
-  const std::vector<std::vector<std::string>>& roots() const { return roots_; }
-  const std::vector<std::string>& segments() const { return segments_; }
-  /// A bit per list of root words holding the compact word `compact`.
-  uint64_t rootBits(std::string_view compact) const {
-    for (const auto& [word, bits] : rootWords_) {
-      if (word.size() == compact.size() && std::string_view(word) == compact) return bits;
-    }
-    return 0;
-  }
-  /// The numbers of the paths whose last segment is `segment`; null when none.
-  const std::vector<uint32_t>* pathsEndingWith(std::string_view segment) const;
-
- private:
-  static size_t find(const std::vector<std::string>& names, std::string_view name);
-
-  std::vector<std::string> paths_;
-  std::vector<std::string> leaves_;
-  std::vector<std::string> contained_;
-  std::vector<std::vector<std::string>> roots_;
-  // Each word of roots_ once, with a bit per list holding it.
-  std::vector<std::pair<std::string, uint64_t>> rootWords_;
-  std::vector<std::string> segments_;
-  // The paths grouped by last segment.
-  std::vector<std::pair<std::string, std::vector<uint32_t>>> byLastSegment_;
-};
+using FactTextNumbers = std::unordered_map<std::string, uint32_t, FactTextHash, std::equal_to<>>;
 
 /// One list of facts with the lookups of facts.h answered through indexes built on first use.
 ///
@@ -129,7 +51,9 @@ class PresentationFactIndex {
   explicit PresentationFactIndex(const std::vector<PresentationFact>& facts) : list_(&facts) {}
   /// The same with the compact leaf of each fact read already, in order; `leaves` must outlive this.
   PresentationFactIndex(const std::vector<PresentationFact>& facts, const std::vector<std::string_view>* leaves)
-      : list_(&facts), leaves_(leaves) {}
+      : list_(&facts), leaves_(leaves) {
+    assert((leaves == nullptr || leaves->size() == facts.size()) && "one leaf per fact");
+  }
   /// An index over the facts presentationSemanticFact makes of some of the fields, each made
   /// only when a lookup hands it out (always indexed, never scanned): `rows` are the rows of the
   /// fields' table, in list order, of the fields that make a fact. `canonical` is what
@@ -196,57 +120,6 @@ class PresentationFactIndex {
   bool builtWhole() const { return built_ != nullptr; }
 
  private:
-  // Text -> its number among the distinct leaves and last segments, looked up by string_view, or
-  // with its hash when that is known already (the build hashes every segment for its filter).
-  struct HashedText {
-    std::string_view text;
-    uint64_t hash;
-  };
-  struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const;
-    size_t operator()(const HashedText& text) const { return text.hash; }
-  };
-  struct TextEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
-    bool operator()(const HashedText& a, std::string_view b) const { return a.text == b; }
-    bool operator()(std::string_view a, const HashedText& b) const { return a == b.text; }
-  };
-  using TextIds = std::unordered_map<std::string, uint32_t, TextHash, TextEqual>;
-
-  // The positions of the facts of each text number, grouped by number and ascending within it,
-  // each group held as the gaps between its positions (the first from zero) in bytes of seven
-  // bits: those of number t take the bytes from starts[t] to starts[t + 1]. Most texts recur
-  // throughout a long list, every few dozen facts, so most gaps take one byte.
-  struct Postings {
-    std::vector<uint32_t> starts;
-    std::vector<uint8_t> gaps;
-  };
-  // Reads the positions of one group in order.
-  class PostingReader {
-   public:
-    PostingReader() = default;
-    PostingReader(const uint8_t* at, const uint8_t* end) : at_(at), end_(end) {}
-    bool done() const { return at_ == end_; }
-    // The next position; there must be one.
-    uint32_t next() {
-      uint32_t gap = 0;
-      for (unsigned shift = 0;; shift += 7) {
-        const uint8_t byte = *at_++;
-        gap |= static_cast<uint32_t>(byte & 0x7f) << shift;
-        if ((byte & 0x80) == 0) break;
-      }
-      position_ += gap;
-      return position_;
-    }
-
-   private:
-    const uint8_t* at_ = nullptr;
-    const uint8_t* end_ = nullptr;
-    uint32_t position_ = 0;
-  };
-
   // Facts per filter (see Built::segmentFilters).
   static constexpr size_t kFilterBlock = 8;
 
@@ -254,15 +127,12 @@ class PresentationFactIndex {
   template <typename Candidates>
   std::string indexedFirstValueExact(const Candidates& candidates) const;
   bool canonical() const;
+  // What presentationFactsCanonical tells of the facts, made to be told.
+  bool factsCanonical() const;
   // Builds every index below in one pass over the keys, on the first indexed lookup.
   void build() const;
-  // Numbers each text afresh, by its number now, and forgets those renumbered to none.
-  void keepTexts(const std::vector<uint32_t>& renumbered) const;
-  // The ascending positions of one text in one postings list; none for an unknown text.
-  PostingReader positionsOf(const Postings& postings, std::string_view text) const;
-  static PostingReader positionsOf(const Postings& postings, uint32_t number);
-  // Groups the positions of the facts by their text number (`of`, kNoText for none).
-  static void fillPostings(Postings* postings, const std::vector<uint32_t>& of, size_t texts);
+  // The ascending positions of the facts whose last segment is a text; none for an unknown text.
+  FactPostings::Reader positionsWithLast(std::string_view text) const;
   std::vector<PresentationFact> factsAt(const std::vector<uint32_t>& positions) const;
   // The ascending positions of the facts selectByPath hands out (before any repeat is dropped),
   // for an index that does not scan.
@@ -330,44 +200,34 @@ class PresentationFactIndex {
   // What build() makes, held apart: most indexes are over short lists, which are scanned and
   // never built, and a model build keeps one index per element's field list.
   struct Built {
-    TextIds textIds;
+    FactTextNumbers textIds;
     // By last segment of the normalised path.
-    Postings lastSegments;
+    FactPostings lastSegments;
     // A key's compact leaf is nearly always its last segment: by leaf, only the facts whose leaf
     // is not (or that have no last segment), each marked with a bit here, by position.
-    Postings otherLeaves;
+    FactPostings otherLeaves;
     std::vector<uint64_t> leafApart;
     // Per block of kFilterBlock facts, two words of a filter of the segments of their normalised
-    // paths and of their compact roots (as presentationFactPathHasRoot splits keys): a segment
-    // whose bits are not all set is surely in none of the block's keys. Neighbouring keys share
-    // most segments, so a block's filter is hardly fuller than one key's.
+    // paths and of their roots: a segment whose bits are not all set is surely in none of the
+    // block's keys. Neighbouring keys share most segments, so a block's filter is hardly fuller
+    // than one key's.
     std::vector<uint64_t> segmentFilters;
   };
   mutable std::unique_ptr<Built> built_;
 
-  // What one pass tells of the prepared lookups: ascending positions of the facts each path
-  // matches, each leaf is, each list of root words is in and each segment is in; and the first
-  // fact that answers whose leaf holds each contained word (kNoPosition for none).
-  static constexpr uint32_t kNoPosition = UINT32_MAX;
-  struct Prepared {
-    std::vector<std::vector<uint32_t>> paths;
-    std::vector<std::vector<uint32_t>> leaves;
-    std::vector<uint32_t> contained;
-    std::vector<std::vector<uint32_t>> roots;
-    std::vector<std::vector<uint32_t>> segments;
-  };
   // The prepared positions of a lookup, answered on first use; null when the lookup is not
   // prepared (nor is any, or the list is not a table's rows).
   const std::vector<uint32_t>* preparedPath(std::string_view normalisedPath) const;
   const std::vector<uint32_t>* preparedLeaf(std::string_view compactLeaf) const;
   const std::vector<uint32_t>* preparedRoots(const std::vector<std::string>& compactWords) const;
   const std::vector<uint32_t>* preparedSegment(std::string_view segment) const;
-  // The first answering position of a contained word: kNoPosition for none, and nullopt when
-  // the word is not prepared.
+  // The first answering position of a contained word: PreparedAnswers::kNoPosition for none,
+  // and nullopt when the word is not prepared.
   std::optional<uint32_t> preparedContained(std::string_view compact) const;
-  const Prepared& answerPrepared() const;
+  // Answers every prepared lookup in one pass over the rows, on the first prepared lookup.
+  const PreparedAnswers& answerPrepared() const;
   const PreparedLookups* prepared_ = nullptr;
-  mutable std::unique_ptr<Prepared> answers_;
+  mutable std::unique_ptr<PreparedAnswers> answers_;
 };
 
 }  // namespace vorn::presentation

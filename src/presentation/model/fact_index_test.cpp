@@ -67,7 +67,7 @@ const std::vector<std::vector<std::string_view>> kWordLists = {
     {"reflex"},   {"ölfeld"},                  {"c"},
     {"tab"},      {""},                        {"profiles"},
     {"resources", "resource"}, {"b", "d"},     {"cö"},
-    {"name"}};
+    {"name"},     {"workloads", "claims", "labels"}, {"intent", "mode", "tail", "x"}};
 const std::vector<std::string_view> kCandidates = {
     "manifest.intent", "intent", "intent.type", "intenttype", "name", "cpu", "Cpu", "memory", "gpu",
     "manifest.resources.storage", "manifest.nic_profile.name", "mode", "objectives.mode", "manifest.objectives.mode",
@@ -108,11 +108,16 @@ void expectAnswersAsScans(const PresentationFactIndex& index, const std::vector<
   using Words = std::initializer_list<std::string_view>;
   const std::vector<std::vector<std::string_view>>& wordLists = kWordLists;
   auto call = [](const auto& f, const std::vector<std::string_view>& words) {
-    // The lookups take a braced list of words.
+    // The lookups take a braced list of words, so each length a list above has is spelt out.
     switch (words.size()) {
       case 1: return f({words[0]});
       case 2: return f({words[0], words[1]});
-      default: return f({words[0], words[1], words[2], words[3], words[4]});
+      case 3: return f({words[0], words[1], words[2]});
+      case 4: return f({words[0], words[1], words[2], words[3]});
+      case 5: return f({words[0], words[1], words[2], words[3], words[4]});
+      default:
+        ADD_FAILURE() << "no call for a list of " << words.size() << " words";
+        return f({});
     }
   };
   for (const auto& words : wordLists) {

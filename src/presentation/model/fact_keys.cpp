@@ -1,6 +1,7 @@
 #include "presentation/model/fact_keys.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "presentation/model/facts.h"
 
@@ -113,34 +114,25 @@ bool factAnswer(const PresentationFact& fact, std::string& out) {
   return false;
 }
 
-// Walks the key backwards producing its normalised form lazily.
 bool keyPathMatches(std::string_view key, std::string_view path, bool whole) {
-  size_t want = path.size();
-  bool emittedAny = false;
-  bool pendingDot = false;
-  for (size_t i = key.size(); i-- > 0;) {
-    char c = key[i];
-    if (needsGeneralForm(c)) {
-      std::string normalized = semanticNormalizedPath(key);
-      return normalized == path ||
-             (!whole && normalized.size() > path.size() && base::endsWith(normalized, path) &&
-              normalized[normalized.size() - path.size() - 1] == '.');
-    }
-    if (c == '_' || c == '-' || c == ' ' || c == ']') continue;
-    if (c == '.' || c == '[') {
-      if (emittedAny) pendingDot = true;
-      continue;
-    }
-    if (pendingDot) {
-      if (want == 0) return !whole;  // the path ends right after a dot of the key
-      if (path[--want] != '.') return false;
-      pendingDot = false;
-    }
-    if (want == 0) return false;  // more of the key's last segment than the path holds
-    if (path[--want] != lowerASCII(c)) return false;
-    emittedAny = true;
+  KeyPathTail tail(path, whole);
+  switch (tail.read(key)) {
+    case KeyPathTail::Told::kMatches:
+      return true;
+    case KeyPathTail::Told::kDiffers:
+      return false;
+    case KeyPathTail::Told::kUndecided:
+      return tail.matchesAtKeyStart();
+    case KeyPathTail::Told::kNeedsGeneralForms:
+      break;
   }
-  return want == 0;
+  return normalizedKeyPathMatches(key, path, whole);
+}
+
+bool normalizedKeyPathMatches(std::string_view key, std::string_view path, bool whole) {
+  const std::string normalized = semanticNormalizedPath(key);
+  return normalized == path || (!whole && normalized.size() > path.size() && base::endsWith(normalized, path) &&
+                                normalized[normalized.size() - path.size() - 1] == '.');
 }
 
 std::string_view candidatePath(std::string_view candidate, std::string& storage) {
@@ -182,6 +174,8 @@ ExactCandidates::ExactCandidates(std::initializer_list<std::string_view> candida
 
 ExactLookups::ExactLookups(std::initializer_list<const ExactCandidates*> first,
                            std::initializer_list<const ExactCandidates*> all) {
+  // Each every-value lookup is a bit of a 32-bit word.
+  assert(all.size() <= 32 && "at most 32 every-value lookups");
   for (const ExactCandidates* candidates : first) {
     std::vector<Name>& names = firsts_.emplace_back();
     for (const std::string& path : candidates->Paths) {

@@ -49,15 +49,22 @@ inline std::string_view afterLast(std::string_view text, char sep) {
 }
 
 /// Sets `out` to the compact form of a plain ASCII leaf: lower-cased, without "_", "-", "." and
-/// spaces, in place, as every fact of every lookup passes here.
+/// spaces, reusing its storage.
 inline void assignCompactLeaf(std::string_view raw, std::string& out) {
-  out.resize(raw.size());
-  char* const begin = out.data();
-  char* end = begin;
+  out.clear();
   for (char c : raw) {
-    if (c != '_' && c != '-' && c != '.' && c != ' ') *end++ = lowerASCII(c);
+    if (c != '_' && c != '-' && c != '.' && c != ' ') out.push_back(lowerASCII(c));
   }
-  out.resize(static_cast<size_t>(end - begin));
+}
+
+/// Whether the compact leaf of every key ending with `member` lies wholly in it, whatever is
+/// above: the trimmed member holds a "." with something after it, so the key's last "." is the
+/// member's. Otherwise the leaf may reach into the member before ("[3]" below "workloads" ends
+/// the leaf "workloads[3]", and "name." below "a" the leaf "aname").
+inline bool memberHoldsLeaf(std::string_view member) {
+  const std::string_view trimmed = base::trimSpace(member);
+  const size_t dot = trimmed.rfind('.');
+  return dot != std::string_view::npos && dot + 1 < trimmed.size();
 }
 
 /// The bytes between a key's root segments.
@@ -82,9 +89,56 @@ bool anyRootSegment(std::string_view key, Visit visit) {
 /// of compact words ends, counted from the start of the trimmed key; npos when none is.
 size_t presentationFactRootEnd(std::string_view key, const std::vector<std::string>& compactWords);
 
+/// Compares a key's normalised path with `path`, itself normalised and non-blank, from their ends:
+/// the path matches when it is the key's normalised path or, unless `whole`, ends it after a ".".
+/// The key is read a piece at a time from its last byte (a whole key, or the members a field
+/// table holds it as, the last first), allocating nothing.
+class KeyPathTail {
+ public:
+  enum class Told { kMatches, kDiffers, kUndecided, kNeedsGeneralForms };
+
+  KeyPathTail(std::string_view path, bool whole) : path_(path), want_(path.size()), whole_(whole) {}
+
+  /// Reads the piece before those read, from its last byte: kUndecided when the pieces before
+  /// it may still tell, kNeedsGeneralForms at a byte that needs them (the whole key must then
+  /// be normalised to tell).
+  Told read(std::string_view piece) {
+    for (size_t i = piece.size(); i-- > 0;) {
+      const char c = piece[i];
+      if (needsGeneralForm(c)) return Told::kNeedsGeneralForms;
+      if (c == '_' || c == '-' || c == ' ' || c == ']') continue;
+      if (c == '.' || c == '[') {
+        if (emittedAny_) pendingDot_ = true;
+        continue;
+      }
+      if (pendingDot_) {
+        // The path ends right after a dot of the key.
+        if (want_ == 0) return whole_ ? Told::kDiffers : Told::kMatches;
+        if (path_[--want_] != '.') return Told::kDiffers;
+        pendingDot_ = false;
+      }
+      // Past the path's first byte, the key's first segment holds more than the path does.
+      if (want_ == 0 || path_[--want_] != lowerASCII(c)) return Told::kDiffers;
+      emittedAny_ = true;
+    }
+    return Told::kUndecided;
+  }
+  /// Whether the path matches once the whole key was read undecided.
+  bool matchesAtKeyStart() const { return want_ == 0; }
+
+ private:
+  std::string_view path_;
+  size_t want_;
+  bool whole_;
+  bool emittedAny_ = false;
+  bool pendingDot_ = false;
+};
+
 /// Whether a key's normalised path is `path` or, unless `whole`, ends with "." and `path`, for a
 /// `path` that is itself normalised and non-blank; allocates nothing for plain ASCII keys.
 bool keyPathMatches(std::string_view key, std::string_view path, bool whole);
+/// keyPathMatches of a key whose bytes need the general forms, normalised whole.
+bool normalizedKeyPathMatches(std::string_view key, std::string_view path, bool whole);
 /// Whether the key's normalised path is `path` or ends with "." and `path`.
 inline bool keyMatchesPath(std::string_view key, std::string_view path) { return keyPathMatches(key, path, false); }
 
@@ -96,6 +150,10 @@ int compareFactIdentity(std::string_view firstA, const PresentationFact& a, std:
                         const PresentationFact& b);
 /// The compact tokens of the words, blank ones and repeats left out, order kept.
 std::vector<std::string> compactSet(std::initializer_list<std::string_view> words);
+/// Whether a single-value lookup finds an answer in the fact: a non-blank value, or values.
+inline bool factHasAnswer(const PresentationFact& fact) {
+  return !fact.Values.empty() || !base::trimSpace(fact.Value).empty();
+}
 /// The value a single-value lookup answers with: the trimmed value, else the values joined;
 /// nothing when the fact has neither.
 bool factAnswer(const PresentationFact& fact, std::string& out);

@@ -1,6 +1,7 @@
 #include "presentation/model/facts.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <optional>
 #include <unordered_set>
@@ -108,36 +109,33 @@ void semanticNormalizedPathInto(std::string_view key, std::string& out) {
   const bool ascii = base::isAsciiText(trimmed);
   if (!ascii) lowered = base::toLower(trimmed);
   std::string_view source = ascii ? trimmed : std::string_view(lowered);
-  // The path is never longer than its source, so it is written in place into room
-  // made once: these keys are read for every fact of every lookup.
-  out.resize(source.size());
-  char* const begin = out.data();
-  char* end = begin;
-  char* segmentStart = begin;  // where the current segment begins
-  auto closeSegment = [begin, &end, &segmentStart]() {
+  out.reserve(source.size());
+  size_t segmentStart = 0;  // where the current segment begins in `out`
+  auto closeSegment = [&out, &segmentStart]() {
     // Trim the segment just written and drop it when nothing remains.
-    const std::string_view segment(segmentStart, static_cast<size_t>(end - segmentStart));
+    const std::string_view segment = std::string_view(out).substr(segmentStart);
     const std::string_view kept = trimSpace(segment);
     if (kept.empty()) {
-      end = segmentStart;
-      if (end != begin) --end;  // the "." that opened it
+      out.resize(segmentStart);
+      if (!out.empty()) out.pop_back();  // the "." that opened it
     } else if (kept.size() != segment.size()) {
-      std::memmove(segmentStart, kept.data(), kept.size());
-      end = segmentStart + kept.size();
+      const size_t keptAt = static_cast<size_t>(kept.data() - out.data());
+      const size_t keptSize = kept.size();
+      out.erase(segmentStart, keptAt - segmentStart);
+      out.resize(segmentStart + keptSize);
     }
   };
   for (char c : source) {
     if (c == '_' || c == '-' || c == ' ' || c == ']') continue;
     if (c == '.' || c == '[') {
       closeSegment();
-      if (end != begin) *end++ = '.';
-      segmentStart = end;
+      if (!out.empty()) out.push_back('.');
+      segmentStart = out.size();
       continue;
     }
-    *end++ = lowerASCII(c);
+    out.push_back(lowerASCII(c));
   }
   closeSegment();
-  out.resize(static_cast<size_t>(end - begin));
 }
 
 std::string presentationFactLeaf(std::string_view key) {
@@ -346,17 +344,19 @@ std::vector<PresentationFact> presentationSemanticFacts(const SemanticFieldList&
 
 PresentationFact clonePresentationFact(const PresentationFact& fact) { return fact; }
 
-PresentationFactList PresentationFactList::withoutIdentityOf(SemanticFieldList fields, size_type size) {
+PresentationFactList PresentationFactList::withoutIdentityOf(SemanticFieldList fields, size_type declaredSize) {
   PresentationFactList list;
-  if (size == 0) return list;
-  list.body_ = base::SharedOptional<Body>(Body{Pending{std::move(fields), static_cast<uint32_t>(size), false}});
+  if (declaredSize == 0) return list;
+  assert(declaredSize <= UINT32_MAX && "a declared size fits its field");
+  list.body_ = base::SharedOptional<Body>(Body{Pending{std::move(fields), static_cast<uint32_t>(declaredSize), false}});
   return list;
 }
 
-PresentationFactList PresentationFactList::factsOf(SemanticFieldList fields, size_type size) {
+PresentationFactList PresentationFactList::factsOf(SemanticFieldList fields, size_type declaredSize) {
   PresentationFactList list;
-  if (size == 0) return list;
-  list.body_ = base::SharedOptional<Body>(Body{Pending{std::move(fields), static_cast<uint32_t>(size), true}});
+  if (declaredSize == 0) return list;
+  assert(declaredSize <= UINT32_MAX && "a declared size fits its field");
+  list.body_ = base::SharedOptional<Body>(Body{Pending{std::move(fields), static_cast<uint32_t>(declaredSize), true}});
   return list;
 }
 
@@ -366,13 +366,15 @@ const std::vector<PresentationFact>& PresentationFactList::items() const {
   const Body& body = *body_;
   if (const Pending* pending = std::get_if<Pending>(&body.held)) {
     std::vector<PresentationFact> made;
-    made.reserve(pending->size);
+    made.reserve(pending->declaredSize);
     for (SemanticFieldRef field : pending->fields) {
       std::optional<PresentationFact> fact = presentationSemanticFact(field);
       if (fact.has_value() && (pending->withIdentity || !presentationFactKeyIsIdentity(fact->Key))) {
         made.push_back(std::move(*fact));
       }
     }
+    // The size read before the facts were made is the one they were declared with.
+    assert(made.size() == pending->declaredSize && "a fact list declared a size its fields do not make");
     body.held = std::move(made);
   }
   return std::get<std::vector<PresentationFact>>(body.held);
@@ -595,6 +597,20 @@ std::vector<std::string> allPresentationValuesExact(const std::vector<Presentati
       [&](size_t i, std::string_view leaf) { return reading.leafIs(i, leaf); });
 }
 
+PresentationFactLeaves::PresentationFactLeaves(const std::vector<PresentationFact>& facts,
+                                               const std::vector<std::string_view>& leaves)
+    : facts_(&facts), leaves_(&leaves) {
+  assert(leaves.size() == facts.size() && "one leaf per fact");
+}
+
+PresentationFactLeaves::PresentationFactLeaves(const projection::FieldTable* table, const std::vector<uint32_t>& rows,
+                                               const std::vector<std::string_view>& keys,
+                                               const std::vector<std::string_view>& leaves)
+    : table_(table), rows_(&rows), keys_(&keys), leaves_(&leaves) {
+  assert(keys.size() == rows.size() && leaves.size() == rows.size() && "one key and one leaf per row");
+  assert((table != nullptr || rows.empty()) && "rows read in place need their table");
+}
+
 PresentationFactLeaves::PresentationFactLeaves(const std::vector<PresentationFact>& facts) : facts_(&facts) {
   std::vector<size_t> ends;
   ends.reserve(facts.size());
@@ -614,9 +630,10 @@ PresentationFact PresentationFactLeaves::factAt(size_t position) const {
   if (facts_ != nullptr) return (*facts_)[position];
   static const projection::SharedProof kNoProof;
   const projection::FieldTable::Row row = table_->rows()[(*rows_)[position]];
-  // Every row read so makes a fact.
-  return *presentationSemanticFact(
+  std::optional<PresentationFact> fact = presentationSemanticFact(
       SemanticFieldRef(base::SharedText(keyAt(position)), table_->value(row.value), table_->values(row.values), kNoProof));
+  assert(fact.has_value() && "every row read in place makes a fact");
+  return std::move(*fact);
 }
 
 template <typename Take>

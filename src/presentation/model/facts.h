@@ -107,15 +107,13 @@ class PresentationFactLeaves {
   /// Reads the leaves of `facts`, which must outlive this unchanged.
   explicit PresentationFactLeaves(const std::vector<PresentationFact>& facts);
   /// The same with the leaves read already, one per fact in order; both must outlive this.
-  PresentationFactLeaves(const std::vector<PresentationFact>& facts, const std::vector<std::string_view>& leaves)
-      : facts_(&facts), leaves_(&leaves) {}
+  PresentationFactLeaves(const std::vector<PresentationFact>& facts, const std::vector<std::string_view>& leaves);
   /// The facts presentationSemanticFact makes of rows `rows` of `table`, read in place: every
   /// row makes a fact, `keys` are their keys trimmed and `leaves` their compact leaves, one per
   /// row in order. A fact is made only when factAt hands it out; all must outlive this. An
   /// empty list has no table: `table` may be null when `rows` is empty.
   PresentationFactLeaves(const projection::FieldTable* table, const std::vector<uint32_t>& rows,
-                         const std::vector<std::string_view>& keys, const std::vector<std::string_view>& leaves)
-      : table_(table), rows_(&rows), keys_(&keys), leaves_(&leaves) {}
+                         const std::vector<std::string_view>& keys, const std::vector<std::string_view>& leaves);
   PresentationFactLeaves(const PresentationFactLeaves&) = delete;
   PresentationFactLeaves& operator=(const PresentationFactLeaves&) = delete;
 

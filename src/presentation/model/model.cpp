@@ -14,6 +14,7 @@
 #include "presentation/model/canonicalize.h"
 #include "presentation/model/carriage.h"
 #include "presentation/model/fact_index.h"
+#include "presentation/model/fact_key_shapes.h"
 #include "presentation/model/labels.h"
 #include "presentation/model/proposition.h"
 #include "presentation/model/proposition_facts.h"

@@ -156,11 +156,12 @@ class PresentationFactList {
   PresentationFactList(std::initializer_list<PresentationFact> items)
       : PresentationFactList(std::vector<PresentationFact>(items)) {}
   /// The facts presentationSemanticFact makes of the fields, those whose compact leaf is "name"
-  /// left out, made on first read; `size` is their number.
-  static PresentationFactList withoutIdentityOf(SemanticFieldList fields, size_type size);
-  /// The facts presentationSemanticFact makes of the fields, made on first read; `size` is their
-  /// number.
-  static PresentationFactList factsOf(SemanticFieldList fields, size_type size);
+  /// left out, made on first read; `declaredSize` is their number, told by whoever walked the
+  /// fields (checked when the facts are made).
+  static PresentationFactList withoutIdentityOf(SemanticFieldList fields, size_type declaredSize);
+  /// The facts presentationSemanticFact makes of the fields, made on first read, as many as
+  /// `declaredSize` (checked when they are made).
+  static PresentationFactList factsOf(SemanticFieldList fields, size_type declaredSize);
 
   /// The facts as a vector, for code that reads a const std::vector.
   operator const std::vector<PresentationFact>&() const { return items(); }  // NOLINT(google-explicit-constructor)
@@ -175,10 +176,11 @@ class PresentationFactList {
   const_iterator cbegin() const { return begin(); }
   /// Past the last fact.
   const_iterator cend() const { return end(); }
-  /// Number of facts (known without making them).
+  /// Number of facts: for a list made on first read, the size it was declared with, so that the
+  /// facts need not be made to tell it.
   size_type size() const {
     if (!body_.has_value()) return 0;
-    if (const Pending* pending = std::get_if<Pending>(&body_->held)) return pending->size;
+    if (const Pending* pending = std::get_if<Pending>(&body_->held)) return pending->declaredSize;
     return std::get<std::vector<PresentationFact>>(body_->held).size();
   }
   /// Whether there is no fact.
@@ -224,7 +226,7 @@ class PresentationFactList {
   struct Pending {
     SemanticFieldList fields;
     // How many facts are to be made.
-    uint32_t size = 0;
+    uint32_t declaredSize = 0;
     // Whether the facts to be made keep those whose compact leaf is "name".
     bool withIdentity = false;
   };

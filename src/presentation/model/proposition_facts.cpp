@@ -1,9 +1,7 @@
 #include "presentation/model/proposition_facts.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <new>
+#include <cassert>
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,95 +11,11 @@
 #include "presentation/model/fact_index.h"
 #include "presentation/model/fact_keys.h"
 #include "presentation/model/facts.h"
+#include "presentation/model/field_list_walk.h"
 
 namespace vorn::presentation {
 
 namespace {
-
-using FieldsSummary = PropositionFactCache::FieldsSummary;
-
-// Reads the fields in place, row by row, deciding as presentationSemanticFact would which make a
-// fact, and adds to `rows` (when given) the row of each that does; only a field with a list of
-// values has its fact made to be told. Each key is written out, not made whole.
-FieldsSummary summarizeFieldsByKeys(const SemanticFieldList& fields, std::vector<uint32_t>* rows) {
-  FieldsSummary summary;
-  static const projection::SharedProof kNoProof;
-  const projection::FieldTable& table = *fields.table();
-  const projection::FieldTable::Rows& tableRows = table.rows();
-  // Told while each field is at hand, rather than by reading the whole list again.
-  PresentationFactsCanonicalCheck canonical;
-  // A key left as it stands follows the one before it, when that was left as it stands too,
-  // in a list of ascending keys: only keys that trimming changed are compared.
-  const bool ascending = fields.keysAscending();
-  bool previousAsItStands = false;
-  // Each key is written out rather than made whole (the table holds keys as members); the key
-  // last taken stays put while the next is written, as the check reads it again.
-  FieldKeyWriter keyWriters[2] = {FieldKeyWriter(table), FieldKeyWriter(table)};
-  size_t taken = 0;
-  for (const SemanticFieldList::Run& run : fields.runs()) {
-    for (uint32_t row = run.Begin; row < run.End; ++row) {
-      const projection::FieldTable::Row& field = tableRows[row];
-      const std::string_view keyText = keyWriters[taken % 2].write(field.path);
-      const std::string_view key = base::trimSpace(keyText);
-      if (key.empty()) continue;
-      const base::SharedList<base::SharedText>& values = table.values(field.values);
-      const bool asItStands = key.size() == keyText.size();
-      const bool inOrder = ascending && asItStands && previousAsItStands;
-      if (values.empty()) {
-        const std::string_view value = base::trimSpace(table.value(field.value));
-        if (value.empty()) continue;
-        canonical.addSemanticText(key, value, inOrder);
-      } else {
-        std::optional<PresentationFact> fact =
-            presentationSemanticFact(SemanticFieldRef(table.path(field.path), table.value(field.value), values, kNoProof));
-        if (!fact.has_value()) continue;
-        canonical.addSemantic(*fact, inOrder);
-      }
-      previousAsItStands = asItStands;
-      if (!presentationFactKeyIsIdentity(key)) ++summary.WithoutIdentity;
-      if (rows != nullptr) rows->push_back(row);
-      ++taken;
-    }
-  }
-  summary.Canonical = canonical.canonical();
-  return summary;
-}
-
-// A byte that neither is nor may begin or end white space: a key that begins and ends with one
-// is left as it stands by trimming.
-bool plainEdge(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return b > 0x20 && b < 0x80;
-}
-
-// Whether the end of a key's leaf that lies in `member` holds a letter or digit that "name" does
-// not: the compact leaf keeps every such byte as it is (lower-cased), so it cannot be "name".
-bool leafHoldsOtherLetter(std::string_view member) {
-  for (size_t i = member.size(); i-- > 0;) {
-    const char c = member[i];
-    if (c == '.' || c == ']') break;
-    const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    if (((lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9')) && lower != 'n' && lower != 'a' &&
-        lower != 'm' && lower != 'e') {
-      return true;
-    }
-  }
-  return false;
-}
-
-// Whether a fact's values, trimmed and not blank, are canonical: no zero byte, none repeated.
-bool itemsCanonical(const std::vector<std::string_view>& items) {
-  return std::none_of(items.begin(), items.end(), presentationTextHasZeroByte) && presentationTextsDistinct(items);
-}
-
-// Whether a member holds the compact leaf of every key it ends, whatever is above it: plain, and
-// holding a "." with something after it, so the key's last "." is the member's.
-bool memberHoldsPlainLeaf(std::string_view member) {
-  if (anyNeedsGeneralForm(member)) return false;
-  const std::string_view trimmed = base::trimSpace(member);
-  const size_t dot = trimmed.rfind('.');
-  return dot != std::string_view::npos && dot + 1 < trimmed.size();
-}
 
 // presentationSemanticFacts of a short list, each key made for its fact alone: the table keeps
 // every whole key made through it for as long as it lives, and these facts are let go as soon as
@@ -136,97 +50,6 @@ std::vector<PresentationFact> shortListFacts(const SemanticFieldList& fields, Ma
 
 }  // namespace
 
-uint16_t PropositionFactCache::memberTraits(const projection::FieldTable& table, uint32_t path) {
-  uint16_t& traits = memberTraits_[table.memberNumberOf(path)];
-  if ((traits & kMemberKnown) == 0) {
-    const std::string_view member = table.memberOf(path);
-    uint16_t made = kMemberKnown;
-    if (member.empty()) made |= kMemberEmpty;
-    if (!member.empty() && plainEdge(member.front())) made |= kMemberPlainFront;
-    if (!member.empty() && plainEdge(member.back())) made |= kMemberPlainBack;
-    if (presentationTextHasZeroByte(member)) made |= kMemberZero;
-    traits |= made;
-  }
-  return traits;
-}
-
-uint16_t PropositionFactCache::memberIdentityTraits(const projection::FieldTable& table, uint32_t path) {
-  uint16_t& traits = memberTraits_[table.memberNumberOf(path)];
-  if ((traits & kMemberIdentityKnown) == 0) {
-    const std::string_view member = table.memberOf(path);
-    uint16_t made = kMemberIdentityKnown;
-    // Most keys end with a letter or digit other than "e", which ends a leaf that is not "name",
-    // or with the "]" of a position, after which the leaf is empty.
-    const char last = member.empty() ? '\0' : member.back();
-    if ((last >= 'a' && last <= 'z' && last != 'e') || (last >= '0' && last <= '9') || last == ']' ||
-        leafHoldsOtherLetter(member)) {
-      made |= kMemberNotIdentity;
-    }
-    // A key's leaf lies within its last member when that member holds a "." or a "]" (or is the
-    // whole key), and the member ends as the key does.
-    if (member.find_first_of(".]") != std::string_view::npos) made |= kMemberHoldsLeaf;
-    if (presentationFactKeyIsIdentity(member)) made |= kMemberIdentity;
-    traits |= made;
-  }
-  return traits;
-}
-
-uint8_t PropositionFactCache::keyTraits(const projection::FieldTable& table, uint32_t path) {
-  uint8_t& traits = traits_[path];
-  if ((traits & kKnown) == 0) {
-    const uint32_t parent = table.parentOf(path);
-    const uint8_t above = parent == projection::FieldTable::kNoParent ? kKnown | kEmpty : keyTraits(table, parent);
-    traits = traitsBelow(above, memberTraits(table, path));
-  }
-  return traits;
-}
-
-uint8_t PropositionFactCache::identityTraits(const projection::FieldTable& table, uint32_t path) {
-  uint8_t& traits = traits_[path];
-  if ((traits & kIdentityKnown) == 0) {
-    const uint16_t member = memberIdentityTraits(table, path);
-    bool identity;
-    if ((member & kMemberNotIdentity) != 0) {
-      identity = false;
-    } else if (table.parentOf(path) == projection::FieldTable::kNoParent || (member & kMemberHoldsLeaf) != 0) {
-      identity = (member & kMemberIdentity) != 0;
-    } else {
-      std::string whole;
-      table.appendPath(whole, path);
-      identity = presentationFactKeyIsIdentity(whole);
-    }
-    traits |= kIdentityKnown | (identity ? kIdentity : 0);
-  }
-  return traits;
-}
-
-void PropositionFactCache::growTraits(size_t paths, size_t members) {
-  paths = std::max(paths, traitsSize_);
-  members = std::max(members, memberTraitsSize_);
-  const size_t memberBytes = members * sizeof(uint16_t);
-  auto* grown = static_cast<uint8_t*>(std::calloc(memberBytes + paths, 1));
-  if (grown == nullptr) throw std::bad_alloc();
-  if (traitsBlock_ != nullptr) {
-    std::memcpy(grown, memberTraits_, memberTraitsSize_ * sizeof(uint16_t));
-    std::memcpy(grown + memberBytes, traits_, traitsSize_);
-  }
-  traitsBlock_.reset(grown);
-  memberTraits_ = reinterpret_cast<uint16_t*>(grown);
-  memberTraitsSize_ = members;
-  traits_ = grown + memberBytes;
-  traitsSize_ = paths;
-}
-
-bool PropositionFactCache::everyMemberPlain(const projection::FieldTable& table) {
-  // A table only grows: the members added since the last call are read.
-  for (; !memberNotPlain_ && plainMembersRead_ < table.memberCount(); ++plainMembersRead_) {
-    const std::string_view member = table.memberText(static_cast<uint32_t>(plainMembersRead_));
-    memberNotPlain_ = member.empty() || !plainEdge(member.front()) || !plainEdge(member.back()) ||
-                      presentationTextHasZeroByte(member);
-  }
-  return !memberNotPlain_;
-}
-
 bool PropositionFactCache::stringsCanonical(const base::SharedList<std::string>& texts) {
   if (texts.size() < 2) return presentationStringsCanonical(texts);
   for (const ToldStrings& told : toldStrings_) {
@@ -237,92 +60,6 @@ bool PropositionFactCache::stringsCanonical(const base::SharedList<std::string>&
   told.Texts = texts;
   told.Canonical = presentationStringsCanonical(texts);
   return told.Canonical;
-}
-
-PropositionFactCache::FieldsSummary PropositionFactCache::summarize(const SemanticFieldList& fields,
-                                                                    std::vector<uint32_t>* rows, bool countIdentities) {
-  FieldsSummary summary;
-  if (fields.empty()) {
-    summary.Canonical = true;
-    return summary;
-  }
-  // Keys told ascending and left as they stand by trimming need not be written out: what the
-  // facts hold is told from what is known of each key, once for the build. Any other list reads
-  // its keys written out.
-  if (!fields.keysAscending()) return summarizeFieldsByKeys(fields, rows);
-  const projection::FieldTable& table = *fields.table();
-  const projection::FieldTable::Rows& tableRows = table.rows();
-  if (traitsTable_ != &table) {
-    traitsTable_ = &table;
-    traitsBlock_.reset();
-    memberTraits_ = nullptr;
-    memberTraitsSize_ = 0;
-    traits_ = nullptr;
-    traitsSize_ = 0;
-    plainMembersRead_ = 0;
-    memberNotPlain_ = false;
-  }
-  if (traitsSize_ < table.pathCount() || memberTraitsSize_ < table.memberCount()) {
-    growTraits(table.pathCount(), table.memberCount());
-  }
-  // A key is its members one after another: when each is plain, so is every key, and no key's
-  // own traits are made to tell it (the Vorn's list has a key of its own per field).
-  const bool plainKeys = everyMemberPlain(table);
-  bool allCanonical = true;
-  std::vector<std::string_view> items;
-  // Keys in order come in runs below one parent: its traits are read once per run, and a key's
-  // follow from them and its last member's, without a call per key.
-  uint32_t lastParent = projection::FieldTable::kNoParent;
-  uint8_t lastAbove = kKnown | kEmpty;
-  for (const SemanticFieldList::Run& run : fields.runs()) {
-    for (uint32_t row = run.Begin; row < run.End; ++row) {
-      const projection::FieldTable::Row& field = tableRows[row];
-      uint8_t key = plainKeys ? kKnown | kPlainStart | kPlainEnd : traits_[field.path];
-      if ((key & kKnown) == 0) {
-        const uint32_t parent = table.parentOf(field.path);
-        if (parent != lastParent) {
-          lastParent = parent;
-          lastAbove = parent == projection::FieldTable::kNoParent ? kKnown | kEmpty : traits_[parent];
-          if ((lastAbove & kKnown) == 0) lastAbove = keyTraits(table, parent);
-        }
-        uint16_t member = memberTraits_[table.memberNumberOf(field.path)];
-        if ((member & kMemberKnown) == 0) member = memberTraits(table, field.path);
-        key = traitsBelow(lastAbove, member);
-        traits_[field.path] = key;
-      }
-      if ((key & (kPlainStart | kPlainEnd)) != (kPlainStart | kPlainEnd)) {
-        if (rows != nullptr) rows->clear();
-        return summarizeFieldsByKeys(fields, rows);
-      }
-      const base::SharedList<base::SharedText>& values = table.values(field.values);
-      if (values.empty()) {
-        const std::string_view value = base::trimSpace(table.value(field.value));
-        if (value.empty()) continue;
-        if ((key & kZero) != 0 || presentationTextHasZeroByte(value)) allCanonical = false;
-      } else {
-        // The fact's values are the items trimmed, blank ones left out.
-        const std::string_view value = base::trimSpace(table.value(field.value));
-        items.clear();
-        items.reserve(values.size());
-        for (std::string_view item : values) {
-          item = base::trimSpace(item);
-          if (!item.empty()) items.push_back(item);
-        }
-        if (value.empty() && items.empty()) continue;
-        if (allCanonical) allCanonical = (key & kZero) == 0 && !presentationTextHasZeroByte(value) && itemsCanonical(items);
-      }
-      if (countIdentities) {
-        if (plainKeys) key = traits_[field.path];
-        if ((key & kIdentityKnown) == 0) key = identityTraits(table, field.path);
-        if ((key & kIdentity) == 0) ++summary.WithoutIdentity;
-      }
-      if (rows != nullptr) rows->push_back(row);
-    }
-  }
-  if (!countIdentities) summary.WithoutIdentity = kUncounted;
-  // Strictly ascending keys cannot make two equal facts.
-  summary.Canonical = allCanonical;
-  return summary;
 }
 
 bool PropositionFactCache::FieldFacts::isLong() const { return Fields.size() >= PresentationFactIndex::kIndexedFrom; }
@@ -336,12 +73,9 @@ const PresentationFactIndex& PropositionFactCache::FieldFacts::index(bool countI
   }
   // A long list is read through an index over the table's rows, which makes a fact only for
   // what a lookup hands out.
-  std::vector<uint32_t> rows;
-  rows.reserve(Fields.size());
-  // Unless asked for them, the index tells the identity facts from the keys it reads, if ever asked.
-  const FieldsSummary summary = Cache->summarize(Fields, &rows, countIdentities);
-  WithoutIdentityCount = summary.WithoutIdentity;
-  Index = std::make_unique<PresentationFactIndex>(Fields, std::move(rows), summary.Canonical, Cache->prepared_);
+  IndexedFieldList indexed = indexFieldList(Cache->keyTraits_, Fields, Cache->prepared_, countIdentities);
+  WithoutIdentityCount = indexed.WithoutIdentity;
+  Index = std::move(indexed.Index);
   return *Index;
 }
 
@@ -350,8 +84,9 @@ const PresentationFactList& PropositionFactCache::FieldFacts::all() {
   if (!isLong()) {
     std::vector<std::string_view> leaves;
     leaves.reserve(Fields.size());
+    if (!Fields.empty()) Cache->keyTraits_.readTable(Fields.table());
     All = PresentationFactList(shortListFacts(Fields, [&](uint32_t path, std::string_view key) {
-      leaves.push_back(Cache->leafOfKey(Fields.table(), path, key, OwnLeaves, Fields.size()));
+      leaves.push_back(Cache->leafOfKey(path, key, Own));
     }));
     Leaves = std::move(leaves);
     return *All;
@@ -364,51 +99,8 @@ const PresentationFactList& PropositionFactCache::FieldFacts::all() {
   return *All;
 }
 
-PropositionFactCache::MemberLeaf& PropositionFactCache::memberLeafSlot(uint32_t member) {
-  // At most half the slots are held, so a probe ends soon at the member or a free slot.
-  if ((memberLeavesHeld_ + 1) * 2 > memberLeaves_.size()) {
-    std::vector<MemberLeaf> old = std::move(memberLeaves_);
-    memberLeaves_.assign(old.empty() ? 64 : old.size() * 2, MemberLeaf{});
-    for (const MemberLeaf& held : old) {
-      if (held.member != 0) memberLeafSlot(held.member - 1) = held;
-    }
-  }
-  const size_t mask = memberLeaves_.size() - 1;
-  for (size_t at = (member * 0x9E3779B1u) & mask;; at = (at + 1) & mask) {
-    MemberLeaf& slot = memberLeaves_[at];
-    if (slot.member == member + 1 || slot.member == 0) return slot;
-  }
-}
-
-const std::string* PropositionFactCache::memberLeaf(const std::shared_ptr<const projection::FieldTable>& table,
-                                                   uint32_t path) {
-  // Held alive, so no other table takes its address while its members' leaves are known.
-  if (leavesTable_ != table) {
-    leavesTable_ = table;
-    memberLeaves_.clear();
-    memberLeavesHeld_ = 0;
-  }
-  const uint32_t member = table->memberNumberOf(path);
-  MemberLeaf& slot = memberLeafSlot(member);
-  if (slot.member == 0) {
-    slot.member = member + 1;
-    ++memberLeavesHeld_;
-    const std::string_view text = table->memberOf(path);
-    if (memberHoldsPlainLeaf(text)) {
-      slot.leaf = static_cast<uint32_t>(memberLeafTexts_.size());
-      memberLeafTexts_.push_back(std::make_unique<const std::string>(presentationFactLeaf(text)));
-    } else {
-      slot.leaf = kNoMemberLeaf;
-    }
-  }
-  return slot.leaf != kNoMemberLeaf ? memberLeafTexts_[slot.leaf].get() : nullptr;
-}
-
-std::string_view PropositionFactCache::leafOfKey(const std::shared_ptr<const projection::FieldTable>& table,
-                                                uint32_t path, std::string_view key, std::vector<std::string>& own,
-                                                size_t room) {
-  if (const std::string* leaf = memberLeaf(table, path)) return *leaf;
-  if (own.capacity() == 0) own.reserve(room);
+std::string_view PropositionFactCache::leafOfKey(uint32_t path, std::string_view key, OwnLeaves& own) {
+  if (const std::string* leaf = keyTraits_.memberLeaf(path)) return *leaf;
   own.push_back(presentationFactLeaf(key));
   return own.back();
 }
@@ -417,11 +109,12 @@ bool PropositionFactCache::mayHoldFactWithLeaf(const SemanticFieldList& fields, 
   if (fields.empty()) return false;
   if (fields.size() >= PresentationFactIndex::kIndexedFrom) return true;
   const std::shared_ptr<const projection::FieldTable>& table = fields.table();
+  keyTraits_.readTable(table);
   const projection::FieldTable::Rows& rows = table->rows();
   for (const SemanticFieldList::Run& run : fields.runs()) {
     for (uint32_t row = run.Begin; row < run.End; ++row) {
       const projection::FieldTable::Row field = rows[row];
-      const std::string* held = memberLeaf(table, field.path);
+      const std::string* held = keyTraits_.memberLeaf(field.path);
       // A leaf no member holds is told only from the key written out: left to the facts.
       if (held == nullptr) return true;
       if (*held != leaf) continue;
@@ -467,14 +160,10 @@ void PropositionFactCache::readInPlace(FieldFacts& entry) {
   const SemanticFieldList& fields = entry.Fields;
   if (fields.empty()) return;
   const std::shared_ptr<const projection::FieldTable>& table = fields.table();
+  keyTraits_.readTable(table);
   if (keyWriterTable_ != table) {
     keyWriter_ = std::make_unique<FieldKeyWriter>(*table);
     keyWriterTable_ = table;
-  }
-  // The leaves no member holds are made into leafOwnLeaves_, which must not move once read.
-  if (leafOwnLeaves_.capacity() < fields.size()) {
-    leafOwnLeaves_ = std::vector<std::string>();
-    leafOwnLeaves_.reserve(fields.size());
   }
   const projection::FieldTable::Rows& tableRows = table->rows();
   for (const SemanticFieldList::Run& run : fields.runs()) {
@@ -495,7 +184,7 @@ void PropositionFactCache::readInPlace(FieldFacts& entry) {
       leafRows_.push_back(row);
       leafKeyText_.append(key);
       leafKeyEnds_.push_back(leafKeyText_.size());
-      leafLeaves_.push_back(leafOfKey(table, field.path, written, leafOwnLeaves_, fields.size()));
+      leafLeaves_.push_back(leafOfKey(field.path, written, leafOwnLeaves_));
     }
   }
   size_t start = 0;
@@ -505,46 +194,30 @@ void PropositionFactCache::readInPlace(FieldFacts& entry) {
   }
 }
 
-size_t PropositionFactCache::KeptLists::home(const void* identity) const {
+size_t PropositionFactCache::KeptLists::hashOf(const void* identity) {
   // Buffers lie at least a word apart: the multiply spreads their addresses over the high bits.
   const uint64_t mixed = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(identity)) >> 3) * 0x9E3779B97F4A7C15ull;
-  return static_cast<size_t>(mixed >> 32) & (slots_.size() - 1);
+  return static_cast<size_t>(mixed >> 32);
 }
 
 PropositionFactCache::Kept* PropositionFactCache::KeptLists::find(const void* identity) {
-  if (identity == nullptr || slots_.empty()) return nullptr;
-  const size_t mask = slots_.size() - 1;
-  for (size_t at = home(identity);; at = (at + 1) & mask) {
-    Kept& slot = slots_[at];
-    const void* held = slot.Fields.bufferIdentity();
-    if (held == identity) return &slot;
-    if (held == nullptr) return nullptr;
-  }
+  if (identity == nullptr) return nullptr;
+  const Slot* found = slots_.find(hashOf(identity), [this, identity](const Slot& slot) {
+    return kept_[slot.position].Fields.bufferIdentity() == identity;
+  });
+  return found != nullptr ? &kept_[found->position] : nullptr;
 }
 
 void PropositionFactCache::KeptLists::keep(Kept kept) {
-  if (Kept* found = find(kept.Fields.bufferIdentity()); found != nullptr) {
-    *found = std::move(kept);
-    return;
-  }
-  // At most three slots in four are held, so a probe ends soon at a free one.
-  if ((size_ + 1) * 4 > slots_.size() * 3) grow();
-  const size_t mask = slots_.size() - 1;
-  size_t at = home(kept.Fields.bufferIdentity());
-  while (slots_[at].Fields.bufferIdentity() != nullptr) at = (at + 1) & mask;
-  slots_[at] = std::move(kept);
-  ++size_;
-}
-
-void PropositionFactCache::KeptLists::grow() {
-  std::vector<Kept> old = std::move(slots_);
-  slots_ = std::vector<Kept>(old.empty() ? 64 : old.size() * 2);
-  const size_t mask = slots_.size() - 1;
-  for (Kept& kept : old) {
-    if (kept.Fields.bufferIdentity() == nullptr) continue;
-    size_t at = home(kept.Fields.bufferIdentity());
-    while (slots_[at].Fields.bufferIdentity() != nullptr) at = (at + 1) & mask;
-    slots_[at] = std::move(kept);
+  const void* identity = kept.Fields.bufferIdentity();
+  const Slot fresh{static_cast<uint32_t>(hashOf(identity)), static_cast<uint32_t>(kept_.size())};
+  const auto [slot, placed] = slots_.insert(fresh, [this, identity](const Slot& held) {
+    return kept_[held.position].Fields.bufferIdentity() == identity;
+  });
+  if (placed) {
+    kept_.push_back(std::move(kept));
+  } else {
+    kept_[slot->position] = std::move(kept);
   }
 }
 
@@ -592,7 +265,7 @@ PresentationFactList PropositionFactCache::withoutIdentityOf(const SemanticField
   if (!entry.isLong()) {
     // Most stages carry this list whole and most outputs never read it: when the walk tells it
     // canonical, it is made only if read.
-    const FieldsSummary summary = summarize(entry.Fields, nullptr);
+    const FieldListSummary summary = summarizeFieldList(keyTraits_, entry.Fields, nullptr);
     if (summary.Canonical == true) {
       entry.WithoutIdentity = PresentationFactList::withoutIdentityOf(entry.Fields, summary.WithoutIdentity);
       entry.CanonicalWithoutIdentity = *entry.WithoutIdentity;
@@ -603,7 +276,7 @@ PresentationFactList PropositionFactCache::withoutIdentityOf(const SemanticField
   const PresentationFactIndex& index = entry.index(/*countIdentities=*/true);
   if (!entry.All.has_value()) {
     // A long list: the facts are made only if an output reads them.
-    if (entry.WithoutIdentityCount == kUncounted) entry.WithoutIdentityCount = index.size() - index.identityCount();
+    if (entry.WithoutIdentityCount == FieldListSummary::kUncounted) entry.WithoutIdentityCount = index.size() - index.identityCount();
     entry.WithoutIdentity = PresentationFactList::withoutIdentityOf(entry.Fields, entry.WithoutIdentityCount);
   } else {
     const std::vector<PresentationFact>& all = entry.All->items();

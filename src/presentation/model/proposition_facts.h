@@ -3,8 +3,8 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <initializer_list>
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,7 +12,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/slot_table.h"
 #include "presentation/model/fact_index.h"
+#include "presentation/model/fact_key_shapes.h"
+#include "presentation/model/field_key_traits.h"
+#include "presentation/model/field_list_walk.h"
 #include "presentation/model/model.h"
 
 namespace vorn::presentation {
@@ -31,7 +35,8 @@ namespace vorn::presentation {
 /// (the list without identity facts, and that list made canonical). A long list (the Vorn's own)
 /// is held whole and read through its index, which reads the fields' table in place and makes a
 /// fact only for what a lookup hands out; the list without identity facts, or every fact as one
-/// vector, is made only if a stage asks for it.
+/// vector, is made only if a stage asks for it. What is known of each key of the fields' table
+/// is told once for the build (FieldKeyTraits); a long list is indexed by indexFieldList.
 class PropositionFactCache {
  public:
   /// A cache whose long lists are asked `prepared` lookups (see PreparedLookups), when given;
@@ -73,17 +78,10 @@ class PropositionFactCache {
   /// triggers are made canonical in every lifecycle stage that carries it.
   bool stringsCanonical(const base::SharedList<std::string>& texts);
 
-  /// A count a walk was not asked to tell.
-  static constexpr size_t kUncounted = SIZE_MAX;
-  /// What a walk over a field list's rows tells of the facts presentationSemanticFact would make.
-  struct FieldsSummary {
-    /// How many facts have a compact leaf other than "name" (kUncounted when not told).
-    size_t WithoutIdentity = 0;
-    /// What presentationFactsCanonical tells of the facts, when the walk could tell.
-    std::optional<bool> Canonical;
-  };
-
  private:
+  // Leaves made for a list alone, which its views of them read: a linked list, so none moves as
+  // more are made.
+  using OwnLeaves = std::list<std::string>;
   // The facts of one field list, each made on first request.
   struct FieldFacts {
     FieldFacts(const SemanticFieldList& fields, PropositionFactCache* cache) : Fields(fields), Cache(cache) {}
@@ -104,14 +102,14 @@ class PropositionFactCache {
     // For a short list, the compact leaf of each fact's key, made with All; those no member
     // holds are made for the list alone.
     std::optional<std::vector<std::string_view>> Leaves;
-    std::vector<std::string> OwnLeaves;
+    OwnLeaves Own;
     // The facts whose compact leaf is not "name" (shared with All when no fact is an identity).
     std::optional<PresentationFactList> WithoutIdentity;
     // WithoutIdentity made canonical: itself when known canonical, else made on request.
     std::optional<PresentationFactList> CanonicalWithoutIdentity;
     // For a long list, how many facts have a compact leaf other than "name": told by the walk
     // that makes Index when it could without reading the keys' leaves, else by Index when asked.
-    size_t WithoutIdentityCount = kUncounted;
+    size_t WithoutIdentityCount = FieldListSummary::kUncounted;
     // Over All for a short list (it points into it), over the fields' rows for a long one; held
     // apart, as most entries never have one.
     std::unique_ptr<PresentationFactIndex> Index;
@@ -123,8 +121,7 @@ class PropositionFactCache {
     // Empty until made: a list with facts is never canonical as none.
     PresentationFactList CanonicalWithoutIdentity;
   };
-  // The short lists kept, by buffer identity, in one array probed in place: a build keeps one
-  // per element read, and a node of a hash map per entry cost a block and a bucket besides.
+  // The short lists kept, found by buffer identity: a build keeps one per element read.
   class KeptLists {
    public:
     // What is kept of the list with this buffer identity, or null.
@@ -133,73 +130,22 @@ class PropositionFactCache {
     void keep(Kept kept);
 
    private:
-    // Where probing for the identity starts.
-    size_t home(const void* identity) const;
-    void grow();
+    struct Slot {
+      static constexpr uint32_t npos = UINT32_MAX;
+      uint32_t hash = 0;
+      // Where the list is kept in kept_.
+      uint32_t position = npos;
+    };
+    static size_t hashOf(const void* identity);
 
-    // A slot with no list is free.
-    std::vector<Kept> slots_;
-    size_t size_ = 0;
+    std::vector<Kept> kept_;
+    base::SlotTable<Slot> slots_;
   };
   FieldFacts& entryOf(const SemanticFieldList& fields);
 
-  // What is known of a key of a field table, told once per key for the whole build: most field
-  // lists are walked to be counted and told canonical, and never read as facts.
-  static constexpr uint8_t kKnown = 1;
-  static constexpr uint8_t kEmpty = 2;       // no byte at all
-  static constexpr uint8_t kPlainStart = 4;  // begins with a byte trimming leaves
-  static constexpr uint8_t kPlainEnd = 8;    // ends with one
-  static constexpr uint8_t kZero = 16;       // holds a zero byte
-  static constexpr uint8_t kIdentityKnown = 32;
-  static constexpr uint8_t kIdentity = 64;  // compact leaf "name"
-  // The traits of a key, made known (the traits of the table's keys are sized for it).
-  uint8_t keyTraits(const projection::FieldTable& table, uint32_t path);
-  // The traits of a key from its parent's (those of the empty key at the top) and its last
-  // member's.
-  static uint8_t traitsBelow(uint8_t above, uint16_t member) {
-    const bool memberEmpty = (member & kMemberEmpty) != 0;
-    uint8_t made = kKnown;
-    if ((above & kEmpty) != 0) {
-      if (memberEmpty) made |= kEmpty;
-      if ((member & kMemberPlainFront) != 0) made |= kPlainStart;
-    } else {
-      made |= above & kPlainStart;
-    }
-    if (memberEmpty ? (above & kPlainEnd) != 0 : (member & kMemberPlainBack) != 0) made |= kPlainEnd;
-    if ((above & kZero) != 0 || (member & kMemberZero) != 0) made |= kZero;
-    return made;
-  }
-  // The same with whether its compact leaf is "name" (presentationFactKeyIsIdentity) made known,
-  // for a key known not blank and left as it stands by trimming.
-  uint8_t identityTraits(const projection::FieldTable& table, uint32_t path);
-  // Makes room for the traits of `paths` keys and `members` members, those not yet known zero.
-  void growTraits(size_t paths, size_t members);
-  // Whether every member of the table is plain at both ends, not empty and without a zero byte,
-  // so that every key of it is too: the table's keys then need no traits of their own to be
-  // told left as they stand and canonical. Told once per member for the whole build.
-  bool everyMemberPlain(const projection::FieldTable& table);
-  // What a key's traits take from its last member, told once per member number: the keys of a
-  // long list are tens of thousands, their members a few thousand.
-  static constexpr uint16_t kMemberKnown = 1;
-  static constexpr uint16_t kMemberEmpty = 2;
-  static constexpr uint16_t kMemberPlainFront = 4;
-  static constexpr uint16_t kMemberPlainBack = 8;
-  static constexpr uint16_t kMemberZero = 16;
-  static constexpr uint16_t kMemberIdentityKnown = 32;
-  static constexpr uint16_t kMemberNotIdentity = 64;   // its leaf cannot be "name", whatever is above
-  static constexpr uint16_t kMemberHoldsLeaf = 128;    // holds a "." or a "]": the leaf lies in it
-  static constexpr uint16_t kMemberIdentity = 256;     // its own compact leaf is "name"
-  uint16_t memberTraits(const projection::FieldTable& table, uint32_t path);
-  uint16_t memberIdentityTraits(const projection::FieldTable& table, uint32_t path);
-  // Reads the fields in place, row by row, deciding as presentationSemanticFact would which make
-  // a fact, and adds to `rows` (when given) the row of each that does. No key is made whole.
-  // Without `countIdentities` the summary's WithoutIdentity may be left unknown (kUncounted).
-  FieldsSummary summarize(const SemanticFieldList& fields, std::vector<uint32_t>* rows, bool countIdentities = true);
-
-  // The compact leaf of key `path`, written out as `key`: the one its member holds when it holds
-  // it, else made into `own`, which is given room for `room` leaves first so none moves.
-  std::string_view leafOfKey(const std::shared_ptr<const projection::FieldTable>& table, uint32_t path,
-                             std::string_view key, std::vector<std::string>& own, size_t room);
+  // The compact leaf of key `path` of the table keyTraits_ reads, written out as `key`: the one
+  // its member holds when it holds it, else made into `own`.
+  std::string_view leafOfKey(uint32_t path, std::string_view key, OwnLeaves& own);
 
   // Notes a list selected from `from` among the recent selections when it is canonical.
   PresentationFactList remember(PresentationFactList list, const PresentationFactIndex& from);
@@ -228,42 +174,9 @@ class PropositionFactCache {
   static constexpr size_t kToldStrings = 16;
   std::array<ToldStrings, kToldStrings> toldStrings_;
   size_t nextTold_ = 0;
-  // The traits of every member and every key of the table read last, by member and key number;
-  // the lists read hold it alive.
-  const projection::FieldTable* traitsTable_ = nullptr;
-  // One block, the members' traits then the keys', held zeroed by the allocator rather than
-  // written: the lists read touch only a few of the table's keys, and a page no key of theirs
-  // lies on is never brought in.
-  struct FreeTraits {
-    void operator()(uint8_t* traits) const { std::free(traits); }
-  };
-  std::unique_ptr<uint8_t[], FreeTraits> traitsBlock_;
-  uint16_t* memberTraits_ = nullptr;
-  size_t memberTraitsSize_ = 0;
-  uint8_t* traits_ = nullptr;
-  size_t traitsSize_ = 0;
-  // How many members of traitsTable_ everyMemberPlain read, and whether one of them was not plain.
-  size_t plainMembersRead_ = 0;
-  bool memberNotPlain_ = false;
-  // The compact leaf each member of leavesTable_ read so far holds, as a position in
-  // memberLeafTexts_ (kNoMemberLeaf for a member that holds none): the short lists' keys end with
-  // a few dozen members, each read once for the whole build. Found by member number in a small
-  // table probed in place, a slot holding the number plus one (zero when free).
-  static constexpr uint32_t kNoMemberLeaf = UINT32_MAX;
-  struct MemberLeaf {
-    uint32_t member = 0;
-    uint32_t leaf = 0;
-  };
-  // The slot of a member number, free when the member was not read yet.
-  MemberLeaf& memberLeafSlot(uint32_t member);
-  // The compact leaf the last member of key `path` holds for every key it ends; null when it
-  // holds none.
-  const std::string* memberLeaf(const std::shared_ptr<const projection::FieldTable>& table, uint32_t path);
-  std::shared_ptr<const projection::FieldTable> leavesTable_;
-  std::vector<MemberLeaf> memberLeaves_;
-  size_t memberLeavesHeld_ = 0;
-  std::vector<std::unique_ptr<const std::string>> memberLeafTexts_;
   size_t nextSelection_ = 0;
+  // What is known of the keys and members of the table read last.
+  FieldKeyTraits keyTraits_;
 
   // A short list read in place for leavesOf: the rows that make a fact, their keys trimmed and
   // written back to back, and their leaves. Held for the list looked up last (`leafEntry_`) and
@@ -275,7 +188,7 @@ class PropositionFactCache {
   std::vector<size_t> leafKeyEnds_;
   std::vector<std::string_view> leafKeys_;
   std::vector<std::string_view> leafLeaves_;
-  std::vector<std::string> leafOwnLeaves_;
+  OwnLeaves leafOwnLeaves_;
   // Writes the keys of the table read last, which it holds alive: the writer resumes from the
   // key it wrote before, which no other table may take the place of.
   std::unique_ptr<FieldKeyWriter> keyWriter_;

@@ -18,6 +18,8 @@ namespace {
 
 using testing::field;
 using testing::listField;
+using testing::tableList;
+using testing::TableField;
 
 // Fields of a flattened manifest: identity names among the other keys, blank fields the facts
 // leave out, untrimmed texts, and (when asked) a field repeated so the facts are not canonical.
@@ -191,39 +193,6 @@ TEST(PresentationFactListTest, AListMadeOnFirstReadReadsAsTheListMadeAtOnce) {
   }
 }
 
-// A field of a table: its key as the members a flattening splits it into, and its value or values.
-struct TableField {
-  std::vector<std::string> members;
-  std::string value;
-  std::vector<std::string> values;
-};
-
-// A list reading the fields from one table, keys split into members as given (keys that begin
-// with the same members share those members' keys), in the order given.
-SemanticFieldList tableList(const std::vector<TableField>& fields) {
-  auto table = std::make_shared<projection::FieldTable>();
-  std::map<std::vector<std::string>, uint32_t> made;
-  for (const TableField& f : fields) {
-    uint32_t parent = projection::FieldTable::kNoParent;
-    std::vector<std::string> sofar;
-    for (const std::string& member : f.members) {
-      sofar.push_back(member);
-      auto [at, added] = made.try_emplace(sofar, 0);
-      if (added) at->second = table->addPath(parent, member);
-      parent = at->second;
-    }
-    projection::FieldTable::Row row;
-    row.path = parent;
-    row.value = table->internValue(f.value);
-    if (!f.values.empty()) {
-      row.values = table->addValues(std::vector<base::SharedText>(f.values.begin(), f.values.end()));
-    }
-    table->appendRow(row);
-  }
-  const auto rows = static_cast<uint32_t>(table->rows().size());
-  return SemanticFieldList(std::move(table), {SemanticFieldList::Run{0, rows, {}, false}});
-}
-
 // Leaves that read, fact by fact, as the facts given: key, leaf, value and the fact itself.
 void expectLeavesOfFacts(const PresentationFactLeaves& leaves, const std::vector<PresentationFact>& facts) {
   const PresentationFactLeaves written(facts);
@@ -291,6 +260,9 @@ TEST(PropositionFactCacheTest, KeysHeldAsMembersTellTheFactsOfTheKeysWrittenOut)
       {"members that hold no leaf or not a plain one",
        {{{"a", ".b", "[0]"}, "1", {}}, {{"a", ".c", "[0]", "X_y"}, "2", {}}, {{"a", ".d", ".\xc3\x9c" "ber"}, "3", {}},
         {{"a", ".e", ".f."}, "4", {}}, {{"b", ".Na-me "}, "5", {}}}},
+      {"members with nothing after their last dot",
+       {{{"a", ".b"}, "1", {}}, {{"a", ".name."}, "2", {}}, {{"c", "name."}, "4", {}}}},
+      {"the same, one trimmed", {{{"a", ".b"}, "1", {}}, {{"b", ".name. "}, "3", {}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
