@@ -34,11 +34,11 @@ void writeActionParams(base::RecordWriter& o, const std::optional<base::Mapping>
   o.endObject();
 }
 
-// `effectiveVerb` is the rule's `lifecycleCompiledEffectiveVerb`, read once for its class.
-void fillVornLifecycleRule(VornLifecycleRule& out, const reflexspec::CompiledRule& rule, std::string effectiveVerb) {
+VornLifecycleRule vornLifecycleRule(const reflexspec::CompiledRule& rule) {
+  VornLifecycleRule out;
   out.ID = trimmed(rule.ID);
   out.AuthoredVerb = lifecycleCompiledSemanticVerb(rule);
-  out.EffectiveVerb = std::move(effectiveVerb);
+  out.EffectiveVerb = lifecycleCompiledEffectiveVerb(rule);
   out.ExecutionProfile = lifecycleRuleMetaString(rule.Meta, "execution_profile");
   out.ActionParams = lifecycleRuleMetaMap(rule.Meta, "action_params");
   out.Condition = lifecycleRuleCondition(rule);
@@ -50,6 +50,7 @@ void fillVornLifecycleRule(VornLifecycleRule& out, const reflexspec::CompiledRul
   out.IntentTarget = lifecycleRuleMetaString(rule.Meta, "intent.target");
   out.IntentAction = lifecycleRuleMetaString(rule.Meta, "intent.action");
   out.Reason = lifecycleRuleMetaString(rule.Meta, "reason");
+  return out;
 }
 
 // The trimmed text under `key` of a rule's meta map, read in place; blank when it is not text.
@@ -172,35 +173,17 @@ void projectLifecycleContinuity(VornLifecycleContinuity& continuity, const manif
 
 void projectLifecycleRules(VornLifecycleReflexes& reflexes, VornLifecycleContinuity& continuity,
                            const reflexspec::Program& program) {
-  // The lists are held to the end of the projection build: each is made to its exact size, from
-  // the rules classified first, rather than left up to half empty by growing; each rule is then
-  // built in its place in its list.
-  enum Class : uint8_t { kScoped, kMovement, kDecay, kUnclassified };
-  std::vector<Class> classes;
-  classes.reserve(program.Rules.size());
-  std::vector<std::string> effectiveVerbs;
-  effectiveVerbs.reserve(program.Rules.size());
-  size_t counts[4] = {0, 0, 0, 0};
-  for (const reflexspec::CompiledRule& compiled : program.Rules) {
-    effectiveVerbs.push_back(lifecycleCompiledEffectiveVerb(compiled));
-    const std::string cls = lifecycleResponseClass(metaText(compiled.Meta, "intent.type"), effectiveVerbs.back());
-    const Class c = cls == LifecycleResponseClassScoped     ? kScoped
-                    : cls == LifecycleResponseClassMovement ? kMovement
-                    : cls == LifecycleResponseClassDecay    ? kDecay
-                                                            : kUnclassified;
-    classes.push_back(c);
-    ++counts[c];
-  }
-  std::vector<VornLifecycleRule>* lists[4] = {&reflexes.Scoped, &reflexes.Movement, &reflexes.Decay,
-                                              &reflexes.Unclassified};
-  for (size_t c = 0; c < 4; ++c) lists[c]->reserve(lists[c]->size() + counts[c]);
-  continuity.Decay.RuleIDs.reserve(continuity.Decay.RuleIDs.size() + counts[kDecay]);
   std::vector<std::string> continuities;
-  for (size_t i = 0; i < program.Rules.size(); ++i) {
-    VornLifecycleRule& rule = lists[classes[i]]->emplace_back();
-    fillVornLifecycleRule(rule, program.Rules[i], std::move(effectiveVerbs[i]));
+  for (const reflexspec::CompiledRule& compiled : program.Rules) {
+    VornLifecycleRule rule = vornLifecycleRule(compiled);
     if (!rule.EffectiveContinuity.empty()) continuities.push_back(rule.EffectiveContinuity);
-    if (classes[i] == kDecay) continuity.Decay.RuleIDs.push_back(rule.ID);
+    const std::string cls = lifecycleRuleClass(rule);
+    if (cls == LifecycleResponseClassDecay) continuity.Decay.RuleIDs.push_back(rule.ID);
+    std::vector<VornLifecycleRule>& list = cls == LifecycleResponseClassScoped     ? reflexes.Scoped
+                                           : cls == LifecycleResponseClassMovement ? reflexes.Movement
+                                           : cls == LifecycleResponseClassDecay    ? reflexes.Decay
+                                                                                   : reflexes.Unclassified;
+    list.push_back(std::move(rule));
   }
   continuity.RuleContinuities = sortedStringSet(continuities);
 }
