@@ -15,7 +15,6 @@
 namespace vorn::dsl {
 namespace {
 
-
 std::string trimmed(std::string_view s) { return std::string(base::trimSpace(s)); }
 
 // An action parameter that cannot be encoded becomes a NaN leaf, which the JSON writer
@@ -36,34 +35,19 @@ void writeActionParams(base::RecordWriter& o, const std::optional<base::Mapping>
 
 VornLifecycleRule vornLifecycleRule(const reflexspec::CompiledRule& rule) {
   VornLifecycleRule out;
-  out.ID = trimmed(rule.ID);
+  fillLifecycleRuleTexts(out, rule);
   out.AuthoredVerb = lifecycleCompiledSemanticVerb(rule);
   out.EffectiveVerb = lifecycleCompiledEffectiveVerb(rule);
   out.ExecutionProfile = lifecycleRuleMetaString(rule.Meta, "execution_profile");
   out.ActionParams = lifecycleRuleMetaMap(rule.Meta, "action_params");
-  out.Condition = lifecycleRuleCondition(rule);
   out.Duration = lifecycleRuleDuration(rule);
-  out.AuthoredContinuity = lifecycleRuleMetaString(rule.Meta, "continuity");
   out.EffectiveContinuity = lifecycleCompiledContinuity(rule);
-  out.IntentType = lifecycleRuleMetaString(rule.Meta, "intent.type");
-  out.IntentScope = lifecycleRuleMetaString(rule.Meta, "intent.scope");
-  out.IntentTarget = lifecycleRuleMetaString(rule.Meta, "intent.target");
-  out.IntentAction = lifecycleRuleMetaString(rule.Meta, "intent.action");
-  out.Reason = lifecycleRuleMetaString(rule.Meta, "reason");
   return out;
-}
-
-// The trimmed text under `key` of a rule's meta map, read in place; blank when it is not text.
-std::string_view metaText(const reflexspec::MetaMap& meta, std::string_view key) {
-  const auto found = meta.find(key);
-  if (found == meta.end()) return {};
-  const std::string* text = found->second.stringIf();
-  return text == nullptr ? std::string_view() : base::trimSpace(*text);
 }
 
 // The meta text under `key`, lower-cased, else the rule's action verb trimmed and lower-cased.
 std::string metaVerbOrDo(const reflexspec::CompiledRule& rule, std::string_view key) {
-  const std::string_view verb = metaText(rule.Meta, key);
+  const std::string_view verb = lifecycleRuleMetaText(rule.Meta, key);
   if (!verb.empty()) return base::toLower(verb);
   return base::lowerTrim(rule.Do);
 }
@@ -179,11 +163,7 @@ void projectLifecycleRules(VornLifecycleReflexes& reflexes, VornLifecycleContinu
     if (!rule.EffectiveContinuity.empty()) continuities.push_back(rule.EffectiveContinuity);
     const std::string cls = lifecycleRuleClass(rule);
     if (cls == LifecycleResponseClassDecay) continuity.Decay.RuleIDs.push_back(rule.ID);
-    std::vector<VornLifecycleRule>& list = cls == LifecycleResponseClassScoped     ? reflexes.Scoped
-                                           : cls == LifecycleResponseClassMovement ? reflexes.Movement
-                                           : cls == LifecycleResponseClassDecay    ? reflexes.Decay
-                                                                                   : reflexes.Unclassified;
-    list.push_back(std::move(rule));
+    reflexes.listOf(cls).push_back(std::move(rule));
   }
   continuity.RuleContinuities = sortedStringSet(continuities);
 }
@@ -197,7 +177,7 @@ std::string lifecycleCompiledEffectiveVerb(const reflexspec::CompiledRule& rule)
 }
 
 std::string lifecycleCompiledContinuity(const reflexspec::CompiledRule& rule) {
-  std::string mode = base::lowerTrim(metaText(rule.Meta, "continuity"));
+  std::string mode = base::lowerTrim(lifecycleRuleMetaText(rule.Meta, "continuity"));
   if (mode == "mbb") return "make_before_break";
   return mode;
 }
@@ -237,10 +217,6 @@ std::optional<std::vector<std::string>> sortedStringSet(const std::vector<std::s
   // Room was made for every member; the set, often a few distinct texts, is kept to the projection.
   out.shrink_to_fit();
   return out;
-}
-
-std::string lifecycleRuleClass(const VornLifecycleRule& rule) {
-  return lifecycleResponseClass(rule.IntentType, rule.EffectiveVerb);
 }
 
 void encodeRecord(base::RecordWriter& o, const VornLifecycleObjectives& r) {
@@ -284,13 +260,6 @@ void encodeRecord(base::RecordWriter& o, const VornLifecycleRule& r) {
       .field("IntentTarget", r.IntentTarget)
       .field("IntentAction", r.IntentAction)
       .field("Reason", r.Reason);
-}
-
-void encodeRecord(base::RecordWriter& o, const VornLifecycleReflexes& r) {
-  o.field("Scoped", r.Scoped)
-      .field("Movement", r.Movement)
-      .field("Decay", r.Decay)
-      .field("Unclassified", r.Unclassified);
 }
 
 void encodeRecord(base::RecordWriter& o, const VornLifecycleSafety& r) {

@@ -42,34 +42,18 @@ WorkloadPolicyRelationship workloadPolicyRelationship(const manifest::PolicyRule
 
 WorkloadLifecycleRule workloadLifecycleRule(const reflexspec::CompiledRule& rule,
                                             std::optional<manifest::TextMap> params) {
-  // Each field is made in its place, with no empty text made first and then replaced.
-  return WorkloadLifecycleRule{
-      .ID = std::string(base::trimSpace(rule.ID)),
-      .AuthoredVerb = base::lowerTrim(rule.Do),
-      .EffectiveVerb = normalizeEffectiveVerb(rule.Do),
-      .Condition = lifecycleRuleCondition(rule),
-      .AuthoredContinuity = lifecycleRuleMetaString(rule.Meta, "continuity"),
-      .EffectiveContinuity = continuityHintForRule(rule),
-      .IntentType = lifecycleRuleMetaString(rule.Meta, "intent.type"),
-      .IntentScope = lifecycleRuleMetaString(rule.Meta, "intent.scope"),
-      .IntentTarget = lifecycleRuleMetaString(rule.Meta, "intent.target"),
-      .IntentAction = lifecycleRuleMetaString(rule.Meta, "intent.action"),
-      .Reason = lifecycleRuleMetaString(rule.Meta, "reason"),
-      .ActionParams = std::move(params),
-  };
+  WorkloadLifecycleRule out;
+  fillLifecycleRuleTexts(out, rule);
+  out.AuthoredVerb = base::lowerTrim(rule.Do);
+  out.EffectiveVerb = normalizeEffectiveVerb(rule.Do);
+  out.EffectiveContinuity = continuityHintForRule(rule);
+  out.ActionParams = std::move(params);
+  return out;
 }
 
-// The response-class list of `reflexes` that `rule` belongs in.
-std::vector<WorkloadLifecycleRule>& classList(WorkloadReflexRelationships& reflexes, const WorkloadLifecycleRule& rule) {
-  const std::string cls = workloadLifecycleRuleClass(rule);
-  if (cls == LifecycleResponseClassScoped) return reflexes.Scoped;
-  if (cls == LifecycleResponseClassMovement) return reflexes.Movement;
-  if (cls == LifecycleResponseClassDecay) return reflexes.Decay;
-  return reflexes.Unclassified;
-}
-
+// Files `rule` under its response class.
 void appendByClass(WorkloadReflexRelationships& reflexes, WorkloadLifecycleRule rule) {
-  std::vector<WorkloadLifecycleRule>& list = classList(reflexes, rule);
+  std::vector<WorkloadLifecycleRule>& list = reflexes.listOf(lifecycleRuleClass(rule));
   list.push_back(std::move(rule));
 }
 
@@ -244,9 +228,7 @@ base::Result<WorkloadLifecycleSet> BuildWorkloadLifecycleSemantics(const manifes
       if (takenBy[id] == SIZE_MAX) {
         for (uint32_t i = first; i < last; ++i) {
           WorkloadLifecycleIndex::TargetedRule& rule = index.rules[rulesByName.items[i]];
-          WorkloadLifecycleRule converted = workloadLifecycleRule(program->Rules[rule.rule], std::move(rule.params));
-          std::vector<WorkloadLifecycleRule>& list = classList(entry.Reflexes, converted);
-          list.push_back(std::move(converted));
+          appendByClass(entry.Reflexes, workloadLifecycleRule(program->Rules[rule.rule], std::move(rule.params)));
         }
         takenBy[id] = set.Workloads.size();
       } else {
@@ -349,10 +331,7 @@ std::string normalizeEffectiveVerb(std::string_view verb) {
 }
 
 std::string continuityHintForRule(const reflexspec::CompiledRule& rule) {
-  const auto found = rule.Meta.find("continuity");
-  const std::string* authored = found == rule.Meta.end() ? nullptr : found->second.stringIf();
-  if (authored == nullptr) return {};
-  std::string mode = base::lowerTrim(*authored);
+  const std::string mode = base::lowerTrim(lifecycleRuleMetaText(rule.Meta, "continuity"));
   if (mode == "mbb" || mode == "make_before_break") return "make_before_break";
   if (mode == "disruptive") return "disruptive";
   if (mode == "snapshot_and_restore") {
@@ -360,41 +339,6 @@ std::string continuityHintForRule(const reflexspec::CompiledRule& rule) {
     return "make_before_break";
   }
   return {};
-}
-
-std::string workloadLifecycleRuleClass(const WorkloadLifecycleRule& rule) {
-  return lifecycleResponseClass(rule.IntentType, rule.EffectiveVerb);
-}
-
-std::string lifecycleRuleCondition(const reflexspec::CompiledRule& rule) {
-  const reflexspec::CompiledWhen& when = rule.When;
-  std::string out;
-  if (when.Kind == "boolean") {
-    std::string_view metric = base::trimSpace(when.Metric);
-    if (metric.empty() || !when.BoolValue) return out;
-    std::string_view op = base::trimSpace(when.Op);
-    if (op.empty()) op = "==";
-    out.reserve(metric.size() + op.size() + 8);
-    out.append(metric).append(" ").append(op).append(" ").append(*when.BoolValue ? "true" : "false");
-    return out;
-  }
-  if (when.Kind == "threshold") {
-    for (std::string_view part : {base::trimSpace(when.Metric), base::trimSpace(when.Op), base::trimSpace(when.Value)}) {
-      if (part.empty()) continue;
-      if (!out.empty()) out.push_back(' ');
-      out.append(part);
-    }
-    return out;
-  }
-  return std::string(base::trimSpace(when.ExprRaw));
-}
-
-std::string lifecycleRuleMetaString(const reflexspec::MetaMap& meta, std::string_view key) {
-  auto found = meta.find(key);
-  if (found == meta.end()) return {};
-  const std::string* text = found->second.stringIf();
-  if (text == nullptr) return {};
-  return std::string(base::trimSpace(*text));
 }
 
 void encodeRecord(base::RecordWriter& o, const WorkloadGPUClaim& r) {
@@ -430,13 +374,6 @@ void encodeRecord(base::RecordWriter& o, const WorkloadLifecycleRule& r) {
       .field("IntentAction", r.IntentAction)
       .field("Reason", r.Reason)
       .field("ActionParams", r.ActionParams);
-}
-
-void encodeRecord(base::RecordWriter& o, const WorkloadReflexRelationships& r) {
-  o.field("Scoped", r.Scoped)
-      .field("Movement", r.Movement)
-      .field("Decay", r.Decay)
-      .field("Unclassified", r.Unclassified);
 }
 
 void encodeRecord(base::RecordWriter& o, const WorkloadLifecycleSemantics& r) {
