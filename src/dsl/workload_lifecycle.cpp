@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/format.h"
+#include "base/slot_table.h"
 #include "base/text.h"
 #include "base/text_hash.h"
 
@@ -72,48 +73,32 @@ void putParam(std::vector<manifest::TextMap::value_type>& out, std::string_view 
   out.emplace_back(std::string(k), std::move(value));
 }
 
-// Workload names seen, by view, each numbered in the order first seen: an open-addressed
-// table of those numbers instead of a hash node per name.
+// Workload names seen, by view, each numbered in the order first seen.
 class NameIds {
  public:
   static constexpr uint32_t kNone = UINT32_MAX;
   // The number of `name`, given it when new.
   uint32_t add(std::string_view name) {
-    if (2 * (names_.size() + 1) > slots_.size()) rehash(std::max<size_t>(64, 2 * slots_.size()));
-    uint32_t& slot = slots_[slotOf(name)];
-    if (slot == 0) {
-      names_.push_back(name);
-      slot = static_cast<uint32_t>(names_.size());
-    }
-    return slot - 1;
+    const Slot fresh{static_cast<uint32_t>(base::hashText(name)), static_cast<uint32_t>(names_.size())};
+    const auto [slot, added] = slots_.insert(fresh, [&](const Slot& s) { return names_[s.position] == name; });
+    if (added) names_.push_back(name);
+    return slot->position;
   }
   // The number of `name`, or kNone.
   uint32_t find(std::string_view name) const {
-    if (slots_.empty()) return kNone;
-    const uint32_t slot = slots_[slotOf(name)];
-    return slot == 0 ? kNone : slot - 1;
+    const Slot* slot = slots_.find(base::hashText(name), [&](const Slot& s) { return names_[s.position] == name; });
+    return slot == nullptr ? kNone : slot->position;
   }
   size_t size() const { return names_.size(); }
 
  private:
-  size_t slotOf(std::string_view name) const {
-    const size_t mask = slots_.size() - 1;
-    for (size_t at = base::hashText(name) & mask;; at = (at + 1) & mask) {
-      const uint32_t slot = slots_[at];
-      if (slot == 0 || names_[slot - 1] == name) return at;
-    }
-  }
-  void rehash(size_t size) {
-    slots_.assign(size, 0);
-    const size_t mask = size - 1;
-    for (size_t i = 0; i < names_.size(); ++i) {
-      size_t at = base::hashText(names_[i]) & mask;
-      while (slots_[at] != 0) at = (at + 1) & mask;
-      slots_[at] = static_cast<uint32_t>(i + 1);
-    }
-  }
+  struct Slot {
+    static constexpr uint32_t npos = kNone;
+    uint32_t hash = 0;
+    uint32_t position = npos;  // the name's number
+  };
   std::vector<std::string_view> names_;
-  std::vector<uint32_t> slots_;  // a name's number + 1; 0 is free
+  base::SlotTable<Slot> slots_;
 };
 
 // Positions grouped by name number, each group in the order its positions were tagged:

@@ -282,6 +282,18 @@ TEST(BuildWorkloadLifecycleSemantics, AgreesWithThePerWorkloadProjections) {
   reflexspec::Program p;
   p.Rules = {ruleOn("1", "clone", "db"), ruleOn("2", "decay", " api"), rule("3", "migrate"),
              ruleOn("4", "notify", "cache"), ruleOn("5", "reroute", "api "), ruleOn("6", "scale", "")};
+  // Enough further names for the index's table to grow several times over.
+  for (int i = 0; i < 60; ++i) {
+    const std::string name = "w" + std::to_string(i);
+    m.Workloads.push_back(workload(name));
+    if (i % 2 == 0) {
+      manifest::GPUWorkloadClaimSpec c;
+      c.Workload = name;
+      c.Count = i;
+      m.GPU->Claims.push_back(c);
+    }
+    if (i % 3 == 0) p.Rules.push_back(ruleOn("r" + std::to_string(i), i % 2 == 0 ? "decay" : "clone", name));
+  }
 
   auto got = BuildWorkloadLifecycleSemantics(&m, &p);
   ASSERT_TRUE(got.ok());
