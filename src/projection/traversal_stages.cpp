@@ -258,49 +258,26 @@ bool hasKind(const Node* node, std::string_view kind) { return node != nullptr &
 
 }  // namespace
 
-size_t UniqueProjectionIDs::slotOf(std::string_view id, size_t hash) const {
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    const uint32_t entry = slots_[i];
-    if (entry == 0) return i;
-    if (hashes_[entry - 1] == hash && list_[entry - 1] == id) return i;
-  }
-}
-
-void UniqueProjectionIDs::grow() {
-  std::vector<uint32_t> slots(slots_.empty() ? 16 : slots_.size() * 2, 0);
-  slots_.swap(slots);
-  const size_t mask = slots_.size() - 1;
-  for (size_t position = 0; position < list_.size(); ++position) {
-    size_t i = hashes_[position] & mask;
-    while (slots_[i] != 0) i = (i + 1) & mask;
-    slots_[i] = static_cast<uint32_t>(position + 1);
-  }
-}
-
 void UniqueProjectionIDs::add(std::string_view id, const base::SharedText* whole) {
-  std::string_view trimmed = base::trimSpace(id);
+  const std::string_view trimmed = base::trimSpace(id);
   if (trimmed.empty()) return;
-  if ((list_.size() + 1) * 2 > slots_.size()) grow();
+  // One hash of the text serves the list's table and the shared pool.
   const size_t hash = base::SharedTextPool::hashOf(trimmed);
-  const size_t slot = slotOf(trimmed, hash);
-  if (slots_[slot] != 0) return;
+  const Slot fresh{static_cast<uint32_t>(hash), static_cast<uint32_t>(list_.size())};
+  if (!slots_.insert(fresh, [&](const Slot& slot) { return list_[slot.position] == trimmed; }).second) return;
   if (whole != nullptr && trimmed.size() == whole->size()) {
     list_.push_back(texts_ != nullptr ? texts_->share(*whole, hash) : *whole);
   } else {
     list_.push_back(texts_ != nullptr ? texts_->get(trimmed, hash) : base::SharedText(trimmed));
   }
-  hashes_.push_back(hash);
-  slots_[slot] = static_cast<uint32_t>(list_.size());
 }
 
 bool UniqueProjectionIDs::contains(std::string_view id) const {
-  if (list_.empty()) return false;
-  return slots_[slotOf(id, base::SharedTextPool::hashOf(id))] != 0;
+  return slots_.find(base::SharedTextPool::hashOf(id), [&](const Slot& slot) { return list_[slot.position] == id; }) !=
+         nullptr;
 }
 
 std::vector<base::SharedText> UniqueProjectionIDs::take() {
-  hashes_.clear();
   slots_.clear();
   return std::exchange(list_, {});
 }
