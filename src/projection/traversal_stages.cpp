@@ -1,9 +1,7 @@
 #include "projection/traversal_stages.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <string_view>
 #include <utility>
@@ -87,41 +85,17 @@ class StageNodeList {
   std::vector<Entry> order_;
 };
 
-/// The relationships of a stage, each under its trimmed identifier. A builder takes each
-/// relationship at most once, and the index's graph has distinct, non-blank trimmed
-/// relationship identifiers, as its integrity requires: the list needs no check for repeats.
-class StageRelationshipList {
- public:
-  explicit StageRelationshipList(const TraversalIndex& index) : texts_(index.identifierTexts()) {}
-
-  /// Adds the relationship's identifier, as the element's own text when it has nothing to trim.
-  void append(const base::SharedText& id) {
-    const std::string_view trimmed = base::trimSpace(id);
-    if (trimmed.size() == id.size()) {
-      if (!id.empty()) ids_.push_back(id);
-    } else if (!trimmed.empty()) {
-      ids_.push_back(texts_->get(trimmed));
-    }
-  }
-  /// The identifiers in order of addition.
-  std::vector<base::SharedText> take() { return std::exchange(ids_, {}); }
-
- private:
-  base::SharedTextPool* texts_;
-  std::vector<base::SharedText> ids_;
-};
-
 /// The five lists of a stage while a builder fills them.
 struct StageLists {
   explicit StageLists(const TraversalIndex& index)
       : nodes(index),
-        relationships(index),
+        relationships(index.identifierTexts()),
         transitions(index.identifierTexts()),
         loops(index.identifierTexts()),
         diagnostics(index.identifierTexts()) {}
 
   StageNodeList nodes;
-  StageRelationshipList relationships;
+  UniqueProjectionIDs relationships;
   UniqueProjectionIDs transitions;
   UniqueProjectionIDs loops;
   UniqueProjectionIDs diagnostics;
@@ -154,67 +128,20 @@ struct ElementLists {
   }
 };
 
-// Up to eight bytes of `text` from `at` as one number whose order is the bytes' order, missing
-// bytes as zero.
-uint64_t sortKeyAt(std::string_view text, size_t at) {
-  // The bytes land at the number's lowest addresses, which a little-endian machine reads as its
-  // lowest digits: swapped, the first byte is the highest digit.
-  uint64_t key = 0;
-  if (at + 8 <= text.size()) {
-    std::memcpy(&key, text.data() + at, 8);
-  } else if (at < text.size()) {
-    std::memcpy(&key, text.data() + at, text.size() - at);
-  }
-  if constexpr (std::endian::native == std::endian::little) key = __builtin_bswap64(key);
-  return key;
-}
-
-// How many of the first `bound` bytes `a` and `b` have in common, compared eight at a time.
-size_t sharedLength(std::string_view a, std::string_view b, size_t bound) {
-  bound = std::min({bound, a.size(), b.size()});
-  size_t i = 0;
-  for (; i + 8 <= bound; i += 8) {
-    if (std::memcmp(a.data() + i, b.data() + i, 8) != 0) break;
-  }
-  while (i < bound && a[i] == b[i]) ++i;
-  return i;
-}
-
 void sortIDs(std::vector<base::SharedText>& ids) {
   if (ids.size() < 64) {
     std::sort(ids.begin(), ids.end());
     return;
   }
-  // A long list's identifiers mostly share a long beginning ("relationship:reflex-") and differ
-  // within the sixteen bytes after it: those bytes, read as two numbers once, decide nearly every
-  // comparison, and the texts are compared only where both numbers agree. Where a key ends a
-  // text, the missing bytes read as zero, below every byte or equal to a zero byte, which the
-  // texts then tell apart.
-  struct Entry {
-    uint64_t high;
-    uint64_t low;
-    std::string_view text;
-    uint32_t at;
-  };
-  std::vector<Entry> order(ids.size());
-  for (size_t i = 0; i < ids.size(); ++i) order[i].text = ids[i].view();
-  const std::string_view first = order[0].text;
-  size_t shared = first.size();
-  for (size_t i = 1; i < order.size(); ++i) shared = sharedLength(first, order[i].text, shared);
-  for (size_t i = 0; i < order.size(); ++i) {
-    Entry& entry = order[i];
-    entry.high = sortKeyAt(entry.text, shared);
-    entry.low = sortKeyAt(entry.text, shared + 8);
-    entry.at = static_cast<uint32_t>(i);
-  }
-  std::sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) {
-    if (a.high != b.high) return a.high < b.high;
-    if (a.low != b.low) return a.low < b.low;
-    return a.text < b.text;
-  });
+  // A long list is sorted through views of its texts, each compared without reading its handle
+  // first, then put in that order.
+  std::vector<std::pair<std::string_view, uint32_t>> order;
+  order.reserve(ids.size());
+  for (size_t i = 0; i < ids.size(); ++i) order.emplace_back(ids[i].view(), static_cast<uint32_t>(i));
+  std::sort(order.begin(), order.end());
   std::vector<base::SharedText> sorted;
   sorted.reserve(ids.size());
-  for (const Entry& entry : order) sorted.push_back(std::move(ids[entry.at]));
+  for (const auto& [text, at] : order) sorted.push_back(std::move(ids[at]));
   ids = std::move(sorted);
 }
 
@@ -420,7 +347,7 @@ TraversalStage buildAuthoredDriftStage(const TraversalIndex& index) {
   if (stage.NodeIDs.empty()) return stage;
   IDTable drifts(stage.NodeIDs.size());
   for (const auto& id : stage.NodeIDs) drifts.insert(id, 0);
-  StageRelationshipList relationships(index);
+  UniqueProjectionIDs relationships(index.identifierTexts());
   const std::vector<Relationship>& all = index.projection().Relationships;
   for (uint32_t i : index.relationshipsOfKinds({kRelationshipKindDerives, kRelationshipKindIndicatesDrift})) {
     if (drifts.contains(all[i].From) || drifts.contains(all[i].To)) relationships.append(all[i].ID);
@@ -436,7 +363,7 @@ TraversalStage buildAuthoredReflexBehaviorStage(const TraversalIndex& index) {
   const VornExecutionProjection& projection = index.projection();
   IDTable reflexes(stage.NodeIDs.size());
   for (const auto& id : stage.NodeIDs) reflexes.insert(id, 0);
-  StageRelationshipList relationships(index);
+  UniqueProjectionIDs relationships(index.identifierTexts());
   for (size_t i = 0; i < projection.Relationships.size(); ++i) {
     const Relationship& relationship = projection.Relationships[i];
     // The endpoint kinds are at hand; the reflex lookups are made only for drift relationships.
