@@ -154,7 +154,6 @@ WorkloadLifecycleIndex buildWorkloadLifecycleIndex(const manifest::Manifest& man
       }
     }
   }
-  // Reserved, so the targets viewed by `names` stay in place.
   index.rules.reserve(program.Rules.size());
   for (size_t i = 0; i < program.Rules.size(); ++i) {
     auto params = workloadRuleActionParams(program.Rules[i].Meta);
@@ -162,6 +161,7 @@ WorkloadLifecycleIndex buildWorkloadLifecycleIndex(const manifest::Manifest& man
     if (target.empty()) continue;
     index.rules.push_back({std::move(target), i, std::move(params)});
   }
+  // The names view the targets, so they are numbered once the rules no longer move.
   for (size_t i = 0; i < index.rules.size(); ++i) index.targets.emplace_back(index.names.add(index.rules[i].target), i);
   index.firstClaim.resize(index.names.size(), SIZE_MAX);
   return index;

@@ -1,6 +1,7 @@
 #include "projection/traversal_stages.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -28,6 +29,7 @@ class StageNodeList {
 
   /// Adds the node `text` names exactly (nullptr when it names none) under `text`.
   void append(const Node* node, const base::SharedText& text) {
+    assert(node == nullptr || std::string_view(node->ID) == std::string_view(text));
     if (node == nullptr || !isTrimmed(node->ID)) {
       append(std::string_view(text));
       return;
@@ -71,6 +73,8 @@ class StageNodeList {
   static bool isTrimmed(std::string_view id) { return !id.empty() && base::trimSpace(id).size() == id.size(); }
 
   void add(const Node& node) {
+    // No text listed alone names a node, so a node's identifier is listed once.
+    assert(!others_.contains(node.ID));
     const auto position = static_cast<size_t>(&node - nodes_.data());
     if (listed_.empty()) listed_.assign(nodes_.size(), false);
     if (listed_[position]) return;
@@ -150,6 +154,7 @@ void sortIDs(std::vector<base::SharedText>& ids) {
 template <typename Accept>
 TraversalStage relationshipSelectionStage(const TraversalIndex& index, TraversalStageKind kind,
                                           const TraversalIndex::Positions& positions, const Accept& accept) {
+  assert(std::is_sorted(positions.begin(), positions.end()));
   StageLists lists(index);
   const std::vector<Relationship>& relationships = index.projection().Relationships;
   for (uint32_t i : positions) {

@@ -1,6 +1,7 @@
 #include "presentation/model/facet.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <initializer_list>
 #include <string>
@@ -46,6 +47,8 @@ base::SharedText containedValue(const PresentationFactLeaves& facts, std::string
 template <typename Record, typename SetField>
 std::vector<Record> collectIndexedRecords(const PresentationFactIndex& facts, std::string_view listPath,
                                           std::string_view listSegment, SetField setField) {
+  assert(listPath.size() > listSegment.size() + 1 && listPath.back() == '.' &&
+         listPath.substr(listPath.size() - 1 - listSegment.size(), listSegment.size()) == listSegment);
   std::vector<Record> records;
   std::unordered_map<std::string, size_t> byIndex;
   std::string path;
@@ -89,6 +92,8 @@ constexpr PolicyField kPolicyFields[] = {
     {"reclaimable", &PolicySemanticFacet::Reclaimable},
     {"reason", &PolicySemanticFacet::Reason},
 };
+static_assert(kPolicyFields[0].text == &PolicySemanticFacet::Action &&
+              kPolicyFields[1].text == &PolicySemanticFacet::Target);
 
 // Whether a whole key, trimmed and lower-cased, names one of a policy's own fields. Compared
 // against the whole key, so a policy node's own fields (manifest.policies[0].action) stay among
@@ -325,7 +330,9 @@ std::optional<PolicySemanticFacet> policySemanticFacet(const PresentationFactInd
   // short list's leaves are read once for all of them.
   static const std::vector<ExactCandidates> kNames = [] {
     std::vector<ExactCandidates> names;
-    for (const PolicyField& field : kPolicyFields) names.emplace_back(std::initializer_list<std::string_view>{field.name});
+    for (const PolicyField& field : kPolicyFields) {
+      names.emplace_back(std::initializer_list<std::string_view>{field.name});
+    }
     return names;
   }();
   std::optional<PresentationFactLeaves> leaves;
