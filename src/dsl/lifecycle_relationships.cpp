@@ -167,16 +167,12 @@ void projectObservableReflexRelationships(Relationships& out, const reflexspec::
 
 void projectReflexWorkloadRelationships(Relationships& out, const WorkloadLifecycleSet& workloads) {
   size_t rules = 0;
-  for (const WorkloadLifecycleSemantics& workload : workloads.Workloads) {
-    const WorkloadReflexRelationships& r = workload.Reflexes;
-    rules += r.Scoped.size() + r.Movement.size() + r.Decay.size() + r.Unclassified.size();
-  }
+  for (const WorkloadLifecycleSemantics& workload : workloads.Workloads) rules += workload.Reflexes.size();
   out.reserve(out.size() + rules);
   for (const WorkloadLifecycleSemantics& workload : workloads.Workloads) {
     std::string name = trimmed(workload.Name);
     if (name.empty()) continue;
-    const WorkloadReflexRelationships& r = workload.Reflexes;
-    for (const auto* list : {&r.Scoped, &r.Movement, &r.Decay, &r.Unclassified}) {
+    for (const auto* list : workload.Reflexes.lists()) {
       for (const WorkloadLifecycleRule& rule : *list) {
         std::string id = trimmed(rule.ID);
         if (!id.empty()) appendRelationship(out, "reflex", std::move(id), "targets", "workload", name);
@@ -186,9 +182,8 @@ void projectReflexWorkloadRelationships(Relationships& out, const WorkloadLifecy
 }
 
 void projectReflexContinuityRelationships(Relationships& out, const VornLifecycleReflexes& reflexes) {
-  out.reserve(out.size() + reflexes.Scoped.size() + reflexes.Movement.size() + reflexes.Decay.size() +
-              reflexes.Unclassified.size());
-  for (const auto* list : {&reflexes.Scoped, &reflexes.Movement, &reflexes.Decay, &reflexes.Unclassified}) {
+  out.reserve(out.size() + reflexes.size());
+  for (const auto* list : reflexes.lists()) {
     for (const VornLifecycleRule& rule : *list) {
       std::string continuity = trimmed(rule.EffectiveContinuity);
       if (continuity.empty()) continue;

@@ -15,7 +15,6 @@
 namespace vorn::dsl {
 namespace {
 
-
 std::string trimmed(std::string_view s) { return std::string(base::trimSpace(s)); }
 
 // An action parameter that cannot be encoded becomes a NaN leaf, which the JSON writer
@@ -34,35 +33,21 @@ void writeActionParams(base::RecordWriter& o, const std::optional<base::Mapping>
   o.endObject();
 }
 
-// `effectiveVerb` is the rule's `lifecycleCompiledEffectiveVerb`, read once for its class.
-void fillVornLifecycleRule(VornLifecycleRule& out, const reflexspec::CompiledRule& rule, std::string effectiveVerb) {
-  out.ID = trimmed(rule.ID);
+VornLifecycleRule vornLifecycleRule(const reflexspec::CompiledRule& rule) {
+  VornLifecycleRule out;
+  fillLifecycleRuleTexts(out, rule);
   out.AuthoredVerb = lifecycleCompiledSemanticVerb(rule);
-  out.EffectiveVerb = std::move(effectiveVerb);
+  out.EffectiveVerb = lifecycleCompiledEffectiveVerb(rule);
   out.ExecutionProfile = lifecycleRuleMetaString(rule.Meta, "execution_profile");
   out.ActionParams = lifecycleRuleMetaMap(rule.Meta, "action_params");
-  out.Condition = lifecycleRuleCondition(rule);
   out.Duration = lifecycleRuleDuration(rule);
-  out.AuthoredContinuity = lifecycleRuleMetaString(rule.Meta, "continuity");
   out.EffectiveContinuity = lifecycleCompiledContinuity(rule);
-  out.IntentType = lifecycleRuleMetaString(rule.Meta, "intent.type");
-  out.IntentScope = lifecycleRuleMetaString(rule.Meta, "intent.scope");
-  out.IntentTarget = lifecycleRuleMetaString(rule.Meta, "intent.target");
-  out.IntentAction = lifecycleRuleMetaString(rule.Meta, "intent.action");
-  out.Reason = lifecycleRuleMetaString(rule.Meta, "reason");
-}
-
-// The trimmed text under `key` of a rule's meta map, read in place; blank when it is not text.
-std::string_view metaText(const reflexspec::MetaMap& meta, std::string_view key) {
-  const auto found = meta.find(key);
-  if (found == meta.end()) return {};
-  const std::string* text = found->second.stringIf();
-  return text == nullptr ? std::string_view() : base::trimSpace(*text);
+  return out;
 }
 
 // The meta text under `key`, lower-cased, else the rule's action verb trimmed and lower-cased.
 std::string metaVerbOrDo(const reflexspec::CompiledRule& rule, std::string_view key) {
-  const std::string_view verb = metaText(rule.Meta, key);
+  const std::string_view verb = lifecycleRuleMetaText(rule.Meta, key);
   if (!verb.empty()) return base::toLower(verb);
   return base::lowerTrim(rule.Do);
 }
@@ -172,35 +157,13 @@ void projectLifecycleContinuity(VornLifecycleContinuity& continuity, const manif
 
 void projectLifecycleRules(VornLifecycleReflexes& reflexes, VornLifecycleContinuity& continuity,
                            const reflexspec::Program& program) {
-  // The lists are held to the end of the projection build: each is made to its exact size, from
-  // the rules classified first, rather than left up to half empty by growing; each rule is then
-  // built in its place in its list.
-  enum Class : uint8_t { kScoped, kMovement, kDecay, kUnclassified };
-  std::vector<Class> classes;
-  classes.reserve(program.Rules.size());
-  std::vector<std::string> effectiveVerbs;
-  effectiveVerbs.reserve(program.Rules.size());
-  size_t counts[4] = {0, 0, 0, 0};
-  for (const reflexspec::CompiledRule& compiled : program.Rules) {
-    effectiveVerbs.push_back(lifecycleCompiledEffectiveVerb(compiled));
-    const std::string cls = lifecycleResponseClass(metaText(compiled.Meta, "intent.type"), effectiveVerbs.back());
-    const Class c = cls == LifecycleResponseClassScoped     ? kScoped
-                    : cls == LifecycleResponseClassMovement ? kMovement
-                    : cls == LifecycleResponseClassDecay    ? kDecay
-                                                            : kUnclassified;
-    classes.push_back(c);
-    ++counts[c];
-  }
-  std::vector<VornLifecycleRule>* lists[4] = {&reflexes.Scoped, &reflexes.Movement, &reflexes.Decay,
-                                              &reflexes.Unclassified};
-  for (size_t c = 0; c < 4; ++c) lists[c]->reserve(lists[c]->size() + counts[c]);
-  continuity.Decay.RuleIDs.reserve(continuity.Decay.RuleIDs.size() + counts[kDecay]);
   std::vector<std::string> continuities;
-  for (size_t i = 0; i < program.Rules.size(); ++i) {
-    VornLifecycleRule& rule = lists[classes[i]]->emplace_back();
-    fillVornLifecycleRule(rule, program.Rules[i], std::move(effectiveVerbs[i]));
+  for (const reflexspec::CompiledRule& compiled : program.Rules) {
+    VornLifecycleRule rule = vornLifecycleRule(compiled);
     if (!rule.EffectiveContinuity.empty()) continuities.push_back(rule.EffectiveContinuity);
-    if (classes[i] == kDecay) continuity.Decay.RuleIDs.push_back(rule.ID);
+    const std::string cls = lifecycleRuleClass(rule);
+    if (cls == LifecycleResponseClassDecay) continuity.Decay.RuleIDs.push_back(rule.ID);
+    reflexes.listOf(cls).push_back(std::move(rule));
   }
   continuity.RuleContinuities = sortedStringSet(continuities);
 }
@@ -214,7 +177,7 @@ std::string lifecycleCompiledEffectiveVerb(const reflexspec::CompiledRule& rule)
 }
 
 std::string lifecycleCompiledContinuity(const reflexspec::CompiledRule& rule) {
-  std::string mode = base::lowerTrim(metaText(rule.Meta, "continuity"));
+  std::string mode = base::lowerTrim(lifecycleRuleMetaText(rule.Meta, "continuity"));
   if (mode == "mbb") return "make_before_break";
   return mode;
 }
@@ -254,10 +217,6 @@ std::optional<std::vector<std::string>> sortedStringSet(const std::vector<std::s
   // Room was made for every member; the set, often a few distinct texts, is kept to the projection.
   out.shrink_to_fit();
   return out;
-}
-
-std::string lifecycleRuleClass(const VornLifecycleRule& rule) {
-  return lifecycleResponseClass(rule.IntentType, rule.EffectiveVerb);
 }
 
 void encodeRecord(base::RecordWriter& o, const VornLifecycleObjectives& r) {
@@ -301,13 +260,6 @@ void encodeRecord(base::RecordWriter& o, const VornLifecycleRule& r) {
       .field("IntentTarget", r.IntentTarget)
       .field("IntentAction", r.IntentAction)
       .field("Reason", r.Reason);
-}
-
-void encodeRecord(base::RecordWriter& o, const VornLifecycleReflexes& r) {
-  o.field("Scoped", r.Scoped)
-      .field("Movement", r.Movement)
-      .field("Decay", r.Decay)
-      .field("Unclassified", r.Unclassified);
 }
 
 void encodeRecord(base::RecordWriter& o, const VornLifecycleSafety& r) {

@@ -11,6 +11,7 @@
 #include "base/record_writer.h"
 #include "base/result.h"
 #include "base/value.h"
+#include "dsl/lifecycle_rule.h"
 #include "dsl/telemetry_contract.h"
 #include "dsl/workload_lifecycle.h"
 #include "manifest/manifest.h"
@@ -79,14 +80,7 @@ struct VornLifecycleRule {
 };
 
 /// Every rule of the program, in exactly one response-class list, each in program order.
-struct VornLifecycleReflexes {
-  std::vector<VornLifecycleRule> Scoped{};
-  std::vector<VornLifecycleRule> Movement{};
-  std::vector<VornLifecycleRule> Decay{};
-  std::vector<VornLifecycleRule> Unclassified{};
-
-  bool operator==(const VornLifecycleReflexes&) const = default;
-};
+using VornLifecycleReflexes = LifecycleRulesByClass<VornLifecycleRule>;
 
 /// The guards around reflex evaluation; empty unless `Present`.
 struct VornLifecycleSafety {
@@ -218,8 +212,6 @@ std::string lifecycleWindowText(int64_t seconds);
 std::optional<base::Mapping> lifecycleRuleMetaMap(const reflexspec::MetaMap& meta, std::string_view key);
 /// The members trimmed, blank ones dropped, distinct and in byte order; none when nothing is left.
 std::optional<std::vector<std::string>> sortedStringSet(const std::vector<std::string>& members);
-/// The response class of a Vorn rule: "scoped", "movement", "decay" or blank.
-std::string lifecycleRuleClass(const VornLifecycleRule& rule);
 
 /// Every record below has its tree as well: `recordToJson` runs its encoding into one.
 using base::recordToJson;
@@ -229,7 +221,6 @@ void encodeRecord(base::RecordWriter& writer, const VornLifecycleBaseline& r);
 void encodeRecord(base::RecordWriter& writer, const VornLifecycleDrift& r);
 void encodeRecord(base::RecordWriter& writer, const VornLifecycleAwareness& r);
 void encodeRecord(base::RecordWriter& writer, const VornLifecycleRule& r);
-void encodeRecord(base::RecordWriter& writer, const VornLifecycleReflexes& r);
 void encodeRecord(base::RecordWriter& writer, const VornLifecycleSafety& r);
 void encodeRecord(base::RecordWriter& writer, const VornLifecycleOperations& r);
 void encodeRecord(base::RecordWriter& writer, const VornLifecycleBounds& r);

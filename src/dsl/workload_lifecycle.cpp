@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/format.h"
+#include "base/slot_table.h"
 #include "base/text.h"
 #include "base/text_hash.h"
 
@@ -42,34 +43,18 @@ WorkloadPolicyRelationship workloadPolicyRelationship(const manifest::PolicyRule
 
 WorkloadLifecycleRule workloadLifecycleRule(const reflexspec::CompiledRule& rule,
                                             std::optional<manifest::TextMap> params) {
-  // Each field is made in its place, with no empty text made first and then replaced.
-  return WorkloadLifecycleRule{
-      .ID = std::string(base::trimSpace(rule.ID)),
-      .AuthoredVerb = base::lowerTrim(rule.Do),
-      .EffectiveVerb = normalizeEffectiveVerb(rule.Do),
-      .Condition = lifecycleRuleCondition(rule),
-      .AuthoredContinuity = lifecycleRuleMetaString(rule.Meta, "continuity"),
-      .EffectiveContinuity = continuityHintForRule(rule),
-      .IntentType = lifecycleRuleMetaString(rule.Meta, "intent.type"),
-      .IntentScope = lifecycleRuleMetaString(rule.Meta, "intent.scope"),
-      .IntentTarget = lifecycleRuleMetaString(rule.Meta, "intent.target"),
-      .IntentAction = lifecycleRuleMetaString(rule.Meta, "intent.action"),
-      .Reason = lifecycleRuleMetaString(rule.Meta, "reason"),
-      .ActionParams = std::move(params),
-  };
+  WorkloadLifecycleRule out;
+  fillLifecycleRuleTexts(out, rule);
+  out.AuthoredVerb = base::lowerTrim(rule.Do);
+  out.EffectiveVerb = normalizeEffectiveVerb(rule.Do);
+  out.EffectiveContinuity = continuityHintForRule(rule);
+  out.ActionParams = std::move(params);
+  return out;
 }
 
-// The response-class list of `reflexes` that `rule` belongs in.
-std::vector<WorkloadLifecycleRule>& classList(WorkloadReflexRelationships& reflexes, const WorkloadLifecycleRule& rule) {
-  const std::string cls = workloadLifecycleRuleClass(rule);
-  if (cls == LifecycleResponseClassScoped) return reflexes.Scoped;
-  if (cls == LifecycleResponseClassMovement) return reflexes.Movement;
-  if (cls == LifecycleResponseClassDecay) return reflexes.Decay;
-  return reflexes.Unclassified;
-}
-
+// Files `rule` under its response class.
 void appendByClass(WorkloadReflexRelationships& reflexes, WorkloadLifecycleRule rule) {
-  std::vector<WorkloadLifecycleRule>& list = classList(reflexes, rule);
+  std::vector<WorkloadLifecycleRule>& list = reflexes.listOf(lifecycleRuleClass(rule));
   list.push_back(std::move(rule));
 }
 
@@ -88,48 +73,32 @@ void putParam(std::vector<manifest::TextMap::value_type>& out, std::string_view 
   out.emplace_back(std::string(k), std::move(value));
 }
 
-// Workload names seen, by view, each numbered in the order first seen: an open-addressed
-// table of those numbers instead of a hash node per name.
+// Workload names seen, by view, each numbered in the order first seen.
 class NameIds {
  public:
   static constexpr uint32_t kNone = UINT32_MAX;
   // The number of `name`, given it when new.
   uint32_t add(std::string_view name) {
-    if (2 * (names_.size() + 1) > slots_.size()) rehash(std::max<size_t>(64, 2 * slots_.size()));
-    uint32_t& slot = slots_[slotOf(name)];
-    if (slot == 0) {
-      names_.push_back(name);
-      slot = static_cast<uint32_t>(names_.size());
-    }
-    return slot - 1;
+    const Slot fresh{static_cast<uint32_t>(base::hashText(name)), static_cast<uint32_t>(names_.size())};
+    const auto [slot, added] = slots_.insert(fresh, [&](const Slot& s) { return names_[s.position] == name; });
+    if (added) names_.push_back(name);
+    return slot->position;
   }
   // The number of `name`, or kNone.
   uint32_t find(std::string_view name) const {
-    if (slots_.empty()) return kNone;
-    const uint32_t slot = slots_[slotOf(name)];
-    return slot == 0 ? kNone : slot - 1;
+    const Slot* slot = slots_.find(base::hashText(name), [&](const Slot& s) { return names_[s.position] == name; });
+    return slot == nullptr ? kNone : slot->position;
   }
   size_t size() const { return names_.size(); }
 
  private:
-  size_t slotOf(std::string_view name) const {
-    const size_t mask = slots_.size() - 1;
-    for (size_t at = base::hashText(name) & mask;; at = (at + 1) & mask) {
-      const uint32_t slot = slots_[at];
-      if (slot == 0 || names_[slot - 1] == name) return at;
-    }
-  }
-  void rehash(size_t size) {
-    slots_.assign(size, 0);
-    const size_t mask = size - 1;
-    for (size_t i = 0; i < names_.size(); ++i) {
-      size_t at = base::hashText(names_[i]) & mask;
-      while (slots_[at] != 0) at = (at + 1) & mask;
-      slots_[at] = static_cast<uint32_t>(i + 1);
-    }
-  }
+  struct Slot {
+    static constexpr uint32_t npos = kNone;
+    uint32_t hash = 0;
+    uint32_t position = npos;  // the name's number
+  };
   std::vector<std::string_view> names_;
-  std::vector<uint32_t> slots_;  // a name's number + 1; 0 is free
+  base::SlotTable<Slot> slots_;
 };
 
 // Positions grouped by name number, each group in the order its positions were tagged:
@@ -185,7 +154,6 @@ WorkloadLifecycleIndex buildWorkloadLifecycleIndex(const manifest::Manifest& man
       }
     }
   }
-  // Reserved, so the targets viewed by `names` stay in place.
   index.rules.reserve(program.Rules.size());
   for (size_t i = 0; i < program.Rules.size(); ++i) {
     auto params = workloadRuleActionParams(program.Rules[i].Meta);
@@ -193,6 +161,7 @@ WorkloadLifecycleIndex buildWorkloadLifecycleIndex(const manifest::Manifest& man
     if (target.empty()) continue;
     index.rules.push_back({std::move(target), i, std::move(params)});
   }
+  // The names view the targets, so they are numbered once the rules no longer move.
   for (size_t i = 0; i < index.rules.size(); ++i) index.targets.emplace_back(index.names.add(index.rules[i].target), i);
   index.firstClaim.resize(index.names.size(), SIZE_MAX);
   return index;
@@ -244,9 +213,7 @@ base::Result<WorkloadLifecycleSet> BuildWorkloadLifecycleSemantics(const manifes
       if (takenBy[id] == SIZE_MAX) {
         for (uint32_t i = first; i < last; ++i) {
           WorkloadLifecycleIndex::TargetedRule& rule = index.rules[rulesByName.items[i]];
-          WorkloadLifecycleRule converted = workloadLifecycleRule(program->Rules[rule.rule], std::move(rule.params));
-          std::vector<WorkloadLifecycleRule>& list = classList(entry.Reflexes, converted);
-          list.push_back(std::move(converted));
+          appendByClass(entry.Reflexes, workloadLifecycleRule(program->Rules[rule.rule], std::move(rule.params)));
         }
         takenBy[id] = set.Workloads.size();
       } else {
@@ -349,10 +316,7 @@ std::string normalizeEffectiveVerb(std::string_view verb) {
 }
 
 std::string continuityHintForRule(const reflexspec::CompiledRule& rule) {
-  const auto found = rule.Meta.find("continuity");
-  const std::string* authored = found == rule.Meta.end() ? nullptr : found->second.stringIf();
-  if (authored == nullptr) return {};
-  std::string mode = base::lowerTrim(*authored);
+  const std::string mode = base::lowerTrim(lifecycleRuleMetaText(rule.Meta, "continuity"));
   if (mode == "mbb" || mode == "make_before_break") return "make_before_break";
   if (mode == "disruptive") return "disruptive";
   if (mode == "snapshot_and_restore") {
@@ -360,41 +324,6 @@ std::string continuityHintForRule(const reflexspec::CompiledRule& rule) {
     return "make_before_break";
   }
   return {};
-}
-
-std::string workloadLifecycleRuleClass(const WorkloadLifecycleRule& rule) {
-  return lifecycleResponseClass(rule.IntentType, rule.EffectiveVerb);
-}
-
-std::string lifecycleRuleCondition(const reflexspec::CompiledRule& rule) {
-  const reflexspec::CompiledWhen& when = rule.When;
-  std::string out;
-  if (when.Kind == "boolean") {
-    std::string_view metric = base::trimSpace(when.Metric);
-    if (metric.empty() || !when.BoolValue) return out;
-    std::string_view op = base::trimSpace(when.Op);
-    if (op.empty()) op = "==";
-    out.reserve(metric.size() + op.size() + 8);
-    out.append(metric).append(" ").append(op).append(" ").append(*when.BoolValue ? "true" : "false");
-    return out;
-  }
-  if (when.Kind == "threshold") {
-    for (std::string_view part : {base::trimSpace(when.Metric), base::trimSpace(when.Op), base::trimSpace(when.Value)}) {
-      if (part.empty()) continue;
-      if (!out.empty()) out.push_back(' ');
-      out.append(part);
-    }
-    return out;
-  }
-  return std::string(base::trimSpace(when.ExprRaw));
-}
-
-std::string lifecycleRuleMetaString(const reflexspec::MetaMap& meta, std::string_view key) {
-  auto found = meta.find(key);
-  if (found == meta.end()) return {};
-  const std::string* text = found->second.stringIf();
-  if (text == nullptr) return {};
-  return std::string(base::trimSpace(*text));
 }
 
 void encodeRecord(base::RecordWriter& o, const WorkloadGPUClaim& r) {
@@ -430,13 +359,6 @@ void encodeRecord(base::RecordWriter& o, const WorkloadLifecycleRule& r) {
       .field("IntentAction", r.IntentAction)
       .field("Reason", r.Reason)
       .field("ActionParams", r.ActionParams);
-}
-
-void encodeRecord(base::RecordWriter& o, const WorkloadReflexRelationships& r) {
-  o.field("Scoped", r.Scoped)
-      .field("Movement", r.Movement)
-      .field("Decay", r.Decay)
-      .field("Unclassified", r.Unclassified);
 }
 
 void encodeRecord(base::RecordWriter& o, const WorkloadLifecycleSemantics& r) {

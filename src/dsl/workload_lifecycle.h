@@ -12,7 +12,7 @@
 #include "base/record_writer.h"
 #include "base/result.h"
 #include "base/value.h"
-#include "dsl/response_class.h"
+#include "dsl/lifecycle_rule.h"
 #include "manifest/manifest.h"
 #include "reflexspec/program.h"
 
@@ -63,14 +63,7 @@ struct WorkloadLifecycleRule {
 };
 
 /// The rules acting on one workload, by response class, each list in program rule order.
-struct WorkloadReflexRelationships {
-  std::vector<WorkloadLifecycleRule> Scoped{};
-  std::vector<WorkloadLifecycleRule> Movement{};
-  std::vector<WorkloadLifecycleRule> Decay{};
-  std::vector<WorkloadLifecycleRule> Unclassified{};
-
-  bool operator==(const WorkloadReflexRelationships&) const = default;
-};
+using WorkloadReflexRelationships = LifecycleRulesByClass<WorkloadLifecycleRule>;
 
 /// What one workload holds and what acts on it.
 struct WorkloadLifecycleSemantics {
@@ -114,12 +107,6 @@ std::optional<std::string> workloadScalarString(const base::Value& value);
 std::string normalizeEffectiveVerb(std::string_view verb);
 /// The continuity a workload rule promises: make_before_break, disruptive or blank.
 std::string continuityHintForRule(const reflexspec::CompiledRule& rule);
-/// The response class of a workload rule: "scoped", "movement", "decay" or blank.
-std::string workloadLifecycleRuleClass(const WorkloadLifecycleRule& rule);
-/// The condition of a compiled rule as one line of text, without its window.
-std::string lifecycleRuleCondition(const reflexspec::CompiledRule& rule);
-/// The trimmed text under `key` of a rule's meta map; blank when absent or not text.
-std::string lifecycleRuleMetaString(const reflexspec::MetaMap& meta, std::string_view key);
 
 /// Every record below has its tree as well: `recordToJson` runs its encoding into one.
 using base::recordToJson;
@@ -127,7 +114,6 @@ using base::recordToJson;
 void encodeRecord(base::RecordWriter& writer, const WorkloadGPUClaim& r);
 void encodeRecord(base::RecordWriter& writer, const WorkloadPolicyRelationship& r);
 void encodeRecord(base::RecordWriter& writer, const WorkloadLifecycleRule& r);
-void encodeRecord(base::RecordWriter& writer, const WorkloadReflexRelationships& r);
 void encodeRecord(base::RecordWriter& writer, const WorkloadLifecycleSemantics& r);
 void encodeRecord(base::RecordWriter& writer, const WorkloadLifecycleSet& r);
 

@@ -282,6 +282,18 @@ TEST(BuildWorkloadLifecycleSemantics, AgreesWithThePerWorkloadProjections) {
   reflexspec::Program p;
   p.Rules = {ruleOn("1", "clone", "db"), ruleOn("2", "decay", " api"), rule("3", "migrate"),
              ruleOn("4", "notify", "cache"), ruleOn("5", "reroute", "api "), ruleOn("6", "scale", "")};
+  // Enough further names for the index's table to grow several times over.
+  for (int i = 0; i < 60; ++i) {
+    const std::string name = "w" + std::to_string(i);
+    m.Workloads.push_back(workload(name));
+    if (i % 2 == 0) {
+      manifest::GPUWorkloadClaimSpec c;
+      c.Workload = name;
+      c.Count = i;
+      m.GPU->Claims.push_back(c);
+    }
+    if (i % 3 == 0) p.Rules.push_back(ruleOn("r" + std::to_string(i), i % 2 == 0 ? "decay" : "clone", name));
+  }
 
   auto got = BuildWorkloadLifecycleSemantics(&m, &p);
   ASSERT_TRUE(got.ok());
@@ -387,53 +399,8 @@ TEST(WorkloadLifecycleRuleClass, ThrottleIsMovementThroughItsEffectiveVerb) {
   WorkloadLifecycleRule throttled;
   throttled.EffectiveVerb = normalizeEffectiveVerb(" Throttle ");
   EXPECT_EQ(throttled.EffectiveVerb, "reroute");
-  EXPECT_EQ(workloadLifecycleRuleClass(throttled), "movement");
+  EXPECT_EQ(lifecycleRuleClass(throttled), "movement");
   EXPECT_EQ(normalizeEffectiveVerb("Scale Out"), "scale out");
-}
-
-TEST(LifecycleRuleCondition, WritesEachConditionKind) {
-  struct Case {
-    const char* name;
-    reflexspec::CompiledWhen when;
-    std::string want;
-  };
-  auto when = [](std::string kind, std::string metric, std::string op, std::string value, std::optional<bool> b,
-                 std::string expr) {
-    reflexspec::CompiledWhen w;
-    w.Kind = std::move(kind);
-    w.Metric = std::move(metric);
-    w.Op = std::move(op);
-    w.Value = std::move(value);
-    w.BoolValue = b;
-    w.ExprRaw = std::move(expr);
-    w.WindowSec = 300;
-    return w;
-  };
-  const Case cases[] = {
-      {"boolean default op", when("boolean", " link_up ", "", "", false, ""), "link_up == false"},
-      {"boolean with op", when("boolean", "gpu_healthy", " != ", "", true, ""), "gpu_healthy != true"},
-      {"boolean without value", when("boolean", "link_up", "==", "", std::nullopt, ""), ""},
-      {"boolean blank metric", when("boolean", " ", "==", "", true, ""), ""},
-      {"threshold", when("threshold", " gpu_utilization ", " > ", " 90 ", std::nullopt, ""), "gpu_utilization > 90"},
-      {"threshold blank op", when("threshold", "latency", "", "200ms", std::nullopt, ""), "latency 200ms"},
-      {"expression", when("expression", "x", ">", "1", std::nullopt, "  a > 1 AND b < 2 "), "a > 1 AND b < 2"},
-      {"kind compared by bytes", when("Threshold", "gpu", ">", "1", std::nullopt, " raw "), "raw"},
-      {"unknown kind without text", when("", "gpu", ">", "1", std::nullopt, ""), ""},
-  };
-  for (const Case& c : cases) {
-    CompiledRule r;
-    r.When = c.when;
-    EXPECT_EQ(lifecycleRuleCondition(r), c.want) << c.name;
-  }
-}
-
-TEST(LifecycleRuleMetaString, ReadsOnlyText) {
-  MetaMap meta = {{"reason", Value("  hot  ")}, {"count", Value(3)}, {"list", Value(base::List{Value("a")})}};
-  EXPECT_EQ(lifecycleRuleMetaString(meta, "reason"), "hot");
-  EXPECT_EQ(lifecycleRuleMetaString(meta, "count"), "");
-  EXPECT_EQ(lifecycleRuleMetaString(meta, "list"), "");
-  EXPECT_EQ(lifecycleRuleMetaString(meta, "missing"), "");
-  EXPECT_EQ(lifecycleRuleMetaString({}, "reason"), "");
 }
 
 TEST(WorkloadLifecycleJson, WritesEveryFieldUnderItsDeclaredName) {

@@ -1,6 +1,7 @@
 #ifndef VORN_PROJECTION_ID_TABLE_H_
 #define VORN_PROJECTION_ID_TABLE_H_
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -85,6 +86,7 @@ class IDPositionLists {
  public:
   /// Files `position` under `id`; only before seal().
   void add(std::string_view id, uint32_t position) {
+    assert(!sealed());
     auto [group, added] = groups_.insert(id, static_cast<uint32_t>(groupCount_));
     if (added) ++groupCount_;
     entries_.emplace_back(group, position);
@@ -92,6 +94,7 @@ class IDPositionLists {
 
   /// Packs the positions by text; no adding after this.
   void seal() {
+    assert(!sealed());
     // A counting sort by group keeps each group's positions in the order added.
     starts_.assign(groupCount_ + 1, 0);
     for (const auto& entry : entries_) ++starts_[entry.first + 1];
@@ -105,12 +108,15 @@ class IDPositionLists {
 
   /// The positions filed under `id`, in the order added; empty when none. Only after seal().
   std::span<const uint32_t> positionsOf(std::string_view id) const {
+    assert(sealed());
     uint32_t group = groups_.find(id);
     if (group == IDTable::npos) return {};
     return std::span<const uint32_t>(positions_.data() + starts_[group], starts_[group + 1] - starts_[group]);
   }
 
  private:
+  bool sealed() const { return !starts_.empty(); }
+
   IDTable groups_;
   size_t groupCount_ = 0;
   std::vector<std::pair<uint32_t, uint32_t>> entries_;  // (group, position) until sealed

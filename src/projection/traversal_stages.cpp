@@ -1,9 +1,8 @@
 #include "projection/traversal_stages.h"
 
 #include <algorithm>
-#include <bit>
+#include <cassert>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <string_view>
 #include <utility>
@@ -30,6 +29,7 @@ class StageNodeList {
 
   /// Adds the node `text` names exactly (nullptr when it names none) under `text`.
   void append(const Node* node, const base::SharedText& text) {
+    assert(node == nullptr || std::string_view(node->ID) == std::string_view(text));
     if (node == nullptr || !isTrimmed(node->ID)) {
       append(std::string_view(text));
       return;
@@ -73,6 +73,8 @@ class StageNodeList {
   static bool isTrimmed(std::string_view id) { return !id.empty() && base::trimSpace(id).size() == id.size(); }
 
   void add(const Node& node) {
+    // No text listed alone names a node, so a node's identifier is listed once.
+    assert(!others_.contains(node.ID));
     const auto position = static_cast<size_t>(&node - nodes_.data());
     if (listed_.empty()) listed_.assign(nodes_.size(), false);
     if (listed_[position]) return;
@@ -87,41 +89,17 @@ class StageNodeList {
   std::vector<Entry> order_;
 };
 
-/// The relationships of a stage, each under its trimmed identifier. A builder takes each
-/// relationship at most once, and the index's graph has distinct, non-blank trimmed
-/// relationship identifiers, as its integrity requires: the list needs no check for repeats.
-class StageRelationshipList {
- public:
-  explicit StageRelationshipList(const TraversalIndex& index) : texts_(index.identifierTexts()) {}
-
-  /// Adds the relationship's identifier, as the element's own text when it has nothing to trim.
-  void append(const base::SharedText& id) {
-    const std::string_view trimmed = base::trimSpace(id);
-    if (trimmed.size() == id.size()) {
-      if (!id.empty()) ids_.push_back(id);
-    } else if (!trimmed.empty()) {
-      ids_.push_back(texts_->get(trimmed));
-    }
-  }
-  /// The identifiers in order of addition.
-  std::vector<base::SharedText> take() { return std::exchange(ids_, {}); }
-
- private:
-  base::SharedTextPool* texts_;
-  std::vector<base::SharedText> ids_;
-};
-
 /// The five lists of a stage while a builder fills them.
 struct StageLists {
   explicit StageLists(const TraversalIndex& index)
       : nodes(index),
-        relationships(index),
+        relationships(index.identifierTexts()),
         transitions(index.identifierTexts()),
         loops(index.identifierTexts()),
         diagnostics(index.identifierTexts()) {}
 
   StageNodeList nodes;
-  StageRelationshipList relationships;
+  UniqueProjectionIDs relationships;
   UniqueProjectionIDs transitions;
   UniqueProjectionIDs loops;
   UniqueProjectionIDs diagnostics;
@@ -154,67 +132,20 @@ struct ElementLists {
   }
 };
 
-// Up to eight bytes of `text` from `at` as one number whose order is the bytes' order, missing
-// bytes as zero.
-uint64_t sortKeyAt(std::string_view text, size_t at) {
-  // The bytes land at the number's lowest addresses, which a little-endian machine reads as its
-  // lowest digits: swapped, the first byte is the highest digit.
-  uint64_t key = 0;
-  if (at + 8 <= text.size()) {
-    std::memcpy(&key, text.data() + at, 8);
-  } else if (at < text.size()) {
-    std::memcpy(&key, text.data() + at, text.size() - at);
-  }
-  if constexpr (std::endian::native == std::endian::little) key = __builtin_bswap64(key);
-  return key;
-}
-
-// How many of the first `bound` bytes `a` and `b` have in common, compared eight at a time.
-size_t sharedLength(std::string_view a, std::string_view b, size_t bound) {
-  bound = std::min({bound, a.size(), b.size()});
-  size_t i = 0;
-  for (; i + 8 <= bound; i += 8) {
-    if (std::memcmp(a.data() + i, b.data() + i, 8) != 0) break;
-  }
-  while (i < bound && a[i] == b[i]) ++i;
-  return i;
-}
-
 void sortIDs(std::vector<base::SharedText>& ids) {
   if (ids.size() < 64) {
     std::sort(ids.begin(), ids.end());
     return;
   }
-  // A long list's identifiers mostly share a long beginning ("relationship:reflex-") and differ
-  // within the sixteen bytes after it: those bytes, read as two numbers once, decide nearly every
-  // comparison, and the texts are compared only where both numbers agree. Where a key ends a
-  // text, the missing bytes read as zero, below every byte or equal to a zero byte, which the
-  // texts then tell apart.
-  struct Entry {
-    uint64_t high;
-    uint64_t low;
-    std::string_view text;
-    uint32_t at;
-  };
-  std::vector<Entry> order(ids.size());
-  for (size_t i = 0; i < ids.size(); ++i) order[i].text = ids[i].view();
-  const std::string_view first = order[0].text;
-  size_t shared = first.size();
-  for (size_t i = 1; i < order.size(); ++i) shared = sharedLength(first, order[i].text, shared);
-  for (size_t i = 0; i < order.size(); ++i) {
-    Entry& entry = order[i];
-    entry.high = sortKeyAt(entry.text, shared);
-    entry.low = sortKeyAt(entry.text, shared + 8);
-    entry.at = static_cast<uint32_t>(i);
-  }
-  std::sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) {
-    if (a.high != b.high) return a.high < b.high;
-    if (a.low != b.low) return a.low < b.low;
-    return a.text < b.text;
-  });
+  // A long list is sorted through views of its texts, each compared without reading its handle
+  // first, then put in that order.
+  std::vector<std::pair<std::string_view, uint32_t>> order;
+  order.reserve(ids.size());
+  for (size_t i = 0; i < ids.size(); ++i) order.emplace_back(ids[i].view(), static_cast<uint32_t>(i));
+  std::sort(order.begin(), order.end());
   std::vector<base::SharedText> sorted;
   sorted.reserve(ids.size());
-  for (const Entry& entry : order) sorted.push_back(std::move(ids[entry.at]));
+  for (const auto& [text, at] : order) sorted.push_back(std::move(ids[at]));
   ids = std::move(sorted);
 }
 
@@ -223,6 +154,7 @@ void sortIDs(std::vector<base::SharedText>& ids) {
 template <typename Accept>
 TraversalStage relationshipSelectionStage(const TraversalIndex& index, TraversalStageKind kind,
                                           const TraversalIndex::Positions& positions, const Accept& accept) {
+  assert(std::is_sorted(positions.begin(), positions.end()));
   StageLists lists(index);
   const std::vector<Relationship>& relationships = index.projection().Relationships;
   for (uint32_t i : positions) {
@@ -258,49 +190,26 @@ bool hasKind(const Node* node, std::string_view kind) { return node != nullptr &
 
 }  // namespace
 
-size_t UniqueProjectionIDs::slotOf(std::string_view id, size_t hash) const {
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    const uint32_t entry = slots_[i];
-    if (entry == 0) return i;
-    if (hashes_[entry - 1] == hash && list_[entry - 1] == id) return i;
-  }
-}
-
-void UniqueProjectionIDs::grow() {
-  std::vector<uint32_t> slots(slots_.empty() ? 16 : slots_.size() * 2, 0);
-  slots_.swap(slots);
-  const size_t mask = slots_.size() - 1;
-  for (size_t position = 0; position < list_.size(); ++position) {
-    size_t i = hashes_[position] & mask;
-    while (slots_[i] != 0) i = (i + 1) & mask;
-    slots_[i] = static_cast<uint32_t>(position + 1);
-  }
-}
-
 void UniqueProjectionIDs::add(std::string_view id, const base::SharedText* whole) {
-  std::string_view trimmed = base::trimSpace(id);
+  const std::string_view trimmed = base::trimSpace(id);
   if (trimmed.empty()) return;
-  if ((list_.size() + 1) * 2 > slots_.size()) grow();
+  // One hash of the text serves the list's table and the shared pool.
   const size_t hash = base::SharedTextPool::hashOf(trimmed);
-  const size_t slot = slotOf(trimmed, hash);
-  if (slots_[slot] != 0) return;
+  const Slot fresh{static_cast<uint32_t>(hash), static_cast<uint32_t>(list_.size())};
+  if (!slots_.insert(fresh, [&](const Slot& slot) { return list_[slot.position] == trimmed; }).second) return;
   if (whole != nullptr && trimmed.size() == whole->size()) {
     list_.push_back(texts_ != nullptr ? texts_->share(*whole, hash) : *whole);
   } else {
     list_.push_back(texts_ != nullptr ? texts_->get(trimmed, hash) : base::SharedText(trimmed));
   }
-  hashes_.push_back(hash);
-  slots_[slot] = static_cast<uint32_t>(list_.size());
 }
 
 bool UniqueProjectionIDs::contains(std::string_view id) const {
-  if (list_.empty()) return false;
-  return slots_[slotOf(id, base::SharedTextPool::hashOf(id))] != 0;
+  return slots_.find(base::SharedTextPool::hashOf(id), [&](const Slot& slot) { return list_[slot.position] == id; }) !=
+         nullptr;
 }
 
 std::vector<base::SharedText> UniqueProjectionIDs::take() {
-  hashes_.clear();
   slots_.clear();
   return std::exchange(list_, {});
 }
@@ -443,7 +352,7 @@ TraversalStage buildAuthoredDriftStage(const TraversalIndex& index) {
   if (stage.NodeIDs.empty()) return stage;
   IDTable drifts(stage.NodeIDs.size());
   for (const auto& id : stage.NodeIDs) drifts.insert(id, 0);
-  StageRelationshipList relationships(index);
+  UniqueProjectionIDs relationships(index.identifierTexts());
   const std::vector<Relationship>& all = index.projection().Relationships;
   for (uint32_t i : index.relationshipsOfKinds({kRelationshipKindDerives, kRelationshipKindIndicatesDrift})) {
     if (drifts.contains(all[i].From) || drifts.contains(all[i].To)) relationships.append(all[i].ID);
@@ -459,7 +368,7 @@ TraversalStage buildAuthoredReflexBehaviorStage(const TraversalIndex& index) {
   const VornExecutionProjection& projection = index.projection();
   IDTable reflexes(stage.NodeIDs.size());
   for (const auto& id : stage.NodeIDs) reflexes.insert(id, 0);
-  StageRelationshipList relationships(index);
+  UniqueProjectionIDs relationships(index.identifierTexts());
   for (size_t i = 0; i < projection.Relationships.size(); ++i) {
     const Relationship& relationship = projection.Relationships[i];
     // The endpoint kinds are at hand; the reflex lookups are made only for drift relationships.

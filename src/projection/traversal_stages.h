@@ -11,6 +11,7 @@
 #include "base/result.h"
 #include "base/shared_text.h"
 #include "base/shared_text_pool.h"
+#include "base/slot_table.h"
 #include "projection/projection.h"
 #include "projection/traversal_index.h"
 #include "projection/traversal_plan.h"
@@ -43,14 +44,16 @@ class UniqueProjectionIDs {
 
  private:
   void add(std::string_view id, const base::SharedText* whole);
-  // The slot `id` (with its hash) occupies, or the empty slot where it would go.
-  size_t slotOf(std::string_view id, size_t hash) const;
-  void grow();
+
+  struct Slot {
+    static constexpr uint32_t npos = UINT32_MAX;
+    uint32_t hash = 0;
+    uint32_t position = npos;  // in list_
+  };
 
   base::SharedTextPool* texts_ = nullptr;
   std::vector<base::SharedText> list_;
-  std::vector<size_t> hashes_;   // of each listed identifier, to grow without rehashing texts
-  std::vector<uint32_t> slots_;  // open addressing: 1 + position in list_, 0 when empty
+  base::SlotTable<Slot> slots_;
 };
 
 /// Adds the trimmed identifier to the list unless it is blank or already there.

@@ -56,6 +56,23 @@ TEST(TraversalHelpersTest, UniqueIdentifiersAreTrimmedAndKeptOnce) {
   EXPECT_EQ(unique.list(), (Texts{"a", "b", "A"}));
   EXPECT_TRUE(unique.contains("a"));
   EXPECT_FALSE(unique.contains(" a "));
+
+  // Past the table's first size, each identifier still once; after the list is handed over it
+  // starts again empty.
+  UniqueProjectionIDs many;
+  EXPECT_FALSE(many.contains("id0"));
+  Texts want;
+  for (int i = 0; i < 100; ++i) want.emplace_back("id" + std::to_string(i));
+  for (const char* pad : {"", " "}) {
+    for (int i = 0; i < 100; ++i) many.append(pad + ("id" + std::to_string(i)) + pad);
+  }
+  EXPECT_EQ(many.list(), want);
+  EXPECT_TRUE(many.contains("id99"));
+  EXPECT_FALSE(many.contains("id100"));
+  EXPECT_EQ(many.take(), want);
+  EXPECT_FALSE(many.contains("id1"));
+  many.append(std::string_view("id1"));
+  EXPECT_EQ(many.list(), (Texts{"id1"}));
 }
 
 TEST(TraversalHelpersTest, OnlyPopulatedStagesEnterThePlan) {

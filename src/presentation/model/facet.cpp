@@ -1,9 +1,14 @@
 #include "presentation/model/facet.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "base/text.h"
 #include "presentation/model/fact_index.h"
@@ -15,9 +20,18 @@ namespace {
 
 std::string trimmed(std::string_view text) { return std::string(base::trimSpace(text)); }
 
-// The value of the first fact at one dotted path, or of the first fact with one compact leaf.
-std::string exactValue(const PresentationFactIndex& facts, std::string_view candidate) {
-  return facts.firstValueExact({candidate});
+// A text field of a facet and the key its value is read under: a dotted path, or a compact leaf.
+template <typename Facet>
+struct FacetKey {
+  std::string Facet::*field;
+  std::string_view key;
+};
+
+// Sets each field `keys` lists to the value of the first fact at its dotted path, or of the
+// first fact with its compact leaf.
+template <typename Facet, size_t N>
+void readFacetKeys(Facet& facet, const PresentationFactIndex& facts, const FacetKey<Facet> (&keys)[N]) {
+  for (const FacetKey<Facet>& key : keys) facet.*key.field = facts.firstValueExact({key.key});
 }
 
 // The value of the first fact whose compact leaf equals or contains the candidate.
@@ -33,6 +47,8 @@ base::SharedText containedValue(const PresentationFactLeaves& facts, std::string
 template <typename Record, typename SetField>
 std::vector<Record> collectIndexedRecords(const PresentationFactIndex& facts, std::string_view listPath,
                                           std::string_view listSegment, SetField setField) {
+  assert(listPath.size() > listSegment.size() + 1 && listPath.back() == '.' &&
+         listPath.substr(listPath.size() - 1 - listSegment.size(), listSegment.size()) == listSegment);
   std::vector<Record> records;
   std::unordered_map<std::string, size_t> byIndex;
   std::string path;
@@ -55,163 +71,193 @@ std::vector<Record> collectIndexedRecords(const PresentationFactIndex& facts, st
   return records;
 }
 
+// A policy's own fields, each under the one name it is looked up by; a list field's value is
+// split at commas. Action and target come first: a policy has both.
+struct PolicyField {
+  std::string_view name;
+  std::string PolicySemanticFacet::*text = nullptr;
+  std::vector<std::string> PolicySemanticFacet::*list = nullptr;
+};
+constexpr PolicyField kPolicyFields[] = {
+    {"action", &PolicySemanticFacet::Action},
+    {"target", &PolicySemanticFacet::Target},
+    {"kind", &PolicySemanticFacet::Kind},
+    {"value", &PolicySemanticFacet::Value},
+    {"workload", &PolicySemanticFacet::Workload},
+    {"workloads", nullptr, &PolicySemanticFacet::Workloads},
+    {"acceptable profiles", nullptr, &PolicySemanticFacet::AcceptableProfiles},
+    {"binding policy", &PolicySemanticFacet::BindingPolicy},
+    {"priority", &PolicySemanticFacet::Priority},
+    {"protect from reclaim", &PolicySemanticFacet::ProtectFromReclaim},
+    {"reclaimable", &PolicySemanticFacet::Reclaimable},
+    {"reason", &PolicySemanticFacet::Reason},
+};
+static_assert(kPolicyFields[0].text == &PolicySemanticFacet::Action &&
+              kPolicyFields[1].text == &PolicySemanticFacet::Target);
+
 // Whether a whole key, trimmed and lower-cased, names one of a policy's own fields. Compared
 // against the whole key, so a policy node's own fields (manifest.policies[0].action) stay among
 // its parameters; only a fact keyed by the bare field name is left out.
 bool keyIsPolicyField(std::string_view key) {
-  static constexpr std::string_view kOwnFields[] = {"action",
-                                                    "kind",
-                                                    "target",
-                                                    "value",
-                                                    "workload",
-                                                    "workloads",
-                                                    "acceptable profiles",
-                                                    "binding policy",
-                                                    "priority",
-                                                    "protect from reclaim",
-                                                    "reclaimable",
-                                                    "reason"};
   const bool ascii = base::isAsciiText(key);
   // Plain keys are lower-cased in place of a copy; others take the Unicode lower-casing.
   std::string lowered;
   if (!ascii) lowered = base::toLower(key);
   const std::string_view text = base::trimSpace(ascii ? key : std::string_view(lowered));
-  for (std::string_view field : kOwnFields) {
-    if (text.size() != field.size()) continue;
+  for (const PolicyField& field : kPolicyFields) {
+    if (text.size() != field.name.size()) continue;
     bool same = true;
     for (size_t i = 0; i < text.size() && same; ++i) {
       const char c = text[i];
-      same = (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == field[i];
+      same = (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == field.name[i];
     }
     if (same) return true;
   }
   return false;
 }
 
+// A text field of a manifest list record and the last key segment that fills it.
+template <typename Record, typename Text>
+struct RecordField {
+  std::string_view segment;
+  Text Record::*field;
+};
+
+void assignTrimmed(std::string& out, const base::SharedText& value) { out = trimmed(value); }
+void assignTrimmed(base::SharedText& out, const base::SharedText& value) { out = trimmedPresentationText(value); }
+
+// Sets the field of `record` that `segment` names, if `fields` has one, to the fact's value trimmed.
+template <typename Record, typename Text, size_t N>
+void setRecordText(Record& record, std::string_view segment, const PresentationFact& fact,
+                   const RecordField<Record, Text> (&fields)[N]) {
+  for (const RecordField<Record, Text>& field : fields) {
+    if (field.segment != segment) continue;
+    assignTrimmed(record.*field.field, fact.Value);
+    return;
+  }
+}
+
 void setClaimField(GPUClaimFacet& claim, std::string_view field, const PresentationFact& fact) {
-  base::SharedText value = trimmedPresentationText(fact.Value);
-  if (field == "count") {
-    claim.Count = std::move(value);
-  } else if (field == "priority") {
-    claim.Priority = std::move(value);
-  } else if (field == "workload") {
-    claim.Workload = std::move(value);
-  } else if (field == "continuity") {
-    claim.Continuity = std::move(value);
-  } else if (field == "reclaimable") {
-    claim.Reclaimable = std::move(value);
-  } else if (field == "serviceclass") {
-    claim.ServiceClass = std::move(value);
-  } else if (field == "preferredprofile") {
-    claim.PreferredProfile = std::move(value);
-  } else if (field == "acceptableprofiles") {
-    // A list field arrives as values; a label written as one comma-separated text is split.
-    if (!fact.Values.empty()) {
-      claim.AcceptableProfiles.assign(fact.Values.begin(), fact.Values.end());
-    } else if (!value.empty()) {
-      claim.AcceptableProfiles = splitPresentationValues(value);
-    } else {
-      claim.AcceptableProfiles.clear();
-    }
-  } else if (field == "maximumcostperrequest") {
-    claim.MaximumCostPerRequest = std::move(value);
-  } else if (field == "maximumembeddinglatency") {
-    claim.MaximumEmbeddingLatency = std::move(value);
-  } else if (field == "maximuminferencelatency") {
-    claim.MaximumInferenceLatency = std::move(value);
-  } else if (field == "minimumproductiveutilization") {
-    claim.MinimumProductiveUtilization = std::move(value);
+  using F = GPUClaimFacet;
+  static constexpr RecordField<F, base::SharedText> kFields[] = {
+      {"count", &F::Count},
+      {"priority", &F::Priority},
+      {"workload", &F::Workload},
+      {"continuity", &F::Continuity},
+      {"reclaimable", &F::Reclaimable},
+      {"serviceclass", &F::ServiceClass},
+      {"preferredprofile", &F::PreferredProfile},
+      {"maximumcostperrequest", &F::MaximumCostPerRequest},
+      {"maximumembeddinglatency", &F::MaximumEmbeddingLatency},
+      {"maximuminferencelatency", &F::MaximumInferenceLatency},
+      {"minimumproductiveutilization", &F::MinimumProductiveUtilization},
+  };
+  if (field != "acceptableprofiles") {
+    setRecordText(claim, field, fact, kFields);
+    return;
+  }
+  // A list field arrives as values; a label written as one comma-separated text is split.
+  if (!fact.Values.empty()) {
+    claim.AcceptableProfiles.assign(fact.Values.begin(), fact.Values.end());
+  } else if (const base::SharedText value = trimmedPresentationText(fact.Value); !value.empty()) {
+    claim.AcceptableProfiles = splitPresentationValues(value);
+  } else {
+    claim.AcceptableProfiles.clear();
   }
 }
 
 void setProfileField(GPUProfileFacet& profile, std::string_view field, const PresentationFact& fact) {
-  std::string value = trimmed(fact.Value);
-  if (field == "name") {
-    profile.Name = std::move(value);
-  } else if (field == "class") {
-    profile.Class = std::move(value);
-  } else if (field == "model") {
-    profile.Model = std::move(value);
-  } else if (field == "memorygb") {
-    profile.MemoryGB = std::move(value);
-  } else if (field == "pool") {
-    profile.Pool = std::move(value);
-  } else if (field == "costtier") {
-    profile.CostTier = std::move(value);
-  } else if (field == "costindex") {
-    profile.CostIndex = std::move(value);
-  } else if (field == "fabric") {
-    profile.Fabric = std::move(value);
-  } else if (field == "rdma") {
-    profile.RDMA = std::move(value);
-  } else if (field == "workloadfit") {
-    profile.WorkloadFit = std::move(value);
-  }
+  using F = GPUProfileFacet;
+  static constexpr RecordField<F, std::string> kFields[] = {
+      {"name", &F::Name},           {"class", &F::Class},         {"model", &F::Model},
+      {"memorygb", &F::MemoryGB},   {"pool", &F::Pool},           {"costtier", &F::CostTier},
+      {"costindex", &F::CostIndex}, {"fabric", &F::Fabric},       {"rdma", &F::RDMA},
+      {"workloadfit", &F::WorkloadFit},
+  };
+  setRecordText(profile, field, fact, kFields);
 }
 
 }  // namespace
 
 AuthoredWillFacet authoredWillFacet(const PresentationFactIndex& facts) {
-  AuthoredWillFacet will;
-  will.Intent = exactValue(facts, "manifest.intent");
-  will.Zone = exactValue(facts, "manifest.zone");
-  will.Role = exactValue(facts, "manifest.role");
-  will.Lineage = exactValue(facts, "manifest.lineage");
-  will.Continuity = exactValue(facts, "manifest.continuity");
+  using F = AuthoredWillFacet;
+  static constexpr FacetKey<F> kKeys[] = {
+      {&F::Intent, "manifest.intent"},   {&F::Zone, "manifest.zone"},
+      {&F::Role, "manifest.role"},       {&F::Lineage, "manifest.lineage"},
+      {&F::Continuity, "manifest.continuity"},
+  };
+  F will;
+  readFacetKeys(will, facts, kKeys);
   return will;
 }
 
 ObjectiveFacet objectiveFacet(const PresentationFactIndex& facts) {
-  ObjectiveFacet objective;
-  objective.AvailabilityMinimum = exactValue(facts, "manifest.objectives.availability.minimum");
-  objective.InferenceP99 = exactValue(facts, "manifest.objectives.latency.inference_p99");
-  objective.EmbeddingP99 = exactValue(facts, "manifest.objectives.latency.embedding_p99");
-  objective.MinimumGPUUtilization = exactValue(facts, "manifest.objectives.utilization.minimum_gpu_utilization");
-  objective.MinimumGPURoi = exactValue(facts, "manifest.objectives.economics.minimum_gpu_roi");
-  objective.MaximumCostPerRequest = exactValue(facts, "manifest.objectives.economics.maximum_cost_per_request");
-  objective.CheckpointRestore = exactValue(facts, "manifest.objectives.recovery.checkpoint_restore");
-  objective.ContinuityMode = exactValue(facts, "manifest.objectives.continuity.mode");
+  using F = ObjectiveFacet;
+  static constexpr FacetKey<F> kKeys[] = {
+      {&F::AvailabilityMinimum, "manifest.objectives.availability.minimum"},
+      {&F::InferenceP99, "manifest.objectives.latency.inference_p99"},
+      {&F::EmbeddingP99, "manifest.objectives.latency.embedding_p99"},
+      {&F::MinimumGPUUtilization, "manifest.objectives.utilization.minimum_gpu_utilization"},
+      {&F::MinimumGPURoi, "manifest.objectives.economics.minimum_gpu_roi"},
+      {&F::MaximumCostPerRequest, "manifest.objectives.economics.maximum_cost_per_request"},
+      {&F::CheckpointRestore, "manifest.objectives.recovery.checkpoint_restore"},
+      {&F::ContinuityMode, "manifest.objectives.continuity.mode"},
+  };
+  F objective;
+  readFacetKeys(objective, facts, kKeys);
   return objective;
 }
 
 IdentityFacet identityFacet(const PresentationFactIndex& facts) {
-  IdentityFacet identity;
-  identity.Service = exactValue(facts, "manifest.identity.service");
-  identity.Namespace = exactValue(facts, "manifest.identity.namespace");
-  identity.TrustDomain = exactValue(facts, "manifest.identity.trust_domain");
-  identity.Lineage = exactValue(facts, "manifest.lineage");
-  identity.ExecutionScope = exactValue(facts, "manifest.identity.labels.execution_scope");
+  using F = IdentityFacet;
+  static constexpr FacetKey<F> kKeys[] = {
+      {&F::Service, "manifest.identity.service"},
+      {&F::Namespace, "manifest.identity.namespace"},
+      {&F::TrustDomain, "manifest.identity.trust_domain"},
+      {&F::Lineage, "manifest.lineage"},
+      {&F::ExecutionScope, "manifest.identity.labels.execution_scope"},
+  };
+  F identity;
+  readFacetKeys(identity, facts, kKeys);
   return identity;
 }
 
 MetadataFacet metadataFacet(const PresentationFactIndex& facts) {
-  MetadataFacet metadata;
-  metadata.Service = exactValue(facts, "manifest.metadata.service");
-  metadata.Namespace = exactValue(facts, "manifest.metadata.namespace");
-  metadata.Locality = exactValue(facts, "manifest.metadata.locality");
-  metadata.TrustDomain = exactValue(facts, "manifest.metadata.trust_domain");
-  metadata.Environment = exactValue(facts, "manifest.metadata.environment");
-  metadata.ServiceTier = exactValue(facts, "manifest.metadata.service_tier");
-  metadata.Owner = exactValue(facts, "manifest.metadata.owner");
-  metadata.ExecutionModel = exactValue(facts, "manifest.metadata.execution_model");
-  metadata.WorkloadClass = exactValue(facts, "manifest.metadata.workload_class");
-  metadata.DeploymentScope = exactValue(facts, "manifest.metadata.deployment_scope");
-  metadata.CloudProfile = exactValue(facts, "manifest.metadata.cloud_profile");
-  metadata.DatacenterProfile = exactValue(facts, "manifest.metadata.datacenter_profile");
-  metadata.ReleaseProfile = exactValue(facts, "manifest.metadata.release_profile");
+  using F = MetadataFacet;
+  static constexpr FacetKey<F> kKeys[] = {
+      {&F::Service, "manifest.metadata.service"},
+      {&F::Namespace, "manifest.metadata.namespace"},
+      {&F::Locality, "manifest.metadata.locality"},
+      {&F::TrustDomain, "manifest.metadata.trust_domain"},
+      {&F::Environment, "manifest.metadata.environment"},
+      {&F::ServiceTier, "manifest.metadata.service_tier"},
+      {&F::Owner, "manifest.metadata.owner"},
+      {&F::ExecutionModel, "manifest.metadata.execution_model"},
+      {&F::WorkloadClass, "manifest.metadata.workload_class"},
+      {&F::DeploymentScope, "manifest.metadata.deployment_scope"},
+      {&F::CloudProfile, "manifest.metadata.cloud_profile"},
+      {&F::DatacenterProfile, "manifest.metadata.datacenter_profile"},
+      {&F::ReleaseProfile, "manifest.metadata.release_profile"},
+  };
+  F metadata;
+  readFacetKeys(metadata, facts, kKeys);
   return metadata;
 }
 
 OperationsFacet operationsFacet(const PresentationFactIndex& facts) {
-  OperationsFacet operations;
-  operations.AdaptationEnabled = exactValue(facts, "manifest.operations.control.adaptation_enabled");
-  operations.EconomicsEnabled = exactValue(facts, "manifest.operations.control.economics_enabled");
-  operations.ProfileRebindingEnabled = exactValue(facts, "manifest.operations.control.profile_rebinding_enabled");
-  operations.FreezeReflex = exactValue(facts, "manifest.operations.control.freeze_reflex");
-  operations.FreezeProfileRebind = exactValue(facts, "manifest.operations.control.freeze_profile_rebind");
-  operations.FreezePreemption = exactValue(facts, "manifest.operations.control.freeze_preemption");
-  operations.FreezeOvercommit = exactValue(facts, "manifest.operations.control.freeze_overcommit");
-  operations.FreezeOnUnresolvedDrift = exactValue(facts, "manifest.operations.control.freeze_on_unresolved_drift");
+  using F = OperationsFacet;
+  static constexpr FacetKey<F> kKeys[] = {
+      {&F::AdaptationEnabled, "manifest.operations.control.adaptation_enabled"},
+      {&F::EconomicsEnabled, "manifest.operations.control.economics_enabled"},
+      {&F::ProfileRebindingEnabled, "manifest.operations.control.profile_rebinding_enabled"},
+      {&F::FreezeReflex, "manifest.operations.control.freeze_reflex"},
+      {&F::FreezeProfileRebind, "manifest.operations.control.freeze_profile_rebind"},
+      {&F::FreezePreemption, "manifest.operations.control.freeze_preemption"},
+      {&F::FreezeOvercommit, "manifest.operations.control.freeze_overcommit"},
+      {&F::FreezeOnUnresolvedDrift, "manifest.operations.control.freeze_on_unresolved_drift"},
+  };
+  F operations;
+  readFacetKeys(operations, facts, kKeys);
   return operations;
 }
 
@@ -252,22 +298,26 @@ std::optional<NetworkPolicyFacet> networkPolicyFacet(const std::vector<Presentat
 
 std::optional<NetworkPolicyFacet> networkPolicyFacet(const PresentationFactIndex& facts) {
   if (facts.empty()) return std::nullopt;
-  NetworkPolicyFacet network;
-  network.Locality = exactValue(facts, "manifest.network.topology.locality");
-  network.VCN = exactValue(facts, "manifest.network.topology.vcn");
-  network.PrimarySubnet = exactValue(facts, "manifest.network.topology.subnets.primary");
-  network.StandbySubnet = exactValue(facts, "manifest.network.topology.subnets.standby");
-  network.StorageSubnet = exactValue(facts, "manifest.network.topology.subnets.storage");
-  network.ObservabilitySubnet = exactValue(facts, "manifest.network.topology.subnets.observability");
+  using F = NetworkPolicyFacet;
+  static constexpr FacetKey<F> kKeys[] = {
+      {&F::Locality, "manifest.network.topology.locality"},
+      {&F::VCN, "manifest.network.topology.vcn"},
+      {&F::PrimarySubnet, "manifest.network.topology.subnets.primary"},
+      {&F::StandbySubnet, "manifest.network.topology.subnets.standby"},
+      {&F::StorageSubnet, "manifest.network.topology.subnets.storage"},
+      {&F::ObservabilitySubnet, "manifest.network.topology.subnets.observability"},
+      {&F::DefaultEgress, "manifest.network.cidr_policy.default_egress"},
+      {&F::RouteDestination, "manifest.network.route_intent.destination"},
+      {&F::RouteMode, "manifest.network.route_intent.mode"},
+      {&F::PreferredPathSet, "manifest.network.route_intent.preferred_path_set"},
+      {&F::BackupPathSet, "manifest.network.route_intent.backup_path_set"},
+  };
+  F network;
+  readFacetKeys(network, facts, kKeys);
   network.IngressAllow = facts.valuesExact("manifest.network.cidr_policy.ingress_allow");
   network.EgressAllow = facts.valuesExact("manifest.network.cidr_policy.egress_allow");
-  network.DefaultEgress = exactValue(facts, "manifest.network.cidr_policy.default_egress");
   network.SNIAllow = facts.valuesExact("manifest.network.l7.sni_allow");
   network.DNSAllow = facts.valuesExact("manifest.network.l7.dns_allow");
-  network.RouteDestination = exactValue(facts, "manifest.network.route_intent.destination");
-  network.RouteMode = exactValue(facts, "manifest.network.route_intent.mode");
-  network.PreferredPathSet = exactValue(facts, "manifest.network.route_intent.preferred_path_set");
-  network.BackupPathSet = exactValue(facts, "manifest.network.route_intent.backup_path_set");
   return network;
 }
 
@@ -278,21 +328,13 @@ std::optional<PolicySemanticFacet> policySemanticFacet(const std::vector<Present
 std::optional<PolicySemanticFacet> policySemanticFacet(const PresentationFactIndex& facts) {
   // Every policy element is looked up by the same dozen names: they are prepared once, and a
   // short list's leaves are read once for all of them.
-  struct Names {
-    ExactCandidates Action{"action"};
-    ExactCandidates Target{"target"};
-    ExactCandidates Kind{"kind"};
-    ExactCandidates Value{"value"};
-    ExactCandidates Workload{"workload"};
-    ExactCandidates Workloads{"workloads"};
-    ExactCandidates AcceptableProfiles{"acceptable profiles"};
-    ExactCandidates BindingPolicy{"binding policy"};
-    ExactCandidates Priority{"priority"};
-    ExactCandidates ProtectFromReclaim{"protect from reclaim"};
-    ExactCandidates Reclaimable{"reclaimable"};
-    ExactCandidates Reason{"reason"};
-  };
-  static const Names kNames;
+  static const std::vector<ExactCandidates> kNames = [] {
+    std::vector<ExactCandidates> names;
+    for (const PolicyField& field : kPolicyFields) {
+      names.emplace_back(std::initializer_list<std::string_view>{field.name});
+    }
+    return names;
+  }();
   std::optional<PresentationFactLeaves> leaves;
   if (const std::vector<PresentationFact>* list = facts.scannedList()) {
     if (const std::vector<std::string_view>* read = facts.scannedLeaves()) {
@@ -301,23 +343,18 @@ std::optional<PolicySemanticFacet> policySemanticFacet(const PresentationFactInd
       leaves.emplace(*list);
     }
   }
-  auto value = [&](const ExactCandidates& name) {
-    return leaves.has_value() ? leaves->firstValueExact(name) : facts.firstValueExact(name);
-  };
   PolicySemanticFacet policy;
-  policy.Action = value(kNames.Action);
-  policy.Target = value(kNames.Target);
-  if (policy.Action.empty() || policy.Target.empty()) return std::nullopt;
-  policy.Kind = value(kNames.Kind);
-  policy.Value = value(kNames.Value);
-  policy.Workload = value(kNames.Workload);
-  policy.Workloads = splitPresentationValues(value(kNames.Workloads));
-  policy.AcceptableProfiles = splitPresentationValues(value(kNames.AcceptableProfiles));
-  policy.BindingPolicy = value(kNames.BindingPolicy);
-  policy.Priority = value(kNames.Priority);
-  policy.ProtectFromReclaim = value(kNames.ProtectFromReclaim);
-  policy.Reclaimable = value(kNames.Reclaimable);
-  policy.Reason = value(kNames.Reason);
+  for (size_t i = 0; i < kNames.size(); ++i) {
+    std::string value = leaves.has_value() ? leaves->firstValueExact(kNames[i]) : facts.firstValueExact(kNames[i]);
+    const PolicyField& field = kPolicyFields[i];
+    if (field.text != nullptr) {
+      policy.*field.text = std::move(value);
+    } else {
+      policy.*field.list = splitPresentationValues(value);
+    }
+    // Without both an action and a target, the first two fields, there is no policy to read.
+    if (i == 1 && (policy.Action.empty() || policy.Target.empty())) return std::nullopt;
+  }
   policy.Parameters = policySemanticParameters(facts);
   return policy;
 }
@@ -351,34 +388,39 @@ RealizationFacet realizationFacet(const std::vector<PresentationFact>& facts) {
 }
 
 RealizationFacet realizationFacet(const PresentationFactIndex& facts) {
-  RealizationFacet realization;
+  using F = RealizationFacet;
   // Leaf lookups take the first fact in key order, so the Vorn's own resources
   // (manifest.resources.cpu) answer before any workload's.
-  realization.CPU = exactValue(facts, "cpu");
-  realization.Memory = exactValue(facts, "memory");
-  realization.Storage = exactValue(facts, "manifest.resources.storage");
-  realization.GPUCount = exactValue(facts, "gpu");
-  realization.SharingModel = exactValue(facts, "manifest.gpu.sharing.model");
-  realization.BurstCeilingPct = exactValue(facts, "manifest.gpu.sharing.burst_ceiling_pct");
-  realization.MaximumOvercommit = exactValue(facts, "manifest.gpu.overcommit.maximum_ratio");
-  realization.ReclaimMode = exactValue(facts, "manifest.gpu.reclaim.mode");
-  realization.DrainBeforeReclaim = exactValue(facts, "manifest.gpu.reclaim.drain_before_reclaim");
-  realization.CheckpointReclaim = exactValue(facts, "manifest.gpu.reclaim.checkpoint_before_reclaim");
-  realization.PreserveLineage = exactValue(facts, "manifest.gpu.reclaim.preserve_lineage");
-  realization.RebindBeforeStop = exactValue(facts, "manifest.gpu.reclaim.prefer_rebind_over_stop");
-  realization.ReclaimFallback = exactValue(facts, "manifest.gpu.reclaim.fallback_profile");
-  realization.NICName = exactValue(facts, "manifest.nic_profile.name");
-  realization.NICClass = exactValue(facts, "manifest.nic_profile.class");
-  realization.NICLocality = exactValue(facts, "manifest.nic_profile.locality");
-  realization.NICBandwidth = exactValue(facts, "manifest.nic_profile.min_bw_gbps");
-
+  static constexpr FacetKey<F> kKeys[] = {
+      {&F::CPU, "cpu"},
+      {&F::Memory, "memory"},
+      {&F::Storage, "manifest.resources.storage"},
+      {&F::GPUCount, "gpu"},
+      {&F::SharingModel, "manifest.gpu.sharing.model"},
+      {&F::BurstCeilingPct, "manifest.gpu.sharing.burst_ceiling_pct"},
+      {&F::MaximumOvercommit, "manifest.gpu.overcommit.maximum_ratio"},
+      {&F::ReclaimMode, "manifest.gpu.reclaim.mode"},
+      {&F::DrainBeforeReclaim, "manifest.gpu.reclaim.drain_before_reclaim"},
+      {&F::CheckpointReclaim, "manifest.gpu.reclaim.checkpoint_before_reclaim"},
+      {&F::PreserveLineage, "manifest.gpu.reclaim.preserve_lineage"},
+      {&F::RebindBeforeStop, "manifest.gpu.reclaim.prefer_rebind_over_stop"},
+      {&F::ReclaimFallback, "manifest.gpu.reclaim.fallback_profile"},
+      {&F::NICName, "manifest.nic_profile.name"},
+      {&F::NICClass, "manifest.nic_profile.class"},
+      {&F::NICLocality, "manifest.nic_profile.locality"},
+      {&F::NICBandwidth, "manifest.nic_profile.min_bw_gbps"},
+  };
   // Only the RoCE profile's own fields: a mode or priority elsewhere in the manifest must not
   // pass for the RoCE one.
+  static constexpr FacetKey<F> kRoCEKeys[] = {
+      {&F::RoCEInterface, "interface"},
+      {&F::RoCEMode, "mode"},
+      {&F::RoCEPriority, "priority"},
+  };
+  F realization;
+  readFacetKeys(realization, facts, kKeys);
   const std::vector<PresentationFact> roceFacts = facts.selectByPath({"roce"});
-  const PresentationFactIndex roce(roceFacts);
-  realization.RoCEInterface = exactValue(roce, "interface");
-  realization.RoCEMode = exactValue(roce, "mode");
-  realization.RoCEPriority = exactValue(roce, "priority");
+  readFacetKeys(realization, PresentationFactIndex(roceFacts), kRoCEKeys);
 
   for (GPUProfileFacet& profile :
        collectIndexedRecords<GPUProfileFacet>(facts, "manifest.gpu.profiles.", "profiles", setProfileField)) {
