@@ -7,10 +7,14 @@
 #     that its script did not run,
 #   - holds a script, img, iframe, object or embed element beyond its own single script,
 #   - draws nothing: the drawing's box is empty or a drawn element has no extent.
-# and opens the SVG of the whole life and of each primary perspective of the same examples and
-# of a crowded contract (crowded.vorn: a long intent, twelve workloads), each wrapped in a page
-# with layout_check.html appended, and fails when a text leaves the smallest rect that contains
-# its anchor point or covers another text, unless layout_allow.txt lists it with its reason.
+# and opens the SVG of the whole life and of each primary perspective of the same examples, of
+# a crowded contract (crowded.vorn: a long intent, twelve workloads) and of a contract of long
+# names (long-names.vorn: names of 40 to 60 characters, upper-case names, ten egress
+# destinations, a long freeze rule), each wrapped in a page with layout_check.html appended, and
+# fails when a text stands in no frame (the smallest rect but the background that contains its
+# anchor point; only headings and captions stand on the open canvas), leaves its frame, lies
+# across the edge of another rect or covers another text, unless layout_allow.txt lists it with
+# its reason.
 #
 # Each page is opened as written, in a browser of its own, for the console, the requests and
 # the DOM; and a copy of it with drawing_check.html appended, which measures the drawing inside
@@ -156,7 +160,7 @@ check_drawings() { # <name>...
 # The drawings whose layout is measured: <contract name>:<contract file>, and the perspectives,
 # "life" standing for the whole life (no lens).
 layout_contracts=("gpu-fabric:examples/gpu-fabric.vorn" "edge-inference:examples/edge-inference.vorn"
-  "crowded:$here/crowded.vorn")
+  "crowded:$here/crowded.vorn" "long-names:$here/long-names.vorn")
 layout_kinds=(life semantic relationships lifecycle adaptation)
 layout_names=()
 
@@ -184,11 +188,14 @@ wrap_layout() { # <folder> <drawing>: the folder's drawing.svg as a page with th
 }
 
 # A drawing broken on purpose, which the check must catch: a copy of the whole life of the first
-# example with a text over the masthead's title and a text that runs off the canvas.
+# example with a text over the masthead's title, a text that runs out of the masthead and off
+# the canvas, and a line drawn above the masthead, in no frame, as a line below a card too short
+# for its lines is.
 break_layout() { # <folder> <from folder>
   mkdir -p "$work/$1"
   sed 's|^</svg>$|<text x="132.0" y="178.0" class="title">VORN LIFE SURFACE</text>\
-<text x="1200.0" y="3000.0" class="title">a text that runs off the right edge of the canvas</text>\
+<text x="1200.0" y="260.0" class="title">a text that runs off the right edge of the canvas</text>\
+<text x="1200.0" y="40.0" class="copy">a line drawn outside every card</text>\
 </svg>|' "$work/$2/drawing.svg" >"$work/$1/drawing.svg"
   if cmp -s "$work/$2/drawing.svg" "$work/$1/drawing.svg"; then
     echo "FAIL $1: the edit changed nothing in $2; mend break_layout in $0"
@@ -391,7 +398,8 @@ done
 for folder in "${layout_broken[@]}"; do
   expect_caught broken/life "$work/$folder/failures" \
     '^broken/life overlaps "VORN LIFE SURFACE" "VORN LIFE SURFACE": by ' \
-    '^broken/life leaves "a text that runs off the right edge of the canvas": right by '
+    '^broken/life leaves "a text that runs off the right edge of the canvas": right by ' \
+    '^broken/life unframed "a line drawn outside every card": its anchor '
 done
 for line in "${layout_allow_bad[@]}"; do
   echo "FAIL layout_allow.txt: an entry needs \"<drawing> <finding> | <reason>\": $line"

@@ -69,43 +69,27 @@ std::vector<std::string> governanceFacts(const std::vector<std::string>& lines) 
 constexpr std::string_view kSafetyCaptionWords[kLifeSVGSafetyCheckCount] = {
     "evidence freshness", "timeliness", "oscillation", "unresolved drift"};
 
-// Writes a continuation line of a governance fact two characters in, highlighted when it
-// continues the fact's value.
-void governanceContinuation(lifeSVGRenderer& r, std::string_view piece, bool value, double x, double y) {
-  const std::string indented = "  " + std::string(piece);
-  if (!value) {
-    r.textPreserve(indented, "copy-hi", x, y);
-    return;
-  }
-  r.out.append("<text x=\"");
-  appendLifeSVGNumber(r.out, x);
-  r.out.append("\" y=\"");
-  appendLifeSVGNumber(r.out, y);
-  r.out.append("\" class=\"copy-hi\" xml:space=\"preserve\"><tspan fill=\"#9ff5e8\" font-weight=\"800\">");
-  appendLifeSVGEscaped(r.out, indented);
-  r.out.append("</tspan></text>\n");
-}
-
-// Writes one column's facts, each given as its wrapped lines, from the first row down.
-void governanceColumn(lifeSVGRenderer& r, const std::vector<std::vector<std::string>>& facts, double x,
-                      double firstRow) {
+// Writes one column's facts from the first row down, each on as many rows as it wraps onto.
+void governanceColumn(lifeSVGRenderer& r, const std::vector<std::string>& facts, double x, double firstRow) {
   double row = firstRow;
-  for (const std::vector<std::string>& pieces : facts) {
-    for (size_t k = 0; k < pieces.size(); ++k) {
-      if (k == 0) {
-        renderAdaptationGovernanceFact(r, pieces[k], x, row);
-      } else {
-        governanceContinuation(r, pieces[k], base::contains(pieces.front(), ":"), x, row);
-      }
-      row += 25;
-    }
-  }
+  for (const std::string& fact : facts) row += 25.0 * static_cast<double>(renderAdaptationGovernanceFact(r, fact, x, row));
 }
 
 void renderBands(lifeSVGRenderer& r, const std::vector<std::string>& lines) {
   for (const std::vector<std::string>& group : lifeSVGAcceptedGroups(lines)) {
     renderComposedNarrativeBand(r, group, "section-surface-purple");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The pieces of one line of a story's column: its lines start 18 in, and their measure keeps 18
+// clear on the right as well.
+std::vector<std::string> railFacetPieces(std::string_view line, double width) {
+  const int wrap = std::max(static_cast<int>(lifeSVGCharactersThatFit(width, 36)), 22);
+  return lifeSVGWrapAcceptedLine(line, wrap, "axis-detail", lifeSVGRoomFrom(18, width));
 }
 
 }  // namespace
@@ -159,11 +143,11 @@ void renderAdaptationNativeMap(lifeSVGRenderer& r, std::string_view safetyCaptio
   const double d = c + 136;
   r.line("spine", 800, c + 76, 800, d - 16);
   // Each caption wraps inside its frame; both frames grow by the longer caption's extra lines.
-  const size_t fit = lifeSVGCharactersThatFit(430, 52);
+  const lifeSVGLine fit{"micro", lifeSVGCharactersThatFit(430, 52), 430 - 52};
   const std::vector<std::string> safety =
-      lifeSVGWrapWords(safetyCaption, fit, 0);
+      lifeSVGWrapWords(safetyCaption, fit, fit);
   const std::vector<std::string> operational =
-      lifeSVGWrapWords("current operational authority bounds whether response may act", fit, 0);
+      lifeSVGWrapWords("current operational authority bounds whether response may act", fit, fit);
   const double grow = 18 * static_cast<double>(std::max(safety.size(), operational.size()) - 1);
   r.node("node node-reflex", 352, d, 430, 86 + grow, 18, "REFLEX SAFETY", 567, d + 35);
   for (size_t k = 0; k < safety.size(); ++k) {
@@ -231,19 +215,18 @@ void renderAdaptationBoundedAutonomyComposition(lifeSVGRenderer& r, std::string_
   // Each fact stands under the column of its kind: the reflex safety checks under REFLEX SAFETY,
   // every operational switch under OPERATIONAL OVERRIDE. A fact wider than its column wraps, and
   // the column grows by a row for each line.
-  const size_t fit = lifeSVGCharactersThatFit(520, 52);
-  std::vector<std::vector<std::string>> safety;
-  std::vector<std::vector<std::string>> operational;
+  std::vector<std::string> safety;
+  std::vector<std::string> operational;
   size_t safetyRows = 0;
   size_t operationalRows = 0;
-  for (const std::string& fact : governanceFacts(lines)) {
-    std::vector<std::string> pieces = lifeSVGWrapWords(fact, fit, 2);
+  for (std::string& fact : governanceFacts(lines)) {
+    const size_t rows = lifeSVGAdaptationGovernanceFactLines(fact);
     if (lifeSVGReadSafetyGate(fact).has_value()) {
-      safetyRows += pieces.size();
-      safety.push_back(std::move(pieces));
+      safetyRows += rows;
+      safety.push_back(std::move(fact));
     } else {
-      operationalRows += pieces.size();
-      operational.push_back(std::move(pieces));
+      operationalRows += rows;
+      operational.push_back(std::move(fact));
     }
   }
   const double a = std::max(100 + 25 * static_cast<double>(std::max(safetyRows, operationalRows)), 210.0);
@@ -265,21 +248,67 @@ void renderAdaptationBoundedAutonomyComposition(lifeSVGRenderer& r, std::string_
   r.y = d + 204;
 }
 
-void renderAdaptationGovernanceFact(lifeSVGRenderer& r, std::string_view fact, double x, double y) {
+namespace {
+
+// A governance column is 520 wide and its facts start 26 in.
+constexpr double kFactRoom = lifeSVGRoomFrom(26, 520);
+// A fact's value is drawn bold at the size of copy, as no class of the style sheet is: it is
+// measured as the node title, a size larger.
+constexpr std::string_view kFactValueClass = "node-title";
+constexpr size_t kAnyLength = static_cast<size_t>(-1);
+
+// A fact as drawn: its label ("label:" before a highlighted value; empty when the fact is not
+// one) and its lines, the value's when it has a label.
+struct GovernanceFact {
+  std::string_view label;
+  std::vector<std::string> lines;
+};
+
+GovernanceFact governanceFactLines(std::string_view fact) {
   const size_t colon = fact.find(':');
   if (colon != std::string_view::npos && !base::trimSpace(fact.substr(colon + 1)).empty()) {
+    const std::string_view label = base::trimSpace(fact.substr(0, colon));
+    const std::string_view value = base::trimSpace(fact.substr(colon + 1));
+    const double labelWidth = lifeSVGTextWidth(std::string(label) + ":", "copy-hi");
+    const std::string whole = " " + std::string(value);
+    if (labelWidth + lifeSVGTextWidth(whole, kFactValueClass) <= kFactRoom) return {label, {whole}};
+    return {label, lifeSVGFillLines(base::fields(value), {kFactValueClass, kAnyLength, kFactRoom - labelWidth, " "},
+                                    {kFactValueClass, kAnyLength, kFactRoom, "  "})};
+  }
+  if (lifeSVGTextWidth(fact, "copy-hi") <= kFactRoom) return {{}, {std::string(fact)}};
+  return {{},
+          lifeSVGFillLines(base::fields(fact), {"copy-hi", kAnyLength, kFactRoom},
+                           {"copy-hi", kAnyLength, kFactRoom, "  "})};
+}
+
+}  // namespace
+
+size_t lifeSVGAdaptationGovernanceFactLines(std::string_view fact) {
+  return std::max<size_t>(governanceFactLines(fact).lines.size(), 1);
+}
+
+size_t renderAdaptationGovernanceFact(lifeSVGRenderer& r, std::string_view fact, double x, double y) {
+  const GovernanceFact drawn = governanceFactLines(fact);
+  if (drawn.label.empty()) {
+    for (size_t k = 0; k < drawn.lines.size(); ++k) r.textPreserve(drawn.lines[k], "copy-hi", x, y + 25.0 * k);
+    return std::max<size_t>(drawn.lines.size(), 1);
+  }
+  for (size_t k = 0; k < drawn.lines.size(); ++k) {
     r.out.append("<text x=\"");
     appendLifeSVGNumber(r.out, x);
     r.out.append("\" y=\"");
-    appendLifeSVGNumber(r.out, y);
-    r.out.append("\" class=\"copy-hi\" xml:space=\"preserve\"><tspan>");
-    appendLifeSVGEscaped(r.out, base::trimSpace(fact.substr(0, colon)));
-    r.out.append(":</tspan><tspan fill=\"#9ff5e8\" font-weight=\"800\"> ");
-    appendLifeSVGEscaped(r.out, base::trimSpace(fact.substr(colon + 1)));
+    appendLifeSVGNumber(r.out, y + 25.0 * k);
+    r.out.append("\" class=\"copy-hi\" xml:space=\"preserve\">");
+    if (k == 0) {
+      r.out.append("<tspan>");
+      appendLifeSVGEscaped(r.out, drawn.label);
+      r.out.append(":</tspan>");
+    }
+    r.out.append("<tspan fill=\"#9ff5e8\" font-weight=\"800\">");
+    appendLifeSVGEscaped(r.out, drawn.lines[k]);
     r.out.append("</tspan></text>\n");
-    return;
   }
-  r.textPreserve(fact, "copy-hi", x, y);
+  return drawn.lines.size();
 }
 
 void renderAdaptationReturnComposition(lifeSVGRenderer& r, std::string_view title,
@@ -395,8 +424,11 @@ void renderAdaptationResponseClassBand(lifeSVGRenderer& r, std::string_view resp
   r.rect(lifeSVGNodeClass(classColour(responseClass)), 166, top + 20, 430, 62, 15);
   r.text(responseClass, "axis-major-label", kCentred, 381, top + 59);
   if (hasDetail) {
-    const std::vector<std::string> pieces = lifeSVGWrapAcceptedLine(detail, 76);
-    for (size_t k = 0; k < pieces.size() && k < 2; ++k) {
+    // Two lines fill the band; a detail that wraps onto more ends its second with "…".
+    constexpr double kRoom = lifeSVGRoomFrom(636, 1460);
+    const std::vector<std::string> pieces =
+        lifeSVGKeepLines(lifeSVGWrapAcceptedLine(detail, 76, "axis-detail-hi", kRoom), 2, "axis-detail-hi", kRoom);
+    for (size_t k = 0; k < pieces.size(); ++k) {
       r.textPreserve(pieces[k], "axis-detail-hi", 636, top + 49 + 22 * static_cast<double>(k));
     }
   }
@@ -405,15 +437,17 @@ void renderAdaptationResponseClassBand(lifeSVGRenderer& r, std::string_view resp
 
 void renderAdaptationCausalStory(lifeSVGRenderer& r, std::string_view responseClass,
                                  const lifeSVGAdaptationStory& story) {
-  const size_t longest = std::max({story.Evidence.size(), story.Healthy.size(), story.Departure.size(),
-                                   story.Response.size()});
-  const double g = std::max(116 + 25 * static_cast<double>(longest), 190.0);
+  const double g = std::max({116 + lifeSVGAdaptationRailFacetLinesHeight(story.Evidence, 286),
+                             116 + lifeSVGAdaptationRailFacetLinesHeight(story.Healthy, 262),
+                             116 + lifeSVGAdaptationRailFacetLinesHeight(story.Departure, 286),
+                             116 + lifeSVGAdaptationRailFacetLinesHeight(story.Response, 370), 190.0});
   const double h = 142 + g + (story.Bounded.empty() ? 0 : 88);
   const double top = r.y;
   const std::string_view colour = classColour(responseClass);
   r.rect("section-surface-purple", 158, top, 1284, h, 22);
   r.rect(lifeSVGNodeClass(colour), 184, top + 24, 500, 58, 14);
-  r.text(story.Title, "axis-group-label", kCentred, 434, top + 61);
+  r.text(lifeSVGShortenToWidth(story.Title, "axis-group-label", lifeSVGCentredRoom(500)), "axis-group-label", kCentred,
+         434, top + 61);
   const double m = top + 112;
   renderAdaptationRailFacet(r, "EXECUTION EVIDENCE", story.Evidence, "node-evidence", 184, m, 286, g);
   renderAdaptationRailFacet(r, "HEALTHY EXPECTATION", story.Healthy, "node-good", 488, m, 262, g);
@@ -426,8 +460,12 @@ void renderAdaptationCausalStory(lifeSVGRenderer& r, std::string_view responseCl
     const double b = m + g + 24;
     r.rect("node node-reflex", 184, b, 1232, 62, 14);
     r.text("BOUNDED RESPONSE", "micro", {}, 202, b + 25);
-    const std::vector<std::string> pieces = lifeSVGWrapAcceptedLine(base::join(story.Bounded, " · "), 112);
-    for (size_t k = 0; k < pieces.size() && k < 2; ++k) {
+    // Two lines fill the box; bounds that wrap onto more end its second with "…".
+    constexpr double kRoom = lifeSVGRoomFrom(348, 1416);
+    const std::vector<std::string> pieces =
+        lifeSVGKeepLines(lifeSVGWrapAcceptedLine(base::join(story.Bounded, " · "), 112, "axis-detail-hi", kRoom), 2,
+                         "axis-detail-hi", kRoom);
+    for (size_t k = 0; k < pieces.size(); ++k) {
       r.textPreserve(pieces[k], "axis-detail-hi", 348, b + 25 + 21 * static_cast<double>(k));
     }
   }
@@ -438,18 +476,21 @@ void renderAdaptationRailFacet(lifeSVGRenderer& r, std::string_view title, const
                                std::string_view colourClass, double x, double y, double width, double height) {
   r.rect(lifeSVGNodeClass(colourClass), x, y, width, height, 16);
   r.text(title, "micro", {}, x + 18, y + 32);
-  // The width less the 18-unit inset on either side.
-  const int wrap = std::max(static_cast<int>(lifeSVGCharactersThatFit(width, 36)), 22);
   double e = y + 66;
   for (const std::string& line : lines) {
-    const std::vector<std::string> pieces = lifeSVGWrapAcceptedLine(line, wrap);
-    for (size_t k = 0; k < pieces.size() && k < 2; ++k) {
-      r.textPreserve(pieces[k], "axis-detail", x + 18, e);
+    if (e > y + height - 20) break;
+    for (const std::string& piece : railFacetPieces(line, width)) {
+      r.textPreserve(piece, "axis-detail", x + 18, e);
       e += 20;
     }
     e += 5;
-    if (e > y + height - 20) break;
   }
+}
+
+double lifeSVGAdaptationRailFacetLinesHeight(const std::vector<std::string>& lines, double width) {
+  double height = 0;
+  for (const std::string& line : lines) height += 20 * static_cast<double>(railFacetPieces(line, width).size()) + 5;
+  return height;
 }
 
 lifeSVGAdaptationStory lifeSVGParseAdaptationStory(const std::vector<std::string>& lines) {

@@ -45,8 +45,11 @@ void renderAdaptationBoundedAutonomyComposition(lifeSVGRenderer& renderer, std::
 /// Draws the opening band, the three fixed response columns and the closing band.
 void renderAdaptationReturnComposition(lifeSVGRenderer& renderer, std::string_view title,
                                        const std::vector<std::string>& lines);
-/// Writes one governance fact, its value highlighted when it reads "label: value".
-void renderAdaptationGovernanceFact(lifeSVGRenderer& renderer, std::string_view fact, double x, double y);
+/// Writes one governance fact, its value highlighted when it reads "label: value", wrapped in lines
+/// 25 apart inside its column; answers how many lines it took.
+size_t renderAdaptationGovernanceFact(lifeSVGRenderer& renderer, std::string_view fact, double x, double y);
+/// How many lines renderAdaptationGovernanceFact draws the fact on.
+size_t lifeSVGAdaptationGovernanceFactLines(std::string_view fact);
 /// Draws the fixed authorized-response diagram; advances the cursor by 238.
 void renderAdaptationAuthorizedResponseComposition(lifeSVGRenderer& renderer);
 /// The response class a line names ("SCOPED CORRECTION", "MOVEMENT", "DECAY"), and whether it names one.
@@ -61,10 +64,13 @@ void renderAdaptationResponseClassBand(lifeSVGRenderer& renderer, std::string_vi
 /// Draws one story card in the colour of the current response class.
 void renderAdaptationCausalStory(lifeSVGRenderer& renderer, std::string_view responseClass,
                                  const lifeSVGAdaptationStory& story);
-/// Draws one column of a story card, its lines cut to the column's height.
+/// Draws one column of a story card, each line wrapped inside it, the lines cut to its height.
 void renderAdaptationRailFacet(lifeSVGRenderer& renderer, std::string_view title,
                                const std::vector<std::string>& lines, std::string_view colourClass, double x,
                                double y, double width, double height);
+/// The height the lines of a story's column `width` wide take as drawn: 20 a wrapped line and 5
+/// after each line.
+double lifeSVGAdaptationRailFacetLinesHeight(const std::vector<std::string>& lines, double width);
 /// Sorts the lines of one story group, as the text has them, into its steps: each block below
 /// an arrow is the next step of the chain.
 lifeSVGAdaptationStory lifeSVGParseAdaptationStory(const std::vector<std::string>& lines);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/format.h"
 #include "base/text.h"
 #include "presentation/pipeline_test_support.h"
 #include "presentation/svg/perspective_svg_test_support.h"
@@ -163,11 +164,11 @@ TEST(AdaptationSVG, BoundedAutonomyColumnsHoldTheirOwnKind) {
        {"adaptation enabled: true", "freeze on unresolved drift: true", "freeze reflex: false",
         "economics enabled: false", "freeze profile rebind: false", "freeze preemption: false"},
        250},
-      // 55 characters a row (468 units at 8.5); a continuation stands two in and keeps its value's highlight.
+      // A value wraps at the column's room as its bold face draws it; a continuation stands two in.
       {"a long value wraps and the column grows by its rows",
        {longFreeze, "adaptation enabled: true"},
        {"freeze unresolved drift: until the on-call engineer has",
-        "  reviewed the drift report and signed off the rollback", "  plan"},
+        "  reviewed the drift report and signed off the", "  rollback plan"},
        {"adaptation enabled: true"},
        210},
   };
@@ -200,7 +201,7 @@ TEST(AdaptationSVG, BoundedAutonomyColumnsHoldTheirOwnKind) {
   lifeSVGRenderer r(nullptr);
   renderAdaptationBoundedAutonomyComposition(r, "BOUNDED AUTONOMY", {"     " + longFreeze});
   EXPECT_NE(r.out.find("<text x=\"264.0\" y=\"406.0\" class=\"copy-hi\" xml:space=\"preserve\"><tspan fill=\"#9ff5e8\" "
-                       "font-weight=\"800\">  plan</tspan></text>\n"),
+                       "font-weight=\"800\">  rollback plan</tspan></text>\n"),
             std::string::npos);
 }
 
@@ -214,6 +215,73 @@ TEST(AdaptationSVG, GovernanceFactForms) {
             "<tspan fill=\"#9ff5e8\" font-weight=\"800\"> 15s &amp; more</tspan></text>\n"
             "<text x=\"264.0\" y=\"325.0\" class=\"copy-hi\" xml:space=\"preserve\">label:</text>\n"
             "<text x=\"264.0\" y=\"350.0\" class=\"copy-hi\" xml:space=\"preserve\">no colon  here</text>\n");
+}
+
+// A fact wider than its column wraps onto lines 25 apart, the label on the first alone, every
+// line within the column; a column grows by the lines its facts take.
+TEST(AdaptationSVG, GovernanceFactsWrapInsideTheirColumn) {
+  const std::string value =
+      "hold every autonomous response until the retail-ml on-call engineer has acknowledged the unresolved drift "
+      "in the storefront incident channel and the change board has reviewed it";
+  const std::string fact = "freeze unresolved drift: " + value;
+  lifeSVGRenderer r(nullptr);
+  const size_t lines = renderAdaptationGovernanceFact(r, fact, 264, 300);
+  EXPECT_EQ(lines, lifeSVGAdaptationGovernanceFactLines(fact));
+  ASSERT_GE(lines, 5u);
+  const std::vector<std::string> drawn = svgtest::splitLines(r.out);
+  ASSERT_EQ(drawn.size(), lines);
+  std::vector<std::string> words;
+  for (size_t k = 0; k < lines; ++k) {
+    const std::string head = base::format("<text x=\"264.0\" y=\"%d.0\" class=\"copy-hi\" xml:space=\"preserve\">",
+                                          static_cast<int>(300 + 25 * k));
+    ASSERT_EQ(drawn[k].rfind(head, 0), 0u) << drawn[k];
+    std::string rest = drawn[k].substr(head.size());
+    double width = 0;
+    if (k == 0) {
+      const std::string label = "<tspan>freeze unresolved drift:</tspan>";
+      ASSERT_EQ(rest.rfind(label, 0), 0u) << rest;
+      rest = rest.substr(label.size());
+      width += lifeSVGTextWidth("freeze unresolved drift:", "copy-hi");
+    }
+    const std::string open = "<tspan fill=\"#9ff5e8\" font-weight=\"800\">";
+    ASSERT_EQ(rest.rfind(open, 0), 0u) << rest;
+    const std::string piece = rest.substr(open.size(), rest.find("</tspan>") - open.size());
+    // The bold value is measured a size larger, as the node title, which no line passes.
+    width += lifeSVGTextWidth(piece, "node-title");
+    EXPECT_LE(width, 520 - 26 - 6) << piece;
+    for (std::string_view word : base::fields(piece)) words.emplace_back(word);
+  }
+  EXPECT_EQ(base::join(words, " "), value) << "every word drawn once, in order";
+
+  // Alone in a column, the fact takes it to 100 + 25 a line.
+  lifeSVGRenderer column(nullptr);
+  renderAdaptationBoundedAutonomyComposition(column, "BOUNDED AUTONOMY", {"     " + fact});
+  EXPECT_NE(
+      column.out.find(base::format("width=\"520.0\" height=\"%d.0\" rx=\"18.0\"", static_cast<int>(100 + 25 * lines))),
+      std::string::npos);
+}
+
+// A story's columns draw every piece of every line and are as tall as the longest of them:
+// 116 and 20 a piece and 5 a line.
+TEST(AdaptationSVG, StoryColumnsHoldEveryWrappedLine) {
+  lifeSVGAdaptationStory story;
+  story.Title = "reroute-retrieval-augmented-generation-on-latency-regression";
+  story.Departure = {"drop_packets > 5000 AND packet_loss > 0.1 · sustained 30s", "packet_loss",
+                     "retrieval_augmented_generation_latency_regression_under_load"};
+  story.Response = {"response: reroute"};
+  lifeSVGRenderer r(nullptr);
+  renderAdaptationCausalStory(r, "MOVEMENT", story);
+  // Three pieces, one, and three for the name broken between its parts: 116 + 20 × 7 + 5 × 3.
+  const double g = 116 + 20 * 7 + 5 * 3;
+  EXPECT_NE(r.out.find(rectAt(768, 112, 286, g, 16, "node node-departure")), std::string::npos);
+  EXPECT_NE(r.out.find(rectAt(158, 0, 1284, 142 + g, 22, "section-surface-purple")), std::string::npos);
+  EXPECT_NE(r.out.find(">  sustained 30s</text>"), std::string::npos);
+  EXPECT_NE(r.out.find(">retrieval_augmented_…</text>"), std::string::npos);
+  EXPECT_EQ(countOf(r.out, "class=\"axis-detail\""), 7u + 1u);
+  // The title keeps to its node's 500 − 12 units.
+  EXPECT_NE(
+      r.out.find(textAt(434, 61, "axis-group-label", "reroute-retrieval-augmented-generation-on-latency-regr…", true)),
+      std::string::npos);
 }
 
 TEST(AdaptationSVG, ReturnCompositionColumnsHoldEveryStep) {
@@ -432,7 +500,7 @@ TEST(AdaptationSVG, ContractsDrawEachFactInItsBox) {
        "evidence freshness · unresolved drift",
        {"require fresh evidence: true", "stop on oscillation: false",
         "freeze unresolved drift: until the on-call engineer has",
-        "  reviewed the drift report and signed off the rollback", "  plan"},
+        "  reviewed the drift report and signed off the", "  rollback plan"},
        {"adaptation enabled: true", "economics enabled: false", "freeze reflex: false",
         "freeze on unresolved drift: true"},
        {}},

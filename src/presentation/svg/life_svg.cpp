@@ -561,7 +561,8 @@ void renderContinuation(lifeSVGRenderer& r) {
   r.circle("dot", 158, t + 72, 7);
   r.text("THE VORN REMAINS RECOGNIZABLE THROUGH CHANGING REALIZATION", "node-title", {}, 212, t + 46);
   for (size_t k = 0; k < lines.size(); ++k) {
-    r.text("• " + lines[k], "copy", {}, 212, t + 82 + 27.0 * static_cast<double>(k));
+    r.text(lifeSVGShortenToWidth("• " + lines[k], "copy", lifeSVGRoomFrom(212, 1512)), "copy", {}, 212,
+           t + 82 + 27.0 * static_cast<double>(k));
   }
   r.text("authored contract → execution truth → bounded change → continued life ↺", "copy-hi", kCentred, 800,
          t + height - 42);

@@ -210,16 +210,18 @@ TEST(LifeSVGFlagship, PanelsGrowWithTheirWrappedLines) {
   EXPECT_TRUE(has(d.svg, "<text x=\"128.0\" y=\"1206.0\" class=\"copy\">embedding inference for every regional "
                          "product team · zone: z1</text>"));
   EXPECT_TRUE(has(d.svg, "<text x=\"114.0\" y=\"1234.0\" class=\"copy\">• lineage: lin</text>"));
-  // Three slots: 94 + 84 = 178 stays within the row's 186; a long word alone is cut to fit.
+  // Three slots: 94 + 84 = 178 stays within the row's 186.
   EXPECT_EQ(d.advance, 102 + 186 + 24 + 186 + 46);
+  // A word wider than a line starts the next one and is broken where each line ends, each piece
+  // marked: 71 x (8.9 units each) and "…" fill a continuation's 700 − 40 − 6 = 654 units.
   will.AuthoredWill = {authoredWillRef("vorn:a", {std::string(200, 'x'), "", "", "lin", "mbb"})};
   d = drawSection(will, renderPreservation);
-  EXPECT_TRUE(has(d.svg, "class=\"copy\">• intent: " + std::string(66, 'x') + "</text>"));
-  EXPECT_TRUE(has(d.svg, "class=\"copy\">" + std::string(74, 'x') + "</text>"));
-  EXPECT_TRUE(has(d.svg, "class=\"copy\">" + std::string(60, 'x') + "</text>"));
-  // Five slots: 94 + 140 = 234 for both panels of the first row.
-  EXPECT_EQ(countOf(d.svg, "height=\"234.0\""), 2u);
-  EXPECT_EQ(d.advance, 102 + 234 + 24 + 186 + 46);
+  EXPECT_TRUE(has(d.svg, "class=\"copy\">• intent:</text>"));
+  EXPECT_EQ(countOf(d.svg, "class=\"copy\">" + std::string(71, 'x') + "…</text>"), 2u);
+  EXPECT_TRUE(has(d.svg, "class=\"copy\">" + std::string(58, 'x') + "</text>"));
+  // Six slots: 94 + 168 = 262 for both panels of the first row.
+  EXPECT_EQ(countOf(d.svg, "height=\"262.0\""), 2u);
+  EXPECT_EQ(d.advance, 102 + 262 + 24 + 186 + 46);
 
   // Five workloads take the row to 94 + 28 × 5 = 234, so the fifth sits inside its panel.
   LifeSynthesis names;

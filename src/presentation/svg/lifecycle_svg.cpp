@@ -14,9 +14,9 @@ using base::containsAny;
 
 constexpr std::string_view kCentred = kLifeSVGCentred;
 
-// A workload card is 330 wide; its name is a node title, whose bold characters are taken as 11
-// units each, with 18 units clear on either side.
-constexpr size_t kCardCharacters = (330 - 36) / 11;
+// A workload card is 330 wide, a ladder step 760.
+constexpr double kCardNameWidth = lifeSVGCentredRoom(330);
+constexpr double kStepLineWidth = lifeSVGCentredRoom(760);
 
 // Acceptance, continuation and readiness words win over failure and hold: a line that fails and
 // then continues ends in continued life.
@@ -39,7 +39,7 @@ void renderLadder(lifeSVGRenderer& r, const std::vector<std::string>& paragraph)
   for (size_t i = 0; i < cleaned.size(); ++i) {
     const double b = c + 48 + 104 * static_cast<double>(i);
     r.rect(ladderTone(cleaned[i]), 420, b, 760, 58, 14);
-    r.text(cleaned[i], "copy-hi", kCentred, 800, b + 36);
+    r.text(lifeSVGShortenToWidth(cleaned[i], "copy-hi", kStepLineWidth), "copy-hi", kCentred, 800, b + 36);
     if (i + 1 < cleaned.size()) r.line("spine", 800, b + 58, 800, b + 91);
   }
   r.y = c + height + 24;
@@ -133,8 +133,8 @@ void renderLifecycleWorkloadComposition(lifeSVGRenderer& r, std::string_view tit
   const std::vector<std::string> workloads = lifeSVGLifecycleWorkloadNames(lines, 3);
   for (size_t i = 0; i < workloads.size(); ++i) {
     const double x = 226 + 390 * static_cast<double>(i);
-    r.node("node node-authored", x, c + 92, 330, 72, 16, lifeSVGShortenToFit(workloads[i], kCardCharacters), x + 165,
-           c + 136);
+    r.node("node node-authored", x, c + 92, 330, 72, 16,
+           lifeSVGShortenToWidth(workloads[i], "node-title", kCardNameWidth), x + 165, c + 136);
   }
   r.node("node node-reflex", 258, c + 230, 390, 70, 16, "SCOPED CORRECTION", 453, c + 273);
   r.node("node node-move", 952, c + 230, 390, 70, 16, "MOVEMENT REQUIRED", 1147, c + 273);

@@ -139,23 +139,31 @@ TEST(LifecycleSVG, WorkloadNamesAreTheFirstThreeTheSectionLists) {
 TEST(LifecycleSVG, WorkloadCardsNameTheContractsWorkloads) {
   lifeSVGRenderer r(nullptr);
   const std::string longName = "multilingual-embedding-reranker-with-long-context";
-  renderLifecycleWorkloadComposition(r, "WORKLOAD LIFE WITHIN THE VORN", workloadLifeLines({longName, "router"}));
+  // 26 capitals fit a count of 26 characters, but not the card's width.
+  const std::string capitals = "WAREHOUSE-DEMAND-FORECASTS";
+  renderLifecycleWorkloadComposition(r, "WORKLOAD LIFE WITHIN THE VORN",
+                                     workloadLifeLines({longName, "router", capitals}));
   // The first paragraph's band comes first: 102 + 128 + 28.
   const double c = 258;
-  // A name wider than its card keeps its first 25 characters and a trailing ellipsis.
+  // A name wider than its card is shortened by its width to the card's 330 − 12 units, with a
+  // trailing ellipsis.
   EXPECT_NE(r.out.find(rectAt(226, c + 92, 330, 72, 16, "node node-authored") +
-                       centredText(391, c + 136, "node-title", "multilingual-embedding-re…")),
+                       centredText(391, c + 136, "node-title", "multilingual-embedding-rerank…")),
             std::string::npos);
   EXPECT_NE(r.out.find(rectAt(616, c + 92, 330, 72, 16, "node node-authored") +
                        centredText(781, c + 136, "node-title", "router")),
             std::string::npos);
-  EXPECT_EQ(countOf(r.out, "node node-authored"), 2u);
-  // Each card's two dashed lines, the one to scoped correction first; none from the third place.
+  EXPECT_NE(r.out.find(rectAt(1006, c + 92, 330, 72, 16, "node node-authored") +
+                       centredText(1171, c + 136, "node-title", "WAREHOUSE-DEMAND-FORECA…")),
+            std::string::npos);
+  EXPECT_EQ(countOf(r.out, "node node-authored"), 3u);
+  // Each card's two dashed lines, the one to scoped correction first.
   EXPECT_NE(r.out.find(lineAt("path-dash", 781, c + 164, 453, c + 230) +
                        lineAt("path-dash", 781, c + 164, 1147, c + 230)),
             std::string::npos);
-  EXPECT_EQ(countOf(r.out, "path-dash"), 4u);
+  EXPECT_EQ(countOf(r.out, "path-dash"), 6u);
   EXPECT_EQ(r.out.find(longName), std::string::npos);
+  EXPECT_EQ(r.out.find(capitals), std::string::npos);
   EXPECT_DOUBLE_EQ(r.y, c + 728);
 }
 
@@ -228,7 +236,9 @@ TEST(LifecycleSVG, PhaseSectionBandsItsFirstParagraphAndLaddersTheRest) {
   EXPECT_NE(r.out.find(rectAt(208, first, 1184, 104 * 3 + 26, 20, "section-surface-blue")), std::string::npos);
   const double second = first + 104 * 3 + 26 + 24;
   EXPECT_NE(r.out.find(rectAt(208, second, 1184, 182, 20, "section-surface-blue")), std::string::npos);
-  EXPECT_NE(r.out.find(">" + longLine + "</text>"), std::string::npos) << "a long line is drawn whole";
+  // A line wider than its step is shortened to the step's 760 − 12 units: 82 x (8.9 units each)
+  // and "…".
+  EXPECT_NE(r.out.find(">" + longLine.substr(0, 82) + "…</text>"), std::string::npos);
   // The paragraph of glyphs alone cleans to nothing and draws nothing.
   EXPECT_DOUBLE_EQ(r.y, second + 182 + 24);
   EXPECT_EQ(countOf(r.out, "<rect "), 1u + 1u + 3u + 1u + 1u);

@@ -58,6 +58,55 @@ inline std::vector<std::string> splitLines(std::string_view text) {
   return out;
 }
 
+/// A rect read back from the element the primitive writes.
+struct DrawnRect {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+  std::string cls;
+};
+
+/// The rects of a drawing, in document order.
+inline std::vector<DrawnRect> drawnRects(std::string_view svg) {
+  std::vector<DrawnRect> rects;
+  for (const std::string& line : splitLines(svg)) {
+    DrawnRect r;
+    char cls[100] = {};
+    double rx = 0;
+    if (std::sscanf(line.c_str(), "<rect x=\"%lf\" y=\"%lf\" width=\"%lf\" height=\"%lf\" rx=\"%lf\" class=\"%99[^\"]",
+                    &r.x, &r.y, &r.width, &r.height, &rx, cls) == 6) {
+      r.cls = cls;
+      rects.push_back(r);
+    }
+  }
+  return rects;
+}
+
+/// The labels of the texts of class `textClass` whose anchor does not lie in a rect of class
+/// `rectClass` with at least `below` units of it below the anchor: a line drawn below the card
+/// it belongs to, or too close to its edge for its descenders.
+inline std::vector<std::string> textsOutside(std::string_view svg, std::string_view textClass,
+                                             std::string_view rectClass, double below) {
+  const std::vector<DrawnRect> rects = drawnRects(svg);
+  std::vector<std::string> outside;
+  for (const std::string& line : splitLines(svg)) {
+    double x = 0;
+    double y = 0;
+    char cls[100] = {};
+    if (std::sscanf(line.c_str(), "<text x=\"%lf\" y=\"%lf\" class=\"%99[^\"]", &x, &y, cls) != 3) continue;
+    if (textClass != cls) continue;
+    bool inside = false;
+    for (const DrawnRect& r : rects) {
+      if (r.cls == rectClass && x >= r.x && x <= r.x + r.width && y >= r.y && y + below <= r.y + r.height) {
+        inside = true;
+      }
+    }
+    if (!inside) outside.push_back(line);
+  }
+  return outside;
+}
+
 }  // namespace vorn::presentation::svgtest
 
 #endif  // VORN_PRESENTATION_SVG_PERSPECTIVE_SVG_TEST_SUPPORT_H_

@@ -17,11 +17,15 @@ constexpr std::string_view kCentred = kLifeSVGCentred;
 bool isBlank(std::string_view text) { return base::trimSpace(text).empty(); }
 
 // The wrapped pieces of a text, or the text itself when wrapping gives none.
-std::vector<std::string> wrappedOrWhole(std::string_view text, int width) {
-  std::vector<std::string> pieces = lifeSVGWrapAcceptedLine(text, width);
+std::vector<std::string> wrappedOrWhole(std::string_view text, int width, std::string_view cls, double room) {
+  std::vector<std::string> pieces = lifeSVGWrapAcceptedLine(text, width, cls, room);
   if (pieces.empty()) pieces.emplace_back(text);
   return pieces;
 }
+
+// A response card is 649 wide: a relation's target starts 252 in, any other line 50 in.
+constexpr double kResponseTargetRoom = lifeSVGRoomFrom(252, 649);
+constexpr double kResponseLineRoom = lifeSVGRoomFrom(50, 649);
 
 void renderGenericComposition(lifeSVGRenderer& r, std::string_view title, const std::vector<std::string>& lines) {
   r.axisSectionTitle(title, "RELATIONSHIPS");
@@ -44,7 +48,7 @@ struct renderedRow {
 
 renderedRow measureAwarenessRow(const std::vector<std::string>& row) {
   renderedRow out;
-  out.name = std::string(base::trimSpace(row.front()));
+  out.name = lifeSVGShortenToWidth(row.front(), "axis-group-label", lifeSVGCentredRoom(390));
   if (row.size() == 1) return out;
   const lifeSVGRelationParts second = lifeSVGRelationshipParts(row[1]);
   if (second.IsRelation) {
@@ -61,10 +65,12 @@ renderedRow measureAwarenessRow(const std::vector<std::string>& row) {
         details.emplace_back(line);
       }
     }
-    out.detailLines = lifeSVGWrapAcceptedLine(base::join(details, " · "), 62);
+    out.detailLines =
+        lifeSVGWrapAcceptedLine(base::join(details, " · "), 62, "axis-detail-hi", lifeSVGRoomFrom(862, 1458));
   } else {
     const std::vector<std::string> rest(row.begin() + 1, row.end());
-    out.detailLines = lifeSVGWrapAcceptedLine(base::join(rest, " · "), 72);
+    out.detailLines =
+        lifeSVGWrapAcceptedLine(base::join(rest, " · "), 72, "axis-detail-hi", lifeSVGRoomFrom(614, 1458));
   }
   if (out.detailLines.size() > 1) out.height = 92 + 22 * static_cast<double>(out.detailLines.size() - 1);
   return out;
@@ -78,31 +84,34 @@ struct awarenessFamily {
 // How many wrapped lines a response card's item takes.
 size_t responseItemLines(std::string_view line) {
   const lifeSVGRelationParts parts = lifeSVGRelationshipParts(line);
-  const size_t count = parts.IsRelation ? lifeSVGWrapAcceptedLine(parts.Target, 44).size()
-                                        : lifeSVGWrapAcceptedLine(line, 58).size();
+  const size_t count = parts.IsRelation
+                           ? lifeSVGWrapAcceptedLine(parts.Target, 44, "axis-detail-hi", kResponseTargetRoom).size()
+                           : lifeSVGWrapAcceptedLine(line, 58, "axis-detail", kResponseLineRoom).size();
   return std::max<size_t>(count, 1);
 }
 
 void renderResponseCard(lifeSVGRenderer& r, const std::vector<std::string>& card, double c, double top, double h) {
   r.rect("section-surface-purple", c, top, 649, h, 20);
   r.rect("node node-reflex", c + 22, top + 22, 605, 54, 14);
-  r.text(card.front(), "axis-group-label", kCentred, c + 324.5, top + 56);
+  r.text(lifeSVGShortenToWidth(card.front(), "axis-group-label", lifeSVGCentredRoom(605)), "axis-group-label", kCentred,
+         c + 324.5, top + 56);
   double d = top + 108;
   for (size_t i = 1; i < card.size(); ++i) {
     const lifeSVGRelationParts parts = lifeSVGRelationshipParts(card[i]);
     size_t k = 0;
     if (parts.IsRelation) {
       r.rect("relationship-pill", c + 26, d - 20, 180, 40, 11);
-      r.text(base::toUpper(parts.Relation), "micro", kCentred, c + 116, d + 5);
+      r.text(lifeSVGShortenToWidth(base::toUpper(parts.Relation), "micro", lifeSVGCentredRoom(180)), "micro", kCentred,
+             c + 116, d + 5);
       r.line("spine", c + 206, d, c + 234, d);
-      const std::vector<std::string> pieces = wrappedOrWhole(parts.Target, 44);
+      const std::vector<std::string> pieces = wrappedOrWhole(parts.Target, 44, "axis-detail-hi", kResponseTargetRoom);
       for (size_t j = 0; j < pieces.size(); ++j) {
         r.textPreserve(pieces[j], "axis-detail-hi", c + 252, d + 5 + 20 * static_cast<double>(j));
       }
       k = pieces.size();
     } else {
       r.circle("dot", c + 34, d - 4, 3.5);
-      const std::vector<std::string> pieces = wrappedOrWhole(card[i], 58);
+      const std::vector<std::string> pieces = wrappedOrWhole(card[i], 58, "axis-detail", kResponseLineRoom);
       for (size_t j = 0; j < pieces.size(); ++j) {
         r.textPreserve(pieces[j], "axis-detail", c + 50, d + 20 * static_cast<double>(j));
       }
@@ -213,14 +222,19 @@ void renderRelationshipVisualGroupStyled(lifeSVGRenderer& r, const std::vector<s
   const double h = 110 + 72 * static_cast<double>(rows.size());
   r.rect(surfaceClass, 142, top, 1316, h, 20);
   r.rect(lifeSVGNodeClass(colourClass), 166, top + 22, 390, 56, 14);
-  r.text(cleaned.front(), "axis-group-label", kCentred, 361, top + 58);
+  r.text(lifeSVGShortenToWidth(cleaned.front(), "axis-group-label", lifeSVGCentredRoom(390)), "axis-group-label",
+         kCentred, 361, top + 58);
+  // A row holds two lines of its target; one that wraps onto more ends its second with "…".
+  constexpr double kTargetRoom = lifeSVGRoomFrom(832, 1458);
   for (size_t k = 0; k < rows.size(); ++k) {
     const double b = top + 102 + 72 * static_cast<double>(k);
     r.line("axis-soft-rule", 180, b + 34, 1420, b + 34);
     r.rect("relationship-pill", 572, b + 8, 220, 46, 12);
-    r.text(base::toUpper(rows[k].Relation), "micro", kCentred, 682, b + 37);
-    const std::vector<std::string> pieces = lifeSVGWrapAcceptedLine(rows[k].Target, 58);
-    for (size_t j = 0; j < pieces.size() && j < 2; ++j) {
+    r.text(lifeSVGShortenToWidth(base::toUpper(rows[k].Relation), "micro", lifeSVGCentredRoom(220)), "micro", kCentred,
+           682, b + 37);
+    const std::vector<std::string> pieces = lifeSVGKeepLines(
+        lifeSVGWrapAcceptedLine(rows[k].Target, 58, "axis-detail-hi", kTargetRoom), 2, "axis-detail-hi", kTargetRoom);
+    for (size_t j = 0; j < pieces.size(); ++j) {
       r.textPreserve(pieces[j], "axis-detail-hi", 832, b + 27 + 21 * static_cast<double>(j));
     }
     r.line("spine", 792, b + 31, 820, b + 31);
@@ -356,7 +370,8 @@ void renderRelationshipAwarenessFamily(lifeSVGRenderer& r, std::string_view titl
     r.text(row.name, "axis-group-label", kCentred, 371, rowTop + 39);
     if (!row.detailLines.empty() && row.hasRelation) {
       r.rect("relationship-pill", 614, rowTop + 8, 210, 46, 12);
-      r.text(base::toUpper(row.relation), "micro", kCentred, 719, rowTop + 37);
+      r.text(lifeSVGShortenToWidth(base::toUpper(row.relation), "micro", lifeSVGCentredRoom(210)), "micro", kCentred,
+             719, rowTop + 37);
       r.line("spine", 566, rowTop + 31, 606, rowTop + 31);
       for (size_t j = 0; j < row.detailLines.size(); ++j) {
         r.textPreserve(row.detailLines[j], "axis-detail-hi", 862, rowTop + 37 + 22 * static_cast<double>(j));
@@ -426,7 +441,8 @@ void renderRelationshipsLivingVornExecution(lifeSVGRenderer& r, std::string_view
   if (!parsed.TitleLine.empty()) {
     const double top = r.y;
     r.rect("node node-authored", 500, top, 600, 72, 18);
-    r.text(parsed.TitleLine, "node-title", kCentred, 800, top + 45);
+    r.text(lifeSVGShortenToWidth(parsed.TitleLine, "node-title", lifeSVGCentredRoom(600)), "node-title", kCentred, 800,
+           top + 45);
     r.line("spine", 800, top + 72, 800, top + 114);
     r.y += 130;
   }
@@ -547,7 +563,9 @@ void renderRelationshipsLivingVornSubsectionHeader(lifeSVGRenderer& r, std::stri
   for (const std::string& line : lines) {
     const std::string clean = lifeSVGCleanAcceptedLine(line);
     if (clean.empty()) continue;
-    for (std::string& piece : lifeSVGWrapAcceptedLine(clean, 120)) pieces.push_back(std::move(piece));
+    for (std::string& piece : lifeSVGWrapAcceptedLine(clean, 120, "axis-detail-hi", lifeSVGRoomFrom(166, 1460))) {
+      pieces.push_back(std::move(piece));
+    }
   }
   const double top = r.y;
   const double h = pieces.empty() ? 82 : 104 + 22 * static_cast<double>(pieces.size());

@@ -113,6 +113,32 @@ TEST(RelationshipsSVG, AwarenessFamilyCardHeights) {
   EXPECT_DOUBLE_EQ(none.y, 0);
 }
 
+// A name, a relation or a target wider than its node, pill or row is shortened or wrapped to it by
+// its width, so a drift name no longer runs out of its node over the row's details.
+TEST(RelationshipsSVG, LongNamesFitTheirNodesAndPills) {
+  const std::string drift = "customer_profile_embedding_refresh_backlog_growing_unbounded";
+  lifeSVGRenderer family(nullptr);
+  renderRelationshipAwarenessFamily(family, "quality drift", {{drift, "← derived from"}});
+  // The name's node is 390 wide: the name keeps to its 390 − 12 units of 14 px bold.
+  EXPECT_NE(family.out.find(textAt(371, 147, "axis-group-label", "customer_profile_embedding_refresh_backl…", true)),
+            std::string::npos);
+  EXPECT_EQ(family.out.find(drift), std::string::npos);
+
+  lifeSVGRenderer group(nullptr);
+  renderRelationshipVisualGroupStyled(
+      group, {"  " + drift, "    A VERY LONG RELATION WRITTEN IN CAPITALS → " + std::string(200, 'x')},
+      "section-surface-blue", "node-authored");
+  EXPECT_NE(group.out.find(textAt(361, 58, "axis-group-label", "customer_profile_embedding_refresh_backl…", true)),
+            std::string::npos);
+  // The pill is 220 wide: 25 mono capitals and the mark fill its 208 units.
+  EXPECT_NE(group.out.find(textAt(682, 139, "micro", "A VERY LONG RELATION WRIT…", true)), std::string::npos);
+  // Two lines of the target fill the row, each a piece of the word broken at 1458 − 832 − 6 units,
+  // the second marked as the rest is left out.
+  EXPECT_EQ(countOf(group.out, "class=\"axis-detail-hi\""), 2u);
+  EXPECT_NE(group.out.find(">" + std::string(67, 'x') + "…</text>"), std::string::npos);
+  EXPECT_NE(group.out.find(">  " + std::string(66, 'x') + "…</text>"), std::string::npos);
+}
+
 TEST(RelationshipsSVG, AwarenessRowJoinsTargetsOfItsOwnRelation) {
   lifeSVGRenderer r(nullptr);
   renderRelationshipAwarenessFamily(r, "quality drift",

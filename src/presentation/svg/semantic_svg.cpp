@@ -121,7 +121,9 @@ void renderSemanticStatement(lifeSVGRenderer& r, const std::vector<std::string>&
   for (const std::string& line : lines) {
     const std::string cleaned = lifeSVGCleanAcceptedLine(line);
     if (cleaned.empty()) continue;
-    for (std::string& piece : lifeSVGWrapAcceptedLine(cleaned, 108)) wrapped.push_back(std::move(piece));
+    for (std::string& piece : lifeSVGWrapAcceptedLine(cleaned, 108, "axis-detail-hi", lifeSVGRoomFrom(178, 1474))) {
+      wrapped.push_back(std::move(piece));
+    }
   }
   if (wrapped.empty()) return;
   const double n = static_cast<double>(wrapped.size());
@@ -182,8 +184,11 @@ void renderSemanticOutcomesComposition(lifeSVGRenderer& r, std::string_view titl
     const double x = 142 + 456.6666666666667 * static_cast<double>(j % 3);
     const double t = y + 18 + 104.0 * static_cast<double>(j / 3);
     r.rect("node node-good", x, t, 426.6666666666667, 82, 15);
-    const std::vector<std::string> wrapped = lifeSVGWrapAcceptedLine(outcomes[j], 38);
-    for (size_t k = 0; k < wrapped.size() && k < 3; ++k) {
+    // Three lines fill the card; an outcome that wraps onto more ends its third with "…".
+    constexpr double kRoom = lifeSVGCentredRoom(426.6666666666667);
+    const std::vector<std::string> wrapped = lifeSVGKeepLines(
+        lifeSVGWrapAcceptedLine(outcomes[j], 38, "axis-group-label", kRoom), 3, "axis-group-label", kRoom);
+    for (size_t k = 0; k < wrapped.size(); ++k) {
       r.text(wrapped[k], "axis-group-label", kCentred, x + 213.33333333333334, t + 32 + 20.0 * k);
     }
   }
@@ -211,7 +216,9 @@ void renderSemanticWorkloadComposition(lifeSVGRenderer& r, std::string_view titl
     }
     Card card{cleaned.front(), {}};
     for (size_t k = 1; k < cleaned.size(); ++k) {
-      for (std::string& piece : lifeSVGWrapAcceptedLine(cleaned[k], 42)) card.details.push_back(std::move(piece));
+      for (std::string& piece : lifeSVGWrapAcceptedLine(cleaned[k], 42, "axis-detail", lifeSVGRoomFrom(46, 460))) {
+        card.details.push_back(std::move(piece));
+      }
     }
     largest = std::max(largest, 1 + card.details.size());
     cards.push_back(std::move(card));
@@ -223,7 +230,8 @@ void renderSemanticWorkloadComposition(lifeSVGRenderer& r, std::string_view titl
     const double x = 88 + 482.0 * k;
     r.rect("section-surface-blue", x, y, 460, height, 20);
     r.rect("node node-authored", x + 22, y + 22, 416, 58, 14);
-    r.text(cards[k].title, "axis-major-label", kCentred, x + 230, y + 59);
+    r.text(lifeSVGShortenToWidth(cards[k].title, "axis-major-label", lifeSVGCentredRoom(416)), "axis-major-label",
+           kCentred, x + 230, y + 59);
     for (size_t d = 0; d < cards[k].details.size(); ++d) {
       const double e = y + 112 + 25.0 * d;
       r.circle("dot", x + 30, e - 5, 3.5);
@@ -272,9 +280,13 @@ void renderSemanticBoundedClosureComposition(lifeSVGRenderer& r, std::string_vie
   bool rowDrawn = false;
   for (size_t i = 0; i < others.size(); ++i) {
     const double x = 164 + 647.0 * static_cast<double>(i % 2);
+    // The card's first line is its heading, drawn larger than the lines under it.
     std::vector<std::string> wrapped;
     for (const std::string& line : lifeSVGCleanGroup(others[i])) {
-      for (std::string& piece : lifeSVGWrapAcceptedLine(line, 48)) wrapped.push_back(std::move(piece));
+      const std::string_view cls = wrapped.empty() ? "axis-group-label" : "axis-detail";
+      for (std::string& piece : lifeSVGWrapAcceptedLine(line, 48, cls, lifeSVGRoomFrom(22, 625), "axis-detail")) {
+        wrapped.push_back(std::move(piece));
+      }
     }
     if (!wrapped.empty()) {
       const double m = std::max(98 + 22.0 * static_cast<double>(wrapped.size() - 1), 142.0);
@@ -337,13 +349,16 @@ void renderSemanticFacetGroup(lifeSVGRenderer& r, const std::vector<std::string>
   }
   std::vector<std::string> details;
   for (size_t k = 1; k < cleaned.size(); ++k) {
-    for (std::string& piece : lifeSVGWrapAcceptedLine(cleaned[k], 86)) details.push_back(std::move(piece));
+    for (std::string& piece : lifeSVGWrapAcceptedLine(cleaned[k], 86, "axis-body", lifeSVGRoomFrom(184, 1470))) {
+      details.push_back(std::move(piece));
+    }
   }
   const double height = std::max(116 + 27.0 * static_cast<double>(details.size()), 150.0);
   const double y = r.y;
   r.rect(surface, 130, y, 1340, height, 20);
   r.rect(lifeSVGNodeClass(lifeSVGClassForAcceptedSection(cleaned.front())), 152, y + 24, 420, 58, 14);
-  r.text(cleaned.front(), "node-title", kCentred, 362, y + 61);
+  r.text(lifeSVGShortenToWidth(cleaned.front(), "node-title", lifeSVGCentredRoom(420)), "node-title", kCentred, 362,
+         y + 61);
   for (size_t d = 0; d < details.size(); ++d) {
     const double e = y + 112 + 27.0 * d;
     r.circle("dot", 164, e - 6, 4);

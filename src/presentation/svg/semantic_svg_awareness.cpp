@@ -17,6 +17,18 @@ void appendWords(std::vector<std::string>& items, std::string_view text) {
   }
 }
 
+// A subgroup card is 649 wide and its lines start 24 in.
+constexpr double kSubgroupLineRoom = lifeSVGRoomFrom(24, 649);
+
+// A line of drift names wrapped as driftWordRun draws it: the words of each piece, the space
+// between two of them drawn as a bold diamond between spaces.
+std::vector<std::string> driftRunPieces(std::string_view line) {
+  // The separator's spaces are bold, a little wider than the space of copy.
+  const double separator = lifeSVGTextWidth("  ♦ ", "copy-hi");
+  return lifeSVGFillLines(base::fields(line), {"copy-hi", 46, kSubgroupLineRoom},
+                          {"copy-hi", 46, kSubgroupLineRoom, "  "}, separator);
+}
+
 void awarenessSpine(lifeSVGRenderer& r) {
   constexpr std::string_view kNodes[][2] = {
       {"EXECUTION SURFACES", "node-authored"}, {"SIGNALS", "node-evidence"},     {"MEASURED EXECUTION", "node-evidence"},
@@ -107,7 +119,9 @@ void signalFamilies(lifeSVGRenderer& r, std::string_view title, const std::vecto
       const double x = 170 + 634.0 * static_cast<double>(j % 2);
       const double v = y + 104 + 38.0 * static_cast<double>(j / 2);
       r.circle("dot", x, v - 5, 3.5);
-      r.textPreserve(family.items[j], "axis-detail-hi", x + 18, v);
+      // An item is one word: it keeps clear of the next column's dot, or of the surface's edge.
+      const double room = lifeSVGRoomFrom(x + 18, j % 2 == 0 ? 800 : 1458);
+      r.textPreserve(lifeSVGShortenToWidth(family.items[j], "axis-detail-hi", room), "axis-detail-hi", x + 18, v);
     }
     r.y += h + 22;
   }
@@ -171,9 +185,12 @@ void awarenessBlock(lifeSVGRenderer& r, std::string_view title, const std::vecto
   const double e = r.y;
   r.rect(node, 530, e, 540, 64, 16);
   r.text(title, "axis-major-label", kCentred, 800, e + 40);
-  auto heightOf = [](const lifeSVGSemanticSubgroup& group) {
+  auto piecesOf = [&](const std::string& line) {
+    return driftRuns ? driftRunPieces(line) : lifeSVGWrapAcceptedLine(line, 46, "copy-hi", kSubgroupLineRoom);
+  };
+  auto heightOf = [&](const lifeSVGSemanticSubgroup& group) {
     size_t n = 0;
-    for (const std::string& line : group.lines) n += lifeSVGWrapAcceptedLine(line, 46).size();
+    for (const std::string& line : group.lines) n += piecesOf(line).size();
     return std::max(102 + 22.0 * static_cast<double>(n), 150.0);
   };
   double f = e + 116;
@@ -186,10 +203,11 @@ void awarenessBlock(lifeSVGRenderer& r, std::string_view title, const std::vecto
       r.line("path", 800, e + 64, x + 324.5, f - 10);
       r.rect(surface, x, f, 649, height, 18);
       r.rect(node, x + 18, f + 18, 613, 50, 13);
-      r.text(subgroups[i].title, "axis-group-label", kCentred, x + 324.5, f + 50);
+      r.text(lifeSVGShortenToWidth(subgroups[i].title, "axis-group-label", lifeSVGCentredRoom(613)), "axis-group-label",
+             kCentred, x + 324.5, f + 50);
       double l = f + 96;
       for (const std::string& line : subgroups[i].lines) {
-        for (const std::string& piece : lifeSVGWrapAcceptedLine(line, 46)) {
+        for (const std::string& piece : piecesOf(line)) {
           if (driftRuns) {
             driftWordRun(r, piece, x + 24, l);
           } else {
@@ -213,8 +231,11 @@ void continuityClause(lifeSVGRenderer& r, const std::vector<std::string>& lines)
   const double y = r.y;
   r.rect("section-surface-green", 164, y, 1272, h, 18);
   r.circle("dot", 192, y + 36, 5);
-  r.text(lines.front(), "axis-major-label", "", 212, y + 42);
-  for (size_t k = 1; k < lines.size(); ++k) r.textPreserve(lines[k], "axis-detail", 212, y + 76 + 26.0 * (k - 1));
+  constexpr double kRoom = lifeSVGRoomFrom(212, 1436);
+  r.text(lifeSVGShortenToWidth(lines.front(), "axis-major-label", kRoom), "axis-major-label", "", 212, y + 42);
+  for (size_t k = 1; k < lines.size(); ++k) {
+    r.textPreserve(lifeSVGShortenToWidth(lines[k], "axis-detail", kRoom), "axis-detail", 212, y + 76 + 26.0 * (k - 1));
+  }
   r.y += h + 20;
 }
 
@@ -408,8 +429,10 @@ void renderSemanticFlowChain(lifeSVGRenderer& r, const std::vector<std::string>&
   for (size_t i = 0; i < parts.size(); ++i) {
     const double x = left + (w + 22) * static_cast<double>(i);
     r.rect("node node-good", x, y + 34, w, 64, 15);
-    const std::vector<std::string> wrapped = lifeSVGWrapAcceptedLine(parts[i], 24);
-    for (size_t j = 0; j < wrapped.size() && j < 2; ++j) {
+    // Two lines fill the node; a part that wraps onto more ends its second with "…".
+    const std::vector<std::string> wrapped = lifeSVGKeepLines(
+        lifeSVGWrapAcceptedLine(parts[i], 24, "micro", lifeSVGCentredRoom(w)), 2, "micro", lifeSVGCentredRoom(w));
+    for (size_t j = 0; j < wrapped.size(); ++j) {
       r.text(wrapped[j], "micro", kCentred, x + w / 2, y + 63 + 20.0 * j);
     }
     if (i + 1 < parts.size()) r.line("spine", x + w, y + 66, x + w + 17, y + 66);

@@ -16,10 +16,10 @@ using base::containsAny;
 
 constexpr std::string_view kCentred = kLifeSVGCentred;
 
-std::vector<std::string> wrapAll(const std::vector<std::string>& lines, int width) {
+std::vector<std::string> wrapAll(const std::vector<std::string>& lines, int width, std::string_view cls, double room) {
   std::vector<std::string> out;
   for (const std::string& line : lines) {
-    for (std::string& piece : lifeSVGWrapAcceptedLine(line, width)) out.push_back(std::move(piece));
+    for (std::string& piece : lifeSVGWrapAcceptedLine(line, width, cls, room)) out.push_back(std::move(piece));
   }
   return out;
 }
@@ -44,7 +44,7 @@ void semanticHub(lifeSVGRenderer& r, std::string_view title, const std::vector<s
     r.y += 92;
     return;
   }
-  const std::vector<std::string> wrapped = wrapAll(lines, 104);
+  const std::vector<std::string> wrapped = wrapAll(lines, 104, "copy-hi", lifeSVGRoomFrom(224, 1412));
   const double h = std::max(58 + 24.0 * static_cast<double>(wrapped.size()), 122.0);
   const double d = y + 96;
   r.line("spine", 800, y + 68, 800, d - 10);
@@ -61,7 +61,7 @@ void profileBand(lifeSVGRenderer& r, const std::vector<std::string>& lines) {
     r.y += 92;
     return;
   }
-  const std::vector<std::string> pills = wrapAll(lines, 48);
+  const std::vector<std::string> pills = wrapAll(lines, 48, "micro", lifeSVGCentredRoom(593));
   const double rows = static_cast<double>((pills.size() + 1) / 2);
   const double h = std::max(110 + 38 * rows, 178.0);
   r.rect("section-surface-blue", 178, y + 96, 1244, h, 20);
@@ -94,9 +94,36 @@ bool workloadBindings(lifeSVGRenderer& r, const std::vector<std::string_view>& d
       if (name == kSemanticFixedWorkloads[i]) columns.push_back({name, *listOf[i]});
     }
   }
-  size_t largest = 0;
-  for (const Column& column : columns) largest = std::max(largest, wrapAll(column.lines, 34).size());
-  const double h = std::max(154 + 24.0 * static_cast<double>(largest), 300.0);
+  // What a column draws under its name, from 116 down: a relation's target beside its pill, 20 a
+  // line and 18 more after it; any other line beside a dot, 21 a line and 11 more after it.
+  struct Item {
+    bool isRelation = false;
+    std::string relation;
+    std::vector<std::string> pieces;
+  };
+  std::vector<std::vector<Item>> items(columns.size());
+  double tallest = 0;
+  for (size_t j = 0; j < columns.size(); ++j) {
+    double extent = 116;
+    for (const std::string& line : columns[j].lines) {
+      const lifeSVGRelationParts parts = lifeSVGRelationshipParts(line);
+      Item item;
+      if (parts.IsRelation && !parts.Target.empty()) {
+        item.isRelation = true;
+        item.relation =
+            lifeSVGShortenToWidth(base::toUpper(base::trimSpace(parts.Relation)), "micro", lifeSVGCentredRoom(150));
+        item.pieces = lifeSVGWrapAcceptedLine(parts.Target, 24, "axis-detail-hi", lifeSVGRoomFrom(212, 460));
+        extent += 20 * static_cast<double>(item.pieces.size()) + 18;
+      } else {
+        item.pieces = lifeSVGWrapAcceptedLine(line, 34, "axis-detail-hi", lifeSVGRoomFrom(50, 460));
+        extent += 21 * static_cast<double>(item.pieces.size()) + 11;
+      }
+      items[j].push_back(std::move(item));
+    }
+    tallest = std::max(tallest, extent);
+  }
+  // The columns end 8 below where a next line would start, and are never shorter than 300.
+  const double h = std::max(tallest + 8, 300.0);
   const double d = y + 100;
   const double k = static_cast<double>(columns.size());
   const double left = 800 - (482 * k - 22) / 2;
@@ -107,22 +134,19 @@ bool workloadBindings(lifeSVGRenderer& r, const std::vector<std::string_view>& d
     r.rect("node node-authored", x + 22, d + 22, 416, 58, 14);
     r.text(columns[j].name, "axis-major-label", kCentred, x + 230, d + 59);
     double e = d + 116;
-    for (const std::string& line : columns[j].lines) {
-      const lifeSVGRelationParts parts = lifeSVGRelationshipParts(line);
-      const std::string& relation = parts.Relation;
-      const std::string& target = parts.Target;
-      if (parts.IsRelation && !target.empty()) {
+    for (const Item& item : items[j]) {
+      if (item.isRelation) {
         r.rect("relationship-pill", x + 24, e - 20, 150, 38, 11);
-        r.text(base::toUpper(base::trimSpace(relation)), "micro", kCentred, x + 99, e + 4);
+        r.text(item.relation, "micro", kCentred, x + 99, e + 4);
         r.line("spine", x + 174, e, x + 198, e);
-        for (const std::string& piece : lifeSVGWrapAcceptedLine(target, 24)) {
+        for (const std::string& piece : item.pieces) {
           r.textPreserve(piece, "axis-detail-hi", x + 212, e + 4);
           e += 20;
         }
         e += 18;
       } else {
         r.circle("dot", x + 34, e - 5, 3.5);
-        for (const std::string& piece : lifeSVGWrapAcceptedLine(line, 34)) {
+        for (const std::string& piece : item.pieces) {
           r.textPreserve(piece, "axis-detail-hi", x + 50, e);
           e += 21;
         }
@@ -148,8 +172,8 @@ bool declares(const std::vector<std::string_view>& declared, std::string_view na
 void twoLaneContract(lifeSVGRenderer& r, std::string_view leftTitle, const std::vector<std::string>& leftLines,
                      std::string_view rightTitle, const std::vector<std::string>& rightLines) {
   const double t = r.y;
-  const std::vector<std::string> left = wrapAll(leftLines, 48);
-  const std::vector<std::string> right = wrapAll(rightLines, 48);
+  const std::vector<std::string> left = wrapAll(leftLines, 48, "axis-detail-hi", lifeSVGRoomFrom(28, 700));
+  const std::vector<std::string> right = wrapAll(rightLines, 48, "axis-detail-hi", lifeSVGRoomFrom(28, 700));
   const double h = std::max(142 + 22.0 * static_cast<double>(std::max(left.size(), right.size())), 260.0);
   const struct {
     double x;
@@ -176,7 +200,7 @@ void fabricParticipation(lifeSVGRenderer& r, const std::vector<std::string>& lin
     r.y += 92;
     return;
   }
-  const std::vector<std::string> wrapped = wrapAll(lines, 104);
+  const std::vector<std::string> wrapped = wrapAll(lines, 104, "axis-detail-hi", lifeSVGRoomFrom(242, 1412));
   const double h = std::max(72 + 24.0 * static_cast<double>(wrapped.size()), 136.0);
   r.rect("section-surface-blue", 188, y + 96, 1224, h, 20);
   for (size_t k = 0; k < wrapped.size(); ++k) {
@@ -196,8 +220,17 @@ void networkReachability(lifeSVGRenderer& r, const std::vector<std::string>& lin
     r.y += 92;
     return;
   }
-  auto heightOf = [](const lifeSVGSemanticReachGroup& group) {
-    return std::max(112 + 22.0 * static_cast<double>(wrapAll(group.lines, 42).size()), 170.0);
+  auto piecesOf = [](const std::string& line) {
+    return lifeSVGWrapAcceptedLine(line, 42, "axis-detail-hi", lifeSVGRoomFrom(50, 626));
+  };
+  // A group's lines start 104 below its card's top, 21 apart within a line and 29 from one line
+  // to the next; the card ends 30 below the last of them.
+  auto heightOf = [&](const lifeSVGSemanticReachGroup& group) {
+    double last = 104 - 29;
+    for (const std::string& line : group.lines) {
+      last += 29 + 21 * (static_cast<double>(piecesOf(line).size()) - 1);
+    }
+    return std::max(last + 30, 170.0);
   };
   double b = a + 116;
   for (size_t row = 0; row < groups.size(); row += 2) {
@@ -213,7 +246,7 @@ void networkReachability(lifeSVGRenderer& r, const std::vector<std::string>& lin
       double e = b + 104;
       for (const std::string& line : groups[i].lines) {
         r.circle("dot", x + 32, e - 5, 3.5);
-        for (const std::string& piece : lifeSVGWrapAcceptedLine(line, 42)) {
+        for (const std::string& piece : piecesOf(line)) {
           r.textPreserve(piece, "axis-detail-hi", x + 50, e);
           e += 21;
         }
@@ -249,8 +282,9 @@ void servicePaths(lifeSVGRenderer& r, const std::vector<std::string>& lines) {
     std::string_view title;
     std::string_view cls;
     std::vector<std::string> lines;
-  } lanes[] = {{88, "PREFERRED PATH", "node node-good", wrapAll(preferred, 48)},
-               {812, "AUTHORED BACKUP PATH", "node node-move", wrapAll(backup, 48)}};
+  } lanes[] = {
+      {88, "PREFERRED PATH", "node node-good", wrapAll(preferred, 48, "axis-detail-hi", lifeSVGRoomFrom(28, 700))},
+      {812, "AUTHORED BACKUP PATH", "node node-move", wrapAll(backup, 48, "axis-detail-hi", lifeSVGRoomFrom(28, 700))}};
   double tallest = 0;
   for (const auto& lane : lanes) {
     const double h = std::max(112 + 23.0 * static_cast<double>(lane.lines.size()), 184.0);
@@ -275,7 +309,7 @@ void policyConstraints(lifeSVGRenderer& r, const std::vector<std::string>& lines
     r.y += 92;
     return;
   }
-  const std::vector<std::string> wrapped = wrapAll(lines, 102);
+  const std::vector<std::string> wrapped = wrapAll(lines, 102, "axis-detail-hi", lifeSVGRoomFrom(242, 1418));
   const double h = std::max(70 + 25.0 * static_cast<double>(wrapped.size()), 166.0);
   const double d = y + 100;
   r.line("spine", 800, y + 68, 800, d - 10);
@@ -294,7 +328,8 @@ std::vector<std::string> lifeSVGSemanticCleanLines(const std::vector<std::string
 void renderSemanticProseRail(lifeSVGRenderer& r, const std::vector<std::string>& lines, std::string_view surface) {
   std::vector<std::string> wrapped;
   for (const std::string& line : lines) {
-    for (std::string& piece : lifeSVGWrapAcceptedLine(lifeSVGCleanAcceptedLine(line), 106)) {
+    for (std::string& piece :
+         lifeSVGWrapAcceptedLine(lifeSVGCleanAcceptedLine(line), 106, "axis-detail-hi", lifeSVGRoomFrom(210, 1442))) {
       if (!base::trimSpace(piece).empty()) wrapped.push_back(std::move(piece));
     }
   }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cassert>
 #include <optional>
 
 #include "base/text.h"
@@ -21,10 +22,19 @@ std::string_view classColour(std::string_view cls) {
   return "node-reflex";
 }
 
-size_t wrappedCount(const std::vector<std::string>& lines, int width) {
-  size_t n = 0;
-  for (const std::string& line : lines) n += lifeSVGWrapAcceptedLine(line, width).size();
-  return n;
+// A rule facet is a third of the rule card; its lines start 18 in.
+constexpr double kFacetWidth = 397.3333333333333;
+constexpr double kFacetLineRoom = lifeSVGRoomFrom(18, kFacetWidth);
+
+std::vector<std::string> facetPieces(std::string_view line) {
+  return lifeSVGWrapAcceptedLine(line, 30, "axis-detail", kFacetLineRoom);
+}
+
+// The height a facet's lines take below its title: 20 a wrapped line and 4 more between lines.
+double facetLinesHeight(const std::vector<std::string>& lines) {
+  size_t pieces = 0;
+  for (const std::string& line : lines) pieces += facetPieces(line).size();
+  return 20.0 * static_cast<double>(pieces) + 4.0 * static_cast<double>(lines.size());
 }
 
 void responseClassHeader(lifeSVGRenderer& r, std::string_view cls, std::string_view description) {
@@ -46,8 +56,8 @@ void ruleFacet(lifeSVGRenderer& r, std::string_view title, const std::vector<std
   r.text(title, "micro", "", x + 18, y + 32);
   double e = y + 68;
   for (const std::string& line : lines) {
-    for (const std::string& piece : lifeSVGWrapAcceptedLine(line, 30)) {
-      if (e > y + height - 20) return;
+    for (const std::string& piece : facetPieces(line)) {
+      assert(e <= y + height - 20 && "a rule facet is as tall as its lines");
       r.textPreserve(piece, "axis-detail", x + 18, e);
       e += 20;
     }
@@ -61,12 +71,21 @@ void ruleGroup(lifeSVGRenderer& r, const std::vector<std::string>& lines, std::s
   const lifeSVGSemanticRuleFacetLists facets =
       lifeSVGSemanticRuleFacets(std::vector<std::string>(lines.begin() + 1, lines.end()));
   const double t = r.y;
-  const std::vector<std::string> titleLines = lifeSVGWrapAcceptedLine(title, 72);
+  const std::vector<std::string> titleLines =
+      lifeSVGWrapAcceptedLine(title, 72, "axis-group-label", lifeSVGCentredRoom(1232));
   const double w = static_cast<double>(titleLines.size());
   const double f = 62 + 21 * std::max(w - 1, 0.0);
-  const size_t s = std::max({wrappedCount(facets.departure, 30), wrappedCount(facets.action, 30),
-                             wrappedCount(facets.preserved, 30)});
-  const double e = std::max(112 + 20.0 * static_cast<double>(s), 190.0);
+  // The facets are as tall as the longest one's lines, drawn from 68 down, need with 20 to
+  // spare below the last, never less than their authored 112 + 20 a line.
+  size_t s = 0;
+  double longest = 0;
+  for (const std::vector<std::string>* lines : {&facets.departure, &facets.action, &facets.preserved}) {
+    size_t pieces = 0;
+    for (const std::string& line : *lines) pieces += facetPieces(line).size();
+    s = std::max(s, pieces);
+    longest = std::max(longest, facetLinesHeight(*lines));
+  }
+  const double e = std::max({112 + 20.0 * static_cast<double>(s), 64 + longest, 190.0});
   const std::string_view colour = classColour(cls);
   r.rect("section-surface-purple", 158, t, 1284, f + e + 94, 22);
   r.rect(lifeSVGNodeClass(colour), 184, t + 22, 1232, f, 14);
@@ -74,10 +93,9 @@ void ruleGroup(lifeSVGRenderer& r, const std::vector<std::string>& lines, std::s
     r.text(titleLines[i], "axis-group-label", kCentred, 800, t + 58 + 21.0 * i);
   }
   const double p = t + f + 46;
-  constexpr double kWidth = 397.3333333333333;
-  ruleFacet(r, "WHEN EXECUTION DEPARTS", facets.departure, "node-departure", 184, p, kWidth, e);
-  ruleFacet(r, "AUTHORIZED ACTION", facets.action, colour, 601.3333333333333, p, kWidth, e);
-  ruleFacet(r, "PRESERVED MEANING", facets.preserved, "node-good", 1018.6666666666665, p, kWidth, e);
+  ruleFacet(r, "WHEN EXECUTION DEPARTS", facets.departure, "node-departure", 184, p, kFacetWidth, e);
+  ruleFacet(r, "AUTHORIZED ACTION", facets.action, colour, 601.3333333333333, p, kFacetWidth, e);
+  ruleFacet(r, "PRESERVED MEANING", facets.preserved, "node-good", 1018.6666666666665, p, kFacetWidth, e);
   r.line("spine", 581.3333333333333, p + 58, 594.3333333333333, p + 58);
   r.line("spine", 998.6666666666665, p + 58, 1011.6666666666665, p + 58);
   r.y += f + e + 94 + 24;
@@ -194,8 +212,11 @@ void renderSemanticSafetyComposition(lifeSVGRenderer& r, std::string_view title,
     r.line("path", 800, c + 68, x + 132, d - 10);
     r.rect(lifeSVGNodeClass(checks[j].colour), x, d, 264, 110, 18);
     r.text(checks[j].title, "micro", kCentred, x + 132, d + 34);
-    const std::vector<std::string> value = lifeSVGWrapAcceptedLine(checks[j].value, 30);
-    for (size_t k = 0; k < value.size() && k < 3; ++k) {
+    // Three lines fill the check; a value that wraps onto more ends its third with "…".
+    constexpr double kRoom = lifeSVGCentredRoom(264);
+    const std::vector<std::string> value = lifeSVGKeepLines(
+        lifeSVGWrapAcceptedLine(checks[j].value, 30, "axis-group-label", kRoom), 3, "axis-group-label", kRoom);
+    for (size_t k = 0; k < value.size(); ++k) {
       r.text(value[k], "axis-group-label", kCentred, x + 132, d + 67 + 19.0 * k);
     }
   }

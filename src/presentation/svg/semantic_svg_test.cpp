@@ -12,11 +12,13 @@
 #include "presentation/model/model.h"
 #include "presentation/pipeline_test_support.h"
 #include "presentation/render_input.h"
+#include "presentation/svg/perspective_svg_test_support.h"
 
 namespace vorn::presentation {
 namespace {
 
 using Lines = std::vector<std::string>;
+using svgtest::textsOutside;
 
 size_t countOf(const std::string& text, std::string_view part) {
   size_t n = 0;
@@ -461,6 +463,54 @@ TEST(SemanticSVG, ResponseClassesAndRuleFacets) {
   facets = lifeSVGSemanticRuleFacets({"→ Rebind profile", "→ preserve execution", "Scope: x"});
   EXPECT_EQ(facets.action, (Lines{"Rebind profile", "Scope: x"}));
   EXPECT_EQ(facets.preserved, Lines{"preserve execution"});
+}
+
+// A card is as tall as the lines it draws, at the pitch it draws them with: ten egress
+// destinations, twelve binding relations and fourteen departure lines all stay inside their cards.
+TEST(SemanticSVG, CardsAreAsTallAsTheLinesTheyDraw) {
+  Lines reach = {"  NETWORK REACHABILITY", "    approved egress"};
+  for (int i = 0; i < 10; ++i) reach.push_back(base::format("      10.%d.0.0/16", 60 + i));
+  reach.push_back("    default egress: deny");
+  const std::string network = drawn(&renderSemanticNetworkPolicyComposition, "NETWORK + POLICY CONTRACT", reach);
+  EXPECT_EQ(countOf(network, "class=\"axis-detail-hi\""), 11u);
+  EXPECT_EQ(textsOutside(network, "axis-detail-hi", "section-surface-blue", 20), Lines{});
+
+  Lines bindings = {"  inference-engine"};
+  for (int i = 0; i < 12; ++i) bindings.push_back(base::format("    participates in: service path %d", i));
+  bindings.push_back("    a line of its own");
+  const std::string columns =
+      drawnDeclaring(&renderSemanticNetworkPolicyComposition, "NETWORK + POLICY CONTRACT", bindings, kFixedWorkloads);
+  EXPECT_EQ(countOf(columns, "class=\"relationship-pill\""), 12u);
+  EXPECT_EQ(textsOutside(columns, "axis-detail-hi", "section-surface-blue", 20), Lines{});
+
+  Lines rule = {"  SCOPED CORRECTION", "  Correct in place.", "", "  restart-on-fault"};
+  for (int i = 0; i < 14; ++i) rule.push_back(base::format("    when fault %d", i));
+  rule.push_back("    response: restart");
+  const std::string facets = drawn(&renderSemanticResponseComposition, "AUTONOMOUS RESPONSE", rule);
+  EXPECT_EQ(countOf(facets, ">when fault "), 14u) << "no departure line is left out";
+  const Lines outsideDeparture = textsOutside(facets, "axis-detail", "node node-departure", 20);
+  ASSERT_EQ(outsideDeparture.size(), 1u);
+  EXPECT_NE(outsideDeparture.front().find(">response: restart</text>"), std::string::npos);
+}
+
+// Names are shortened, and lines wrapped, by their width in the fonts they are drawn in.
+TEST(SemanticSVG, LongNamesFitTheirCards) {
+  const std::string card = "multilingual-retrieval-augmented-generation-inference-engine";
+  const std::string capitals = "CUSTOMER-PROFILE-EMBEDDING-REFRESH-WORKER-EU-TENANTS";
+  const std::string out = drawn(
+      &renderSemanticWorkloadComposition, "WORKLOAD LIFE",
+      {"  " + card, "    participates in the Vorn's", "", "  " + capitals, "    binds to " + std::string(60, 'x')});
+  // The title nodes are 416 wide: each name keeps to 416 − 12 = 404 units of 18 px bold.
+  EXPECT_NE(out.find(">multilingual-retrieval-augmented-g…</text>"), std::string::npos);
+  EXPECT_NE(out.find(">CUSTOMER-PROFILE-EMBEDDING-RE…</text>"), std::string::npos);
+  // The detail line's long word is broken inside the card's 460 − 46 − 6 units.
+  for (const std::string& line : svgtest::splitLines(out)) {
+    const size_t at = line.find("class=\"axis-detail\" xml:space=\"preserve\">");
+    if (at == std::string::npos) continue;
+    const size_t start = line.find('>', at) + 1;
+    EXPECT_LE(lifeSVGTextWidth(line.substr(start, line.find("</text>") - start), "axis-detail"), 460 - 46 - 6) << line;
+  }
+  EXPECT_NE(out.find("…</text>"), std::string::npos);
 }
 
 TEST(SemanticSVG, SafetyGateDefaultsAndGateLines) {

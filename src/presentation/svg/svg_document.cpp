@@ -1,8 +1,10 @@
 #include "presentation/svg/svg_document.h"
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "base/text.h"
 #include "presentation/life/life_composition.h"
@@ -225,7 +227,8 @@ void lifeSVGRenderer::renderHeader() {
   text(input != nullptr ? lifeSVGHeaderTitle(input->Kind) : std::string_view(), "title", {}, 130, 174);
   std::string_view label;
   if (input != nullptr && input->Model != nullptr) label = base::trimSpace(input->Model->Vorn.Label);
-  text(label.empty() ? std::string_view("authored Vorn") : label, "vorn", {}, 130, 218);
+  text(label.empty() ? std::string("authored Vorn") : lifeSVGShortenToWidth(label, "vorn", lifeSVGRoomFrom(130, 1512)),
+       "vorn", {}, 130, 218);
   text(input != nullptr ? lifeSVGHeaderSubtitle(input->Kind) : std::string_view(), "copy-hi", {}, 130, 260);
   badge("PROJECTED · NOT OBSERVED", 1240, 116, 224);
   y += 282;
@@ -338,67 +341,292 @@ void lifeSVGRenderer::node(std::string_view cls, double x, double top, double wi
 
 namespace {
 
-// The bytes of the first `count` code points of `text`.
-size_t prefixBytes(std::string_view text, size_t count) {
-  size_t cut = 0;
-  for (size_t taken = 0; taken < count && cut < text.size(); ++taken) {
-    const base::DecodedRune rune = base::decodeRune(text, cut);
-    cut += rune.width > 0 ? rune.width : 1;
+// Advance widths in units of 1/2048 em of DejaVu Sans and DejaVu Sans Bold, the widest faces a
+// drawing's sans stack falls back to, for the printable ASCII characters from the space to "~".
+constexpr uint16_t kSansAdvance[95] = {
+    651,  821,  942,  1716, 1303, 1946, 1597, 563,  799,  799,  1024, 1716, 651,  739,  651,  690,  1303, 1303, 1303,
+    1303, 1303, 1303, 1303, 1303, 1303, 1303, 690,  690,  1716, 1716, 1716, 1087, 2048, 1401, 1405, 1430, 1577, 1294,
+    1178, 1587, 1540, 604,  604,  1343, 1141, 1767, 1532, 1612, 1235, 1612, 1423, 1300, 1251, 1499, 1401, 2025, 1403,
+    1251, 1403, 799,  690,  799,  1716, 1024, 1024, 1255, 1300, 1126, 1300, 1260, 721,  1300, 1298, 569,  569,  1186,
+    569,  1995, 1298, 1253, 1300, 1300, 842,  1067, 803,  1298, 1212, 1675, 1212, 1212, 1075, 1303, 690,  1303, 1716,
+};
+constexpr uint16_t kSansBoldAdvance[95] = {
+    713,  934,  1067, 1716, 1425, 2052, 1786, 627,  936,  936,  1071, 1716, 778,  850,  778,  748,  1425, 1425, 1425,
+    1425, 1425, 1425, 1425, 1425, 1425, 1425, 819,  819,  1716, 1716, 1716, 1188, 2048, 1585, 1561, 1503, 1700, 1399,
+    1399, 1681, 1714, 762,  762,  1587, 1305, 2038, 1714, 1741, 1501, 1741, 1577, 1475, 1397, 1663, 1585, 2259, 1579,
+    1483, 1485, 936,  748,  936,  1716, 1024, 1024, 1382, 1466, 1214, 1466, 1389, 891,  1466, 1458, 702,  702,  1362,
+    702,  2134, 1458, 1407, 1466, 1466, 1010, 1219, 979,  1458, 1335, 1892, 1321, 1335, 1192, 1458, 748,  1458, 1716,
+};
+constexpr double kUnitsPerEm = 2048;
+// Every glyph of DejaVu Sans Mono, either face, the symbols below included.
+constexpr uint16_t kMonoAdvance = 1233;
+
+// The symbols the drawings and the texts they read use, in DejaVu Sans and its bold face.
+struct SymbolAdvance {
+  char32_t rune;
+  uint16_t regular;
+  uint16_t bold;
+};
+constexpr SymbolAdvance kSymbolAdvances[] = {
+    {U'·', 651, 778},   {U'•', 1208, 1309}, {U'…', 2048, 2048}, {U'—', 2048, 2048}, {U'–', 1024, 1024},
+    {U'→', 1716, 1716}, {U'←', 1716, 1716}, {U'↑', 1716, 1716}, {U'↓', 1716, 1716}, {U'↺', 1716, 1716},
+    {U'≥', 1716, 1716}, {U'≤', 1716, 1716}, {U'×', 1716, 1716}, {U'♦', 1836, 1836},
+};
+// Any other character: as wide as nearly all of DejaVu's (an em, a tenth more in bold), and an
+// East Asian wide character or emoji as its fallback font draws it, wider than an em.
+constexpr uint16_t kOtherAdvance = 2048;
+constexpr uint16_t kOtherBoldAdvance = 2253;
+constexpr uint16_t kWideAdvance = 2560;
+
+bool isWideRune(char32_t r) {
+  return (r >= 0x1100 && r <= 0x115F) || (r >= 0x2E80 && r <= 0x303E) || (r >= 0x3041 && r <= 0x33FF) ||
+         (r >= 0x3400 && r <= 0x4DBF) || (r >= 0x4E00 && r <= 0x9FFF) || (r >= 0xA000 && r <= 0xA4CF) ||
+         (r >= 0xAC00 && r <= 0xD7A3) || (r >= 0xF900 && r <= 0xFAFF) || (r >= 0xFE30 && r <= 0xFE4F) ||
+         (r >= 0xFF00 && r <= 0xFF60) || (r >= 0xFFE0 && r <= 0xFFE6) || (r >= 0x1F300 && r <= 0x1F64F) ||
+         (r >= 0x1F900 && r <= 0x1F9FF) || (r >= 0x20000 && r <= 0x3FFFD);
+}
+
+// The font of a text class, as far as its width goes.
+struct TextFont {
+  bool mono = false;
+  bool bold = false;
+  double size = 15;
+  double spacing = 0;
+};
+
+// The number a style value starts with ("600", "15px", ".7px"); 0 when it starts with none.
+double leadingNumber(std::string_view value) {
+  double number = 0;
+  std::string digits;
+  if (!value.empty() && value.front() == '.') digits.push_back('0');
+  digits.append(value);
+  std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  return number;
+}
+
+TextFont fontOf(std::string_view cls) {
+  for (const StyleRule& rule : kStyleRules) {
+    if (rule.name != cls || rule.font.empty()) continue;
+    TextFont font;
+    const size_t space = rule.font.find(' ');
+    // A weight above 500 takes the bold face: the stack has no face between book and bold.
+    font.bold = leadingNumber(rule.font.substr(0, space)) > 500;
+    font.size = leadingNumber(rule.font.substr(space + 1));
+    font.mono = rule.mono;
+    font.spacing = leadingNumber(rule.letterSpacing);
+    return font;
   }
-  return cut;
+  assert(false && "a text is measured in a class the style sheet gives no font");
+  return TextFont{};
+}
+
+uint16_t advanceOf(char32_t rune, const TextFont& font) {
+  if (rune >= 0x20 && rune < 0x7f) {
+    if (font.mono) return kMonoAdvance;
+    return (font.bold ? kSansBoldAdvance : kSansAdvance)[rune - 0x20];
+  }
+  if (isWideRune(rune)) return kWideAdvance;
+  for (const SymbolAdvance& symbol : kSymbolAdvances) {
+    if (symbol.rune == rune) return font.mono ? kMonoAdvance : (font.bold ? symbol.bold : symbol.regular);
+  }
+  return font.bold ? kOtherBoldAdvance : kOtherAdvance;
+}
+
+// The width of the code point (or invalid byte) at `pos` as the text primitive draws it, and
+// its length in bytes: a character written as a visible escape counts as its escape.
+double runeWidth(std::string_view text, size_t pos, const TextFont& font, size_t* bytes) {
+  const auto byte = static_cast<unsigned char>(text[pos]);
+  if (byte >= 0x20 && byte < 0x7f) {
+    *bytes = 1;
+    return advanceOf(byte, font) / kUnitsPerEm * font.size + font.spacing;
+  }
+  const base::DecodedRune rune = base::decodeRune(text, pos);
+  const bool valid = base::isValidRuneAt(text, pos, rune);
+  *bytes = valid && rune.width > 0 ? rune.width : 1;
+  std::string drawn;
+  appendLifeSVGEscaped(drawn, text.substr(pos, *bytes));
+  double width = 0;
+  if (valid && drawn == text.substr(pos, *bytes)) {
+    width = advanceOf(rune.rune, font) / kUnitsPerEm * font.size + font.spacing;
+  } else {
+    // An escape is plain ASCII.
+    for (char c : drawn)
+      width += advanceOf(static_cast<unsigned char>(c), font) / kUnitsPerEm * font.size + font.spacing;
+  }
+  return width;
+}
+
+double textWidth(std::string_view text, const TextFont& font) {
+  double width = 0;
+  for (size_t pos = 0; pos < text.size();) {
+    size_t bytes = 1;
+    width += runeWidth(text, pos, font, &bytes);
+    pos += bytes;
+  }
+  return width;
+}
+
+// The bytes of the longest head of `text` no wider than `room`.
+size_t headThatFits(std::string_view text, const TextFont& font, double room) {
+  double used = 0;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t bytes = 1;
+    const double width = runeWidth(text, pos, font, &bytes);
+    if (used + width > room) break;
+    used += width;
+    pos += bytes;
+  }
+  return pos;
+}
+
+// The bytes of the first code point of `text` (one for an invalid byte).
+size_t firstRuneBytes(std::string_view text) {
+  const base::DecodedRune rune = base::decodeRune(text, 0);
+  return base::isValidRuneAt(text, 0, rune) && rune.width > 0 ? rune.width : 1;
+}
+
+// `text` with its trailing white space removed and "…" appended, shortened so that the whole
+// stays within `room`; its leading spaces are kept.
+std::string markedHead(std::string_view text, const TextFont& font, double room) {
+  const double mark = textWidth(kLifeSVGEllipsis, font);
+  std::string out(text.substr(0, headThatFits(text, font, room - mark)));
+  while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
+  out.append(kLifeSVGEllipsis);
+  return out;
+}
+
+// A broken word's head is only placed after other words when it keeps at least this many
+// characters; a shorter one starts the next line instead.
+constexpr size_t kShortestHead = 3;
+
+bool isWordSeparator(char c) { return c == '-' || c == '_' || c == '/' || c == '.' || c == ':'; }
+
+// Where a word that fits up to `head` bytes breaks at the start of a line: just after the last of
+// its own separators in the second half of that head, so an identifier breaks between its parts;
+// at `head` when there is none.
+size_t breakAt(std::string_view word, size_t head) {
+  for (size_t i = head; i > head / 2; --i) {
+    if (isWordSeparator(word[i - 1])) return i;
+  }
+  return head;
+}
+
+// Where a word that fits up to `head` bytes breaks after other words on a line: just after the
+// last of its separators; nowhere (0) when it has none there, as a part cut in two after other
+// words reads worse than the word started on the next line.
+size_t breakAfterWords(std::string_view word, size_t head) {
+  for (size_t i = head; i > 0; --i) {
+    if (isWordSeparator(word[i - 1])) return i;
+  }
+  return 0;
 }
 
 }  // namespace
 
-std::vector<std::string> lifeSVGWrapWords(std::string_view text, size_t width, size_t hang) {
-  width = std::max<size_t>(width, 1);
-  if (base::trimSpace(text).empty()) return {};
-  if (base::runeCount(text) <= width) return {std::string(text)};
-  const size_t rest = width > hang ? width - hang : 1;
+double lifeSVGTextWidth(std::string_view text, std::string_view cls) { return textWidth(text, fontOf(cls)); }
+
+std::string lifeSVGShortenToWidth(std::string_view text, std::string_view cls, double width) {
+  const std::string_view trimmed = base::trimSpace(text);
+  const TextFont font = fontOf(cls);
+  if (textWidth(trimmed, font) <= width) return std::string(trimmed);
+  return markedHead(trimmed, font, width);
+}
+
+std::vector<std::string> lifeSVGFillLines(const std::vector<std::string_view>& words, const lifeSVGLine& first,
+                                          const lifeSVGLine& rest, double separator) {
+  // What a line is measured with; `rest`'s values are taken once, as most lines are its.
+  struct Measure {
+    const lifeSVGLine* line;
+    TextFont font;
+    double prefix;
+    double space;
+    double mark;
+  };
+  auto measureOf = [separator](const lifeSVGLine& line) {
+    const TextFont font = fontOf(line.Class);
+    return Measure{&line, font, textWidth(line.Prefix, font), separator >= 0 ? separator : textWidth(" ", font),
+                   textWidth(kLifeSVGEllipsis, font)};
+  };
+  const Measure restMeasure = measureOf(rest);
+  Measure measure = measureOf(first);
   std::vector<std::string> lines;
-  std::string current;
-  size_t currentLength = 0;
-  size_t limit = width;
+  std::string current(first.Prefix);
+  size_t characters = base::runeCount(first.Prefix);
+  double width = measure.prefix;
+  bool holds = false;
+  auto append = [&](std::string_view piece, double pieceWidth) {
+    if (holds) {
+      current.push_back(' ');
+      ++characters;
+      width += measure.space;
+    }
+    current.append(piece);
+    characters += base::runeCount(piece);
+    width += pieceWidth;
+    holds = true;
+  };
   auto close = [&] {
     lines.push_back(std::move(current));
-    current.clear();
-    currentLength = 0;
-    limit = rest;
+    measure = restMeasure;
+    current.assign(rest.Prefix);
+    characters = base::runeCount(rest.Prefix);
+    width = measure.prefix;
+    holds = false;
   };
-  // Only the plain space breaks a line: every other white space or control character stays
-  // inside its word, where the text primitive shows it as a visible escape.
-  for (std::string_view word : base::split(text, " ")) {
+  // Whether the word fits an empty line of `rest`; it reads no further than such a line holds,
+  // so breaking a long word costs its length once, not once a line.
+  auto fitsAlone = [&](std::string_view word) {
+    return headThatFits(word, restMeasure.font, rest.Width - restMeasure.prefix) == word.size();
+  };
+  for (std::string_view word : words) {
     if (word.empty()) continue;
-    size_t wordLength = base::runeCount(word);
-    if (currentLength > 0 && currentLength + 1 + wordLength > limit) {
-      // A word no line can hold fills what is left of this one before it is cut.
-      if (wordLength > rest && currentLength + 1 < limit) {
-        const size_t room = limit - currentLength - 1;
-        const size_t cut = prefixBytes(word, room);
-        current.push_back(' ');
-        current.append(word.substr(0, cut));
-        word.remove_prefix(cut);
-        wordLength -= room;
+    const double wordWidth = textWidth(word, measure.font);
+    const bool fits = holds ? characters + 1 + base::runeCount(word) <= measure.line->Characters &&
+                                  width + measure.space + wordWidth <= measure.line->Width
+                            : width + wordWidth <= measure.line->Width;
+    if (fits) {
+      append(word, wordWidth);
+      continue;
+    }
+    if (holds && fitsAlone(word)) {
+      close();
+      append(word, textWidth(word, measure.font));
+      continue;
+    }
+    // No line holds the word: it is broken at the width of each line it meets.
+    while (true) {
+      const double room = measure.line->Width - width - (holds ? measure.space : 0) - measure.mark;
+      const size_t fit = headThatFits(word, measure.font, room);
+      size_t head = holds ? breakAfterWords(word, fit) : breakAt(word, fit);
+      if (holds && base::runeCount(word.substr(0, head)) < kShortestHead) head = 0;
+      // An empty line takes at least one character, so the word always moves on.
+      if (!holds && head == 0) head = firstRuneBytes(word);
+      if (head > 0) {
+        std::string piece(word.substr(0, head));
+        piece.append(kLifeSVGEllipsis);
+        append(piece, textWidth(piece, measure.font));
+        word.remove_prefix(head);
       }
       close();
+      if (fitsAlone(word)) {
+        append(word, textWidth(word, measure.font));
+        break;
+      }
     }
-    while (wordLength > limit) {
-      const size_t cut = prefixBytes(word, limit);
-      current.assign(word.substr(0, cut));
-      word.remove_prefix(cut);
-      wordLength -= limit;
-      close();
-    }
-    if (wordLength == 0) continue;
-    if (currentLength > 0) {
-      current.push_back(' ');
-      ++currentLength;
-    }
-    current.append(word);
-    currentLength += wordLength;
   }
-  if (currentLength > 0) lines.push_back(std::move(current));
+  if (holds) lines.push_back(std::move(current));
   return lines;
+}
+
+std::vector<std::string> lifeSVGWrapWords(std::string_view text, const lifeSVGLine& first, const lifeSVGLine& rest) {
+  if (base::trimSpace(text).empty()) return {};
+  if (base::runeCount(text) <= first.Characters && lifeSVGTextWidth(text, first.Class) <= first.Width) {
+    return {std::string(text)};
+  }
+  // Only the plain space breaks a line: every other white space or control character stays
+  // inside its word, where the text primitive shows it as a visible escape.
+  return lifeSVGFillLines(base::split(text, " "), first, rest);
 }
 
 size_t lifeSVGCharactersThatFit(double width, double inset) {
@@ -406,13 +634,14 @@ size_t lifeSVGCharactersThatFit(double width, double inset) {
   return fit < 1 ? 1 : static_cast<size_t>(fit);
 }
 
-std::string lifeSVGShortenToFit(std::string_view text, size_t characters) {
-  const std::string_view trimmed = base::trimSpace(text);
-  if (base::runeCount(trimmed) <= characters) return std::string(trimmed);
-  const size_t cut = prefixBytes(trimmed, characters > 0 ? characters - 1 : 0);
-  std::string shortened(base::trimSpace(trimmed.substr(0, cut)));
-  shortened.append("…");
-  return shortened;
+std::vector<std::string> lifeSVGKeepLines(std::vector<std::string> lines, size_t count, std::string_view cls,
+                                          double width) {
+  if (lines.size() <= count) return lines;
+  lines.resize(count);
+  if (count == 0) return lines;
+  std::string& last = lines.back();
+  if (!base::endsWith(last, kLifeSVGEllipsis)) last = markedHead(last, fontOf(cls), width);
+  return lines;
 }
 
 namespace {
@@ -428,7 +657,11 @@ constexpr double kPanelHangWidth = 14;
 std::vector<std::string> panelLinePieces(std::string_view trimmed, double width) {
   std::string bullet("• ");
   appendSafeText(bullet, trimmed);
-  return lifeSVGWrapWords(bullet, lifeSVGCharactersThatFit(width, kPanelInset), kPanelHang);
+  const size_t characters = lifeSVGCharactersThatFit(width, kPanelInset);
+  const lifeSVGLine first{"copy", characters, lifeSVGRoomFrom(kPanelInset / 2, width)};
+  const lifeSVGLine rest{"copy", characters > kPanelHang ? characters - kPanelHang : 1,
+                         lifeSVGRoomFrom(kPanelInset / 2 + kPanelHangWidth, width)};
+  return lifeSVGWrapWords(bullet, first, rest);
 }
 
 }  // namespace
@@ -451,8 +684,8 @@ void lifeSVGRenderer::renderSectionBridge() {
 
 void lifeSVGRenderer::sectionTitle(std::string_view title, std::string_view subtitle) {
   text(title, "section", {}, 88, y + 24);
-  const std::vector<std::string> lines =
-      lifeSVGWrapWords(subtitle, lifeSVGCharactersThatFit(kLifeSVGContentWidth, 0), 0);
+  const lifeSVGLine measure{"copy", lifeSVGCharactersThatFit(kLifeSVGContentWidth, 0), kLifeSVGContentWidth};
+  const std::vector<std::string> lines = lifeSVGWrapWords(subtitle, measure, measure);
   for (size_t k = 0; k < lines.size(); ++k) text(lines[k], "copy", {}, 88, y + 52 + 22 * static_cast<double>(k));
   const double extra = 22 * static_cast<double>(lines.size() > 1 ? lines.size() - 1 : 0);
   line("divider", 88, y + 72 + extra, 1512, y + 72 + extra);

@@ -31,22 +31,54 @@ void appendLifeSVGNumber(std::string& out, double value);
 /// Appends a number with no decimals ("%.0f").
 void appendLifeSVGWhole(std::string& out, double value);
 
-/// The drawings' estimate of the width of one character of copy, in user units: wide enough
-/// for the fallback fonts a viewer without the first font of the stack draws with.
+/// The drawings' estimate of the width of one character of copy, in user units: the reading
+/// measure of a wrapped line is counted in these (the room it may take is measured per character).
 inline constexpr double kLifeSVGCharacterWidth = 8.5;
 /// The width of the content band, from x 88 to x 1512.
 inline constexpr double kLifeSVGContentWidth = 1424;
+/// The least room a text keeps from the edge of the box it is drawn in, in user units.
+inline constexpr double kLifeSVGClearance = 6;
+/// The room of a text starting at `x` in a box whose right edge lies at `right`.
+constexpr double lifeSVGRoomFrom(double x, double right) { return right - x - kLifeSVGClearance; }
+/// The room of a text centred in a box `width` wide.
+constexpr double lifeSVGCentredRoom(double width) { return width - 2 * kLifeSVGClearance; }
+/// The mark that ends a shortened text and a piece of a word broken across lines.
+inline constexpr std::string_view kLifeSVGEllipsis = "…";
 
-/// `text` whole when it has at most `width` code points; otherwise its space-separated words,
-/// single-spaced, in lines of at most `width` code points, every line after the first `hang`
-/// code points narrower (at least one), a word longer than its line cut. Blank text gives no
-/// lines.
-std::vector<std::string> lifeSVGWrapWords(std::string_view text, size_t width, size_t hang);
+/// The estimated width, in user units, of `text` drawn in the style sheet's class `cls`, as the
+/// widest font its stack may fall back to draws it (DejaVu Sans, or DejaVu Sans Mono for a mono
+/// class), letter spacing included; a character the text primitive escapes counts as its escape.
+double lifeSVGTextWidth(std::string_view text, std::string_view cls);
+/// `text` trimmed when it fits `width` in class `cls`; otherwise its longest head that fits
+/// followed by "…" (only "…" when no character does).
+std::string lifeSVGShortenToWidth(std::string_view text, std::string_view cls, double width);
+/// One line of wrapped text: the class it is drawn in, the prefix it starts with, and what it may
+/// hold: at most `Characters` code points, its prefix included (the reading measure, which a
+/// broken word's pieces may pass), and at most `Width` user units as drawn (the room of its box,
+/// always held).
+struct lifeSVGLine {
+  std::string_view Class;
+  size_t Characters = 0;
+  double Width = 0;
+  std::string_view Prefix = {};
+};
+/// The words filled into lines, single-spaced: the first line as `first` says, every other as
+/// `rest`. A word wider than a whole line is broken across lines, each broken piece ending in "…":
+/// after other words only just after one of its separators ("-", "_", "/", ".", ":"), keeping at
+/// least three characters; at the start of a line after the last separator in the second half of
+/// what fits, or where the line ends. `separator` is the width a space between two words takes as
+/// drawn, when it is drawn other than as a space.
+std::vector<std::string> lifeSVGFillLines(const std::vector<std::string_view>& words, const lifeSVGLine& first,
+                                          const lifeSVGLine& rest, double separator = -1);
+/// `text` whole when it fits `first`; otherwise its space-separated words filled into lines, the
+/// first as `first` says, every other as `rest`. Blank text gives no lines.
+std::vector<std::string> lifeSVGWrapWords(std::string_view text, const lifeSVGLine& first, const lifeSVGLine& rest);
 /// How many characters of copy fit a span `width` wide less `inset`, at least one.
 size_t lifeSVGCharactersThatFit(double width, double inset);
-/// `text` trimmed, or, when it has more than `characters` code points, its first
-/// `characters` − 1 followed by "…".
-std::string lifeSVGShortenToFit(std::string_view text, size_t characters);
+/// The first `count` lines, the last of them shortened to `width` in class `cls` and marked "…"
+/// when lines were left out, so a box of fixed height never drops text without a mark.
+std::vector<std::string> lifeSVGKeepLines(std::vector<std::string> lines, size_t count, std::string_view cls,
+                                          double width);
 /// The 28-unit slots a panel `width` wide gives `lines`: one per line, blank or not, and one
 /// more for each continuation of a wrapped line.
 size_t lifeSVGPanelSlots(const std::vector<std::string>& lines, double width);

@@ -100,22 +100,31 @@ TEST(LifeSVGPrimitives, PanelKeepsSlotsOfBlankLines) {
   EXPECT_EQ(r.y, 0);
 }
 
-// A subtitle wider than the content band (1424 / 8.5 = 167 characters) wraps, and the divider and
-// the cursor move down 22 for each extra line.
+// A subtitle longer than the content band's measure (1424 / 8.5 = 167 characters) wraps, and the
+// divider and the cursor move down 22 for each extra line; so does one wider than the band.
 TEST(LifeSVGPrimitives, SectionSubtitleWrapsAtTheContentWidth) {
-  const std::string words = "word " + std::string(160, 'w') + " tail of the subtitle";
+  const std::string words = "word " + std::string(160, 'i') + " tail of the subtitle";
   lifeSVGRenderer r(nullptr);
   r.sectionTitle("TITLE", words);
   EXPECT_EQ(r.String(),
             "<text x=\"88.0\" y=\"24.0\" class=\"section\">TITLE</text>\n"
-            "<text x=\"88.0\" y=\"52.0\" class=\"copy\">word " + std::string(160, 'w') + "</text>\n"
-            "<text x=\"88.0\" y=\"74.0\" class=\"copy\">tail of the subtitle</text>\n"
-            "<line x1=\"88.0\" y1=\"94.0\" x2=\"1512.0\" y2=\"94.0\" class=\"divider\"/>\n");
+            "<text x=\"88.0\" y=\"52.0\" class=\"copy\">word " +
+                std::string(160, 'i') +
+                "</text>\n"
+                "<text x=\"88.0\" y=\"74.0\" class=\"copy\">tail of the subtitle</text>\n"
+                "<line x1=\"88.0\" y1=\"94.0\" x2=\"1512.0\" y2=\"94.0\" class=\"divider\"/>\n");
   EXPECT_EQ(r.y, 124);
 
   lifeSVGRenderer fits(nullptr);
   fits.sectionTitle("TITLE", std::string(167, 'f'));
   EXPECT_EQ(fits.y, 102);
+
+  // A hundred capitals W (14.8 units each) are fewer than 167 characters but wider than 1424.
+  lifeSVGRenderer wide(nullptr);
+  wide.sectionTitle("TITLE", std::string(100, 'W'));
+  EXPECT_NE(wide.String().find("class=\"copy\">" + std::string(95, 'W') + "…</text>"), std::string::npos);
+  EXPECT_NE(wide.String().find("class=\"copy\">WWWWW</text>"), std::string::npos);
+  EXPECT_EQ(wide.y, 124);
 }
 
 // A panel line wider than (width − 52) / 8.5 characters, bullet included, wraps into the slots
@@ -135,40 +144,153 @@ TEST(LifeSVGPrimitives, PanelWrapsLongLinesIntoFurtherSlots) {
   EXPECT_EQ(lifeSVGPanelSlots({}, 200), 0u);
 }
 
-TEST(LifeSVGWrap, WrapsWordsAndCutsWhatNoLineHolds) {
+// The advance of one character of DejaVu Sans Mono at 13 px, the "micro" class: every character
+// of a mono class is this wide, so the cases below count widths in characters.
+constexpr double kMicro = 1233.0 / 2048 * 13;
+
+TEST(LifeSVGWidth, EstimatesWidthsFromTheWidestFallbackFont) {
   struct Case {
     std::string text;
-    size_t width;
-    size_t hang;
+    std::string cls;
+    double want;
+  };
+  const std::vector<Case> cases = {
+      {"", "copy", 0},
+      {"abc", "micro", 3 * kMicro},  // mono: every character alike
+      {"WWW", "micro", 3 * kMicro},
+      {"A", "copy", 1401.0 / 2048 * 15},  // capitals are wider than
+      {"a", "copy", 1255.0 / 2048 * 15},  // lower case
+      {"i", "copy", 569.0 / 2048 * 15},
+      {"W", "node-title", 2259.0 / 2048 * 16 + 0.45},                    // 700: bold face, letter spacing
+      {"m", "axis-detail-hi", 2134.0 / 2048 * 14},                       // 550 takes the bold face
+      {"m", "axis-detail", 1233.0 / 2048 * 14},                          // 450 mono
+      {"ab", "badge-text", 2 * (1233.0 / 2048 * 12 + 0.7)},              // ".7px" spacing after each
+      {"a · b", "copy", (1255.0 + 651 + 651 + 651 + 1300) / 2048 * 15},  // the middle dot is narrow
+      {"…", "copy", 15},
+      {"→", "micro", kMicro},                          // mono has its own arrows
+      {"é", "copy", 15},                               // any other character: an em
+      {"é", "node-title", 2253.0 / 2048 * 16 + 0.45},  // and a tenth more in bold
+      {"漢", "copy", 2560.0 / 2048 * 15},              // wide East Asian
+      {"\x1b", "micro", 4 * kMicro},                   // drawn as its escape \x1b
+      {"\xff", "micro", 4 * kMicro},                   // an invalid byte likewise
+      {"\u202e", "micro", 6 * kMicro},                 // a bidi control as \u202e
+  };
+  for (const Case& tc : cases) {
+    EXPECT_NEAR(lifeSVGTextWidth(tc.text, tc.cls), tc.want, 1e-9) << tc.text << " in " << tc.cls;
+  }
+}
+
+TEST(LifeSVGWidth, ShortensByWidthWithAnEllipsis) {
+  struct Case {
+    std::string text;
+    std::string cls;
+    double width;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"  llm-engine ", "micro", 10 * kMicro, "llm-engine"},  // fits: trimmed only
+      {"llm-engine-x", "micro", 10 * kMicro, "llm-engin…"},   // nine and the mark
+      {"ab cd", "micro", 4 * kMicro, "ab…"},                  // no space before the mark
+      {"abc", "micro", kMicro / 2, "…"},                      // nothing fits
+      {"ab\x1b"
+       "cdef",
+       "micro", 7 * kMicro, "ab\x1b…"},  // an escape counts as drawn
+      {"ab\x1b"
+       "cdef",
+       "micro", 6 * kMicro, "ab…"},  // and is never split
+      {"ééé", "copy", 40, "é…"},     // an em each, and the mark
+      // By width, not by count: ten capitals are cut where ten lower-case letters fit.
+      {"WWWWWWWWWW", "node-title", 110, "WWWWW…"},
+      {"iiiiiiiiii", "node-title", 110, "iiiiiiiiii"},
+  };
+  for (const Case& tc : cases) {
+    const std::string got = lifeSVGShortenToWidth(tc.text, tc.cls, tc.width);
+    EXPECT_EQ(got, tc.want) << tc.text << " at " << tc.width;
+    if (got != "…") {
+      EXPECT_LE(lifeSVGTextWidth(got, tc.cls), tc.width) << tc.text;
+    }
+  }
+}
+
+TEST(LifeSVGWrap, FillsLinesByCountAndWidthAndBreaksWhatNoLineHolds) {
+  // micro: ten characters fit 10.5 characters' room.
+  const double ten = 10.5 * kMicro;
+  struct Case {
+    std::string text;
+    size_t characters;
+    double room;
     std::vector<std::string> want;
   };
   const std::vector<Case> cases = {
-      {"", 10, 0, {}},
-      {"   ", 10, 0, {}},
-      {"  fits  as is", 13, 0, {"  fits  as is"}},  // a line that fits is kept byte for byte
-      {"one two three", 7, 0, {"one two", "three"}},
-      {"one  two   three", 9, 0, {"one two", "three"}},
-      {"one two three four", 8, 2, {"one two", "three", "four"}},
-      {"ab " + std::string(12, 'x'), 6, 0, {"ab xxx", "xxxxxx", "xxx"}},
-      {std::string(10, 'y'), 4, 1, {"yyyy", "yyy", "yyy"}},
-      {"é€ 𝄞𝄞𝄞", 4, 0, {"é€", "𝄞𝄞𝄞"}},  // code points, not bytes
-      {"tab\tstays a\u2028b", 9, 0, {"tab\tstays", "a\u2028b"}},  // only spaces break
-      {"a b", 0, 0, {"a", "b"}},
+      {"", 10, ten, {}},
+      {"   ", 10, ten, {}},
+      {"  fits  as is", 13, 1e9, {"  fits  as is"}},    // a line that fits is kept byte for byte
+      {"one two three", 7, 1e9, {"one two", "three"}},  // the count closes a line
+      {"one  two   three", 9, 1e9, {"one two", "three"}},
+      {"one two three", 100, 8.5 * kMicro, {"one two", "three"}},   // and so does the width
+      {"é€ 𝄞𝄞𝄞", 4, 1e9, {"é€", "𝄞𝄞𝄞"}},                            // code points, not bytes
+      {"tab\tstays a\u2028b", 9, 1e9, {"tab\tstays", "a\u2028b"}},  // only spaces break
+      // A word longer than the count but within the width is never broken.
+      {"ab " + std::string(12, 'x'), 6, 1e9, {"ab", std::string(12, 'x')}},
+      // A word wider than a line is broken where each line ends, each piece marked.
+      {std::string(25, 'y'), 100, ten, {"yyyyyyyyy…", "yyyyyyyyy…", "yyyyyyy"}},
+      // After other words it only fills the rest of the line up to one of its separators, with
+      // three characters at least; otherwise it starts the next line.
+      {"ab " + std::string(14, 'x'), 100, ten, {"ab", "xxxxxxxxx…", "xxxxx"}},
+      {"ab xy-" + std::string(12, 'x'), 100, ten, {"ab xy-…", "xxxxxxxxx…", "xxx"}},
+      {"abc x-" + std::string(12, 'x'), 100, ten, {"abc", "x-xxxxxxx…", "xxxxx"}},
+      // At the start of a line it breaks just after the last separator in the second half of
+      // what fits, so an identifier breaks between its parts.
+      {"alpha_beta_gamma_delta", 100, ten, {"alpha_…", "beta_…", "gamma_…", "delta"}},
+      {"alpha/beta-gamma.delta:x", 100, ten, {"alpha/…", "beta-…", "gamma.…", "delta:x"}},
+      {"ab_cdefghijklmn", 100, ten, {"ab_cdefgh…", "ijklmn"}},  // too early a separator is passed over
+      // An escape counts as drawn and is never split.
+      {"abcdef\x1b"
+       "gh",
+       100,
+       ten,
+       {"abcdef…",
+        "\x1b"
+        "gh"}},
   };
   for (const Case& tc : cases) {
-    EXPECT_EQ(lifeSVGWrapWords(tc.text, tc.width, tc.hang), tc.want) << tc.text << " at " << tc.width;
+    const lifeSVGLine line{"micro", tc.characters, tc.room};
+    EXPECT_EQ(lifeSVGWrapWords(tc.text, line, line), tc.want) << tc.text;
   }
+  // Continuation lines keep to their own measure and prefix.
+  const std::vector<std::string_view> words = {"one", "two", "three", "four"};
+  EXPECT_EQ(lifeSVGFillLines(words, {"micro", 8, 1e9, "> "}, {"micro", 6, 1e9, ". "}),
+            (std::vector<std::string>{"> one", ". two", ". three", ". four"}));
+  EXPECT_EQ(lifeSVGFillLines({"abcdefghijkl"}, {"micro", 100, ten}, {"micro", 100, ten, "    "}),
+            (std::vector<std::string>{"abcdefghi…", "    jkl"}));
+  // A separator drawn wider than a space narrows what a line holds.
+  EXPECT_EQ(lifeSVGFillLines(words, {"micro", 100, ten}, {"micro", 100, ten}),
+            (std::vector<std::string>{"one two", "three four"}));
+  EXPECT_EQ(lifeSVGFillLines(words, {"micro", 100, ten}, {"micro", 100, ten}, 3 * kMicro),
+            (std::vector<std::string>{"one two", "three", "four"}));
   EXPECT_EQ(lifeSVGCharactersThatFit(700, 52), 76u);
   EXPECT_EQ(lifeSVGCharactersThatFit(1424, 0), 167u);
   EXPECT_EQ(lifeSVGCharactersThatFit(40, 52), 1u);
 }
 
-TEST(LifeSVGWrap, ShortensToFitWithAnEllipsis) {
-  EXPECT_EQ(lifeSVGShortenToFit("  llm-engine ", 26), "llm-engine");
-  EXPECT_EQ(lifeSVGShortenToFit(std::string(26, 'a'), 26), std::string(26, 'a'));
-  EXPECT_EQ(lifeSVGShortenToFit(std::string(27, 'a'), 26), std::string(25, 'a') + "…");
-  EXPECT_EQ(lifeSVGShortenToFit("ééééé", 3), "éé…");
-  EXPECT_EQ(lifeSVGShortenToFit("ab cd", 4), "ab…");  // no space left before the ellipsis
+TEST(LifeSVGWrap, KeepsLinesWithAMarkWhenSomeAreLeftOut) {
+  struct Case {
+    std::vector<std::string> lines;
+    size_t count;
+    std::vector<std::string> want;
+  };
+  const std::vector<Case> cases = {
+      {{"a", "b"}, 2, {"a", "b"}},
+      {{"a", "b", "c"}, 2, {"a", "b…"}},
+      {{"a", "b  ", "c"}, 2, {"a", "b…"}},               // no space before the mark
+      {{"a", "bbbbbbbbbb", "c"}, 2, {"a", "bbbbbbb…"}},  // shortened to hold the mark
+      {{"a", "  bb", "c"}, 2, {"a", "  bb…"}},           // a continuation keeps its indent
+      {{"a", "bb…", "c"}, 2, {"a", "bb…"}},              // a broken word's piece is marked already
+      {{"a", "b", "c"}, 0, {}},
+  };
+  for (const Case& tc : cases) {
+    EXPECT_EQ(lifeSVGKeepLines(tc.lines, tc.count, "micro", 8.5 * kMicro), tc.want) << tc.lines.size();
+  }
 }
 
 // Contract text can neither close an element nor an attribute, nor smuggle a control character.

@@ -192,11 +192,16 @@ bool lifeSVGLooksLikeNarrativeGroup(const std::vector<std::string>& group) {
          base::contains(first, " Vorn ");
 }
 
-std::vector<std::string> lifeSVGWrapAcceptedLine(std::string_view line, int width) {
+std::vector<std::string> lifeSVGWrapAcceptedLine(std::string_view line, int width, std::string_view cls, double room,
+                                                 std::string_view continuationClass) {
   if (width <= 0) return {std::string(line)};
   for (size_t pos = 0; pos < line.size();) {
     base::DecodedRune rune = base::decodeRune(line, pos);
-    if (base::isValidRuneAt(line, pos, rune) && isDiagramGlyph(rune.rune)) return {std::string(line)};
+    if (base::isValidRuneAt(line, pos, rune) && isDiagramGlyph(rune.rune)) {
+      // A diagram line wider than its room is broken like prose rather than run out of its box.
+      if (lifeSVGTextWidth(line, cls) <= room) return {std::string(line)};
+      break;
+    }
     pos += rune.width > 0 ? rune.width : 1;
   }
   size_t indentBytes = 0;
@@ -206,30 +211,11 @@ std::vector<std::string> lifeSVGWrapAcceptedLine(std::string_view line, int widt
   if (words.empty()) return {std::string()};
 
   // The indent is spaces and tabs only, so its bytes are its code points.
-  const int64_t indentLength = static_cast<int64_t>(indentBytes);
-  const int64_t limit = std::max<int64_t>(width - indentLength, 24) + indentLength;
-  std::vector<std::string> result;
-  std::string current(indent);
-  int64_t currentLength = indentLength;
-  bool holdsWord = false;
-  for (std::string_view word : words) {
-    const int64_t wordLength = static_cast<int64_t>(base::runeCount(word));
-    if (holdsWord && currentLength + 1 + wordLength > limit) {
-      result.push_back(std::move(current));
-      current.assign(indent).append("  ").append(word);
-      currentLength = indentLength + 2 + wordLength;
-      continue;
-    }
-    if (holdsWord) {
-      current.push_back(' ');
-      ++currentLength;
-    }
-    current.append(word);
-    currentLength += wordLength;
-    holdsWord = true;
-  }
-  if (holdsWord) result.push_back(std::move(current));
-  return result;
+  const size_t limit =
+      static_cast<size_t>(std::max<int64_t>(width - static_cast<int64_t>(indentBytes), 24)) + indentBytes;
+  const std::string continuation = std::string(indent) + "  ";
+  return lifeSVGFillLines(words, {cls, limit, room, indent},
+                          {continuationClass.empty() ? cls : continuationClass, limit, room, continuation});
 }
 
 std::optional<lifeSVGSafetyGate> lifeSVGReadSafetyGate(std::string_view cleaned) {
@@ -262,7 +248,9 @@ void renderComposedNarrativeBand(lifeSVGRenderer& renderer, const std::vector<st
   for (const std::string& line : lines) {
     const std::string clean = lifeSVGCleanAcceptedLine(line);
     if (clean.empty()) continue;
-    for (std::string& piece : lifeSVGWrapAcceptedLine(clean, 94)) pieces.push_back(std::move(piece));
+    for (std::string& piece : lifeSVGWrapAcceptedLine(clean, 94, "axis-body-hi", lifeSVGRoomFrom(150, 1512))) {
+      pieces.push_back(std::move(piece));
+    }
   }
   if (pieces.empty()) return;
   const double c = renderer.y;

@@ -50,9 +50,13 @@ std::string lifeSVGCleanAcceptedLine(std::string_view line);
 std::vector<std::string> lifeSVGCleanGroup(const std::vector<std::string>& lines);
 /// True when a paragraph group reads as prose rather than a list of facts.
 bool lifeSVGLooksLikeNarrativeGroup(const std::vector<std::string>& group);
-/// The line wrapped at `width` code points, continuation lines indented two more spaces; lines
-/// holding arrows or box-drawing glyphs, and widths of 0 or less, are left whole.
-std::vector<std::string> lifeSVGWrapAcceptedLine(std::string_view line, int width);
+/// The line wrapped at `width` code points (at least 24 beyond its indent) and at `room` user
+/// units of class `cls`, continuation lines indented two more spaces and drawn in
+/// `continuationClass` (`cls` when empty), a word no line holds broken with "…"; a line holding
+/// arrows or box-drawing glyphs is left whole when it fits `room`, and any line is left whole for
+/// a width of 0 or less.
+std::vector<std::string> lifeSVGWrapAcceptedLine(std::string_view line, int width, std::string_view cls, double room,
+                                                 std::string_view continuationClass = {});
 
 /// The reflex safety checks, in the order every drawing names them.
 enum class lifeSVGSafetyCheck { EvidenceFreshness, EvaluationTimeliness, Oscillation, UnresolvedDrift };

@@ -102,22 +102,52 @@ TEST(LifeSVGReader, NarrativeGroups) {
 }
 
 TEST(LifeSVGReader, WrapsAtWidth) {
-  EXPECT_EQ(lifeSVGWrapAcceptedLine("  abcd abcd abcd abcd abcd abcd abcd", 30),
-            (std::vector<std::string>{"  abcd abcd abcd abcd abcd", "    abcd abcd"}));
-  // The limit never drops below 24 characters past the indent.
-  EXPECT_EQ(lifeSVGWrapAcceptedLine("aaaa bbbb cccc dddd eeee ffff", 10),
-            (std::vector<std::string>{"aaaa bbbb cccc dddd eeee", "  ffff"}));
-  // Characters are code points, not bytes.
-  EXPECT_EQ(lifeSVGWrapAcceptedLine("ééééééééééé ééééééééééé éé", 24),
-            (std::vector<std::string>{"ééééééééééé ééééééééééé", "  éé"}));
-  EXPECT_EQ(lifeSVGWrapAcceptedLine("a   b\t c   ", 40), (std::vector<std::string>{"a b c"}));
-  EXPECT_EQ(lifeSVGWrapAcceptedLine("   ", 40), (std::vector<std::string>{""}));
-  EXPECT_EQ(lifeSVGWrapAcceptedLine("x", 0), (std::vector<std::string>{"x"}));
+  // micro is mono: 7.8 units a character; `ten` holds ten of them.
+  const double mono = 1233.0 / 2048 * 13;
+  const double ten = 10.5 * mono;
   const std::string diagram = "  a → b " + std::string(200, 'x') + "   ";
-  EXPECT_EQ(lifeSVGWrapAcceptedLine(diagram, 30), (std::vector<std::string>{diagram}));
   const std::string longWord = std::string(40, 'w');
-  EXPECT_EQ(lifeSVGWrapAcceptedLine("a " + longWord + " b", 30),
-            (std::vector<std::string>{"a", "  " + longWord, "  b"}));
+  struct Case {
+    std::string line;
+    int width;
+    double room;
+    std::vector<std::string> want;
+  };
+  const std::vector<Case> cases = {
+      {"  abcd abcd abcd abcd abcd abcd abcd", 30, 1e9, {"  abcd abcd abcd abcd abcd", "    abcd abcd"}},
+      // The limit never drops below 24 characters past the indent.
+      {"aaaa bbbb cccc dddd eeee ffff", 10, 1e9, {"aaaa bbbb cccc dddd eeee", "  ffff"}},
+      // Characters are code points, not bytes.
+      {"ééééééééééé ééééééééééé éé", 24, 1e9, {"ééééééééééé ééééééééééé", "  éé"}},
+      {"a   b\t c   ", 40, 1e9, {"a b c"}},
+      {"   ", 40, 1e9, {""}},
+      {"x", 0, ten, {"x"}},
+      // A diagram line stays whole while it fits its room, and is broken like prose when not.
+      {diagram, 30, 1e9, {diagram}},
+      {"a → bbbbbbbb", 30, ten, {"a →", "  bbbbbbbb"}},
+      // A word longer than the count but within the room keeps its own line, whole.
+      {"a " + longWord + " b", 30, 1e9, {"a", "  " + longWord, "  b"}},
+      // A word wider than the room is broken at it, each piece marked, the rest indented.
+      {"acts: ab-cdefghijklmnop", 30, ten, {"acts: ab-…", "  cdefghi…", "  jklmnop"}},
+      {"x reroute-on-latency-regression",
+       30,
+       ten,
+       {"x", "  reroute…", "  -on-…", "  latency…", "  -regres…", "  sion"}},
+      // The room binds before the count does.
+      {"abcd efgh ijkl", 30, ten, {"abcd efgh", "  ijkl"}},
+  };
+  for (const Case& tc : cases) {
+    EXPECT_EQ(lifeSVGWrapAcceptedLine(tc.line, tc.width, "micro", tc.room), tc.want) << tc.line;
+    for (const std::string& piece : lifeSVGWrapAcceptedLine(tc.line, tc.width, "micro", tc.room)) {
+      if (tc.line != diagram) {
+        EXPECT_LE(lifeSVGTextWidth(piece, "micro"), tc.room) << piece;
+      }
+    }
+  }
+  // The continuation lines may be drawn in a class of their own: here a mono one after a sans
+  // first line, whose capitals leave room for fewer characters.
+  EXPECT_EQ(lifeSVGWrapAcceptedLine("WWWW WWWW WWWW", 30, "node-title", 11.5 * mono, "micro"),
+            (std::vector<std::string>{"WWWW", "  WWWW WWWW"}));
 }
 
 TEST(LifeSVGReader, ReadsReflexSafetyGates) {
