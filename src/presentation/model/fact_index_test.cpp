@@ -392,8 +392,10 @@ TEST(PresentationFactIndex, PreparedLookupsAreAnsweredWithoutTheWholeIndex) {
   std::vector<SemanticField> fields;
   for (const PresentationFact& f : indexedFacts(true)) fields.push_back(SemanticField{f.Key, f.Value, f.Values, {}});
   const SemanticFieldList list(fields);
-  std::vector<uint32_t> rows(list.size());
-  for (uint32_t row = 0; row < rows.size(); ++row) rows[row] = row;
+  std::vector<uint32_t> rows;
+  for (uint32_t row = 0; row < list.size(); ++row) {
+    if (presentationSemanticFact(list[row]).has_value()) rows.push_back(row);
+  }
   const PreparedLookups prepared({"manifest.intent", "manifest.resources.storage"}, {"cpu", "name"}, {"effect"},
                                  {{"objectives", "objective"}}, {"claims"});
   const PresentationFactIndex index(list, rows, std::nullopt, &prepared);
