@@ -5,9 +5,12 @@
 #include <string>
 #include <utility>
 
+#include "presentation/model/canonicalize.h"
 #include "presentation/model/carriage.h"
 #include "presentation/model/labels.h"
 #include "presentation/model/model.h"
+#include "presentation/model/proposition.h"
+#include "presentation/model/reference.h"
 #include "presentation/model/validation.h"
 #include "presentation/pipeline_test_support.h"
 #include "presentation/render_input.h"

@@ -11,8 +11,11 @@
 
 #include "dsl/compile.h"
 #include "dsl/contract_reader.h"
+#include "presentation/model/facets.h"
+#include "presentation/model/fact_list.h"
 #include "presentation/model/model.h"
 #include "presentation/model/proposition.h"
+#include "presentation/model/reference.h"
 #include "presentation/pipeline_test_support.h"
 #include "projection/traversal_plan.h"
 

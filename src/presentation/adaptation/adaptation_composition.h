@@ -9,6 +9,7 @@
 
 #include "base/result.h"
 #include "presentation/model/model.h"
+#include "presentation/model/reference.h"
 
 namespace vorn::presentation {
 

@@ -7,7 +7,10 @@
 
 #include "base/text.h"
 #include "presentation/adaptation/adaptation_text.h"
+#include "presentation/model/fact_list.h"
 #include "presentation/model/facts.h"
+#include "presentation/model/proposition.h"
+#include "presentation/model/reference.h"
 #include "presentation/text_safety.h"
 
 namespace vorn::presentation {

@@ -5,6 +5,11 @@
 
 #include "presentation/adaptation/adaptation_test_support.h"
 #include "presentation/adaptation/adaptation_text.h"
+#include "presentation/model/facets.h"
+#include "presentation/model/fact_list.h"
+#include "presentation/model/model.h"
+#include "presentation/model/proposition.h"
+#include "presentation/model/reference.h"
 
 namespace vorn::presentation {
 namespace {

@@ -7,7 +7,11 @@
 
 #include "base/result.h"
 #include "presentation/adaptation/adaptation_composition.h"
+#include "presentation/model/facets.h"
+#include "presentation/model/fact_list.h"
 #include "presentation/model/model.h"
+#include "presentation/model/proposition.h"
+#include "presentation/model/reference.h"
 
 namespace vorn::presentation {
 

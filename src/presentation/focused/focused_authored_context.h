@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "presentation/focused/focused_composition.h"
+#include "presentation/model/facets.h"
 #include "presentation/model/model.h"
 
 namespace vorn::presentation {

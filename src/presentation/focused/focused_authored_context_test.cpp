@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "presentation/focused/focused_text_test_support.h"
+#include "presentation/model/proposition.h"
+#include "presentation/model/reference.h"
 
 namespace vorn::presentation {
 namespace {

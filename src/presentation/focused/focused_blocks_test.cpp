@@ -7,6 +7,9 @@
 
 #include "presentation/focused/focused_test_support.h"
 #include "presentation/focused/focused_text_test_support.h"
+#include "presentation/model/facets.h"
+#include "presentation/model/model.h"
+#include "presentation/model/proposition.h"
 
 namespace vorn::presentation {
 namespace {

@@ -8,6 +8,7 @@
 
 #include "base/result.h"
 #include "presentation/model/model.h"
+#include "presentation/model/reference.h"
 #include "projection/traversal_request.h"
 
 namespace vorn::presentation {

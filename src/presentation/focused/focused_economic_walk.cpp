@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 #include "presentation/focused/focused_paths.h"
+#include "presentation/model/model.h"
 
 namespace vorn::presentation {
 

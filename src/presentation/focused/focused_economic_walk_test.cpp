@@ -7,6 +7,7 @@
 
 #include "presentation/focused/focused_paths.h"
 #include "presentation/focused/focused_test_support.h"
+#include "presentation/model/model.h"
 
 namespace vorn::presentation {
 namespace {

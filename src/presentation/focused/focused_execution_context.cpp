@@ -7,7 +7,10 @@
 #include "presentation/focused/focused_paths.h"
 #include "presentation/focused/focused_sections.h"
 #include "presentation/model/facet_finders.h"
+#include "presentation/model/facets.h"
+#include "presentation/model/fact_list.h"
 #include "presentation/model/facts.h"
+#include "presentation/model/reference.h"
 #include "presentation/text_safety.h"
 
 namespace vorn::presentation {

@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "base/text.h"
+#include "presentation/model/canonicalize.h"
+#include "presentation/model/proposition.h"
 
 namespace vorn::presentation {
 

@@ -8,6 +8,7 @@
 
 #include "presentation/focused/focused_composition.h"
 #include "presentation/model/model.h"
+#include "presentation/model/reference.h"
 
 namespace vorn::presentation {
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "presentation/focused/focused_test_support.h"
+#include "presentation/model/canonicalize.h"
+#include "presentation/model/proposition.h"
 
 namespace vorn::presentation {
 namespace {

@@ -6,7 +6,9 @@
 #include "base/text.h"
 #include "presentation/focused/focused_paths.h"
 #include "presentation/focused/focused_sections.h"
+#include "presentation/model/fact_list.h"
 #include "presentation/model/facts.h"
+#include "presentation/model/proposition.h"
 #include "presentation/text_safety.h"
 
 namespace vorn::presentation {

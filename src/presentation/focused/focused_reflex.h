@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "presentation/focused/focused_composition.h"
-#include "presentation/model/model.h"
+#include "presentation/model/reference.h"
 
 namespace vorn::presentation {
 

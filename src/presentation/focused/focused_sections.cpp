@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "base/text.h"
+#include "presentation/model/facets.h"
 #include "presentation/model/facts.h"
 #include "presentation/text_safety.h"
 

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "presentation/focused/focused_composition.h"
-#include "presentation/model/model.h"
+#include "presentation/model/fact_list.h"
+#include "presentation/model/proposition.h"
+#include "presentation/model/reference.h"
 
 namespace vorn::presentation {
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "presentation/focused/focused_text_test_support.h"
+#include "presentation/model/facets.h"
 
 namespace vorn::presentation {
 namespace {

@@ -8,7 +8,8 @@
 #include <string_view>
 #include <utility>
 
-#include "presentation/model/model.h"
+#include "presentation/model/proposition.h"
+#include "presentation/model/reference.h"
 #include "presentation/text_test_support.h"
 
 namespace vorn::presentation::focusedtest {

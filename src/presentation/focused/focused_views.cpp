@@ -7,6 +7,8 @@
 #include "base/text.h"
 #include "presentation/focused/focused_paths.h"
 #include "presentation/focused/focused_sections.h"
+#include "presentation/model/model.h"
+#include "presentation/model/reference.h"
 #include "presentation/text_safety.h"
 
 namespace vorn::presentation {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "presentation/model/facets.h"
+#include "presentation/model/proposition.h"
 #include "presentation/pipeline_test_support.h"
 
 namespace vorn::presentation {

@@ -4,6 +4,9 @@
 #include <optional>
 
 #include "base/text.h"
+#include "presentation/model/fact_list.h"
+#include "presentation/model/model.h"
+#include "presentation/model/proposition.h"
 
 namespace vorn::presentation {
 

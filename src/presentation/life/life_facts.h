@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "presentation/life/life_composition.h"
-#include "presentation/model/model.h"
+#include "presentation/model/facets.h"
+#include "presentation/model/reference.h"
 
 namespace vorn::presentation {
 

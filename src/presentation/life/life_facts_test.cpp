@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "presentation/model/fact_list.h"
+#include "presentation/model/model.h"
+#include "presentation/model/proposition.h"
+
 namespace vorn::presentation {
 namespace {
 

@@ -7,6 +7,9 @@
 #include "presentation/life/life_composition.h"
 #include "presentation/life/life_text.h"
 #include "presentation/life/life_text_test_support.h"
+#include "presentation/model/facets.h"
+#include "presentation/model/proposition.h"
+#include "presentation/model/reference.h"
 
 // Facets are written with designated initializers naming only the fields a case sets.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

@@ -7,6 +7,9 @@
 
 #include "presentation/life/life_composition.h"
 #include "presentation/life/life_text_test_support.h"
+#include "presentation/model/facets.h"
+#include "presentation/model/model.h"
+#include "presentation/model/proposition.h"
 #include "presentation/render_input.h"
 
 namespace vorn::presentation {

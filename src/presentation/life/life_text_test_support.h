@@ -8,7 +8,10 @@
 #include <string_view>
 #include <utility>
 
-#include "presentation/model/model.h"
+#include "presentation/model/facets.h"
+#include "presentation/model/fact_list.h"
+#include "presentation/model/proposition.h"
+#include "presentation/model/reference.h"
 #include "presentation/text_test_support.h"
 
 namespace vorn::presentation::lifetest {

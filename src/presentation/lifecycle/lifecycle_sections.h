@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "presentation/lifecycle/lifecycle_text.h"
+#include "presentation/model/facets.h"
 #include "presentation/model/model.h"
 
 namespace vorn::presentation {

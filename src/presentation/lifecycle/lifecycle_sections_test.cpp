@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "presentation/lifecycle/lifecycle_test_support.h"
+#include "presentation/model/fact_list.h"
+#include "presentation/model/reference.h"
 
 namespace vorn::presentation {
 namespace {

@@ -5,6 +5,8 @@
 #include "base/format.h"
 #include "base/text.h"
 #include "presentation/lifecycle/lifecycle_sections.h"
+#include "presentation/model/facets.h"
+#include "presentation/model/reference.h"
 #include "presentation/render_input.h"
 #include "presentation/text_safety.h"
 

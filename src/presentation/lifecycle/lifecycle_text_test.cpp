@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "presentation/lifecycle/lifecycle_test_support.h"
+#include "presentation/model/reference.h"
 #include "presentation/render_input.h"
 
 namespace vorn::presentation {

@@ -7,11 +7,20 @@
 #include <unordered_set>
 #include <vector>
 
-#include "presentation/model/model.h"
+#include "presentation/model/facets.h"
+#include "presentation/model/fact_list.h"
+#include "presentation/model/proposition.h"
 
 namespace vorn::presentation {
 
-// canonicalizeProposition is declared in model.h; canonicalPresentationStrings in facts.h.
+class PropositionFactCache;
+
+// canonicalPresentationStrings is declared in facts.h.
+
+/// The proposition trimmed and de-duplicated; none for none or for an empty result. Fact lists
+/// handed out by `facts` are made canonical once.
+std::optional<Proposition> canonicalizeProposition(std::optional<Proposition> proposition,
+                                                   PropositionFactCache* facts = nullptr);
 
 /// canonicalizeProposition of a proposition held in place: false when it is left empty.
 bool canonicalizeMadeProposition(Proposition& proposition, PropositionFactCache* facts);

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "base/result.h"
+#include "presentation/model/facets.h"
+#include "presentation/model/fact_list.h"
 #include "presentation/model/model.h"
+#include "presentation/model/reference.h"
 #include "presentation/model/resolution.h"
 #include "projection/projection.h"
 

@@ -6,8 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "presentation/model/facets.h"
 #include "presentation/model/fact_index.h"
-#include "presentation/model/model.h"
+#include "presentation/model/fact_list.h"
+#include "presentation/model/reference.h"
 
 namespace vorn::presentation {
 

@@ -1,5 +1,7 @@
 #include "presentation/model/facet_finders.h"
 
+#include "presentation/model/proposition.h"
+
 namespace vorn::presentation {
 
 const AuthoredWillFacet* lifeAuthoredWillFacet(const std::vector<Reference>& references) {

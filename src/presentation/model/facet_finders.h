@@ -3,7 +3,9 @@
 
 #include <vector>
 
+#include "presentation/model/facets.h"
 #include "presentation/model/model.h"
+#include "presentation/model/reference.h"
 
 namespace vorn::presentation {
 

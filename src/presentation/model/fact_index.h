@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "base/text.h"
+#include "presentation/model/fact_list.h"
 #include "presentation/model/fact_postings.h"
 #include "presentation/model/fact_prepared_lookups.h"
 #include "presentation/model/facts.h"
-#include "presentation/model/model.h"
 
 namespace vorn::presentation {
 

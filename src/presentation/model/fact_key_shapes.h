@@ -14,7 +14,7 @@
 
 #include "presentation/model/fact_keys.h"
 #include "presentation/model/facts.h"
-#include "presentation/model/model.h"
+#include "projection/field_table.h"
 
 namespace vorn::presentation {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/text.h"
-#include "presentation/model/model.h"
+#include "presentation/model/fact_list.h"
 
 namespace vorn::presentation {
 

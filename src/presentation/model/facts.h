@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "presentation/model/model.h"
+#include "presentation/model/facets.h"
+#include "presentation/model/fact_list.h"
 
 namespace vorn::presentation {
 

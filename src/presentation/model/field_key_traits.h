@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/slot_table.h"
-#include "presentation/model/model.h"
+#include "projection/field_table.h"
 
 namespace vorn::presentation {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "presentation/model/fact_index.h"
+#include "presentation/model/fact_list.h"
 #include "presentation/model/field_key_traits.h"
-#include "presentation/model/model.h"
 
 namespace vorn::presentation {
 

@@ -6,6 +6,7 @@
 
 #include "base/result.h"
 #include "presentation/model/model.h"
+#include "presentation/model/reference.h"
 #include "presentation/model/resolution.h"
 #include "projection/projection.h"
 

@@ -15,7 +15,9 @@
 #include "presentation/model/fact_index.h"
 #include "presentation/model/fact_keys.h"
 #include "presentation/model/facts.h"
+#include "presentation/model/model.h"
 #include "presentation/model/proposition_facts.h"
+#include "presentation/model/reference.h"
 
 namespace vorn::presentation {
 namespace {

@@ -15,9 +15,9 @@
 #include "base/slot_table.h"
 #include "presentation/model/fact_index.h"
 #include "presentation/model/fact_key_shapes.h"
+#include "presentation/model/fact_list.h"
 #include "presentation/model/field_key_traits.h"
 #include "presentation/model/field_list_walk.h"
-#include "presentation/model/model.h"
 
 namespace vorn::presentation {
 

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "presentation/model/fact_index.h"
+#include "presentation/model/model.h"
 #include "presentation/model/proposition_facts.h"
 #include "presentation/model/proposition_test_support.h"
+#include "presentation/model/reference.h"
 
 namespace vorn::presentation {
 namespace {

@@ -8,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "presentation/model/model.h"
+#include "presentation/model/fact_list.h"
+#include "presentation/model/reference.h"
 
 namespace vorn::presentation::testing {
 

@@ -12,7 +12,8 @@
 
 #include "base/shared_text.h"
 #include "base/shared_text_pool.h"
-#include "presentation/model/model.h"
+#include "presentation/model/proposition.h"
+#include "presentation/model/reference.h"
 #include "projection/projection.h"
 
 namespace vorn::presentation {

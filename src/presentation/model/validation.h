@@ -5,6 +5,7 @@
 
 #include "base/result.h"
 #include "presentation/model/model.h"
+#include "presentation/model/reference.h"
 #include "projection/projection.h"
 
 namespace vorn::presentation {

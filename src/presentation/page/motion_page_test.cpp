@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "presentation/model/model.h"
 #include "presentation/page/page_test_support.h"
 #include "presentation/svg/life_svg.h"
 

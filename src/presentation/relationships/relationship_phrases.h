@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "presentation/model/model.h"
+#include "presentation/model/reference.h"
 
 namespace vorn::presentation {
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "presentation/model/model.h"
 #include "presentation/relationships/relationships_test_support.h"
 
 namespace vorn::presentation {

@@ -5,6 +5,7 @@
 
 #include "base/format.h"
 #include "base/text.h"
+#include "presentation/model/reference.h"
 #include "presentation/relationships/relationships_text.h"
 #include "presentation/text_safety.h"
 

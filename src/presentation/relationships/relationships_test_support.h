@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "presentation/model/model.h"
+#include "presentation/model/reference.h"
 #include "presentation/relationships/relationships_text.h"
 #include "presentation/render_input.h"
 #include "presentation/text_test_support.h"

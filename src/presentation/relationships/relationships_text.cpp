@@ -6,6 +6,7 @@
 
 #include "base/format.h"
 #include "base/text.h"
+#include "presentation/model/reference.h"
 #include "presentation/render_input.h"
 #include "presentation/text_safety.h"
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "presentation/model/reference.h"
 #include "presentation/relationships/relationships_test_support.h"
 #include "presentation/render_input.h"
 

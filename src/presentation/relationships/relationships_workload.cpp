@@ -1,6 +1,7 @@
 #include <string>
 
 #include "base/text.h"
+#include "presentation/model/reference.h"
 #include "presentation/relationships/relationships_text.h"
 #include "presentation/text_safety.h"
 

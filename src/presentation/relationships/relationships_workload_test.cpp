@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "presentation/model/model.h"
+#include "presentation/model/reference.h"
 #include "presentation/relationships/relationships_test_support.h"
 #include "presentation/relationships/relationships_text.h"
 

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "base/text.h"
+#include "presentation/model/facets.h"
 #include "presentation/model/facts.h"
+#include "presentation/model/reference.h"
 #include "presentation/semantic/semantic_sections.h"
 #include "presentation/text_safety.h"
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "presentation/model/proposition.h"
+#include "presentation/model/reference.h"
 #include "presentation/semantic/semantic_sections.h"
 #include "presentation/semantic/semantic_test_support.h"
 

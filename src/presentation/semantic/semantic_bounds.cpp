@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "base/text.h"
+#include "presentation/model/facets.h"
 #include "presentation/model/facts.h"
+#include "presentation/model/reference.h"
 #include "presentation/semantic/semantic_realization.h"
 #include "presentation/semantic/semantic_sections.h"
 #include "presentation/semantic/semantic_text.h"

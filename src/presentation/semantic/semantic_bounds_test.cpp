@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "presentation/model/facets.h"
+#include "presentation/model/proposition.h"
 #include "presentation/semantic/semantic_sections.h"
 #include "presentation/semantic/semantic_writer_test_support.h"
 

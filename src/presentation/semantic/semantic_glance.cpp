@@ -1,6 +1,7 @@
 #include <string>
 #include <string_view>
 
+#include "presentation/model/model.h"
 #include "presentation/semantic/semantic_text.h"
 
 namespace vorn::presentation {

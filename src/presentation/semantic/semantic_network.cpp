@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "presentation/model/facet_finders.h"
 #include "presentation/model/facts.h"
+#include "presentation/model/reference.h"
 #include "presentation/semantic/semantic_realization.h"
 #include "presentation/semantic/semantic_sections.h"
 #include "presentation/semantic/semantic_text.h"

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "presentation/model/facets.h"
 #include "presentation/model/model.h"
 
 namespace vorn::presentation {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "presentation/model/facet_finders.h"
+#include "presentation/model/reference.h"
 #include "presentation/semantic/semantic_sections.h"
 #include "presentation/semantic/semantic_writer_test_support.h"
 

@@ -4,8 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "presentation/model/model.h"
-
 namespace vorn::presentation {
 
 // Helpers shared by the REALIZATION CONTRACT, NETWORK + POLICY CONTRACT, OPERATIONAL BOUNDS and

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "presentation/model/facet_finders.h"
+#include "presentation/model/facets.h"
+#include "presentation/model/model.h"
+#include "presentation/model/proposition.h"
 #include "presentation/semantic/semantic_sections.h"
 #include "presentation/semantic/semantic_writer_test_support.h"
 

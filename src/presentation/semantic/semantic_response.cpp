@@ -7,6 +7,8 @@
 
 #include "base/text.h"
 #include "presentation/model/facts.h"
+#include "presentation/model/model.h"
+#include "presentation/model/reference.h"
 #include "presentation/semantic/semantic_realization.h"
 #include "presentation/semantic/semantic_sections.h"
 

@@ -7,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "presentation/model/model.h"
+#include "presentation/model/fact_list.h"
+#include "presentation/model/proposition.h"
 
 namespace vorn::presentation {
 

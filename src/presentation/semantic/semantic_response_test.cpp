@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "presentation/model/facets.h"
+#include "presentation/model/model.h"
+#include "presentation/model/reference.h"
 #include "presentation/semantic/semantic_sections.h"
 #include "presentation/semantic/semantic_writer_test_support.h"
 

@@ -3,7 +3,11 @@
 #include <vector>
 
 #include "base/text.h"
+#include "presentation/model/fact_list.h"
 #include "presentation/model/facts.h"
+#include "presentation/model/model.h"
+#include "presentation/model/proposition.h"
+#include "presentation/model/reference.h"
 #include "presentation/semantic/semantic_narrative.h"
 #include "presentation/semantic/semantic_sections.h"
 #include "presentation/semantic/semantic_text.h"

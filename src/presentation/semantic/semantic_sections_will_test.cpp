@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "presentation/model/facets.h"
+#include "presentation/model/model.h"
+#include "presentation/model/proposition.h"
+#include "presentation/model/reference.h"
 #include "presentation/semantic/semantic_sections.h"
 #include "presentation/semantic/semantic_test_support.h"
 

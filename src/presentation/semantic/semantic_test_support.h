@@ -9,7 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "presentation/model/facets.h"
 #include "presentation/model/model.h"
+#include "presentation/model/proposition.h"
+#include "presentation/model/reference.h"
 #include "presentation/text_test_support.h"
 
 namespace vorn::presentation::semantictest {

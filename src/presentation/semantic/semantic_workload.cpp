@@ -8,7 +8,10 @@
 
 #include "base/text.h"
 #include "presentation/model/facet_finders.h"
+#include "presentation/model/fact_list.h"
 #include "presentation/model/facts.h"
+#include "presentation/model/model.h"
+#include "presentation/model/reference.h"
 #include "presentation/semantic/semantic_network.h"
 #include "presentation/semantic/semantic_realization.h"
 #include "presentation/semantic/semantic_sections.h"

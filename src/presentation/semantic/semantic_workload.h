@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "presentation/model/model.h"
+#include "presentation/model/facets.h"
 
 namespace vorn::presentation {
 

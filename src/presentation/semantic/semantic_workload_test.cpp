@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "presentation/model/fact_list.h"
+#include "presentation/model/model.h"
+#include "presentation/model/proposition.h"
+#include "presentation/model/reference.h"
 #include "presentation/semantic/semantic_sections.h"
 #include "presentation/semantic/semantic_writer_test_support.h"
 

@@ -13,7 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "presentation/model/facets.h"
+#include "presentation/model/fact_list.h"
 #include "presentation/model/model.h"
+#include "presentation/model/proposition.h"
+#include "presentation/model/reference.h"
 #include "presentation/pipeline_test_support.h"
 #include "presentation/text_test_support.h"
 

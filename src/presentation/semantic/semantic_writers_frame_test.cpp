@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "presentation/model/model.h"
 #include "presentation/render_input.h"
 #include "presentation/semantic/semantic_sections.h"
 #include "presentation/semantic/semantic_text.h"

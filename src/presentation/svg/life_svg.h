@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "base/result.h"
-#include "presentation/model/model.h"
+#include "presentation/model/facets.h"
+#include "presentation/model/reference.h"
 #include "presentation/render_input.h"
 #include "presentation/svg/svg_document.h"
 

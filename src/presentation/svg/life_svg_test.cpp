@@ -8,6 +8,8 @@
 
 #include "presentation/life/life_composition.h"
 #include "presentation/life/life_text_test_support.h"
+#include "presentation/model/model.h"
+#include "presentation/model/proposition.h"
 
 namespace vorn::presentation {
 namespace {

@@ -10,6 +10,7 @@
 #include "base/format.h"
 #include "base/text.h"
 #include "presentation/model/model.h"
+#include "presentation/model/reference.h"
 #include "presentation/pipeline_test_support.h"
 #include "presentation/render_input.h"
 #include "presentation/svg/perspective_svg_test_support.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "presentation/life/life_composition.h"
+#include "presentation/model/model.h"
 #include "presentation/svg/life_svg.h"
 #include "presentation/text_safety.h"
 

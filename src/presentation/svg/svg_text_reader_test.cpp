@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "presentation/model/model.h"
+
 namespace vorn::presentation {
 namespace {
 
