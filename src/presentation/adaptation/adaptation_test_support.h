@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "presentation/model/model.h"
-#include "presentation/text_test_support.h"
+#include "presentation/model/text_test_support.h"
 #include "projection/traversal_plan.h"
 
 namespace vorn::presentation::adaptationtest {

@@ -12,8 +12,8 @@
 #include "base/text.h"
 #include "presentation/focused/focused_economic_walk.h"
 #include "presentation/focused/focused_paths.h"
+#include "presentation/model/render_input.h"
 #include "presentation/pipeline_test_support.h"
-#include "presentation/render_input.h"
 
 namespace vorn::presentation {
 namespace {

@@ -8,7 +8,7 @@
 #include "presentation/focused/focused_sections.h"
 #include "presentation/model/facet_finders.h"
 #include "presentation/model/facts.h"
-#include "presentation/text_safety.h"
+#include "presentation/model/text_safety.h"
 
 namespace vorn::presentation {
 

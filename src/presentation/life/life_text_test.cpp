@@ -7,7 +7,7 @@
 
 #include "presentation/life/life_composition.h"
 #include "presentation/life/life_text_test_support.h"
-#include "presentation/render_input.h"
+#include "presentation/model/render_input.h"
 
 namespace vorn::presentation {
 namespace {

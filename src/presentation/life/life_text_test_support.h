@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "presentation/model/model.h"
-#include "presentation/text_test_support.h"
+#include "presentation/model/text_test_support.h"
 
 namespace vorn::presentation::lifetest {
 

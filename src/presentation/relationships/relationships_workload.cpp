@@ -1,8 +1,8 @@
 #include <string>
 
 #include "base/text.h"
+#include "presentation/model/text_safety.h"
 #include "presentation/relationships/relationships_text.h"
-#include "presentation/text_safety.h"
 
 namespace vorn::presentation {
 

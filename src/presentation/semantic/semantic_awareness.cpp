@@ -8,8 +8,8 @@
 
 #include "base/text.h"
 #include "presentation/model/facts.h"
+#include "presentation/model/text_safety.h"
 #include "presentation/semantic/semantic_sections.h"
-#include "presentation/text_safety.h"
 
 namespace vorn::presentation {
 

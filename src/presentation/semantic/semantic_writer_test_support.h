@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "presentation/model/model.h"
+#include "presentation/model/text_test_support.h"
 #include "presentation/pipeline_test_support.h"
-#include "presentation/text_test_support.h"
 
 namespace vorn::presentation::semantictest {
 

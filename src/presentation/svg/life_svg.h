@@ -8,7 +8,7 @@
 
 #include "base/result.h"
 #include "presentation/model/model.h"
-#include "presentation/render_input.h"
+#include "presentation/model/render_input.h"
 #include "presentation/svg/svg_document.h"
 
 namespace vorn::presentation {

@@ -10,8 +10,8 @@
 #include "base/format.h"
 #include "base/text.h"
 #include "presentation/model/model.h"
+#include "presentation/model/render_input.h"
 #include "presentation/pipeline_test_support.h"
-#include "presentation/render_input.h"
 #include "presentation/svg/perspective_svg_test_support.h"
 
 namespace vorn::presentation {
