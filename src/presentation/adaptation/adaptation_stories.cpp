@@ -11,7 +11,7 @@
 #include "presentation/model/facts.h"
 #include "presentation/model/proposition.h"
 #include "presentation/model/reference.h"
-#include "presentation/text_safety.h"
+#include "presentation/model/text_safety.h"
 
 namespace vorn::presentation {
 

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "presentation/adaptation/adaptation_test_support.h"
-#include "presentation/render_input.h"
+#include "presentation/model/render_input.h"
 
 namespace vorn::presentation {
 namespace {
@@ -94,10 +95,14 @@ std::string boundedAutonomy(std::initializer_list<std::string_view> body) {
 
 // The text of a model through its own composition.
 std::string render(const Model& m) {
-  base::Result<RenderInput> input = NewRenderInput(&m);
-  EXPECT_TRUE(input.ok()) << input.error().message();
-  if (!input.ok()) return {};
-  base::Result<std::string> text = RenderAdaptationText(*input);
+  base::Result<AdaptationComposition> composition = BuildAdaptationComposition(&m);
+  EXPECT_TRUE(composition.ok()) << composition.error().message();
+  if (!composition.ok()) return {};
+  RenderInput input;
+  input.Kind = RenderKind::Adaptation;
+  input.Model = &m;
+  input.Adaptation = std::make_shared<const AdaptationComposition>(std::move(*composition));
+  base::Result<std::string> text = RenderAdaptationText(input);
   EXPECT_TRUE(text.ok()) << text.error().message();
   return text.ok() ? *text : std::string();
 }

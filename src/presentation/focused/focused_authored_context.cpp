@@ -4,7 +4,7 @@
 #include "presentation/model/facet_finders.h"
 #include "presentation/model/facts.h"
 #include "presentation/model/reference.h"
-#include "presentation/text_safety.h"
+#include "presentation/model/text_safety.h"
 
 namespace vorn::presentation {
 

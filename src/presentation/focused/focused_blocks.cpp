@@ -8,7 +8,7 @@
 #include "presentation/focused/focused_economic_walk.h"
 #include "presentation/focused/focused_paths.h"
 #include "presentation/focused/focused_sections.h"
-#include "presentation/text_safety.h"
+#include "presentation/model/text_safety.h"
 
 namespace vorn::presentation {
 

@@ -9,7 +9,7 @@
 #include "presentation/model/fact_list.h"
 #include "presentation/model/facts.h"
 #include "presentation/model/proposition.h"
-#include "presentation/text_safety.h"
+#include "presentation/model/text_safety.h"
 
 namespace vorn::presentation {
 

@@ -10,8 +10,8 @@
 #include "presentation/focused/focused_reflex.h"
 #include "presentation/focused/focused_sections.h"
 #include "presentation/focused/focused_views.h"
-#include "presentation/render_input.h"
-#include "presentation/text_safety.h"
+#include "presentation/model/render_input.h"
+#include "presentation/model/text_safety.h"
 
 namespace vorn::presentation {
 

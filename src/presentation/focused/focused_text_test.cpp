@@ -10,7 +10,7 @@
 #include "presentation/focused/focused_blocks.h"
 #include "presentation/focused/focused_reflex.h"
 #include "presentation/focused/focused_text_test_support.h"
-#include "presentation/render_input.h"
+#include "presentation/model/render_input.h"
 
 namespace vorn::presentation {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "presentation/model/proposition.h"
 #include "presentation/model/reference.h"
-#include "presentation/text_test_support.h"
+#include "presentation/model/text_test_support.h"
 
 namespace vorn::presentation::focusedtest {
 

@@ -9,7 +9,7 @@
 #include "presentation/focused/focused_sections.h"
 #include "presentation/model/model.h"
 #include "presentation/model/reference.h"
-#include "presentation/text_safety.h"
+#include "presentation/model/text_safety.h"
 
 namespace vorn::presentation {
 

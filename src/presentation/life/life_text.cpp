@@ -4,8 +4,8 @@
 
 #include "base/format.h"
 #include "base/text.h"
-#include "presentation/render_input.h"
-#include "presentation/text_safety.h"
+#include "presentation/model/render_input.h"
+#include "presentation/model/text_safety.h"
 
 namespace vorn::presentation {
 

@@ -10,7 +10,7 @@
 #include "presentation/model/facet_finders.h"
 #include "presentation/model/facets.h"
 #include "presentation/model/reference.h"
-#include "presentation/text_safety.h"
+#include "presentation/model/text_safety.h"
 
 namespace vorn::presentation {
 

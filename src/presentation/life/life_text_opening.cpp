@@ -4,7 +4,7 @@
 #include "base/format.h"
 #include "presentation/life/life_facts.h"
 #include "presentation/life/life_text.h"
-#include "presentation/text_safety.h"
+#include "presentation/model/text_safety.h"
 
 namespace vorn::presentation {
 

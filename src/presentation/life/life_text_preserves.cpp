@@ -7,7 +7,7 @@
 #include "presentation/life/life_text.h"
 #include "presentation/model/facet_finders.h"
 #include "presentation/model/facets.h"
-#include "presentation/text_safety.h"
+#include "presentation/model/text_safety.h"
 
 namespace vorn::presentation {
 

@@ -10,7 +10,7 @@
 #include "presentation/model/facets.h"
 #include "presentation/model/model.h"
 #include "presentation/model/proposition.h"
-#include "presentation/render_input.h"
+#include "presentation/model/render_input.h"
 
 namespace vorn::presentation {
 namespace {

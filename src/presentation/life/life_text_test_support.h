@@ -12,7 +12,7 @@
 #include "presentation/model/fact_list.h"
 #include "presentation/model/proposition.h"
 #include "presentation/model/reference.h"
-#include "presentation/text_test_support.h"
+#include "presentation/model/text_test_support.h"
 
 namespace vorn::presentation::lifetest {
 

@@ -6,7 +6,7 @@
 #include "base/text.h"
 #include "presentation/model/facts.h"
 #include "presentation/model/reference.h"
-#include "presentation/text_safety.h"
+#include "presentation/model/text_safety.h"
 
 namespace vorn::presentation {
 namespace {

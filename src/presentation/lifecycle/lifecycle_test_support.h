@@ -14,7 +14,7 @@
 #include "presentation/model/model.h"
 #include "presentation/model/proposition.h"
 #include "presentation/model/reference.h"
-#include "presentation/text_test_support.h"
+#include "presentation/model/text_test_support.h"
 #include "projection/traversal_plan.h"
 
 namespace vorn::presentation::lifecycletest {

@@ -7,8 +7,8 @@
 #include "presentation/lifecycle/lifecycle_sections.h"
 #include "presentation/model/facets.h"
 #include "presentation/model/reference.h"
-#include "presentation/render_input.h"
-#include "presentation/text_safety.h"
+#include "presentation/model/render_input.h"
+#include "presentation/model/text_safety.h"
 
 namespace vorn::presentation {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "presentation/lifecycle/lifecycle_test_support.h"
 #include "presentation/model/reference.h"
-#include "presentation/render_input.h"
+#include "presentation/model/render_input.h"
 
 namespace vorn::presentation {
 namespace {

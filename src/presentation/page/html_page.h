@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "base/result.h"
-#include "presentation/render_input.h"
+#include "presentation/model/render_input.h"
 
 namespace vorn::presentation {
 

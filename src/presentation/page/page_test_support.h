@@ -8,7 +8,7 @@
 
 #include "presentation/life/life_composition.h"
 #include "presentation/model/model.h"
-#include "presentation/render_input.h"
+#include "presentation/model/render_input.h"
 
 namespace vorn::presentation::pagetest {
 

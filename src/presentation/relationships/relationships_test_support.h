@@ -11,9 +11,9 @@
 
 #include "presentation/model/model.h"
 #include "presentation/model/reference.h"
+#include "presentation/model/render_input.h"
+#include "presentation/model/text_test_support.h"
 #include "presentation/relationships/relationships_text.h"
-#include "presentation/render_input.h"
-#include "presentation/text_test_support.h"
 
 namespace vorn::presentation::reltest {
 

@@ -7,8 +7,8 @@
 
 #include "base/text.h"
 #include "presentation/model/reference.h"
+#include "presentation/model/render_input.h"
 #include "presentation/relationships/relationships_test_support.h"
-#include "presentation/render_input.h"
 
 namespace vorn::presentation {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "base/text.h"
 #include "presentation/model/reference.h"
+#include "presentation/model/text_safety.h"
 #include "presentation/relationships/relationships_text.h"
-#include "presentation/text_safety.h"
 
 namespace vorn::presentation {
 

@@ -61,5 +61,35 @@ TEST(MultiSpaceMatch, NeedsTwoNarrowSpacesInARow) {
   for (const Case& c : cases) EXPECT_EQ(multiSpaceMatch(c.text), c.want) << c.text;
 }
 
+TEST(PresentationPatterns, StyleSequencesAndSpaceRuns) {
+  struct Case {
+    std::string text;
+    std::string visible;
+    bool multiSpace;
+  };
+  const Case cases[] = {
+      {"\x1b[0m", "", false},
+      {"\x1b[1mbold\x1b[0m", "bold", false},
+      {"\x1b[38;2;10;20;30mcolour\x1b[4m", "colour", false},
+      {"\x1b[m", "", false},
+      {"\x1b[1;2", "\x1b[1;2", false},
+      {"\x1b(1m", "\x1b(1m", false},
+      {"\x1b[1xm", "\x1b[1xm", false},
+      {"\x1b", "\x1b", false},
+      {"label  value", "label  value", true},
+      {"one two three", "one two three", false},
+      {"one\ttab", "one\ttab", false},
+      {"a \tb", "a \tb", true},
+      {"a\r\nb", "a\r\nb", true},
+      {"a\f\fb", "a\f\fb", true},
+      {"a\v\vb", "a\v\vb", false},
+      {"a\xc2\xa0\xc2\xa0" "b", "a\xc2\xa0\xc2\xa0" "b", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(deleteAnsiEscapes(c.text), c.visible) << c.text;
+    EXPECT_EQ(multiSpaceMatch(c.text), c.multiSpace) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace vorn::presentation

@@ -10,8 +10,8 @@
 #include "presentation/model/facets.h"
 #include "presentation/model/facts.h"
 #include "presentation/model/reference.h"
+#include "presentation/model/text_safety.h"
 #include "presentation/semantic/semantic_sections.h"
-#include "presentation/text_safety.h"
 
 namespace vorn::presentation {
 

@@ -16,49 +16,6 @@ namespace {
 using namespace semantictest;
 using projection::TraversalStageKind;
 
-const std::string kEnvelopeOpening = lines({
-    "  The execution relationships above belong to a specific authored Vorn,",
-    "  not to whichever realization happens to carry them at this moment.",
-    "",
-    "  Its semantic context remains attached as execution moves, rebinds,",
-    "  recovers, and replaces underlying realization.",
-    "",
-});
-const std::string kEnvelopeClosing = lines({
-    "",
-    "  This semantic envelope extends stable execution identity with the",
-    "  descriptive context that must remain attached as realization changes.",
-    "",
-    "  These authored semantics describe what this execution is and the context",
-    "  that must survive movement, rebind, recovery, and replacement.",
-    "  They travel with the Vorn; they do not become another placement,",
-    "  policy, or adaptation authority.",
-});
-const std::string kBoundsOpening = lines({
-    "  The authored Vorn now has meaning, outcomes, identity, awareness,",
-    "  autonomous behavior, workload life, realization, and policy boundaries.",
-    "  Operations determine how much of that authored behavior is permitted",
-    "  to act right now.",
-    "",
-});
-const std::string kBoundsClosing = lines({
-    "",
-    "  Operators may temporarily constrain these authored capabilities during",
-    "  investigation or controlled maintenance.",
-    "",
-    "  These operational values change what this Vorn may do now; they do not",
-    "  rewrite its intent, objectives, identity, lifecycle, realization, or",
-    "  authored reflex semantics.",
-    "",
-    "  The authored execution contract remains the authority. Operations bound",
-    "  its current freedom of action without redefining what the Vorn means.",
-});
-const std::string kDriftFreeze = lines({
-    "",
-    "  Unresolved drift may freeze new adaptation rather than allow",
-    "  uncertain execution changes to continue.",
-});
-
 Stage metadataStage(MetadataFacet metadata) {
   Proposition p;
   p.Metadata() = std::move(metadata);
@@ -207,42 +164,6 @@ TEST(SemanticOperationalBounds, OperationsStagesOfTheModel) {
   ASSERT_TRUE(renderSemanticOperationalBoundsModel(out, model));
   EXPECT_EQ(out, kBoundsOpening + lines({"  Adaptation         enabled"}) + kBoundsClosing + kBoundsOpening +
                      kBoundsClosing);
-}
-
-// The SEMANTIC ENVELOPE and OPERATIONAL BOUNDS sections of each example contract, line by line.
-TEST(SemanticEnvelopeAndBounds, ExampleContracts) {
-  {
-    // The edge contract authors no metadata values and no operations switches.
-    const Model model = semanticExampleModel("examples/edge-inference.vorn");
-    const Stage* metadata = stageOfKind(model, TraversalStageKind::Metadata);
-    ASSERT_NE(metadata, nullptr);
-    std::string out;
-    ASSERT_TRUE(renderSemanticEnvelopeStage(out, *metadata));
-    EXPECT_EQ(out, kEnvelopeOpening + kEnvelopeClosing);
-    out.clear();
-    ASSERT_TRUE(renderSemanticOperationalBoundsModel(out, model));
-    EXPECT_EQ(out, kBoundsOpening + kBoundsClosing);
-  }
-  {
-    const Model model = semanticExampleModel("examples/gpu-fabric.vorn");
-    const Stage* metadata = stageOfKind(model, TraversalStageKind::Metadata);
-    ASSERT_NE(metadata, nullptr);
-    std::string out;
-    ASSERT_TRUE(renderSemanticEnvelopeStage(out, *metadata));
-    EXPECT_EQ(out, kEnvelopeOpening + kEnvelopeClosing);
-    out.clear();
-    ASSERT_TRUE(renderSemanticOperationalBoundsModel(out, model));
-    EXPECT_EQ(out, kBoundsOpening +
-                       lines({
-                           "  Adaptation         enabled",
-                           "  Economics          enabled",
-                           "  Profile rebinding  enabled",
-                           "",
-                           "  reflex execution, profile rebinding, preemption, and GPU overcommit are currently "
-                           "unfrozen.",
-                       }) +
-                       kDriftFreeze + kBoundsClosing);
-  }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/text.h"
-#include "presentation/text_safety.h"
+#include "presentation/model/text_safety.h"
 
 namespace vorn::presentation {
 

@@ -16,26 +16,6 @@ namespace {
 using namespace semantictest;
 using projection::TraversalStageKind;
 
-const std::string kNetworkOpening = lines({
-    "  The realized workloads remain inside the authored enterprise AI locality",
-    "  and its authorized GPU, RoCE, storage, and service paths.",
-    "",
-    "  Primary execution locality",
-});
-const std::string kPolicyConstraints = lines({
-    "",
-    "  POLICY CONSTRAINTS",
-    "    GPU sharing, overcommit, economics, preemption, locality, and network",
-    "    access remain policy-bounded. Critical inference cannot be sacrificed",
-    "    merely to obtain a cheaper or more available realization.",
-    "",
-    "    Movement may change GPU binding, subnet, or traffic path only within",
-    "    these authored relationships.",
-    "",
-    "    Policy constrains realization; it does not become another scheduler",
-    "    or execution authority.",
-});
-const std::string kReachability = lines({"", "  Network reachability remains bounded."});
 const std::string kCheckpointBlock =
     lines({"", "  checkpoint-manager", "    → participates in checkpoint and storage continuity"});
 
@@ -364,46 +344,6 @@ TEST(SemanticNetworkLookups, PoliciesClaimsAndFacets) {
   EXPECT_EQ(semanticGPUClaim(&facet, " w "), &facet.Claims[0]);
   EXPECT_EQ(semanticGPUClaim(&facet, "W"), nullptr);
   EXPECT_EQ(semanticGPUClaim(nullptr, "w"), nullptr);
-}
-
-// The NETWORK + POLICY CONTRACT section of each example contract, line by line. Neither declares
-// a workload of the fixed names, so neither has a workload block.
-TEST(SemanticNetworkPolicyContract, ExampleContracts) {
-  {
-    // The edge contract authors no network topology, address policy or routes.
-    const Model model = semanticExampleModel("examples/edge-inference.vorn");
-    std::string out;
-    ASSERT_TRUE(renderSemanticNetworkPolicyStage(out, model));
-    EXPECT_EQ(out, kNetworkOpening + kReachability + kPolicyConstraints);
-  }
-  {
-    const Model model = semanticExampleModel("examples/gpu-fabric.vorn");
-    std::string out;
-    ASSERT_TRUE(renderSemanticNetworkPolicyStage(out, model));
-    EXPECT_EQ(out, kNetworkOpening +
-                       lines({
-                           "",
-                           "  GPU + FABRIC PARTICIPATION",
-                           "    GPU execution participates through the authored connectx 7 NIC path in rail aligned, "
-                           "with RoCE execution through mlx5 0.",
-                       }) +
-                       kReachability +
-                       lines({
-                           "    ingress",
-                           "      10.0.0.0/8",
-                           "    approved egress",
-                           "      10.40.0.0/14",
-                           "      api.inference.ai.example.com",
-                           "    default egress",
-                           "      deny",
-                           "",
-                           "  SERVICE PATHS",
-                           "    The preferred service path uses rail a.",
-                           "    The authored backup path rail b remains available for bounded traffic movement when "
-                           "the primary path is unhealthy.",
-                       }) +
-                       kPolicyConstraints);
-  }
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 #include "presentation/model/facets.h"
 #include "presentation/model/facts.h"
 #include "presentation/model/model.h"
+#include "presentation/model/text_safety.h"
 #include "presentation/semantic/semantic_sections.h"
 #include "presentation/semantic/semantic_text.h"
-#include "presentation/text_safety.h"
 
 namespace vorn::presentation {
 

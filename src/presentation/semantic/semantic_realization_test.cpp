@@ -18,11 +18,6 @@ namespace {
 using namespace semantictest;
 using projection::TraversalStageKind;
 
-const std::string kRealizationClosing = lines({
-    "",
-    "  Resource realization remains subordinate to the authored execution contract.",
-    "  Reflexes may change realization; they do not rewrite what the Vorn must preserve.",
-});
 const std::string kFallbackEnvelope =
     lines({"  The Vorn realizes its workload execution surfaces inside its authored resource envelope.", ""});
 
@@ -243,44 +238,6 @@ TEST(SemanticSwitchWords, EnabledAndDisabled) {
   for (const Case& c : cases) {
     EXPECT_EQ(semanticBoolEnabled(c.text), c.enabled) << c.text;
     EXPECT_EQ(semanticBoolDisabled(c.text), c.disabled) << c.text;
-  }
-}
-
-// The REALIZATION CONTRACT section of each example contract, line by line.
-TEST(SemanticRealizationContract, ExampleContracts) {
-  {
-    const Model model = semanticExampleModel("examples/edge-inference.vorn");
-    std::string out;
-    ASSERT_TRUE(renderSemanticRealizationContractStage(out, model));
-    EXPECT_EQ(out, lines({"  The Vorn requires 8 CPU and 32Gi memory as its shared execution envelope,",
-                          "  with 1-GPU execution within the authored accelerator envelope.", ""}) +
-                       kRealizationClosing);
-  }
-  {
-    const Model model = semanticExampleModel("examples/gpu-fabric.vorn");
-    std::string out;
-    ASSERT_TRUE(renderSemanticRealizationContractStage(out, model));
-    EXPECT_EQ(out, lines({
-                       "  The Vorn requires 192 CPU, 2048Gi memory, and 30Ti storage as its shared execution "
-                       "envelope,",
-                       "  with 8-GPU execution across authorized h100 sxm full, h100 mig 3g40, and l40s shared "
-                       "profiles.",
-                       "",
-                       "  llm-engine is bound to the authorized h100 sxm full GPU profile and accepts h100 mig 3g40 "
-                       "as authorized alternatives.",
-                       "",
-                       "",
-                       "  embedding-service is bound to the authorized h100 mig 3g40 GPU profile and accepts l40s "
-                       "shared as authorized alternatives.",
-                       "",
-                       "",
-                       "  GPU execution participates in burst bounded at 80%, overcommit bounded at 1.5, and graceful "
-                       "reclaim.",
-                       "  Eligible reclaim drains and checkpoints eligible execution before reclaim, preserves "
-                       "lineage, and prefers rebind through l40s shared over stopping execution.",
-                       "  The GPU data plane is realized through connectx 7 NIC mlx5 0 at 400 Gbps in rail aligned "
-                       "and RoCE dedicated through mlx5 0.",
-                   }) + kRealizationClosing);
   }
 }
 

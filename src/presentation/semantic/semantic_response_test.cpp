@@ -17,15 +17,6 @@ namespace {
 using namespace semantictest;
 using projection::TraversalStageKind;
 
-const std::string kResponseIntro = lines({
-    "  Named drift and direct execution conditions drive the Vorn's authored reflex behavior.",
-    "",
-    "  When execution leaves its healthy envelope, Reflex determines whether",
-    "  the Vorn corrects execution in place, changes its realization while",
-    "  preserving continuity, or retires temporary capacity after stability.",
-    "",
-});
-
 Proposition reflex(std::string type, std::string scope, std::string action, std::string target,
                    std::vector<PresentationFact> parameters = {}) {
   Proposition p;
@@ -38,12 +29,6 @@ Proposition reflex(std::string type, std::string scope, std::string action, std:
 
 PresentationFact param(std::string name, std::string value) {
   return fact("vorn_lifecycle.reflexes.r.ActionParams." + std::move(name), std::move(value));
-}
-
-std::string renderResponse(const Stage& stage) {
-  std::string out;
-  EXPECT_TRUE(renderSemanticReflexStage(out, stage));
-  return out;
 }
 
 TEST(SemanticReflexStage, GroupsByResponseClassInFixedOrder) {
@@ -298,100 +283,6 @@ TEST(SemanticReflexNarrative, LinesInOrderWithEscapedContractText) {
   const Stage stage = stageOf(TraversalStageKind::ReflexBehavior, {nodeRef(hostile)});
   const std::string out = renderResponse(stage);
   EXPECT_NE(out.find("    because x\\x0aMOVEMENT\\x1b[31m\n"), std::string::npos) << out;
-}
-
-// The AUTONOMOUS RESPONSE section of each example contract, line by line.
-TEST(SemanticReflexStage, ExampleContracts) {
-  {
-    const Model model = semanticExampleModel("examples/edge-inference.vorn");
-    const Stage* stage = stageOfKind(model, TraversalStageKind::ReflexBehavior);
-    ASSERT_NE(stage, nullptr);
-    EXPECT_EQ(renderResponse(*stage),
-              kResponseIntro + lines({
-                                   "  SCOPED CORRECTION",
-                                   "  Correct the current execution boundary without replacing its realization.",
-                                   "",
-                                   "    gpu_healthy == false",
-                                   "    → restart within workload execution",
-                                   "    because a faulted GPU is recovered in place",
-                                   "",
-                                   "  MOVEMENT",
-                                   "  Prepare or shift execution to another authorized realization while preserving "
-                                   "the authored service contract.",
-                                   "",
-                                   "    latency_regression",
-                                   "    → reroute",
-                                   "    → preserve execution through mbb",
-                                   "    because frames move to the backup path before the primary is released",
-                                   "",
-                                   "  DECAY",
-                                   "  Retire temporary or replaced execution only after authored stability "
-                                   "conditions are satisfied.",
-                                   "",
-                                   "    gpu_utilization < 5 sustained for 30m",
-                                   "    → decay",
-                                   "    because an idle edge GPU is given back to the site",
-                               }));
-  }
-  {
-    const Model model = semanticExampleModel("examples/gpu-fabric.vorn");
-    const Stage* stage = stageOfKind(model, TraversalStageKind::ReflexBehavior);
-    ASSERT_NE(stage, nullptr);
-    EXPECT_EQ(renderResponse(*stage),
-              kResponseIntro +
-                  lines({
-                      "  SCOPED CORRECTION",
-                      "  Correct the current execution boundary without replacing its realization.",
-                      "",
-                      "    gpu_healthy == false sustained for 30s",
-                      "    → restart llm engine within workload execution",
-                      "    → preserve execution through disruptive",
-                      "    because an unhealthy GPU is recovered in place; in flight requests are retried by the "
-                      "gateway",
-                      "",
-                      "    latency_regression",
-                      "    → rebind profile within gpu profile execution",
-                      "    → preserve execution through mbb",
-                      "    because the model server returns to full H100s while the current binding keeps serving",
-                      "",
-                      "  MOVEMENT",
-                      "  Prepare or shift execution to another authorized realization while preserving the "
-                      "authored service contract.",
-                      "",
-                      "    request_queue_depth > 64 sustained for 2m",
-                      "    → clone",
-                      "    → preserve execution through make before break",
-                      "    because a second replica is ready before traffic is split",
-                      "",
-                      "    fabric_degraded sustained for 1m",
-                      "    → migrate",
-                      "    → preserve execution through snapshot and restore",
-                      "    because embeddings move off the degraded rail from a snapshot",
-                      "",
-                      "    cost_overrun sustained for 10m",
-                      "    → snapshot restore",
-                      "    → preserve execution through snapshot and restore",
-                      "    because embeddings restore onto cheaper L40S capacity when cost stays over budget",
-                      "",
-                      "    peer_intent_mismatch",
-                      "    → reroute",
-                      "    → preserve execution through mbb",
-                      "    because gateway traffic leaves a peer whose routing intent disagrees",
-                      "",
-                      "    drop_packets > 5000 AND packet_loss > 0.1 sustained for 30s",
-                      "    → throttle",
-                      "    because the gateway sheds load while the fabric drops packets",
-                      "",
-                      "  DECAY",
-                      "  Retire temporary or replaced execution only after authored stability conditions are "
-                      "satisfied.",
-                      "",
-                      "    gpu_underutilized sustained for 20m",
-                      "    → decay",
-                      "    → preserve execution through make before break",
-                      "    because idle clones are retired once the primary is stable",
-                  }));
-  }
 }
 
 }  // namespace

@@ -16,35 +16,11 @@ namespace {
 using namespace semantictest;
 using projection::TraversalStageKind;
 
-const std::string kSafetyOpening = lines({
-    "  Reflex behavior is autonomous, but it is never unbounded.",
-    "",
-    "  The execution evidence used to recognize drift also determines whether",
-    "  adaptation is safe to begin or continue.",
-});
-const std::string kSafetyClosing = lines({
-    "",
-    "  Unreliable or stale execution evidence must not be amplified into repeated",
-    "  movement or workload disruption.",
-    "",
-    "  Safety constrains autonomous execution. It does not replace the authored",
-    "  reflex program.",
-    "",
-    "  Those safety bounds protect the workload execution surfaces on which the",
-    "  Vorn's authored outcomes actually live.",
-});
-
 Stage safetyStage(std::vector<PresentationFact> parameters, std::optional<ControlFacet> control = std::nullopt) {
   Proposition p;
   p.Parameters = std::move(parameters);
   p.Control() = std::move(control);
   return stageOf(TraversalStageKind::ReflexSafety, {nodeRef(p)});
-}
-
-std::string renderSafety(const Stage& stage) {
-  std::string out;
-  EXPECT_TRUE(renderSemanticReflexSafetyStage(out, stage));
-  return out;
 }
 
 TEST(SemanticReflexSafetyStage, FixedParagraphsWithoutSettings) {
@@ -143,40 +119,6 @@ TEST(SemanticReflexSafetyStage, SettingsFromFactsAndControls) {
   for (const Case& c : cases) {
     EXPECT_EQ(renderSafety(safetyStage(c.parameters, c.control)), kSafetyOpening + c.middle + kSafetyClosing + c.rows)
         << c.name;
-  }
-}
-
-// The REFLEX SAFETY section of each example contract, line by line.
-TEST(SemanticReflexSafetyStage, ExampleContracts) {
-  {
-    const Model model = semanticExampleModel("examples/edge-inference.vorn");
-    const Stage* stage = stageOfKind(model, TraversalStageKind::ReflexSafety);
-    ASSERT_NE(stage, nullptr);
-    EXPECT_EQ(renderSafety(*stage), kSafetyOpening + kSafetyClosing);
-  }
-  {
-    const Model model = semanticExampleModel("examples/gpu-fabric.vorn");
-    const Stage* stage = stageOfKind(model, TraversalStageKind::ReflexSafety);
-    ASSERT_NE(stage, nullptr);
-    EXPECT_EQ(renderSafety(*stage),
-              kSafetyOpening + lines({
-                                   "",
-                                   "  Fresh execution evidence is required before new adaptation proceeds.",
-                                   "",
-                                   "  Reflex evaluation must remain within 15s.",
-                                   "",
-                                   "  If adaptation begins oscillating and drift remains unresolved for 30m, the",
-                                   "  Vorn can stop or freeze further adaptation while preserving current",
-                                   "  execution.",
-                               }) +
-                  kSafetyClosing +
-                  lines({
-                      "",
-                      "    Require fresh evidence true",
-                      "    Max evaluation lag   15s",
-                      "    Stop on oscillation  true",
-                      "    Freeze unresolved drift 30m",
-                  }));
   }
 }
 

@@ -5,9 +5,9 @@
 
 #include "base/format.h"
 #include "base/text.h"
-#include "presentation/render_input.h"
+#include "presentation/model/render_input.h"
+#include "presentation/model/text_safety.h"
 #include "presentation/semantic/semantic_sections.h"
-#include "presentation/text_safety.h"
 
 namespace vorn::presentation {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "presentation/render_input.h"
+#include "presentation/model/render_input.h"
 #include "presentation/semantic/semantic_test_support.h"
 
 namespace vorn::presentation {

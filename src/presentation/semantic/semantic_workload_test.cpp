@@ -18,26 +18,6 @@ namespace {
 using namespace semantictest;
 using projection::TraversalStageKind;
 
-const std::string kWorkloadIntroTail = lines({
-    "  Each participates in the same authored execution contract while",
-    "  retaining its own quality, binding, reclaim, and continuity meaning.",
-});
-const std::string kWorkloadClosing = lines({
-    "",
-    "  These workload execution surfaces must therefore inhabit only",
-    "  realizations that preserve their authored quality, binding, reclaim,",
-    "  and continuity meaning.",
-    "",
-    "  Detailed workload execution:",
-    "    --lens=workload:<name>",
-});
-const std::string kParticipatesFallback = "    participates in the Vorn's continuity-preserving execution lifecycle";
-
-std::string workloadIntro(int count) {
-  return "  The Vorn's bounded reflex behavior preserves " + std::to_string(count) + " workload execution surface" +
-         (count == 1 ? "" : "s") + ".\n" + kWorkloadIntroTail;
-}
-
 Reference workload(std::string name, std::vector<PresentationFact> attributes = {}) {
   return nodeRef(resourceProposition("workload", std::move(name), std::move(attributes)), "workload:x");
 }
@@ -210,60 +190,6 @@ TEST(SemanticWorkloadStage, AttributeValues) {
 TEST(SemanticWorkloadStage, EscapesContractText) {
   const std::string out = renderWorkloads({workload("api\r\n  injected", {fact("x.role", "\x1b[1mboss")})});
   EXPECT_NE(out.find("\n  api\\x0d\\x0a  injected\n    serves as \\x1b[1mboss\n"), std::string::npos) << out;
-}
-
-// The WORKLOAD LIFE section of each example contract, line by line.
-TEST(SemanticWorkloadStage, ExampleContracts) {
-  {
-    // The edge contract's two workloads carry no claims, policies or meaning attributes.
-    const Model model = semanticExampleModel("examples/edge-inference.vorn");
-    const Stage* stage = stageOfKind(model, TraversalStageKind::WorkloadLifecycle);
-    ASSERT_NE(stage, nullptr);
-    std::string out;
-    ASSERT_TRUE(renderSemanticWorkloadStage(out, model, *stage));
-    EXPECT_EQ(out, workloadIntro(2) + lines({"", "  vision-server", kParticipatesFallback, "", "  frame-router",
-                                             kParticipatesFallback}) +
-                       kWorkloadClosing);
-  }
-  {
-    const Model model = semanticExampleModel("examples/gpu-fabric.vorn");
-    const Stage* stage = stageOfKind(model, TraversalStageKind::WorkloadLifecycle);
-    ASSERT_NE(stage, nullptr);
-    std::string out;
-    ASSERT_TRUE(renderSemanticWorkloadStage(out, model, *stage));
-    EXPECT_EQ(out, workloadIntro(5) + lines({
-                                          "",
-                                          "  llm-engine",
-                                          "    prefers h100 sxm full · accepts h100 mig 3g40",
-                                          "    protected from reclaim",
-                                          "    continuity preserved through make before break",
-                                          "    requires nvlink domain 0 nvlink domain",
-                                          "    isolated from unsafe failure domain contention",
-                                          "    require gpu.model",
-                                          "    avoid gpu.profile",
-                                          "    priority workload",
-                                          "    require continuity",
-                                          "",
-                                          "  embedding-service",
-                                          "    prefers h100 mig 3g40 · accepts l40s shared",
-                                          "    reclaimable under bounded pressure",
-                                          "    continuity preserved through snapshot and restore",
-                                          "    isolated from unsafe failure domain contention",
-                                          "    prefer gpu.profile",
-                                          "    priority workload",
-                                          "    preempt workload",
-                                          "",
-                                          "  inference-gateway",
-                                          kParticipatesFallback,
-                                          "",
-                                          "  kv-cache",
-                                          "    requires nvlink domain 0 nvlink domain",
-                                          "",
-                                          "  telemetry-agent",
-                                          kParticipatesFallback,
-                                      }) +
-                       kWorkloadClosing);
-  }
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #ifndef VORN_PRESENTATION_SEMANTIC_SEMANTIC_WRITER_TEST_SUPPORT_H_
 #define VORN_PRESENTATION_SEMANTIC_SEMANTIC_WRITER_TEST_SUPPORT_H_
 
-// Builders of hand-made stages for the semantic section writer tests, and the semantic model of
-// an example contract through the whole pipeline.
+// Builders of hand-made stages for the semantic section writer tests, and the fixed paragraphs
+// of each section.
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@
 #include "presentation/model/model.h"
 #include "presentation/model/proposition.h"
 #include "presentation/model/reference.h"
-#include "presentation/pipeline_test_support.h"
-#include "presentation/text_test_support.h"
+#include "presentation/model/text_test_support.h"
+#include "presentation/semantic/semantic_sections.h"
 
 namespace vorn::presentation::semantictest {
 
@@ -146,17 +146,156 @@ inline Model modelOf(std::vector<Stage> stages) {
   return model;
 }
 
-/// The semantic model of an example contract; an empty model after a failed stage.
-inline Model semanticExampleModel(const std::string& path) {
-  return pipeline_test::expectModelThroughPipeline(path, "semantic");
-}
-
 /// The model's stage of the kind; null when it has none.
 inline const Stage* stageOfKind(const Model& model, projection::TraversalStageKind kind) {
   for (const Stage& stage : model.Stages) {
     if (stage.Kind == kind) return &stage;
   }
   return nullptr;
+}
+
+// The fixed paragraphs each section writer opens and closes with, shared by the writers' own
+// tests and the runs of the example contracts.
+
+/// The SEMANTIC ENVELOPE section's opening and closing paragraphs.
+inline const std::string kEnvelopeOpening = lines({
+    "  The execution relationships above belong to a specific authored Vorn,",
+    "  not to whichever realization happens to carry them at this moment.",
+    "",
+    "  Its semantic context remains attached as execution moves, rebinds,",
+    "  recovers, and replaces underlying realization.",
+    "",
+});
+inline const std::string kEnvelopeClosing = lines({
+    "",
+    "  This semantic envelope extends stable execution identity with the",
+    "  descriptive context that must remain attached as realization changes.",
+    "",
+    "  These authored semantics describe what this execution is and the context",
+    "  that must survive movement, rebind, recovery, and replacement.",
+    "  They travel with the Vorn; they do not become another placement,",
+    "  policy, or adaptation authority.",
+});
+
+/// The OPERATIONAL BOUNDS section's opening and closing paragraphs, and its drift-freeze note.
+inline const std::string kBoundsOpening = lines({
+    "  The authored Vorn now has meaning, outcomes, identity, awareness,",
+    "  autonomous behavior, workload life, realization, and policy boundaries.",
+    "  Operations determine how much of that authored behavior is permitted",
+    "  to act right now.",
+    "",
+});
+inline const std::string kBoundsClosing = lines({
+    "",
+    "  Operators may temporarily constrain these authored capabilities during",
+    "  investigation or controlled maintenance.",
+    "",
+    "  These operational values change what this Vorn may do now; they do not",
+    "  rewrite its intent, objectives, identity, lifecycle, realization, or",
+    "  authored reflex semantics.",
+    "",
+    "  The authored execution contract remains the authority. Operations bound",
+    "  its current freedom of action without redefining what the Vorn means.",
+});
+inline const std::string kDriftFreeze = lines({
+    "",
+    "  Unresolved drift may freeze new adaptation rather than allow",
+    "  uncertain execution changes to continue.",
+});
+
+/// The NETWORK + POLICY CONTRACT section's opening, policy constraints and reachability lines.
+inline const std::string kNetworkOpening = lines({
+    "  The realized workloads remain inside the authored enterprise AI locality",
+    "  and its authorized GPU, RoCE, storage, and service paths.",
+    "",
+    "  Primary execution locality",
+});
+inline const std::string kPolicyConstraints = lines({
+    "",
+    "  POLICY CONSTRAINTS",
+    "    GPU sharing, overcommit, economics, preemption, locality, and network",
+    "    access remain policy-bounded. Critical inference cannot be sacrificed",
+    "    merely to obtain a cheaper or more available realization.",
+    "",
+    "    Movement may change GPU binding, subnet, or traffic path only within",
+    "    these authored relationships.",
+    "",
+    "    Policy constrains realization; it does not become another scheduler",
+    "    or execution authority.",
+});
+inline const std::string kReachability = lines({"", "  Network reachability remains bounded."});
+
+/// The REALIZATION CONTRACT section's closing paragraph.
+inline const std::string kRealizationClosing = lines({
+    "",
+    "  Resource realization remains subordinate to the authored execution contract.",
+    "  Reflexes may change realization; they do not rewrite what the Vorn must preserve.",
+});
+
+/// The AUTONOMOUS RESPONSE section's introduction.
+inline const std::string kResponseIntro = lines({
+    "  Named drift and direct execution conditions drive the Vorn's authored reflex behavior.",
+    "",
+    "  When execution leaves its healthy envelope, Reflex determines whether",
+    "  the Vorn corrects execution in place, changes its realization while",
+    "  preserving continuity, or retires temporary capacity after stability.",
+    "",
+});
+
+/// The AUTONOMOUS RESPONSE section written for the stage.
+inline std::string renderResponse(const Stage& stage) {
+  std::string out;
+  EXPECT_TRUE(renderSemanticReflexStage(out, stage));
+  return out;
+}
+
+/// The REFLEX SAFETY section's opening and closing paragraphs.
+inline const std::string kSafetyOpening = lines({
+    "  Reflex behavior is autonomous, but it is never unbounded.",
+    "",
+    "  The execution evidence used to recognize drift also determines whether",
+    "  adaptation is safe to begin or continue.",
+});
+inline const std::string kSafetyClosing = lines({
+    "",
+    "  Unreliable or stale execution evidence must not be amplified into repeated",
+    "  movement or workload disruption.",
+    "",
+    "  Safety constrains autonomous execution. It does not replace the authored",
+    "  reflex program.",
+    "",
+    "  Those safety bounds protect the workload execution surfaces on which the",
+    "  Vorn's authored outcomes actually live.",
+});
+
+/// The REFLEX SAFETY section written for the stage.
+inline std::string renderSafety(const Stage& stage) {
+  std::string out;
+  EXPECT_TRUE(renderSemanticReflexSafetyStage(out, stage));
+  return out;
+}
+
+/// The WORKLOAD LIFE section's introduction after its count, its closing, and the line of a
+/// workload that carries no meaning of its own.
+inline const std::string kWorkloadIntroTail = lines({
+    "  Each participates in the same authored execution contract while",
+    "  retaining its own quality, binding, reclaim, and continuity meaning.",
+});
+inline const std::string kWorkloadClosing = lines({
+    "",
+    "  These workload execution surfaces must therefore inhabit only",
+    "  realizations that preserve their authored quality, binding, reclaim,",
+    "  and continuity meaning.",
+    "",
+    "  Detailed workload execution:",
+    "    --lens=workload:<name>",
+});
+inline const std::string kParticipatesFallback = "    participates in the Vorn's continuity-preserving execution lifecycle";
+
+/// The WORKLOAD LIFE section's introduction for `count` workloads.
+inline std::string workloadIntro(int count) {
+  return "  The Vorn's bounded reflex behavior preserves " + std::to_string(count) + " workload execution surface" +
+         (count == 1 ? "" : "s") + ".\n" + kWorkloadIntroTail;
 }
 
 }  // namespace vorn::presentation::semantictest

@@ -11,58 +11,17 @@
 
 #include "base/format.h"
 #include "base/text.h"
-#include "presentation/pipeline_test_support.h"
 #include "presentation/svg/perspective_svg_test_support.h"
 
 namespace vorn::presentation {
 namespace {
 
+using svgtest::allDrawnTexts;
 using svgtest::countOf;
+using svgtest::DrawnText;
 using svgtest::lineAt;
 using svgtest::rectAt;
 using svgtest::textAt;
-
-// One text element of a drawing: where it stands, its class and what it reads, spans joined.
-struct DrawnText {
-  double x = 0;
-  double y = 0;
-  std::string cls;
-  std::string text;
-};
-
-double numberAttribute(std::string_view head, std::string_view name) {
-  const std::string key = " " + std::string(name) + "=\"";
-  const size_t at = head.find(key);
-  return at == std::string_view::npos ? -1 : std::stod(std::string(head.substr(at + key.size())));
-}
-
-// Every text element of the drawing in document order, its content unescaped.
-std::vector<DrawnText> allDrawnTexts(std::string_view svg) {
-  std::vector<DrawnText> texts;
-  for (size_t at = svg.find("<text "); at != std::string_view::npos; at = svg.find("<text ", at + 1)) {
-    const size_t open = svg.find('>', at);
-    const size_t close = svg.find("</text>", open);
-    const std::string_view head = svg.substr(at, open - at);
-    DrawnText t;
-    t.x = numberAttribute(head, "x");
-    t.y = numberAttribute(head, "y");
-    const size_t cls = head.find(" class=\"") + 8;
-    t.cls = std::string(head.substr(cls, head.find('"', cls) - cls));
-    bool inTag = false;
-    for (char ch : svg.substr(open + 1, close - open - 1)) {
-      if (ch == '<') inTag = true;
-      if (!inTag) t.text.push_back(ch);
-      if (ch == '>') inTag = false;
-    }
-    for (const auto& [escaped, plain] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}}) {
-      for (size_t e = t.text.find(escaped); e != std::string::npos; e = t.text.find(escaped, e + 1)) {
-        t.text.replace(e, escaped.size(), plain);
-      }
-    }
-    texts.push_back(std::move(t));
-  }
-  return texts;
-}
 
 std::vector<DrawnText> drawnTexts(std::string_view svg, double x) {
   std::vector<DrawnText> at;
@@ -475,127 +434,6 @@ TEST(AdaptationSVG, SafetyCaptionNamesOnlyTheChecksInForce) {
        "evidence freshness · timeliness · oscillation · unresolved drift"},
   };
   for (const Case& tc : cases) EXPECT_EQ(lifeSVGAdaptationSafetyCaption(tc.sections), tc.want) << tc.name;
-}
-
-TEST(AdaptationSVG, ContractsDrawEachFactInItsBox) {
-  using Lines = std::vector<std::string>;
-  struct Story {
-    std::string title;
-    Lines evidence, healthy, departure, response;
-  };
-  struct Case {
-    std::string contract;
-    std::string caption;  // the map's REFLEX SAFETY caption, its lines joined
-    Lines safety;         // rows under REFLEX SAFETY
-    Lines operational;    // rows under OPERATIONAL OVERRIDE
-    std::vector<Story> stories;
-  };
-  const std::vector<Case> cases = {
-      {"tests/fixtures/adaptation/switches-without-safety.vorn",
-       "no safety check in force",
-       {},
-       {"adaptation enabled: true", "economics enabled: true"},
-       {}},
-      {"tests/fixtures/adaptation/long-freeze-value.vorn",
-       "evidence freshness · unresolved drift",
-       {"require fresh evidence: true", "stop on oscillation: false",
-        "freeze unresolved drift: until the on-call engineer has",
-        "  reviewed the drift report and signed off the", "  rollback plan"},
-       {"adaptation enabled: true", "economics enabled: false", "freeze reflex: false",
-        "freeze on unresolved drift: true"},
-       {}},
-      {"tests/fixtures/adaptation/drift-fired-rules.vorn",
-       "no safety check in force",
-       {},
-       {},
-       {{"shed-on-queue-backlog",
-         {"queue_depth"},
-         {},
-         {"queue_backlog"},
-         {"response: restart", "acts on: api", "response class: scoped"}},
-        {"reroute-on-latency-regression",
-         {"api_p99_ms"},
-         {"api_p99_ms: < 40"},
-         {"api_latency_regression"},
-         {"response: reroute", "acts on: router", "response class: movement", "continuity: mbb",
-          "path set: backup"}}}},
-      {"examples/gpu-fabric.vorn",
-       "evidence freshness · timeliness · oscillation · unresolved drift",
-       {"require fresh evidence: true", "max evaluation lag: 15s", "stop on oscillation: true",
-        "freeze unresolved drift: 30m"},
-       {"adaptation enabled: true", "economics enabled: true", "profile rebinding enabled: true",
-        "freeze reflex: false", "freeze profile rebind: false", "freeze preemption: false",
-        "freeze overcommit: false", "freeze on unresolved drift: true"},
-       {}},
-  };
-  for (const Case& tc : cases) {
-    std::unique_ptr<pipeline::LifeResult> run = pipeline_test::expectLifeResult(tc.contract, "adaptation");
-    ASSERT_NE(run, nullptr) << tc.contract;
-    lifeSVGRenderer r(&run->Render);
-    renderAdaptationSVG(r);
-    const std::vector<DrawnText> texts = allDrawnTexts(r.out);
-    Lines caption;
-    Lines safety;
-    Lines operational;
-    for (const DrawnText& t : texts) {
-      if (t.x == 567 && t.cls == "micro") caption.push_back(t.text);
-      if (t.x == 264 && t.cls == "copy-hi") safety.push_back(t.text);
-      if (t.x == 896 && t.cls == "copy-hi") operational.push_back(t.text);
-    }
-    EXPECT_EQ(base::join(caption, " "), tc.caption) << tc.contract;
-    EXPECT_EQ(safety, tc.safety) << tc.contract;
-    EXPECT_EQ(operational, tc.operational) << tc.contract;
-    for (const Story& want : tc.stories) {
-      // The facet a line is drawn in is told by its left edge: 184, 488, 768 and 1072, each 18 in.
-      Story got{want.title, {}, {}, {}, {}};
-      bool inCard = false;
-      for (const DrawnText& t : texts) {
-        if (t.cls == "axis-group-label") inCard = t.text == want.title;
-        if (!inCard || t.cls != "axis-detail") continue;
-        if (t.x == 202) got.evidence.push_back(t.text);
-        if (t.x == 506) got.healthy.push_back(t.text);
-        if (t.x == 786) got.departure.push_back(t.text);
-        if (t.x == 1090) got.response.push_back(t.text);
-      }
-      EXPECT_EQ(got.evidence, want.evidence) << tc.contract << " " << want.title;
-      EXPECT_EQ(got.healthy, want.healthy) << tc.contract << " " << want.title;
-      EXPECT_EQ(got.departure, want.departure) << tc.contract << " " << want.title;
-      EXPECT_EQ(got.response, want.response) << tc.contract << " " << want.title;
-    }
-  }
-}
-
-TEST(AdaptationSVG, ExamplesDrawMapAndEverySection) {
-  for (const char* name : {"gpu-fabric", "edge-inference"}) {
-    std::unique_ptr<pipeline::LifeResult> run =
-        pipeline_test::expectLifeResult(std::string("examples/") + name + ".vorn", "adaptation");
-    ASSERT_NE(run, nullptr) << name;
-    lifeSVGRenderer r(&run->Render);
-    r.y = 354;
-    renderAdaptationSVG(r);
-    const std::string& svg = r.out;
-    EXPECT_EQ(svg.find("COMPOSITION</text>"), std::string::npos) << name;
-    EXPECT_EQ(svg.find("<text x=\"88.0\" y=\"378.0\" class=\"section\">ADAPTATION AT A GLANCE</text>"), 0u) << name;
-    EXPECT_EQ(countOf(svg, "ADAPTATION AT A GLANCE"), 1u) << name;
-    for (const char* kicker : {"ADAPTATION · ORIENTATION", "ADAPTATION · GOVERNANCE", "ADAPTATION · CAUSAL RESPONSE",
-                               "ADAPTATION · RETURN"}) {
-      EXPECT_NE(svg.find(std::string(">") + kicker + "</text>"), std::string::npos) << name << " " << kicker;
-    }
-    // The example without authored bounds leaves both governance columns empty.
-    EXPECT_EQ(svg.find("><tspan>require fresh evidence:</tspan><tspan fill=\"#9ff5e8\" font-weight=\"800\"> "
-                       "true</tspan>") != std::string::npos,
-              std::string(name) == "gpu-fabric")
-        << name;
-    EXPECT_GT(countOf(svg, ">BOUNDED RESPONSE</text>"), 0u) << name;
-    lifeSVGRenderer again(&run->Render);
-    again.y = 354;
-    renderAdaptationSVG(again);
-    EXPECT_EQ(again.out, svg) << name << ": not deterministic";
-  }
-  lifeSVGRenderer failed(nullptr);
-  renderAdaptationSVG(failed);
-  EXPECT_NE(failed.out.find(">ADAPTATION COMPOSITION</text>"), std::string::npos);
-  EXPECT_EQ(failed.out.find("ADAPTATION AT A GLANCE"), std::string::npos);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "base/result.h"
 #include "presentation/model/facets.h"
 #include "presentation/model/reference.h"
-#include "presentation/render_input.h"
+#include "presentation/model/render_input.h"
 #include "presentation/svg/svg_document.h"
 
 namespace vorn::presentation {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "base/text.h"
-#include "presentation/pipeline_test_support.h"
 #include "presentation/svg/perspective_svg_test_support.h"
 
 namespace vorn::presentation {
@@ -254,43 +253,6 @@ TEST(LifecycleSVG, FailedTextDrawsOnlyTheErrorPanel) {
   renderLifecycleSVG(r);
   EXPECT_NE(r.out.find(">LIFECYCLE COMPOSITION</text>"), std::string::npos);
   EXPECT_EQ(r.out.find("CURRENT EXECUTION"), std::string::npos);
-}
-
-TEST(LifecycleSVG, ExamplesDrawMapThenEverySectionButTheAtAGlance) {
-  for (const char* name : {"gpu-fabric", "edge-inference"}) {
-    std::unique_ptr<pipeline::LifeResult> run =
-        pipeline_test::expectLifeResult(std::string("examples/") + name + ".vorn", "lifecycle");
-    ASSERT_NE(run, nullptr) << name;
-    lifeSVGRenderer r(&run->Render);
-    r.y = 354;
-    renderLifecycleSVG(r);
-    const std::string& svg = r.out;
-    EXPECT_EQ(svg.find("COMPOSITION</text>"), std::string::npos) << name;
-    // The native map opens the body; the text's own at-a-glance section is passed over.
-    EXPECT_EQ(svg.find("<text x=\"88.0\" y=\"378.0\" class=\"section\">LIFECYCLE AT A GLANCE</text>"), 0u) << name;
-    EXPECT_EQ(countOf(svg, "LIFECYCLE AT A GLANCE"), 1u) << name;
-    EXPECT_EQ(countOf(svg, "r=\"5.0\" class=\"dot\"/>"), 10u) << name << ": one bridge before each of ten sections";
-    for (const char* heading : {"EXECUTION LIFE", "CREATION + IGNITION", "WORKLOAD LIFE WITHIN THE VORN",
-                                "CONTINUATION IN PLACE", "CANDIDATE PREPARATION", "READINESS + CONTINUITY",
-                                "CUTOVER + ACCEPTANCE", "FAILURE + UNCERTAINTY", "SUPERSESSION + DECAY",
-                                "CONTINUED LIFE"}) {
-      EXPECT_NE(svg.find("class=\"section\">" + std::string(heading) + "</text>"), std::string::npos) << heading;
-    }
-    // The workload cards name the contract's own workloads.
-    EXPECT_EQ(countOf(svg, ">inference-engine</text>"), 0u) << name;
-    const std::string first = std::string(name) == "gpu-fabric" ? "llm-engine" : "vision-server";
-    EXPECT_EQ(countOf(svg, "class=\"node-title\" text-anchor=\"middle\">" + first + "</text>"), 1u) << name;
-    EXPECT_EQ(countOf(svg, ">SUPERSEDED EXECUTION</text>"), 1u) << name;
-    // Transition lines of the text become ladder boxes, arrows cleaned away.
-    EXPECT_NE(svg.find(">relay bootstrap may establish the first current Vorn execution</text>"), std::string::npos);
-    EXPECT_NE(svg.find(">uninitialized → current</text>"), std::string::npos);
-    EXPECT_NE(svg.find("class=\"node node-good\"/>\n<text x=\"800.0\" y=\"") , std::string::npos);
-    lifeSVGRenderer again(&run->Render);
-    again.y = 354;
-    renderLifecycleSVG(again);
-    EXPECT_EQ(again.out, svg) << name << ": not deterministic";
-    EXPECT_GT(r.y, 354 + 914);
-  }
 }
 
 }  // namespace

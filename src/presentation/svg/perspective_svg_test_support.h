@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "presentation/svg/svg_document.h"
@@ -105,6 +106,49 @@ inline std::vector<std::string> textsOutside(std::string_view svg, std::string_v
     if (!inside) outside.push_back(line);
   }
   return outside;
+}
+
+/// One text element of a drawing: where it stands, its class and what it reads, spans joined.
+struct DrawnText {
+  double x = 0;
+  double y = 0;
+  std::string cls;
+  std::string text;
+};
+
+/// The number an attribute of an element's head holds; -1 when the head has none.
+inline double numberAttribute(std::string_view head, std::string_view name) {
+  const std::string key = " " + std::string(name) + "=\"";
+  const size_t at = head.find(key);
+  return at == std::string_view::npos ? -1 : std::stod(std::string(head.substr(at + key.size())));
+}
+
+/// Every text element of the drawing in document order, its content unescaped.
+inline std::vector<DrawnText> allDrawnTexts(std::string_view svg) {
+  std::vector<DrawnText> texts;
+  for (size_t at = svg.find("<text "); at != std::string_view::npos; at = svg.find("<text ", at + 1)) {
+    const size_t open = svg.find('>', at);
+    const size_t close = svg.find("</text>", open);
+    const std::string_view head = svg.substr(at, open - at);
+    DrawnText t;
+    t.x = numberAttribute(head, "x");
+    t.y = numberAttribute(head, "y");
+    const size_t cls = head.find(" class=\"") + 8;
+    t.cls = std::string(head.substr(cls, head.find('"', cls) - cls));
+    bool inTag = false;
+    for (char ch : svg.substr(open + 1, close - open - 1)) {
+      if (ch == '<') inTag = true;
+      if (!inTag) t.text.push_back(ch);
+      if (ch == '>') inTag = false;
+    }
+    for (const auto& [escaped, plain] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}}) {
+      for (size_t e = t.text.find(escaped); e != std::string::npos; e = t.text.find(escaped, e + 1)) {
+        t.text.replace(e, escaped.size(), plain);
+      }
+    }
+    texts.push_back(std::move(t));
+  }
+  return texts;
 }
 
 }  // namespace vorn::presentation::svgtest

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "presentation/pipeline_test_support.h"
 #include "presentation/svg/perspective_svg_test_support.h"
 
 namespace vorn::presentation {
@@ -286,35 +285,6 @@ TEST(RelationshipsSVG, LivingVornDrawing) {
   lifeSVGRenderer empty(nullptr);
   renderRelationshipsLivingVornSubsectionHeader(empty, "K", "T", {"  │"});
   EXPECT_NE(empty.out.find(rectAt(140, 0, 1320, 82, 18, "axis-section-band")), std::string::npos);
-}
-
-TEST(RelationshipsSVG, ExamplesDrawMapLivingVornAndSections) {
-  for (const char* name : {"gpu-fabric", "edge-inference"}) {
-    std::unique_ptr<pipeline::LifeResult> run =
-        pipeline_test::expectLifeResult(std::string("examples/") + name + ".vorn", "relationships");
-    ASSERT_NE(run, nullptr) << name;
-    lifeSVGRenderer r(&run->Render);
-    r.y = 354;
-    renderRelationshipsSVG(r);
-    const std::string& svg = r.out;
-    EXPECT_EQ(svg.find("COMPOSITION</text>"), std::string::npos) << name;
-    EXPECT_EQ(svg.find("<text x=\"88.0\" y=\"378.0\" class=\"section\">RELATIONSHIPS AT A GLANCE</text>"), 0u);
-    EXPECT_NE(svg.find(rectAt(620, 456 + 203, 360, 94, 22, "frame-hi")), std::string::npos) << name;
-    EXPECT_NE(svg.find(">RELATIONSHIPS · VORN</text>"), std::string::npos) << name;
-    EXPECT_NE(svg.find(">RELATIONSHIPS · WORKLOAD</text>"), std::string::npos) << name;
-    EXPECT_NE(svg.find(">SAME AUTHORED EXECUTION</text>"), std::string::npos) << name;
-    for (const char* heading : {"CONNECTED EXECUTION", "WORKLOAD EXECUTION RELATIONSHIPS",
-                                "EXECUTION AWARENESS RELATIONSHIPS", "AUTONOMOUS RESPONSE RELATIONSHIPS"}) {
-      EXPECT_NE(svg.find("class=\"axis-section-title\">" + std::string(heading) + "</text>"), std::string::npos)
-          << name << " " << heading;
-    }
-    EXPECT_NE(svg.find(">RELATIONSHIPS · REFLEX BEHAVIOR</text>"), std::string::npos) << name;
-    EXPECT_GT(countOf(svg, "relationship-pill"), 0u) << name;
-    lifeSVGRenderer again(&run->Render);
-    again.y = 354;
-    renderRelationshipsSVG(again);
-    EXPECT_EQ(again.out, svg) << name << ": not deterministic";
-  }
 }
 
 }  // namespace

@@ -11,8 +11,7 @@
 #include "base/text.h"
 #include "presentation/model/model.h"
 #include "presentation/model/reference.h"
-#include "presentation/pipeline_test_support.h"
-#include "presentation/render_input.h"
+#include "presentation/model/render_input.h"
 #include "presentation/svg/perspective_svg_test_support.h"
 
 namespace vorn::presentation {
@@ -64,46 +63,6 @@ std::string drawnDeclaring(void (*draw)(lifeSVGRenderer&, std::string_view, cons
 }
 
 const std::vector<std::string> kFixedWorkloads = {"inference-engine", "embedding-worker", "checkpoint-manager"};
-
-TEST(SemanticSVG, DrawsExamplesFromTheirAcceptedText) {
-  for (const char* name : {"examples/gpu-fabric.vorn", "examples/edge-inference.vorn"}) {
-    SCOPED_TRACE(name);
-    std::unique_ptr<pipeline::LifeResult> run = pipeline_test::expectLifeResult(name, "semantic");
-    ASSERT_NE(run, nullptr);
-    lifeSVGRenderer r(&run->Render);
-    r.y = 72;
-    renderSemanticSVG(r);
-    lifeSVGRenderer again(&run->Render);
-    again.y = 72;
-    renderSemanticSVG(again);
-    EXPECT_EQ(r.out, again.out);
-    EXPECT_EQ(r.y, again.y);
-    // The native map stands in for the text's own at-a-glance list, which is never drawn as a section.
-    EXPECT_EQ(countOf(r.out, ">SEMANTIC AT A GLANCE</text>"), 1u);
-    EXPECT_EQ(countOf(r.out, "class=\"axis-section-title\">SEMANTIC AT A GLANCE<"), 0u);
-    EXPECT_NE(r.out.find("<text x=\"572.0\" y=\"217.0\" class=\"node-title\" text-anchor=\"middle\">AUTHORED "
-                         "WILL</text>"),
-              std::string::npos);
-    for (std::string_view kicker :
-         {"SEMANTIC · AUTHORITY", "SEMANTIC · PRESERVATION ENVELOPE", "SEMANTIC · CONTINUITY",
-          "SEMANTIC · IDENTITY", "SEMANTIC · EXECUTION UNDERSTANDING", "SEMANTIC · LIVING REFLEX BEHAVIOR",
-          "SEMANTIC · REFLEX GATE", "SEMANTIC · WORKLOAD EXECUTION", "SEMANTIC · RESOURCE REALIZATION",
-          "SEMANTIC · EXECUTION BOUNDARY", "SEMANTIC · ENVELOPE", "SEMANTIC · OPERATIONS"}) {
-      EXPECT_EQ(countOf(r.out, ">" + std::string(kicker) + "</text>"), 1u) << kicker;
-    }
-    for (std::string_view closing :
-         {"AUTHORED MEANING REMAINS THE CONTINUITY ANCHOR", "IDENTITY STAYS ATTACHED THROUGH REALIZATION CHANGE",
-          "EXECUTION MEANING → REFLEX EVALUATION", "SAFE TO ACT?",
-          "REALIZATION MAY CHANGE · AUTHORED EXECUTION REMAINS AUTHORITY",
-          "NETWORK + POLICY BOUND EXECUTION · THEY DO NOT BECOME EXECUTION AUTHORITY",
-          "BOUNDS ACTION · DOES NOT REWRITE MEANING"}) {
-      EXPECT_NE(r.out.find(closing), std::string::npos) << closing;
-    }
-    // The outcome grid shows the authored bounds, escaped like every contract text.
-    EXPECT_NE(r.out.find("class=\"node node-good\""), std::string::npos);
-    EXPECT_EQ(r.out.find("<text x=\"0.0\""), std::string::npos);
-  }
-}
 
 TEST(SemanticSVG, TextRendererFailureDrawsOnlyTheErrorPanel) {
   RenderInput input;

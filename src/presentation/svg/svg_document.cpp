@@ -8,7 +8,7 @@
 
 #include "base/text.h"
 #include "presentation/life/life_composition.h"
-#include "presentation/text_safety.h"
+#include "presentation/model/text_safety.h"
 
 namespace vorn::presentation {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "presentation/life/life_composition.h"
-#include "presentation/render_input.h"
+#include "presentation/model/render_input.h"
 
 namespace vorn::presentation {
 

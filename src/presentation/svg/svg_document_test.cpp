@@ -9,8 +9,8 @@
 
 #include "presentation/life/life_composition.h"
 #include "presentation/model/model.h"
+#include "presentation/model/text_safety.h"
 #include "presentation/svg/life_svg.h"
-#include "presentation/text_safety.h"
 
 namespace vorn::presentation {
 namespace {

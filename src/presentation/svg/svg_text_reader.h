@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/result.h"
-#include "presentation/render_input.h"
+#include "presentation/model/render_input.h"
 #include "presentation/svg/svg_document.h"
 
 namespace vorn::presentation {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "pipeline/pipeline_test_support.h"
 #include "presentation/model/model.h"
 #include "presentation/render_input.h"
 #include "presentation/semantic/semantic_sections.h"
@@ -30,7 +31,7 @@ std::string sectionBody(const std::string& text, std::string_view heading) {
 TEST(SemanticWritersInFrame, ExampleSectionsUnderTheirHeadings) {
   for (const char* path : {"examples/edge-inference.vorn", "examples/gpu-fabric.vorn"}) {
     SCOPED_TRACE(path);
-    const Model model = semanticExampleModel(path);
+    const Model model = pipeline::testing::expectModelThroughPipeline(path, "semantic");
     base::Result<RenderInput> input = NewRenderInput(&model);
     ASSERT_TRUE(input.ok()) << input.error().message();
     base::Result<std::string> text = RenderSemanticText(*input);

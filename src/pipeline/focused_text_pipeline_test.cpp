@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "pipeline/pipeline_test_support.h"
 #include "presentation/focused/focused_text.h"
-#include "presentation/pipeline_test_support.h"
 
 namespace vorn::presentation {
 namespace {

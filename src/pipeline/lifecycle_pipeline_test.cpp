@@ -2,15 +2,15 @@
 
 #include <string>
 
+#include "pipeline/pipeline_test_support.h"
 #include "presentation/lifecycle/lifecycle_text.h"
-#include "presentation/pipeline_test_support.h"
 
 namespace vorn::presentation {
 namespace {
 
 // The lifecycle text of an example contract through the whole pipeline.
 std::string renderExample(const std::string& path) {
-  return pipeline_test::renderThroughPipeline(
+  return pipeline::testing::renderThroughPipeline(
       path, "lifecycle", [](const RenderInput& input) { return RenderLifecycleText(input); });
 }
 

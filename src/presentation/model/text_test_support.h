@@ -1,5 +1,5 @@
-#ifndef VORN_PRESENTATION_TEXT_TEST_SUPPORT_H_
-#define VORN_PRESENTATION_TEXT_TEST_SUPPORT_H_
+#ifndef VORN_PRESENTATION_MODEL_TEXT_TEST_SUPPORT_H_
+#define VORN_PRESENTATION_MODEL_TEXT_TEST_SUPPORT_H_
 
 // Builders of expected texts for the writers' tests.
 
@@ -29,4 +29,4 @@ inline std::string repeat(std::string_view text, size_t count) {
 
 }  // namespace vorn::presentation::texttest
 
-#endif  // VORN_PRESENTATION_TEXT_TEST_SUPPORT_H_
+#endif  // VORN_PRESENTATION_MODEL_TEXT_TEST_SUPPORT_H_

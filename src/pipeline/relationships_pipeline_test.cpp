@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/text.h"
-#include "presentation/pipeline_test_support.h"
+#include "pipeline/pipeline_test_support.h"
 #include "presentation/relationships/relationships_text.h"
 
 namespace vorn::presentation {
@@ -12,7 +12,7 @@ namespace {
 // The relationships text of an example contract, run through the whole pipeline; a second render
 // of the same input must agree byte for byte.
 std::string renderExample(const std::string& contract) {
-  return pipeline_test::renderThroughPipeline(contract, "relationships", [](const RenderInput& input) {
+  return pipeline::testing::renderThroughPipeline(contract, "relationships", [](const RenderInput& input) {
     base::Result<std::string> first = RenderRelationshipsText(&input);
     if (first.ok()) {
       base::Result<std::string> second = RenderRelationshipsText(&input);

@@ -11,12 +11,12 @@
 
 #include "dsl/compile.h"
 #include "dsl/contract_reader.h"
+#include "pipeline/pipeline_test_support.h"
 #include "presentation/model/facets.h"
 #include "presentation/model/fact_list.h"
 #include "presentation/model/model.h"
 #include "presentation/model/proposition.h"
 #include "presentation/model/reference.h"
-#include "presentation/pipeline_test_support.h"
 #include "projection/traversal_plan.h"
 
 namespace vorn::presentation {
@@ -28,7 +28,7 @@ using Strings = std::vector<std::string>;
 class GpuFabricPropositionTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    life_ = pipeline_test::expectLifeStages("examples/gpu-fabric.vorn", "");
+    life_ = pipeline::testing::expectLifeStages("examples/gpu-fabric.vorn", "");
     projection_ = life_ ? &life_->Projection : nullptr;
   }
   static void TearDownTestSuite() {

@@ -1,5 +1,5 @@
-#ifndef VORN_PRESENTATION_TEXT_SAFETY_H_
-#define VORN_PRESENTATION_TEXT_SAFETY_H_
+#ifndef VORN_PRESENTATION_MODEL_TEXT_SAFETY_H_
+#define VORN_PRESENTATION_MODEL_TEXT_SAFETY_H_
 
 #include "base/safe_text.h"
 
@@ -13,4 +13,4 @@ using base::safeText;
 
 }  // namespace vorn::presentation
 
-#endif  // VORN_PRESENTATION_TEXT_SAFETY_H_
+#endif  // VORN_PRESENTATION_MODEL_TEXT_SAFETY_H_

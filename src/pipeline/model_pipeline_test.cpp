@@ -5,15 +5,15 @@
 #include <string>
 #include <utility>
 
+#include "pipeline/pipeline_test_support.h"
 #include "presentation/model/canonicalize.h"
 #include "presentation/model/carriage.h"
 #include "presentation/model/labels.h"
 #include "presentation/model/model.h"
 #include "presentation/model/proposition.h"
 #include "presentation/model/reference.h"
+#include "presentation/model/render_input.h"
 #include "presentation/model/validation.h"
-#include "presentation/pipeline_test_support.h"
-#include "presentation/render_input.h"
 
 namespace vorn::presentation {
 namespace {
@@ -28,7 +28,7 @@ TEST(BuildModelPipeline, InvariantsForEveryLens) {
   for (const char* path : {"examples/edge-inference.vorn", "examples/gpu-fabric.vorn"}) {
     for (const char* lens : lenses) {
       SCOPED_TRACE(std::string(path) + " --lens=" + lens);
-      std::unique_ptr<pipeline::LifeStages> stages = pipeline_test::expectLifeStages(path, lens);
+      std::unique_ptr<pipeline::LifeStages> stages = pipeline::testing::expectLifeStages(path, lens);
       ASSERT_NE(stages, nullptr);
       const projection::VornExecutionProjection* projected = &stages->Projection;
 
@@ -92,7 +92,7 @@ TEST(BuildModelPipeline, InvariantsForEveryLens) {
 
 // The carrier's facets in the life model come from the flattened manifest.
 TEST(BuildModelPipeline, CarrierLeadsAuthoredIntent) {
-  std::unique_ptr<pipeline::LifeResult> life = pipeline_test::expectLifeResult("examples/edge-inference.vorn", "");
+  std::unique_ptr<pipeline::LifeResult> life = pipeline::testing::expectLifeResult("examples/edge-inference.vorn", "");
   ASSERT_NE(life, nullptr);
   const Model* model = &life->Presentation;
   ASSERT_FALSE(model->Stages.empty());

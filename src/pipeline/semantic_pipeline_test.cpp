@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "presentation/pipeline_test_support.h"
+#include "pipeline/pipeline_test_support.h"
 #include "presentation/semantic/semantic_text.h"
 
 namespace vorn::presentation {
@@ -11,7 +11,7 @@ namespace {
 // The semantic text of an example contract, through the whole pipeline; two renders of one
 // input must agree.
 std::string renderSemanticExample(const std::string& path) {
-  return pipeline_test::renderThroughPipeline(path, "semantic", [](const RenderInput& input) {
+  return pipeline::testing::renderThroughPipeline(path, "semantic", [](const RenderInput& input) {
     base::Result<std::string> text = RenderSemanticText(input);
     if (text.ok()) {
       base::Result<std::string> again = RenderSemanticText(input);

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "pipeline/pipeline_test_support.h"
+#include "presentation/model/render_input.h"
 #include "presentation/page/html_page.h"
 #include "presentation/page/motion_page.h"
-#include "presentation/pipeline_test_support.h"
-#include "presentation/render_input.h"
 #include "presentation/svg/life_svg.h"
 
 namespace vorn::presentation {
@@ -15,7 +15,8 @@ using Presenter = base::Result<std::string> (*)(const RenderInput*);
 
 // One presentation of the whole life of an example contract, through the whole pipeline.
 std::string presentExample(const std::string& path, Presenter present) {
-  return pipeline_test::renderThroughPipeline(path, "", [present](const RenderInput& input) { return present(&input); });
+  return pipeline::testing::renderThroughPipeline(path, "",
+                                                  [present](const RenderInput& input) { return present(&input); });
 }
 
 // The drawing and both pages of the shipped examples are golden cases; here a second run

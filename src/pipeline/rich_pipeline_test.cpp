@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/text.h"
+#include "pipeline/pipeline_test_support.h"
 #include "presentation/life/life_text.h"
-#include "presentation/pipeline_test_support.h"
 #include "presentation/rich/rich_pattern.h"
 #include "presentation/rich/rich_primitives.h"
 #include "presentation/rich/rich_terminal.h"
@@ -24,7 +24,8 @@ constexpr size_t kColumns = 78;
 
 // The whole life of a contract as plain text, through the same stages as the default run.
 std::string lifeTextOf(const std::string& path) {
-  return pipeline_test::renderThroughPipeline(path, "", [](const RenderInput& input) { return RenderLifeText(input); });
+  return pipeline::testing::renderThroughPipeline(path, "",
+                                                  [](const RenderInput& input) { return RenderLifeText(input); });
 }
 
 // The example contracts and the small contracts of the plain life cases.

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "pipeline/pipeline_test_support.h"
 #include "presentation/adaptation/adaptation_text.h"
-#include "presentation/pipeline_test_support.h"
 
 namespace vorn::presentation {
 namespace {
@@ -11,7 +11,7 @@ namespace {
 // The adaptation text of an example contract through the whole pipeline; rendering the same
 // input twice must give the same bytes.
 std::string renderExample(const std::string& path) {
-  return pipeline_test::renderThroughPipeline(path, "adaptation", [](const RenderInput& input) {
+  return pipeline::testing::renderThroughPipeline(path, "adaptation", [](const RenderInput& input) {
     base::Result<std::string> text = RenderAdaptationText(input);
     if (text.ok()) {
       base::Result<std::string> again = RenderAdaptationText(input);
