@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "base/shared_text.h"
+#include "base/slot_table.h"
 #include "base/text_hash.h"
 
 namespace vorn::base {
@@ -39,46 +39,29 @@ class SharedTextPool {
   static size_t hashOf(std::string_view text) { return hashText(text); }
 
   /// How many distinct texts the pool holds.
-  size_t size() const { return size_; }
+  size_t size() const { return texts_.size(); }
 
  private:
+  // A lookup is called for every value of a large contract: the probed slots keep half the
+  // hash and the text's place in `texts_`, 8 bytes apiece, and the bytes are read only when
+  // the hashes agree.
   struct Slot {
-    size_t hash = 0;
-    SharedText text;  // empty: a free slot
+    static constexpr uint32_t npos = UINT32_MAX;
+    uint32_t hash = 0;
+    uint32_t position = npos;  // the text's place in `texts_`
   };
-
-  size_t mask() const { return slots_.size() - 1; }
 
   template <typename Make>
   SharedText find(std::string_view text, size_t hash, const Make& make) {
     if (text.empty()) return SharedText();
-    if ((size_ + 1) * 2 > slots_.size()) grow();
-    // Open addressing over one flat array: a lookup is called for every value of a large
-    // contract, and chained nodes scattered over the heap made each one a string of misses.
-    for (size_t at = hash & mask();; at = (at + 1) & mask()) {
-      Slot& slot = slots_[at];
-      if (slot.text.empty()) {
-        slot = Slot{hash, make()};
-        ++size_;
-        return slot.text;
-      }
-      if (slot.hash == hash && slot.text == text) return slot.text;
-    }
+    const Slot fresh{static_cast<uint32_t>(hash), static_cast<uint32_t>(texts_.size())};
+    auto [slot, added] = slots_.insert(fresh, [this, text](const Slot& s) { return texts_[s.position] == text; });
+    if (added) texts_.push_back(make());
+    return texts_[slot->position];
   }
 
-  // Doubles the table (a power of two, at most half full) and places every text again.
-  void grow() {
-    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(slots_.empty() ? 64 : slots_.size() * 2));
-    for (Slot& slot : old) {
-      if (slot.text.empty()) continue;
-      size_t at = slot.hash & mask();
-      while (!slots_[at].text.empty()) at = (at + 1) & mask();
-      slots_[at] = std::move(slot);
-    }
-  }
-
-  std::vector<Slot> slots_;
-  size_t size_ = 0;
+  SlotTable<Slot> slots_;
+  std::vector<SharedText> texts_;
 };
 
 }  // namespace vorn::base
