@@ -345,8 +345,11 @@ std::vector<std::string> preservationValues(const PresentationFactLeaves& leaves
 
 // A key without its last segment: the record whose field it names.
 std::string_view recordOfKey(std::string_view key) {
-  const size_t cut = key.find_last_of(".[");
-  return cut == std::string_view::npos ? std::string_view() : key.substr(0, cut);
+  // A plain loop: find_last_of asks memchr about the two separators once per character.
+  for (size_t cut = key.size(); cut-- > 0;) {
+    if (key[cut] == '.' || key[cut] == '[') return key.substr(0, cut);
+  }
+  return std::string_view();
 }
 
 // The class the lifecycle gives the same rule, so no view of a reflex contradicts another: read
